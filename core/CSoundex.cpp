@@ -1,0 +1,72 @@
+#include "core/CSoundex.h"
+
+#include "core/Windows1252.h"
+
+namespace
+{
+// Digits of A to Z in order; "0" marks the letters that are not written.
+constexpr char kLetterDigits[] = "01230120022455012623010202";
+constexpr qsizetype kCodeLength = 4;
+} // namespace
+
+CSoundex::CSoundex()
+{
+    for (int letter = 0; letter < 26; ++letter)
+        m_table[static_cast<std::size_t>('A' + letter)] = static_cast<qint16>(kLetterDigits[letter]);
+    m_table[static_cast<std::size_t>(' ')] = -1;
+}
+
+qint16 CSoundex::entry(QChar c) const
+{
+    const int byte = Windows1252::fromUnicode(c.unicode());
+    return byte < 0 ? 0 : m_table[static_cast<std::size_t>(byte)];
+}
+
+QString CSoundex::Soundex(const QString& text) const
+{
+    return code(text, false);
+}
+
+QString CSoundex::SoundexFirstWord(const QString& text) const
+{
+    return code(text, true);
+}
+
+QString CSoundex::code(const QString& text, bool firstWordOnly) const
+{
+    // Only blanks are trimmed (not tabs or line ends), as the run time's Trim does.
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == u' ')
+        ++first;
+    while (last > first && text.at(last - 1) == u' ')
+        --last;
+    if (first == last)
+        return QStringLiteral("0000");
+    // One-to-one case mapping per code unit, as the system's upper-casing of
+    // a buffer does ("ß" stays one character).
+    QString upper = text.mid(first, last - first);
+    for (QChar& c : upper)
+        c = c.toUpper();
+
+    QString result(upper.at(0));
+    qint16 previous = entry(upper.at(0));
+    for (qsizetype i = 1; i < upper.size(); ++i) {
+        const qint16 digit = entry(upper.at(i));
+        if (firstWordOnly && digit == -1)
+            break;
+        if (digit > 0) {
+            if (digit != '0' && digit != previous) {
+                result.append(QChar(digit));
+                if (result.size() == kCodeLength)
+                    return result;
+            }
+            previous = digit;
+        } else if (firstWordOnly) {
+            previous = digit;
+        }
+    }
+    while (result.size() < kCodeLength)
+        result.append(u'0');
+    return result;
+}
