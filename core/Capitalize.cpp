@@ -1,6 +1,7 @@
 #include "core/Capitalize.h"
 
 #include "core/ArbouError.h"
+#include "core/VbFormat.h"
 #include "core/FileSystem.h"
 #include "core/Module1.h"
 #include "core/ProgramFolders.h"
@@ -32,17 +33,6 @@ void checkWalkLength(const QString& text)
 {
     if (text.size() > std::numeric_limits<qint16>::max())
         RunTimeError::raise(RunTimeError::Overflow);
-}
-
-QString trimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
 }
 
 // CapitalizeWords, and with keepPossessive the place rule for "'s ".
@@ -109,7 +99,7 @@ int ExceptionRow(const QString& text)
 
 QString FindException(const ExceptionTable& table, const QString& word)
 {
-    const QString trimmed = trimBlanks(word);
+    const QString trimmed = VbFormat::Trim(word);
     for (const QString& entry : table.Row(ExceptionRow(trimmed))) {
         if (ExceptionCompares == std::numeric_limits<qint32>::max())
             RunTimeError::raise(RunTimeError::Overflow);
@@ -142,7 +132,7 @@ void LoadExceptions(ExceptionTable& table, const QString& name)
             lineEnd = contents.size();
         if (lineEnd > lineStart && contents.at(lineEnd - 1) == QLatin1Char('\r'))
             --lineEnd;
-        const QString entry = trimBlanks(contents.mid(lineStart, lineEnd - lineStart));
+        const QString entry = VbFormat::Trim(contents.mid(lineStart, lineEnd - lineStart));
         if (!loaded.Add(ExceptionRow(entry), entry))
             throw ArbouError(-1, QStringLiteral("[Capitalize.LoadExceptions]"),
                              name + QStringLiteral(" exceptions table size exceeded at ") + entry);

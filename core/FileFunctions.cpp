@@ -1,6 +1,7 @@
 #include "core/FileFunctions.h"
 
 #include "core/ArbouError.h"
+#include "core/VbFormat.h"
 #include "core/CStrings.h"
 #include "core/FileSystem.h"
 #include "core/Module1.h"
@@ -17,17 +18,6 @@ namespace FileFunctions
 {
 namespace
 {
-
-QString trimBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 bool endsWithSeparator(const QString& path)
 {
@@ -61,7 +51,7 @@ bool FileExists(const QString& path)
 
 QString AddTrailingBackslash(const QString& path)
 {
-    const QString trimmed = trimBlanks(path);
+    const QString trimmed = VbFormat::Trim(path);
     if (trimmed.isEmpty() || endsWithSeparator(trimmed))
         return trimmed;
     return trimmed + QDir::separator();
@@ -69,7 +59,7 @@ QString AddTrailingBackslash(const QString& path)
 
 QString RemoveTrailingSlash(const QString& path)
 {
-    const QString trimmed = trimBlanks(path);
+    const QString trimmed = VbFormat::Trim(path);
     if (endsWithSeparator(trimmed))
         return trimmed.left(trimmed.size() - 1);
     return trimmed;

@@ -11,18 +11,6 @@ namespace Utility
 namespace
 {
 
-// The run time's Trim: blanks only, not tabs or line ends.
-QString trimBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 // Lower case one code unit at a time, so that positions found in the result
 // are positions in the original text as well.
 QString lowerCasePerUnit(const QString& text)
@@ -114,7 +102,7 @@ QString GetExifValue(const QString& exifText, const QString& tag)
     if (!exifText.startsWith(QLatin1String("EXIF V")))
         return QString();
 
-    QString key = lowerCasePerUnit(trimBlanks(tag));
+    QString key = lowerCasePerUnit(VbFormat::Trim(tag));
     if (!key.endsWith(QLatin1Char(':')))
         key += QLatin1Char(':');
     key += QLatin1Char('\t');
@@ -128,7 +116,7 @@ QString GetExifValue(const QString& exifText, const QString& tag)
         end = exifText.indexOf(QLatin1Char('\n'), start);
     if (end < 0)
         return QString();
-    return trimBlanks(exifText.mid(start, end - start));
+    return VbFormat::Trim(exifText.mid(start, end - start));
 }
 
 qint32 HexValue(const QString& hex)

@@ -33,4 +33,10 @@ qint16 CInt(double value);
 qint32 CLng(const QString& text);
 double CDbl(const QString& text);
 
+// The run time's Trim, LTrim and RTrim: blanks (code 32) only, never tabs
+// or line ends.
+QString Trim(const QString& text);
+QString LTrim(const QString& text);
+QString RTrim(const QString& text);
+
 } // namespace VbFormat

@@ -70,3 +70,11 @@ TEST(VbFormat, ConversionsRoundHalfToEvenAndRaise)
     EXPECT_EQ(errorNumber([] { VbFormat::CLng(QStringLiteral("abc")); }), 13);
     EXPECT_EQ(errorNumber([] { VbFormat::CLng(QString()); }), 13);
 }
+
+TEST(VbFormat, TrimTakesBlanksOnly)
+{
+    EXPECT_EQ(VbFormat::Trim(QStringLiteral("  a b \t ")), QStringLiteral("a b \t"));
+    EXPECT_EQ(VbFormat::LTrim(QStringLiteral("  a ")), QStringLiteral("a "));
+    EXPECT_EQ(VbFormat::RTrim(QStringLiteral("  a ")), QStringLiteral("  a"));
+    EXPECT_EQ(VbFormat::Trim(QStringLiteral("   ")), QString());
+}
