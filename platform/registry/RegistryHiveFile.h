@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/registry/RegistryKeyNode.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// One registry hive (a root key with everything below it) kept in one file.
+// The file layout is described at the top of RegistryHiveFile.cpp.
+//
+// Several programs may use the same file. Reads take the tree as the file
+// holds it now (it is read again whenever the file changed on disk). Every
+// change is made under the file's lock on a tree read afresh from the file and
+// is then written whole to a temporary file that replaces the old one, so a
+// change never loses another program's change and a crash never leaves half a
+// file behind.
+//
+// Results are Win32 error codes: 0 for success, 1009 when the file is not a
+// valid hive (it is then never overwritten), 1013 when it cannot be written or
+// its lock cannot be taken.
+class RegistryHiveFile
+{
+  public:
+    // An empty file name makes a hive that is always empty and cannot change.
+    explicit RegistryHiveFile(QString fileName);
+
+    const QString& fileName() const { return m_fileName; }
+
+    // Brings the tree up to date with the file.
+    qint32 refresh();
+    // The tree as last read; valid after refresh() returned 0.
+    RegistryKeyNode& root() { return *m_root; }
+
+    // Applies `change` to the newest tree under the file lock and writes the
+    // file when the change returns 0 and reports that it changed something.
+    // On any failure the tree in memory is read again from the file at the
+    // next refresh, so it never shows a change the file does not hold.
+    qint32 update(const std::function<qint32(RegistryKeyNode& root, bool& changed)>& change);
+
+    // The text form of a tree, and the reverse. parse() returns false with a
+    // short account of the first fault (line number and what is wrong).
+    static QByteArray serialize(const RegistryKeyNode& root);
+    static bool parse(const QByteArray& bytes, RegistryKeyNode& root, QString* fault);
+
+    // The hive files are small settings files; anything larger is damage.
+    static constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
+
+  private:
+    struct Stamp {
+        bool exists = false;
+        qint64 size = -1;
+        QDateTime modified;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp currentStamp() const;
+    qint32 load();
+
+    QString m_fileName;
+    std::unique_ptr<RegistryKeyNode> m_root;
+    Stamp m_stamp;
+    bool m_loaded = false;
+};

@@ -1,0 +1,171 @@
+#include "settings/CLogFile.h"
+
+#include "core/ArbouError.h"
+#include "core/VbFormat.h"
+#include "core/Windows1252.h"
+#include "settings/ToolLogLayout.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <limits>
+#include <mutex>
+#include <set>
+
+namespace
+{
+
+// The run time's file numbers are shared by the whole program.
+constexpr int kMaxFileNumber = 511;
+std::mutex fileNumbersMutex;
+std::set<int> fileNumbersInUse;
+
+int freeFileNumber()
+{
+    std::lock_guard guard(fileNumbersMutex);
+    for (int n = 1; n <= kMaxFileNumber; ++n) {
+        if (!fileNumbersInUse.count(n))
+            return n;
+    }
+    throw ArbouError(67, QString(), QStringLiteral("Too many files"));
+}
+
+void takeFileNumber(int n)
+{
+    std::lock_guard guard(fileNumbersMutex);
+    fileNumbersInUse.insert(n);
+}
+
+void releaseFileNumber(int n)
+{
+    std::lock_guard guard(fileNumbersMutex);
+    fileNumbersInUse.erase(n);
+}
+
+} // namespace
+
+CLogFile::~CLogFile()
+{
+    if (m_file && m_fileNumber != 0)
+        releaseFileNumber(m_fileNumber);
+}
+
+qint32 CLogFile::addChecked(qint32 counter, qint64 amount)
+{
+    const qint64 sum = qint64(counter) + amount;
+    if (sum > std::numeric_limits<qint32>::max())
+        RunTimeError::raise(RunTimeError::Overflow);
+    return qint32(sum);
+}
+
+void CLogFile::TextOut(const QString& text)
+{
+    if (!m_file)
+        RunTimeError::raise(RunTimeError::BadFileNameOrNumber);
+    const qint32 newCount = addChecked(Count, text.size());
+    const QByteArray bytes = Windows1252::encode(text);
+    if (m_file->write(bytes) != bytes.size())
+        RunTimeError::raise(RunTimeError::DeviceIOError);
+    Count = newCount;
+}
+
+void CLogFile::LineOut(const QString& text)
+{
+    TextOut(text + ToolLogLayout::LineEnd);
+}
+
+void CLogFile::NewLine()
+{
+    TextOut(ToolLogLayout::LineEnd);
+}
+
+void CLogFile::TimedLineOut(const QString& text)
+{
+    LineOut(VbFormat::FormatDateTime(QDateTime::currentDateTime(), ToolLogLayout::TimedLinePicture) +
+            QLatin1Char(' ') + text);
+}
+
+void CLogFile::Error(const QString& text)
+{
+    const qint32 errors = addChecked(Errors, 1);
+    LineOut(ToolLogLayout::ErrorPrefix + text);
+    Errors = errors;
+}
+
+void CLogFile::Warning(const QString& text)
+{
+    const qint32 warnings = addChecked(Warnings, 1);
+    LineOut(ToolLogLayout::WarningPrefix + text);
+    Warnings = warnings;
+}
+
+void CLogFile::Note(const QString& text)
+{
+    const qint32 notes = addChecked(Notes, 1);
+    LineOut(ToolLogLayout::NotePrefix + text);
+    Notes = notes;
+}
+
+void CLogFile::CountLine(const QString& name, qint32 count)
+{
+    LineOut(name + QLatin1Char('=') + VbFormat::FormatCount(count));
+}
+
+void CLogFile::Summary(qint16 level)
+{
+    if (level > 0 && Errors > 0)
+        CountLine(ToolLogLayout::ErrorsName, Errors);
+    if (level > 1 && Warnings > 0)
+        CountLine(ToolLogLayout::WarningsName, Warnings);
+    if (level > 2 && Notes > 0)
+        CountLine(ToolLogLayout::NotesName, Notes);
+}
+
+void CLogFile::open(const QString& path, QIODevice::OpenMode mode)
+{
+    m_path = path;
+    // A file still open stays the caller's mistake, but it must not leak.
+    if (m_file) {
+        m_file.reset();
+        releaseFileNumber(m_fileNumber);
+    }
+    m_fileNumber = freeFileNumber();
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(mode | QIODevice::Unbuffered)) {
+        const QFileInfo info(path);
+        if (!info.absoluteDir().exists())
+            RunTimeError::raise(RunTimeError::PathNotFound);
+        if (file->error() == QFileDevice::PermissionsError)
+            RunTimeError::raise(RunTimeError::PermissionDenied);
+        RunTimeError::raise(RunTimeError::PathFileAccessError);
+    }
+    takeFileNumber(m_fileNumber);
+    m_file = std::move(file);
+}
+
+void CLogFile::OpenAppend(const QString& path)
+{
+    open(path, QIODevice::WriteOnly | QIODevice::Append);
+}
+
+void CLogFile::OpenOutput(const QString& path)
+{
+    open(path, QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
+void CLogFile::Reopen()
+{
+    CloseFile();
+    OpenAppend(m_path);
+}
+
+void CLogFile::CloseFile()
+{
+    if (m_file) {
+        m_file->close();
+        m_file.reset();
+        releaseFileNumber(m_fileNumber);
+    }
+    m_fileNumber = 0;
+}

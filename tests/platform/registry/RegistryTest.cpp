@@ -1,0 +1,336 @@
+#include "platform/registry/Registry.h"
+#include "platform/registry/RegistryHiveFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Registry;
+
+namespace
+{
+
+class RegistryTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        qputenv("ARBOU_REGISTRY_DIR", m_dir.path().toUtf8());
+    }
+
+    QString hkcuFile() const { return m_dir.filePath(QStringLiteral("registry-hkcu.txt")); }
+
+    HKEY create(const QString& path, DWORD* disposition = nullptr, HKEY root = HKEY_CURRENT_USER)
+    {
+        HKEY key = 0;
+        DWORD d = 0;
+        EXPECT_EQ(RegCreateKeyEx(root, path, 0, KEY_ALL_ACCESS, &key, &d), ERROR_SUCCESS) << qPrintable(path);
+        if (disposition)
+            *disposition = d;
+        return key;
+    }
+
+    static LONG setText(HKEY key, const QString& name, const QString& text, DWORD type = REG_SZ)
+    {
+        const QByteArray data = TextData(text);
+        return RegSetValueEx(key, name, type, reinterpret_cast<const quint8*>(data.constData()),
+                             DWORD(data.size()));
+    }
+
+    static QByteArray query(HKEY key, const QString& name, DWORD* type, LONG* code)
+    {
+        DWORD size = 0;
+        *code = RegQueryValueEx(key, name, type, nullptr, &size);
+        if (*code)
+            return {};
+        QByteArray data(qsizetype(size), '\0');
+        *code = RegQueryValueEx(key, name, type, reinterpret_cast<quint8*>(data.data()), &size);
+        return data;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(RegistryTest, KeysAreCaseInsensitiveAndKeepTheirCase)
+{
+    DWORD disposition = 0;
+    HKEY key = create(QStringLiteral("Software\\Pellmoor\\Arbo Utility"), &disposition);
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+    RegCloseKey(key);
+    key = create(QStringLiteral("SOFTWARE\\pellmoor\\ARBO UTILITY\\"), &disposition);
+    EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
+    RegCloseKey(key);
+
+    HKEY software = 0;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("software"), 0, KEY_READ, &software),
+              ERROR_SUCCESS);
+    QString name;
+    ASSERT_EQ(RegEnumKeyEx(software, 0, &name), ERROR_SUCCESS);
+    EXPECT_EQ(name, QStringLiteral("Pellmoor"));
+    EXPECT_EQ(RegEnumKeyEx(software, 1, &name), ERROR_NO_MORE_ITEMS);
+    RegCloseKey(software);
+}
+
+TEST_F(RegistryTest, OperationsGiveTheSystemCodes)
+{
+    HKEY key = create(QStringLiteral("T"));
+    HKEY child = create(QStringLiteral("T\\Child"));
+    HKEY readOnly = 0;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("T"), 0, KEY_READ, &readOnly), ERROR_SUCCESS);
+    HKEY unused = 0;
+    DWORD disposition = 0;
+    const quint8 four[4] = {1, 0, 0, 0};
+
+    struct Case {
+        const char* what;
+        LONG result;
+        LONG expected;
+    };
+    const Case cases[] = {
+        {"open missing key",
+         RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("T\\Missing"), 0, KEY_READ, &unused),
+         ERROR_FILE_NOT_FOUND},
+        {"open with leading backslash",
+         RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("\\T"), 0, KEY_READ, &unused), ERROR_BAD_PATHNAME},
+        {"open with empty part",
+         RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("T\\\\Child"), 0, KEY_READ, &unused),
+         ERROR_BAD_PATHNAME},
+        {"name of 256 characters",
+         RegCreateKeyEx(key, QString(256, u'x'), 0, KEY_ALL_ACCESS, &unused, &disposition),
+         ERROR_INVALID_PARAMETER},
+        {"query missing value", RegQueryValueEx(key, QStringLiteral("none"), nullptr, nullptr, nullptr),
+         ERROR_FILE_NOT_FOUND},
+        {"delete missing value", RegDeleteValue(key, QStringLiteral("none")), ERROR_FILE_NOT_FOUND},
+        {"delete missing key", RegDeleteKey(key, QStringLiteral("Missing")), ERROR_FILE_NOT_FOUND},
+        {"delete key with subkeys", RegDeleteKey(HKEY_CURRENT_USER, QStringLiteral("T")),
+         ERROR_ACCESS_DENIED},
+        {"delete the root", RegDeleteKey(HKEY_CURRENT_USER, QString()), ERROR_ACCESS_DENIED},
+        {"set through a read handle", RegSetValueEx(readOnly, QStringLiteral("v"), REG_DWORD, four, 4),
+         ERROR_ACCESS_DENIED},
+        {"enumerate past the end", RegEnumKeyEx(key, 1, nullptr), ERROR_NO_MORE_ITEMS},
+        {"enumerate values of an empty key", RegEnumValue(key, 0, nullptr, nullptr, nullptr, nullptr),
+         ERROR_NO_MORE_ITEMS},
+        {"create under the machine root",
+         RegCreateKeyEx(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\X"), 0, KEY_ALL_ACCESS, &unused,
+                        &disposition),
+         ERROR_ACCESS_DENIED},
+        {"open the machine root for writing",
+         RegOpenKeyEx(HKEY_LOCAL_MACHINE, QString(), 0, KEY_WRITE, &unused), ERROR_ACCESS_DENIED},
+        {"open under an empty root", RegOpenKeyEx(HKEY_USERS, QStringLiteral("S"), 0, KEY_READ, &unused),
+         ERROR_FILE_NOT_FOUND},
+        {"close an unknown handle", RegCloseKey(0x12345678), ERROR_INVALID_HANDLE},
+        {"close a root handle", RegCloseKey(HKEY_CURRENT_USER), ERROR_SUCCESS},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.result, c.expected) << c.what;
+
+    // Deleting the open key itself: every later use of its handles fails with
+    // 1018, and a new create makes a fresh key.
+    ASSERT_EQ(RegDeleteKey(child, QString()), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueEx(child, QStringLiteral("v"), REG_DWORD, four, 4), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegQueryInfoKey(child, nullptr, nullptr, nullptr, nullptr, nullptr), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegDeleteKey(child, QString()), ERROR_KEY_DELETED);
+    HKEY again = create(QStringLiteral("T\\Child"), &disposition);
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+    EXPECT_EQ(RegQueryInfoKey(child, nullptr, nullptr, nullptr, nullptr, nullptr), ERROR_KEY_DELETED);
+    for (HKEY h : {key, child, readOnly, again})
+        EXPECT_EQ(RegCloseKey(h), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryTest, ValuesOfEveryTypeSurviveTheFile)
+{
+    HKEY key = create(QStringLiteral("Types\\Odd %name] \"q\""));
+    const QByteArray binary("\x00\xff\x10", 3);
+    const quint32 number = 0xFFFFFFFFu;
+    const QByteArray multi = TextData(QStringLiteral("a")).chopped(2) + TextData(QString()) +
+                             TextData(QStringLiteral("b")) + QByteArray(2, '\0');
+    ASSERT_EQ(setText(key, QString(), QStringLiteral("default")), ERROR_SUCCESS);
+    ASSERT_EQ(
+        setText(key, QStringLiteral("Text \"x\"\\y\n"), QStringLiteral("C:\\Data\\\"a\"\r\n\t\u00e9\u0142")),
+        ERROR_SUCCESS);
+    ASSERT_EQ(setText(key, QStringLiteral("Expand"), QStringLiteral("%TEMP%\\x"), REG_EXPAND_SZ),
+              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegSetValueEx(key, QStringLiteral("Number"), REG_DWORD, reinterpret_cast<const quint8*>(&number), 4),
+        ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, QStringLiteral("Bytes"), REG_BINARY,
+                            reinterpret_cast<const quint8*>(binary.constData()), 3),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, QStringLiteral("Multi"), REG_MULTI_SZ,
+                            reinterpret_cast<const quint8*>(multi.constData()), DWORD(multi.size())),
+              ERROR_SUCCESS);
+    // Text data without its NUL and with a lone surrogate must come back byte
+    // for byte too.
+    const QByteArray odd("a\0\xd8", 3);
+    ASSERT_EQ(RegSetValueEx(key, QStringLiteral("Odd"), REG_SZ,
+                            reinterpret_cast<const quint8*>(odd.constData()), 3),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+
+    // A second reader of the same file, as another program would be.
+    QFile file(hkcuFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    RegistryKeyNode root;
+    QString fault;
+    ASSERT_TRUE(RegistryHiveFile::parse(file.readAll(), root, &fault)) << qPrintable(fault);
+    const RegistryKeyNode* node = root.find({QStringLiteral("types"), QStringLiteral("ODD %NAME] \"Q\"")});
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->name(), QStringLiteral("Odd %name] \"q\""));
+    ASSERT_EQ(node->values().size(), 7u);
+    EXPECT_EQ(DataText(node->findValue(QString())->data), QStringLiteral("default"));
+    EXPECT_EQ(DataText(node->findValue(QStringLiteral("text \"X\"\\y\n"))->data),
+              QStringLiteral("C:\\Data\\\"a\"\r\n\t\u00e9\u0142"));
+    EXPECT_EQ(node->findValue(QStringLiteral("Expand"))->type, REG_EXPAND_SZ);
+    EXPECT_EQ(node->findValue(QStringLiteral("Number"))->data, QByteArray(4, '\xff'));
+    EXPECT_EQ(node->findValue(QStringLiteral("Bytes"))->data, binary);
+    EXPECT_EQ(node->findValue(QStringLiteral("Multi"))->data, multi);
+    EXPECT_EQ(node->findValue(QStringLiteral("Odd"))->data, odd);
+    // Key names never become file names.
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("registry-hkcu.txt")});
+}
+
+TEST_F(RegistryTest, SmallBufferGivesMoreDataAndTheSize)
+{
+    HKEY key = create(QStringLiteral("Long"));
+    const QString text(300, u'z');
+    ASSERT_EQ(setText(key, QStringLiteral("v"), text), ERROR_SUCCESS);
+    quint8 buffer[256];
+    DWORD size = sizeof buffer;
+    DWORD type = 0;
+    EXPECT_EQ(RegQueryValueEx(key, QStringLiteral("v"), &type, buffer, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, 602u);
+    EXPECT_EQ(type, REG_SZ);
+    LONG code = 0;
+    EXPECT_EQ(DataText(query(key, QStringLiteral("V"), &type, &code)), text);
+    EXPECT_EQ(code, ERROR_SUCCESS);
+
+    DWORD subKeys = 9, values = 0, longestName = 0, longestData = 0;
+    ASSERT_EQ(RegQueryInfoKey(key, &subKeys, nullptr, &values, &longestName, &longestData), ERROR_SUCCESS);
+    EXPECT_EQ(subKeys, 0u);
+    EXPECT_EQ(values, 1u);
+    EXPECT_EQ(longestData, 602u);
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, MachineHiveIsWrittenOnlyByTheTestWriter)
+{
+    const QByteArray data = TextData(QStringLiteral("C:\\Arbo"));
+    ASSERT_EQ(
+        TestWriteMachineValue(QStringLiteral("Software\\Arbo"), QStringLiteral("InstallPath"), REG_SZ, data),
+        ERROR_SUCCESS);
+    HKEY key = 0;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, QStringLiteral("software\\arbo"), 0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    DWORD type = 0;
+    LONG code = 0;
+    EXPECT_EQ(DataText(query(key, QStringLiteral("installpath"), &type, &code)), QStringLiteral("C:\\Arbo"));
+    EXPECT_EQ(RegDeleteValue(key, QStringLiteral("InstallPath")), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Arbo")), ERROR_ACCESS_DENIED);
+    RegCloseKey(key);
+    EXPECT_FALSE(QFile::exists(hkcuFile()));
+}
+
+TEST_F(RegistryTest, DamagedFileIsRefusedAndKeptAsItIs)
+{
+    const QByteArray damaged = "ArbouRegistry 1\n[Software]\n\"v\"=dword:12\n";
+    {
+        QFile file(hkcuFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    HKEY key = 0;
+    DWORD disposition = 0;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("Software"), 0, KEY_READ, &key), ERROR_BADDB);
+    EXPECT_EQ(
+        RegCreateKeyEx(HKEY_CURRENT_USER, QStringLiteral("Other"), 0, KEY_ALL_ACCESS, &key, &disposition),
+        ERROR_BADDB);
+    QFile file(hkcuFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged);
+
+    RegistryKeyNode root;
+    QString fault;
+    for (const char* text :
+         {"[K]\n", "ArbouRegistry 1\n\"v\"=dword:00000001\n", "ArbouRegistry 1\n[A\\\\B]\n",
+          "ArbouRegistry 1\n[K]\n\"v\"=hex:1\n", "ArbouRegistry 1\n[K]\n\"v=sz:\"x\"\n",
+          "ArbouRegistry 1\n[K]\n\"v\"=sz:\"\\q\"\n"}) {
+        EXPECT_FALSE(RegistryHiveFile::parse(QByteArray(text), root, &fault)) << text;
+        EXPECT_FALSE(fault.isEmpty());
+    }
+}
+
+// Two programs that each hold the hive in memory and write in turn: each
+// write starts from the other's last write.
+TEST_F(RegistryTest, TwoProgramsWritingInTurnBothSurvive)
+{
+    RegistryHiveFile first(hkcuFile());
+    RegistryHiveFile second(hkcuFile());
+    auto write = [](RegistryHiveFile& hive, const QString& name) {
+        return hive.update([&](RegistryKeyNode& root, bool& changed) {
+            root.addSubkey(QStringLiteral("K"))->setValue(name, REG_BINARY, QByteArray("x"));
+            changed = true;
+            return 0;
+        });
+    };
+    ASSERT_EQ(first.refresh(), 0);
+    ASSERT_EQ(second.refresh(), 0);
+    ASSERT_EQ(write(first, QStringLiteral("a")), 0);
+    ASSERT_EQ(write(second, QStringLiteral("b")), 0);
+    ASSERT_EQ(write(first, QStringLiteral("c")), 0);
+    ASSERT_EQ(second.refresh(), 0);
+    const RegistryKeyNode* key = second.root().find({QStringLiteral("K")});
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->values().size(), 3u);
+}
+
+// The child half of the next test: writes 40 values when asked to.
+TEST(RegistryChild, WriteValues)
+{
+    const QString prefix = qEnvironmentVariable("ARBOU_REGISTRY_TEST_CHILD");
+    if (prefix.isEmpty())
+        GTEST_SKIP() << "run by TwoProcessesWritingAtOnceLoseNothing";
+    for (int i = 0; i < 40; ++i) {
+        HKEY key = 0;
+        DWORD disposition = 0;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, QStringLiteral("Shared"), 0, KEY_ALL_ACCESS, &key,
+                                 &disposition),
+                  ERROR_SUCCESS);
+        const quint32 n = quint32(i);
+        ASSERT_EQ(RegSetValueEx(key, prefix + QString::number(i), REG_DWORD,
+                                reinterpret_cast<const quint8*>(&n), 4),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+}
+
+TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing)
+{
+    QProcess children[2];
+    const QString prefixes[2] = {QStringLiteral("a"), QStringLiteral("b")};
+    for (int i = 0; i < 2; ++i) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ARBOU_REGISTRY_TEST_CHILD"), prefixes[i]);
+        environment.insert(QStringLiteral("ARBOU_REGISTRY_DIR"), m_dir.path());
+        children[i].setProcessEnvironment(environment);
+        children[i].start(QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("--gtest_filter=RegistryChild.WriteValues")});
+    }
+    for (QProcess& child : children) {
+        ASSERT_TRUE(child.waitForFinished(120000));
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().constData();
+    }
+    HKEY key = 0;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("Shared"), 0, KEY_READ, &key), ERROR_SUCCESS);
+    DWORD values = 0;
+    ASSERT_EQ(RegQueryInfoKey(key, nullptr, nullptr, &values, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(values, 80u);
+    RegCloseKey(key);
+}
+
+} // namespace
