@@ -1,0 +1,136 @@
+#include "platform/xbase/XbContext.h"
+
+#include "platform/xbase/CdxApi.h"
+#include "platform/xbase/XbCursor.h"
+#include "platform/xbase/XbError.h"
+#include "platform/xbase/XbTable.h"
+
+#include <algorithm>
+
+namespace
+{
+std::vector<XbContext*>& liveContexts()
+{
+    static std::vector<XbContext*> contexts;
+    return contexts;
+}
+} // namespace
+
+XbContext::XbContext()
+{
+    liveContexts().push_back(this);
+    CdxEngine::install(*this);
+}
+
+XbContext::~XbContext()
+{
+    closeAll();
+    auto& live = liveContexts();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+XbContext* XbContext::latest()
+{
+    auto& live = liveContexts();
+    return live.empty() ? nullptr : live.back();
+}
+
+int XbContext::setError(int code, const QString& detail)
+{
+    m_errorCode = code;
+    m_errorDetail = code == 0 ? QString() : detail;
+    return code;
+}
+
+XbCursor* XbContext::openTable(const QString& path)
+{
+    int error = 0;
+    QString detail;
+    std::unique_ptr<XbTable> table = XbTable::open(*this, path, error, detail);
+    if (!table) {
+        setError(error, detail);
+        return nullptr;
+    }
+    XbTable& ref = *table;
+    m_tables.push_back(std::move(table));
+    m_cursors.push_back(std::make_unique<XbCursor>(*this, ref));
+    XbCursor* cursor = m_cursors.back().get();
+    if (autoOpen && productionIndexOpener) {
+        const int rc = productionIndexOpener(*cursor);
+        if (rc < 0) {
+            const int code = m_errorCode != 0 ? m_errorCode : rc;
+            const QString keep = m_errorDetail;
+            closeCursor(cursor);
+            setError(code, keep);
+            return nullptr;
+        }
+    }
+    return cursor;
+}
+
+XbCursor* XbContext::openClone(XbCursor& original)
+{
+    m_cursors.push_back(std::make_unique<XbCursor>(*this, original.table()));
+    return m_cursors.back().get();
+}
+
+XbCursor* XbContext::createTable(const QString& path, const std::vector<XbTable::FieldSpec>& fields)
+{
+    int error = 0;
+    QString detail;
+    std::unique_ptr<XbTable> table = XbTable::create(*this, path, fields, safety == 0, error, detail);
+    if (!table) {
+        setError(error, detail);
+        return nullptr;
+    }
+    XbTable& ref = *table;
+    m_tables.push_back(std::move(table));
+    m_cursors.push_back(std::make_unique<XbCursor>(*this, ref));
+    return m_cursors.back().get();
+}
+
+bool XbContext::owns(const XbCursor* cursor) const
+{
+    return std::any_of(m_cursors.begin(), m_cursors.end(),
+                       [cursor](const auto& owned) { return owned.get() == cursor; });
+}
+
+XbCursor* XbContext::findAlias(const QByteArray& alias) const
+{
+    for (const auto& cursor : m_cursors) {
+        if (cursor->alias().compare(alias, Qt::CaseInsensitive) == 0)
+            return cursor.get();
+    }
+    return nullptr;
+}
+
+int XbContext::closeCursor(XbCursor* cursor)
+{
+    auto it = std::find_if(m_cursors.begin(), m_cursors.end(),
+                           [cursor](const auto& owned) { return owned.get() == cursor; });
+    if (it == m_cursors.end())
+        return setError(XbError::e4parm, QStringLiteral("closing a table that is not open"));
+    int result = cursor->flushRecord();
+    XbTable* table = &cursor->table();
+    m_cursors.erase(it);
+    if (table->cursors().empty()) {
+        const int rc = table->close();
+        if (result == 0)
+            result = rc;
+        m_tables.erase(std::remove_if(m_tables.begin(), m_tables.end(),
+                                      [table](const auto& owned) { return owned.get() == table; }),
+                       m_tables.end());
+    }
+    return result;
+}
+
+int XbContext::closeAll()
+{
+    int result = 0;
+    while (!m_cursors.empty()) {
+        const int rc = closeCursor(m_cursors.back().get());
+        if (result == 0)
+            result = rc;
+    }
+    return result;
+}

@@ -1,0 +1,477 @@
+#include "platform/xbase/XbCursor.h"
+
+#include "platform/xbase/XbContext.h"
+#include "platform/xbase/XbError.h"
+#include "platform/xbase/XbField.h"
+#include "platform/xbase/XbMemoFile.h"
+#include "platform/xbase/XbRecordOrder.h"
+#include "platform/xbase/XbTable.h"
+
+#include <QFileInfo>
+#include <QtEndian>
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+
+// The block number a record's memo field names; -1 when the field holds
+// something that is no block number.
+qint64 memoPointer(const XbFieldInfo& field, const char* record)
+{
+    const char* p = record + field.offset;
+    if (field.isBinaryMemoPointer())
+        return qFromLittleEndian<quint32>(p);
+    qint64 value = 0;
+    bool digits = false;
+    for (int i = 0; i < field.length; ++i) {
+        const char c = p[i];
+        if (c == ' ' || c == '\0') {
+            if (digits)
+                return -1;
+            continue;
+        }
+        if (c < '0' || c > '9' || value > 0xFFFFFFFFLL)
+            return -1;
+        value = value * 10 + (c - '0');
+        digits = true;
+        // Blanks after digits are tolerated only at the end.
+        if (i + 1 < field.length && (p[i + 1] == ' ' || p[i + 1] == '\0')) {
+            for (int j = i + 1; j < field.length; ++j) {
+                if (p[j] != ' ' && p[j] != '\0')
+                    return -1;
+            }
+            return value;
+        }
+    }
+    return value;
+}
+
+void setMemoPointer(const XbFieldInfo& field, char* record, quint32 block)
+{
+    char* p = record + field.offset;
+    if (field.isBinaryMemoPointer()) {
+        qToLittleEndian<quint32>(block, p);
+        return;
+    }
+    memset(p, ' ', size_t(field.length));
+    if (block == 0)
+        return;
+    const QByteArray digits = QByteArray::number(block);
+    const int n = std::min<int>(int(digits.size()), field.length);
+    memcpy(p + field.length - n, digits.constData() + digits.size() - n, size_t(n));
+}
+
+} // namespace
+
+XbCursor::XbCursor(XbContext& context, XbTable& table) : m_context(context), m_table(table)
+{
+    m_alias = QFileInfo(table.path()).completeBaseName().toLocal8Bit();
+    for (int i = 0; i < table.fieldCount(); ++i)
+        m_fields.push_back(std::make_unique<XbField>(*this, i));
+    m_edit = table.blankRecord();
+    m_record = m_edit.constData();
+    m_table.addCursor(this);
+}
+
+XbCursor::~XbCursor()
+{
+    m_table.removeCursor(this);
+}
+
+XbField* XbCursor::field(int index) const
+{
+    if (index < 0 || index >= int(m_fields.size()))
+        return nullptr;
+    return m_fields[size_t(index)].get();
+}
+
+XbField* XbCursor::field(const QByteArray& name) const
+{
+    return field(m_table.fieldIndex(name));
+}
+
+int XbCursor::loadRecord(long recNo)
+{
+    if (recNo >= m_blockFirst && recNo < m_blockFirst + m_blockCount) {
+        m_record = m_block.constData() + qsizetype(recNo - m_blockFirst) * m_table.recordLength();
+        return 0;
+    }
+    const long perBlock = std::max<long>(1, kBlockBytes / m_table.recordLength());
+    // Walking backwards fills the block behind the record.
+    long first = recNo;
+    if (recNo == m_blockFirst - 1)
+        first = std::max<long>(1, recNo - perBlock + 1);
+    if (m_block.size() < qsizetype(perBlock) * m_table.recordLength())
+        m_block.resize(qsizetype(perBlock) * m_table.recordLength());
+    m_blockCount = 0;
+    const long n = m_table.readRecords(first, perBlock, m_block.data());
+    if (n <= 0)
+        return n < 0 ? int(n)
+                     : m_context.setError(
+                           XbError::e4read,
+                           QStringLiteral("%1: record %2 cannot be read").arg(m_table.path()).arg(recNo));
+    m_blockFirst = first;
+    m_blockCount = n;
+    m_record = m_block.constData() + qsizetype(recNo - m_blockFirst) * m_table.recordLength();
+    return 0;
+}
+
+int XbCursor::position(long recNo)
+{
+    const int rc = loadRecord(recNo);
+    if (rc != 0)
+        return rc;
+    m_recNo = recNo;
+    m_eof = false;
+    m_bof = false;
+    m_appending = false;
+    m_memos.clear();
+    return 0;
+}
+
+int XbCursor::moveTo(long recNo)
+{
+    if (const int rc = flushRecord(); rc != 0)
+        return rc;
+    return position(recNo);
+}
+
+int XbCursor::setEof()
+{
+    m_recNo = m_table.recordCount() + 1;
+    m_eof = true;
+    m_bof = m_table.recordCount() == 0;
+    m_appending = false;
+    m_memos.clear();
+    m_edit = m_table.blankRecord();
+    m_record = m_edit.constData();
+    return XbError::r4eof;
+}
+
+int XbCursor::top()
+{
+    if (const int rc = flushRecord(); rc != 0)
+        return rc;
+    long target = m_table.recordCount() > 0 ? 1 : 0;
+    if (m_order) {
+        target = m_order->first(*this);
+        if (target < 0)
+            return int(target);
+    }
+    if (target == 0)
+        return setEof();
+    return position(target);
+}
+
+int XbCursor::bottom()
+{
+    if (const int rc = flushRecord(); rc != 0)
+        return rc;
+    long target = m_table.recordCount();
+    if (m_order) {
+        target = m_order->last(*this);
+        if (target < 0)
+            return int(target);
+    }
+    if (target == 0)
+        return setEof();
+    return position(target);
+}
+
+int XbCursor::skip(long count)
+{
+    // Record-order walks stay inside the cursor's block most of the time.
+    if (count == 1 && !m_changed && !m_order && !m_appending && !m_eof && m_recNo >= 1 &&
+        m_recNo + 1 < m_blockFirst + m_blockCount && m_recNo < m_table.recordCount()) {
+        ++m_recNo;
+        m_record += m_table.recordLength();
+        m_bof = false;
+        if (!m_memos.empty())
+            m_memos.clear();
+        return 0;
+    }
+    if (const int rc = flushRecord(); rc != 0)
+        return rc;
+    if (m_appending)
+        return top();
+    if (m_eof || m_recNo < 1) {
+        // Off the records: forward stays at the end, backward comes to the
+        // last record.
+        if (count >= 0 || m_table.recordCount() == 0)
+            return m_eof ? XbError::r4eof : top();
+        const int rc = bottom();
+        if (rc != 0)
+            return rc;
+        ++count;
+    }
+    if (!m_order) {
+        const long target = m_recNo + count;
+        if (target > m_table.recordCount())
+            return setEof();
+        if (target < 1) {
+            const int rc = position(1);
+            if (rc != 0)
+                return rc;
+            m_bof = true;
+            return XbError::r4bof;
+        }
+        return count == 0 ? 0 : position(target);
+    }
+    for (; count > 0; --count) {
+        const long next = m_order->next(*this);
+        if (next < 0)
+            return int(next);
+        if (next == 0)
+            return setEof();
+        if (const int rc = position(next); rc != 0)
+            return rc;
+    }
+    for (; count < 0; ++count) {
+        const long previous = m_order->previous(*this);
+        if (previous < 0)
+            return int(previous);
+        if (previous == 0) {
+            m_bof = true;
+            return XbError::r4bof;
+        }
+        if (const int rc = position(previous); rc != 0)
+            return rc;
+    }
+    return 0;
+}
+
+int XbCursor::go(long recNo)
+{
+    if (const int rc = flushRecord(); rc != 0)
+        return rc;
+    if (recNo < 1 || recNo > m_table.recordCount())
+        return XbError::r4entry;
+    return position(recNo);
+}
+
+int XbCursor::goEof()
+{
+    if (const int rc = flushRecord(); rc != 0)
+        return rc;
+    return setEof();
+}
+
+char* XbCursor::editRecord()
+{
+    if (m_record != m_edit.constData()) {
+        m_edit.detach();
+        memcpy(m_edit.data(), m_record, size_t(m_table.recordLength()));
+    }
+    char* record = m_edit.data(); // detaches a buffer shared with the blank record
+    m_record = record;
+    if (!m_appending && !m_eof && m_recNo >= 1)
+        m_changed = true;
+    return record;
+}
+
+void XbCursor::discardChanges()
+{
+    m_changed = false;
+    m_memos.clear();
+    if (!m_eof && !m_appending && m_recNo >= 1) {
+        m_blockCount = 0;
+        if (loadRecord(m_recNo) != 0)
+            m_record = m_table.blankRecord().constData();
+    }
+}
+
+int XbCursor::planMemos(char* record, MemoPlans& plans)
+{
+    plans.clear();
+    XbMemoFile* memo = m_table.memoFile();
+    for (auto& [index, entry] : m_memos) {
+        if (!entry.pending)
+            continue;
+        const XbFieldInfo& info = m_table.field(index);
+        if (!memo)
+            return m_context.setError(XbError::e4memo,
+                                      QStringLiteral("%1: no memo file for field %2")
+                                          .arg(m_table.path(), QString::fromLatin1(info.name)));
+        const qint64 old = m_appending ? 0 : memoPointer(info, record);
+        const XbMemoFile::Placement placement =
+            memo->plan(quint32(std::max<qint64>(old, 0)), entry.content.size());
+        setMemoPointer(info, record, placement.block);
+        plans.emplace_back(index, placement);
+    }
+    return 0;
+}
+
+int XbCursor::storeMemos(const MemoPlans& plans)
+{
+    XbMemoFile* memo = m_table.memoFile();
+    for (const auto& [index, placement] : plans) {
+        const XbFieldInfo& info = m_table.field(index);
+        const quint32 type = info.type == 'M' ? XbFptLayout::kTypeText : XbFptLayout::kTypePicture;
+        QString detail;
+        if (const int rc = memo->store(placement, m_memos[index].content, type, detail); rc != 0)
+            return m_context.setError(rc, detail);
+    }
+    return 0;
+}
+
+int XbCursor::flushRecord()
+{
+    if (!m_changed || m_appending)
+        return 0;
+    QByteArray record(m_edit);
+    MemoPlans plans;
+    int rc = planMemos(record.data(), plans);
+    if (rc == 0)
+        rc = m_table.writeRecord(m_recNo, record.constData(), [&]() { return storeMemos(plans); });
+    if (XbMemoFile* memo = m_table.memoFile())
+        memo->dropReservations();
+    if (rc != 0)
+        return rc;
+    m_changed = false;
+    for (auto& [index, entry] : m_memos)
+        entry.pending = false;
+    m_edit = record;
+    if (loadRecord(m_recNo) != 0)
+        m_record = m_edit.constData();
+    return 0;
+}
+
+int XbCursor::markDeleted(bool deleted)
+{
+    if (m_eof || (m_recNo < 1 && !m_appending))
+        return 0;
+    editRecord()[0] = deleted ? '*' : ' ';
+    return 0;
+}
+
+int XbCursor::appendStart(bool keepMemos)
+{
+    if (const int rc = flushRecord(); rc != 0)
+        return rc;
+    // The new record starts as a copy of the current one.
+    QByteArray start(m_record, m_table.recordLength());
+    std::map<int, Memo> memos;
+    for (int i = 0; i < m_table.fieldCount(); ++i) {
+        const XbFieldInfo& info = m_table.field(i);
+        if (!info.isMemo())
+            continue;
+        if (keepMemos && !m_eof && m_recNo >= 1) {
+            const QByteArray* content = nullptr;
+            if (const int rc = memoContent(i, content); rc != 0)
+                return rc;
+            if (!content->isEmpty())
+                memos[i] = Memo{*content, true};
+        }
+        setMemoPointer(info, start.data(), 0);
+    }
+    m_edit = start;
+    m_record = m_edit.constData();
+    m_memos = std::move(memos);
+    m_appending = true;
+    m_changed = false;
+    m_eof = false;
+    m_bof = false;
+    m_recNo = 0;
+    return 0;
+}
+
+int XbCursor::blank()
+{
+    const bool onRecord = m_appending || (!m_eof && m_recNo >= 1);
+    m_edit = m_table.blankRecord();
+    m_record = m_edit.constData();
+    if (onRecord) {
+        // Blanked memo fields name no memo any more.
+        for (auto it = m_memos.begin(); it != m_memos.end();)
+            it = m_memos.erase(it);
+        if (!m_appending)
+            m_changed = true;
+    }
+    return 0;
+}
+
+int XbCursor::append()
+{
+    if (!m_appending) {
+        if (const int rc = appendStart(true); rc != 0)
+            return rc;
+    }
+    QByteArray record(m_edit);
+    MemoPlans plans;
+    long recNo = 0;
+    int rc = planMemos(record.data(), plans);
+    if (rc == 0)
+        rc = m_table.appendRecord(record.constData(), recNo, [&]() { return storeMemos(plans); });
+    if (XbMemoFile* memo = m_table.memoFile())
+        memo->dropReservations();
+    if (rc != 0 && (recNo == 0 || m_table.recordCount() < recNo))
+        return rc; // nothing appended: still building the record
+    m_appending = false;
+    m_changed = false;
+    const int moved = position(recNo);
+    return rc != 0 ? rc : moved;
+}
+
+int XbCursor::memoContent(int fieldIndex, const QByteArray*& content)
+{
+    static const QByteArray empty;
+    content = &empty;
+    if (fieldIndex < 0 || fieldIndex >= m_table.fieldCount())
+        return m_context.setError(XbError::e4parm);
+    auto it = m_memos.find(fieldIndex);
+    if (it != m_memos.end()) {
+        content = &it->second.content;
+        return 0;
+    }
+    const XbFieldInfo& info = m_table.field(fieldIndex);
+    Memo entry;
+    if (!info.isMemo()) {
+        entry.content = QByteArray(m_record + info.offset, info.length);
+    } else {
+        const qint64 block = memoPointer(info, m_record);
+        if (block < 0)
+            return m_context.setError(XbError::e4memoCorrupt,
+                                      QStringLiteral("%1: record %2 field %3 holds no memo block number")
+                                          .arg(m_table.path())
+                                          .arg(m_recNo)
+                                          .arg(QString::fromLatin1(info.name)));
+        if (block > 0) {
+            XbMemoFile* memo = m_table.memoFile();
+            if (!memo)
+                return m_context.setError(XbError::e4memo,
+                                          QStringLiteral("%1: memo file missing").arg(m_table.path()));
+            QString detail;
+            if (const int rc = memo->read(quint32(block), entry.content, detail); rc != 0)
+                return m_context.setError(rc, QStringLiteral("%1 (record %2 field %3)")
+                                                  .arg(detail)
+                                                  .arg(m_recNo)
+                                                  .arg(QString::fromLatin1(info.name)));
+        }
+    }
+    it = m_memos.emplace(fieldIndex, std::move(entry)).first;
+    content = &it->second.content;
+    return 0;
+}
+
+int XbCursor::assignMemo(int fieldIndex, const QByteArray& content)
+{
+    if (fieldIndex < 0 || fieldIndex >= m_table.fieldCount() || !m_table.field(fieldIndex).isMemo())
+        return m_context.setError(XbError::e4parm);
+    if (!m_appending && (m_eof || m_recNo < 1))
+        return 0;
+    editRecord();
+    m_memos[fieldIndex] = Memo{content, true};
+    return 0;
+}
+
+void XbCursor::recordWritten(long recNo, const char* record)
+{
+    if (recNo >= m_blockFirst && recNo < m_blockFirst + m_blockCount)
+        memcpy(m_block.data() + qsizetype(recNo - m_blockFirst) * m_table.recordLength(), record,
+               size_t(m_table.recordLength()));
+    if (recNo == m_recNo && !m_changed && !m_appending) {
+        for (auto it = m_memos.begin(); it != m_memos.end();)
+            it = it->second.pending ? std::next(it) : m_memos.erase(it);
+    }
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "platform/xbase/XbMemoFile.h"
+
+#include <QByteArray>
+#include <map>
+#include <memory>
+#include <vector>
+
+class XbContext;
+class XbField;
+class XbRecordOrder;
+class XbTable;
+
+// A cursor (DATA4) on a table: its alias, position, record buffer and
+// field handles. Clones are further cursors on the same XbTable.
+//
+// Record buffer states: clean (the buffer shows the record as on file) or
+// changed (assignments made, not yet written). A changed record is written
+// when the cursor moves (top, bottom, skip, go, append start), on flush and
+// on close; a failed write keeps the cursor where it is, still changed.
+//
+// Positions: a record 1..count, end of file (recNo() == count + 1) or
+// beginning of file (before the first record, recNo() 0 when the table is
+// empty). Off a record the buffer is a blank record.
+class XbCursor
+{
+  public:
+    XbCursor(XbContext& context, XbTable& table);
+    ~XbCursor();
+    XbCursor(const XbCursor&) = delete;
+    XbCursor& operator=(const XbCursor&) = delete;
+
+    XbContext& context() const { return m_context; }
+    XbTable& table() const { return m_table; }
+
+    const QByteArray& alias() const { return m_alias; }
+    void setAlias(const QByteArray& alias) { m_alias = alias; }
+
+    // Moves; each writes a changed record first. Results as the engine's:
+    // 0 positioned, r4eof / r4bof at the ends, r4entry for a record number
+    // that does not exist, negative for an error (set on the context).
+    int top();
+    int bottom();
+    int skip(long count);
+    // Goes to a physical record, whatever the order.
+    int go(long recNo);
+    // Leaves the records at the end (as a seek that found nothing past the
+    // last key does); writes a changed record first.
+    int goEof();
+
+    long recNo() const { return m_recNo; }
+    bool isEof() const { return m_eof; }
+    bool isBof() const { return m_bof; }
+
+    // The current record (deletion flag first), the table's record length.
+    const char* recordPtr() const { return m_record; }
+    // The record for changing: marks it changed. Null when the cursor is
+    // not on a record or an appended one being built.
+    char* editRecord();
+    bool isChanged() const { return m_changed; }
+    // Writes a changed record (memos first, then observers and the record).
+    int flushRecord();
+    // Drops unwritten changes.
+    void discardChanges();
+
+    bool deleted() const { return m_record[0] == '*'; }
+    int markDeleted(bool deleted);
+
+    // Appending: start (writes a changed record), blank, assign, append.
+    int appendStart(bool keepMemos);
+    int blank();
+    int append();
+    bool isAppending() const { return m_appending; }
+
+    // Walk order; null is record order. Not owned.
+    void setOrder(XbRecordOrder* order) { m_order = order; }
+    XbRecordOrder* order() const { return m_order; }
+
+    int fieldCount() const { return int(m_fields.size()); }
+    // 0-based; null out of range.
+    XbField* field(int index) const;
+    XbField* field(const QByteArray& name) const;
+
+    // A memo field's content in the current record: an assigned one not yet
+    // written, else read from the memo file. Returns an engine code.
+    int memoContent(int fieldIndex, const QByteArray*& content);
+    // Sets a memo field's content; written with the record.
+    int assignMemo(int fieldIndex, const QByteArray& content);
+
+    // The table patches a cursor's buffered copy when a record is written.
+    void recordWritten(long recNo, const char* record);
+
+    // Reading block of records kept per cursor (fast record-order walks).
+    static constexpr long kBlockBytes = 64 * 1024;
+
+  private:
+    int position(long recNo);
+    int moveTo(long recNo);
+    int setEof();
+    int setBofEmpty();
+    int loadRecord(long recNo);
+    using MemoPlans = std::vector<std::pair<int, XbMemoFile::Placement>>;
+    int planMemos(char* record, MemoPlans& plans);
+    int storeMemos(const MemoPlans& plans);
+
+    XbContext& m_context;
+    XbTable& m_table;
+    QByteArray m_alias;
+    std::vector<std::unique_ptr<XbField>> m_fields;
+    XbRecordOrder* m_order = nullptr;
+
+    // Points into m_block (clean record) or m_edit (changed, appending, blank).
+    const char* m_record = nullptr;
+    QByteArray m_block;
+    long m_blockFirst = 0; // record number of the block's first record
+    long m_blockCount = 0;
+    QByteArray m_edit;
+
+    long m_recNo = 0;
+    bool m_eof = true;
+    bool m_bof = true;
+    bool m_changed = false;
+    bool m_appending = false;
+
+    // Memo contents of the current record: read or assigned (pending).
+    struct Memo {
+        QByteArray content;
+        bool pending = false;
+    };
+    std::map<int, Memo> m_memos;
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+// The .dbf table layout (dBASE III/IV, FoxPro 2.x, Visual FoxPro), all
+// integers little-endian.
+//
+// Header (32 bytes)
+//   offset size meaning
+//   0      1    version: 0x03 dBASE III / FoxPro without memo, 0x83 dBASE III
+//               with memo, 0x8B dBASE IV with memo, 0xF5 FoxPro 2.x with
+//               memo, 0x30/0x31/0x32 Visual FoxPro
+//   1      3    date of last update: year - 1900, month, day
+//   4      4    number of records (deleted ones included)
+//   8      2    header length: offset of the first record
+//   10     2    record length, deletion flag included
+//   12     16   reserved (transaction, encryption, multi-user bytes)
+//   28     1    table flags: 0x01 structural .cdx, 0x02 memo (VFP), 0x04 database
+//   29     1    code page mark (0x03 = Windows-1252)
+//   30     2    reserved
+// Field descriptors, 32 bytes each, from offset 32 up to a 0x0D byte
+//   0      11   name, ASCII, NUL-padded (at most 10 characters)
+//   11     1    type letter: C N F L D M I (carried: B Y T G P V Q W 0 ...)
+//   12     4    offset of the field in the record (FoxPro; 0 in dBASE)
+//   16     1    length in bytes
+//   17     1    decimals
+//   18     1    field flags (VFP: 0x01 system, 0x02 nullable, 0x04 binary)
+//   19     13   autoincrement value and step, reserved
+// 0x0D terminator; Visual FoxPro adds a 263-byte database backlink after it.
+// Records from the header length on, each the record length: byte 0 is ' '
+// (valid) or '*' (deleted), then the fields in order. One 0x1A byte marks the
+// end of the records.
+namespace XbDbfLayout
+{
+constexpr int kHeaderSize = 32;
+constexpr int kVersionOffset = 0;
+constexpr int kUpdateDateOffset = 1;
+constexpr int kRecordCountOffset = 4;
+constexpr int kHeaderLengthOffset = 8;
+constexpr int kRecordLengthOffset = 10;
+constexpr int kTableFlagsOffset = 28;
+constexpr int kCodePageOffset = 29;
+
+constexpr int kFieldDescriptorSize = 32;
+constexpr int kFieldNameSize = 11;
+constexpr int kFieldNameMax = 10;
+constexpr int kFieldTypeOffset = 11;
+constexpr int kFieldDisplacementOffset = 12;
+constexpr int kFieldLengthOffset = 16;
+constexpr int kFieldDecimalsOffset = 17;
+constexpr int kFieldFlagsOffset = 18;
+
+constexpr unsigned char kFieldTerminator = 0x0D;
+constexpr unsigned char kEndOfFile = 0x1A;
+constexpr int kVfpBacklinkSize = 263;
+
+constexpr unsigned char kVersionDbase3 = 0x03;
+constexpr unsigned char kVersionDbase3Memo = 0x83;
+constexpr unsigned char kVersionDbase4Memo = 0x8B;
+constexpr unsigned char kVersionFoxPro2Memo = 0xF5;
+constexpr unsigned char kVersionVfp = 0x30;
+constexpr unsigned char kVersionVfpAutoInc = 0x31;
+constexpr unsigned char kVersionVfpVarchar = 0x32;
+
+constexpr unsigned char kFlagStructuralCdx = 0x01;
+constexpr unsigned char kFlagMemo = 0x02;
+constexpr unsigned char kCodePageWindows1252 = 0x03;
+
+constexpr char kRecordValid = ' ';
+constexpr char kRecordDeleted = '*';
+
+constexpr int kMaxFields = 255;
+constexpr int kMaxRecordLength = 65500;
+} // namespace XbDbfLayout

@@ -1,0 +1,233 @@
+#include "platform/xbase/XbFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace
+{
+// Lock bytes far beyond any table or memo size (FoxPro files stay below
+// 2 GB), one byte per share right.
+constexpr qint64 kLockBase = 0x7FFFFF00LL;
+constexpr qint64 kLockOpen = kLockBase + 0;
+constexpr qint64 kLockWriting = kLockBase + 1;
+constexpr qint64 kLockDenyRead = kLockBase + 2;
+constexpr qint64 kLockDenyWrite = kLockBase + 3;
+
+#ifdef Q_OS_UNIX
+#if defined(F_OFD_SETLK)
+constexpr int kSetLock = F_OFD_SETLK;
+constexpr int kGetLock = F_OFD_GETLK;
+#else
+constexpr int kSetLock = F_SETLK;
+constexpr int kGetLock = F_GETLK;
+#endif
+
+// True when another open holds the byte (a shared lock would conflict with
+// our exclusive test).
+bool heldByOther(int fd, qint64 offset)
+{
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offset;
+    fl.l_len = 1;
+    if (fcntl(fd, kGetLock, &fl) != 0)
+        return false;
+    return fl.l_type != F_UNLCK;
+}
+
+bool holdShared(int fd, qint64 offset)
+{
+    struct flock fl = {};
+    fl.l_type = F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offset;
+    fl.l_len = 1;
+    return fcntl(fd, kSetLock, &fl) == 0;
+}
+#endif
+} // namespace
+
+XbFile::XbFile() = default;
+
+XbFile::~XbFile()
+{
+    close();
+}
+
+QString XbFile::resolveCase(const QString& path)
+{
+    QFileInfo info(path);
+    if (info.exists())
+        return path;
+    QDir dir = info.dir();
+    if (!dir.exists())
+        return path;
+    const QString name = info.fileName();
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    }
+    return path;
+}
+
+XbFile::Result XbFile::open(const QString& path, Access access, int denyMode)
+{
+    close();
+    m_path = resolveCase(path);
+    if (!QFileInfo(m_path).isFile())
+        return Missing;
+    m_file = std::make_unique<QFile>(m_path);
+    m_writable = false;
+    if (access == Access::ReadWrite && m_file->open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        m_writable = true;
+    } else if (!m_file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        m_file.reset();
+        return Refused;
+    }
+    if (!takeShareLocks(m_writable, denyMode)) {
+        close();
+        return Held;
+    }
+    return Ok;
+}
+
+XbFile::Result XbFile::create(const QString& path, bool replace, int denyMode)
+{
+    close();
+    m_path = resolveCase(path);
+    if (QFileInfo::exists(m_path) && !replace)
+        return Refused;
+    if (QFileInfo::exists(m_path)) {
+        // Another program holding the old file must not see it truncated.
+        XbFile probe;
+        if (probe.open(m_path, Access::ReadWrite, 2) == Held)
+            return Held;
+    }
+    m_file = std::make_unique<QFile>(m_path);
+    if (!m_file->open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        m_file.reset();
+        return Failed;
+    }
+    m_writable = true;
+    if (!takeShareLocks(true, denyMode)) {
+        close();
+        return Held;
+    }
+    return Ok;
+}
+
+void XbFile::close()
+{
+    if (m_file) {
+        dropShareLocks();
+        m_file->close();
+        m_file.reset();
+    }
+    m_writable = false;
+}
+
+bool XbFile::isOpen() const
+{
+    return m_file != nullptr;
+}
+
+qint64 XbFile::size() const
+{
+    return m_file ? m_file->size() : 0;
+}
+
+qint64 XbFile::readAt(qint64 offset, char* out, qint64 length)
+{
+    if (!m_file || offset < 0 || length < 0)
+        return -1;
+    if (length == 0)
+        return 0;
+#ifdef Q_OS_UNIX
+    qint64 done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(m_file->handle(), out + done, size_t(length - done), off_t(offset + done));
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+#else
+    if (!m_file->seek(offset))
+        return -1;
+    return m_file->read(out, length);
+#endif
+}
+
+bool XbFile::writeAt(qint64 offset, const char* data, qint64 length)
+{
+    if (!m_file || !m_writable || offset < 0)
+        return false;
+#ifdef Q_OS_UNIX
+    qint64 done = 0;
+    while (done < length) {
+        const ssize_t n =
+            ::pwrite(m_file->handle(), data + done, size_t(length - done), off_t(offset + done));
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+#else
+    if (!m_file->seek(offset))
+        return false;
+    return m_file->write(data, length) == length;
+#endif
+}
+
+bool XbFile::truncate(qint64 size)
+{
+    return m_file && m_writable && m_file->resize(size);
+}
+
+bool XbFile::flush()
+{
+    if (!m_file)
+        return false;
+    return m_file->flush();
+}
+
+bool XbFile::takeShareLocks(bool writable, int denyMode)
+{
+#ifdef Q_OS_UNIX
+    const int fd = m_file->handle();
+    if (heldByOther(fd, kLockDenyRead))
+        return false;
+    if (writable && heldByOther(fd, kLockDenyWrite))
+        return false;
+    if (denyMode >= 1 && heldByOther(fd, kLockWriting))
+        return false;
+    if (denyMode >= 2 && heldByOther(fd, kLockOpen))
+        return false;
+    bool ok = holdShared(fd, kLockOpen);
+    if (ok && writable)
+        ok = holdShared(fd, kLockWriting);
+    if (ok && denyMode >= 1)
+        ok = holdShared(fd, kLockDenyWrite);
+    if (ok && denyMode >= 2)
+        ok = holdShared(fd, kLockDenyRead);
+    // A lock refused here means a conflicting exclusive lock appeared.
+    return ok;
+#else
+    return true;
+#endif
+}
+
+void XbFile::dropShareLocks()
+{
+    // Closing the descriptor releases open-file-description locks.
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+class QFile;
+
+// One open table or memo file, with the share rules between programs.
+//
+// Share rules are advisory byte-range locks far past any data (POSIX open
+// file description locks; nothing on platforms without them), so they only
+// bind programs that follow the same rules. An open holds "open" and, when
+// writable, "writing"; a deny mode adds "denies writing" (1) or also "denies
+// reading" (2). An open fails when another open holds what it would deny,
+// or denies what it needs.
+class XbFile
+{
+  public:
+    enum class Access { ReadOnly, ReadWrite };
+    enum Result { Ok = 0, Missing, Refused, Held, Failed };
+
+    XbFile();
+    ~XbFile();
+    XbFile(const XbFile&) = delete;
+    XbFile& operator=(const XbFile&) = delete;
+
+    // denyMode: 0 none, 1 others may read only, 2 others may not open.
+    // With Access::ReadWrite and a file the system will not let us write,
+    // the open falls back to read-only (isWritable() false).
+    Result open(const QString& path, Access access, int denyMode);
+    // Creates or truncates; refuses an existing file when `replace` is false.
+    Result create(const QString& path, bool replace, int denyMode);
+    void close();
+
+    bool isOpen() const;
+    bool isWritable() const { return m_writable; }
+    const QString& path() const { return m_path; }
+    qint64 size() const;
+
+    // Bounded reads and writes at an offset; false on any shortfall.
+    qint64 readAt(qint64 offset, char* out, qint64 length);
+    bool readExact(qint64 offset, char* out, qint64 length) { return readAt(offset, out, length) == length; }
+    bool writeAt(qint64 offset, const char* data, qint64 length);
+    bool truncate(qint64 size);
+    bool flush();
+
+    // The path of an existing file, found without regard to the case of its
+    // name when the exact name is absent; the path itself when none exists.
+    static QString resolveCase(const QString& path);
+
+  private:
+    bool takeShareLocks(bool writable, int denyMode);
+    void dropShareLocks();
+
+    std::unique_ptr<QFile> m_file;
+    QString m_path;
+    bool m_writable = false;
+};

@@ -1,0 +1,204 @@
+#include "platform/xbase/XbMemoFile.h"
+
+#include "platform/xbase/XbError.h"
+
+#include <QtEndian>
+#include <algorithm>
+#include <cstring>
+
+using namespace XbFptLayout;
+
+namespace
+{
+int openResultToError(XbFile::Result result)
+{
+    switch (result) {
+    case XbFile::Ok:
+        return 0;
+    case XbFile::Held:
+        return XbError::e4access;
+    case XbFile::Missing:
+        return XbError::e4memo;
+    default:
+        return XbError::e4open;
+    }
+}
+} // namespace
+
+XbMemoFile::~XbMemoFile() = default;
+
+std::unique_ptr<XbMemoFile> XbMemoFile::open(const QString& path, int denyMode, int& error, QString& detail)
+{
+    std::unique_ptr<XbMemoFile> memo(new XbMemoFile);
+    const XbFile::Result result = memo->m_file.open(path, XbFile::Access::ReadWrite, denyMode);
+    if (result != XbFile::Ok) {
+        error = openResultToError(result);
+        detail = result == XbFile::Missing ? QStringLiteral("memo file %1 not found").arg(path)
+                                           : QStringLiteral("memo file %1 cannot be opened").arg(path);
+        return nullptr;
+    }
+    error = memo->readHeader(detail);
+    if (error != 0)
+        return nullptr;
+    return memo;
+}
+
+std::unique_ptr<XbMemoFile> XbMemoFile::create(const QString& path, int blockSize, bool replace, int denyMode,
+                                               int& error, QString& detail)
+{
+    std::unique_ptr<XbMemoFile> memo(new XbMemoFile);
+    const XbFile::Result result = memo->m_file.create(path, replace, denyMode);
+    if (result != XbFile::Ok) {
+        error = result == XbFile::Held ? XbError::e4access : XbError::e4create;
+        detail = QStringLiteral("memo file %1 cannot be created").arg(path);
+        return nullptr;
+    }
+    memo->m_blockSize = blockSize;
+    memo->m_nextFree = quint32(memo->blocksFor(kHeaderSize - kBlockHeaderSize));
+    char header[kHeaderSize] = {};
+    qToBigEndian<quint32>(memo->m_nextFree, header + kNextFreeOffset);
+    qToBigEndian<quint16>(quint16(blockSize), header + kBlockSizeOffset);
+    if (!memo->m_file.writeAt(0, header, kHeaderSize)) {
+        error = XbError::e4write;
+        detail = QStringLiteral("writing memo header of %1").arg(path);
+        return nullptr;
+    }
+    error = 0;
+    return memo;
+}
+
+int XbMemoFile::blocksFor(qint64 length) const
+{
+    return int((kBlockHeaderSize + length + m_blockSize - 1) / m_blockSize);
+}
+
+int XbMemoFile::readHeader(QString& detail)
+{
+    char header[kBlockSizeOffset + 2];
+    if (!m_file.readExact(0, header, sizeof header)) {
+        detail = QStringLiteral("memo file %1: header is short").arg(m_file.path());
+        return XbError::e4memoCorrupt;
+    }
+    m_nextFree = qFromBigEndian<quint32>(header + kNextFreeOffset);
+    m_blockSize = qFromBigEndian<quint16>(header + kBlockSizeOffset);
+    if (m_blockSize <= 0) {
+        detail = QStringLiteral("memo file %1: block size 0").arg(m_file.path());
+        return XbError::e4memoCorrupt;
+    }
+    const quint32 headerBlocks = quint32(blocksFor(kHeaderSize - kBlockHeaderSize));
+    if (m_nextFree < headerBlocks) {
+        const qint64 used = (m_file.size() + m_blockSize - 1) / m_blockSize;
+        m_nextFree = quint32(std::max<qint64>(headerBlocks, used));
+    }
+    return 0;
+}
+
+int XbMemoFile::read(quint32 block, QByteArray& content, QString& detail)
+{
+    content.clear();
+    if (block == 0)
+        return 0;
+    const qint64 offset = qint64(block) * m_blockSize;
+    const qint64 fileSize = m_file.size();
+    if (offset < kHeaderSize || offset + kBlockHeaderSize > fileSize) {
+        detail = QStringLiteral("memo file %1: block %2 lies outside the file").arg(m_file.path()).arg(block);
+        return XbError::e4memoCorrupt;
+    }
+    char head[kBlockHeaderSize];
+    if (!m_file.readExact(offset, head, kBlockHeaderSize))
+        return XbError::e4read;
+    const quint32 length = qFromBigEndian<quint32>(head + 4);
+    if (qint64(length) > fileSize - offset - kBlockHeaderSize) {
+        detail = QStringLiteral("memo file %1: memo at block %2 runs past the end of the file")
+                     .arg(m_file.path())
+                     .arg(block);
+        return XbError::e4memoCorrupt;
+    }
+    content.resize(qsizetype(length));
+    if (!m_file.readExact(offset + kBlockHeaderSize, content.data(), length)) {
+        content.clear();
+        return XbError::e4read;
+    }
+    return 0;
+}
+
+XbMemoFile::Placement XbMemoFile::plan(quint32 oldBlock, qint64 length)
+{
+    Placement placement;
+    if (length == 0)
+        return placement;
+    const quint32 blocks = quint32(blocksFor(length));
+    m_reserved = std::max(m_reserved, m_nextFree);
+    if (oldBlock != 0) {
+        const qint64 offset = qint64(oldBlock) * m_blockSize;
+        char head[kBlockHeaderSize];
+        if (offset >= kHeaderSize && offset + kBlockHeaderSize <= m_file.size() &&
+            m_file.readExact(offset, head, kBlockHeaderSize)) {
+            const quint32 oldLength = qFromBigEndian<quint32>(head + 4);
+            const quint32 oldBlocks = quint32(blocksFor(oldLength));
+            if (blocks <= oldBlocks) {
+                placement.block = oldBlock;
+                placement.inPlace = true;
+                return placement;
+            }
+            if (oldBlock + oldBlocks == m_nextFree && m_reserved == m_nextFree) {
+                // The last memo of the file grows in place.
+                placement.block = oldBlock;
+                m_reserved = oldBlock + blocks;
+                return placement;
+            }
+        }
+    }
+    placement.block = m_reserved;
+    m_reserved += blocks;
+    return placement;
+}
+
+void XbMemoFile::dropReservations()
+{
+    m_reserved = m_nextFree;
+}
+
+int XbMemoFile::store(const Placement& placement, const QByteArray& content, quint32 type, QString& detail)
+{
+    if (placement.block == 0 || content.isEmpty())
+        return 0;
+    if (!m_file.isWritable()) {
+        detail = QStringLiteral("memo file %1 is read-only").arg(m_file.path());
+        return XbError::e4write;
+    }
+    const qint64 offset = qint64(placement.block) * m_blockSize;
+    const qint64 blocks = blocksFor(content.size());
+    QByteArray data(qsizetype(blocks * m_blockSize), '\0');
+    qToBigEndian<quint32>(type, data.data());
+    qToBigEndian<quint32>(quint32(content.size()), data.data() + 4);
+    memcpy(data.data() + kBlockHeaderSize, content.constData(), size_t(content.size()));
+    // A memo rewritten in place leaves the padding of its last block alone.
+    const qint64 toWrite = placement.inPlace ? kBlockHeaderSize + content.size() : data.size();
+    if (!m_file.writeAt(offset, data.constData(), toWrite)) {
+        detail = QStringLiteral("writing memo file %1").arg(m_file.path());
+        return XbError::e4write;
+    }
+    const quint32 next = quint32(placement.block + blocks);
+    if (!placement.inPlace && next > m_nextFree) {
+        char head[4];
+        qToBigEndian<quint32>(next, head);
+        if (!m_file.writeAt(kNextFreeOffset, head, 4)) {
+            detail = QStringLiteral("writing memo header of %1").arg(m_file.path());
+            return XbError::e4write;
+        }
+        m_nextFree = next;
+        m_reserved = std::max(m_reserved, m_nextFree);
+    }
+    return 0;
+}
+
+int XbMemoFile::write(quint32 oldBlock, const QByteArray& content, quint32 type, quint32& newBlock,
+                      QString& detail)
+{
+    const Placement placement = plan(oldBlock, content.size());
+    const int rc = store(placement, content, type, detail);
+    dropReservations();
+    newBlock = rc == 0 ? placement.block : 0;
+    return rc;
+}

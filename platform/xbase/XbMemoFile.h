@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/xbase/XbFile.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+// The FoxPro .fpt memo file, all integers big-endian.
+//
+// Header (512 bytes)
+//   offset size meaning
+//   0      4    next free block number
+//   4      2    unused
+//   6      2    block size in bytes
+//   8      504  unused (zero)
+// Memo blocks, numbered from the start of the file (block n starts at
+// n * block size; the header occupies the first blocks):
+//   0      4    type: 0 picture/binary, 1 text, 2 object
+//   4      4    length of the data
+//   8      ...  data, then padding up to the next block boundary
+// A record's memo field holds the first block number of its memo; 0 (or
+// blanks) means no memo.
+namespace XbFptLayout
+{
+constexpr int kHeaderSize = 512;
+constexpr int kNextFreeOffset = 0;
+constexpr int kBlockSizeOffset = 6;
+constexpr int kBlockHeaderSize = 8;
+constexpr quint32 kTypePicture = 0;
+constexpr quint32 kTypeText = 1;
+constexpr int kDefaultBlockSize = 64;
+} // namespace XbFptLayout
+
+class XbMemoFile
+{
+  public:
+    ~XbMemoFile();
+
+    // Opens an existing memo file; null with an engine code and a detail
+    // message when it is missing, held or damaged.
+    static std::unique_ptr<XbMemoFile> open(const QString& path, int denyMode, int& error, QString& detail);
+    // Creates an empty memo file with the given block size.
+    static std::unique_ptr<XbMemoFile> create(const QString& path, int blockSize, bool replace, int denyMode,
+                                              int& error, QString& detail);
+
+    const QString& path() const { return m_file.path(); }
+    int blockSize() const { return m_blockSize; }
+    bool isWritable() const { return m_file.isWritable(); }
+
+    // Reads the memo starting at `block` (0: empty). 0 or an engine code,
+    // with `detail` saying where a damaged block is.
+    int read(quint32 block, QByteArray& content, QString& detail);
+    // Stores `content` in place of the memo at `oldBlock` (0: none):
+    // overwritten where it fits in the old blocks (or the old memo is the
+    // last one of the file), else placed at the end of the file. Empty
+    // content gives block 0. 0 or an engine code.
+    // Where a memo of `length` bytes replacing the one at `oldBlock` goes:
+    // in place when it fits (or is the last memo of the file), else at the
+    // end, reserved so that further plans do not overlap it. A record names
+    // the block before store() writes the memo; dropReservations() forgets
+    // plans that were not stored.
+    struct Placement {
+        quint32 block = 0;
+        bool inPlace = false;
+    };
+    Placement plan(quint32 oldBlock, qint64 length);
+    int store(const Placement& placement, const QByteArray& content, quint32 type, QString& detail);
+    void dropReservations();
+    int write(quint32 oldBlock, const QByteArray& content, quint32 type, quint32& newBlock, QString& detail);
+
+    int flush() { return m_file.flush() ? 0 : -120; }
+
+  private:
+    XbMemoFile() = default;
+    int readHeader(QString& detail);
+    int blocksFor(qint64 length) const;
+
+    XbFile m_file;
+    int m_blockSize = XbFptLayout::kDefaultBlockSize;
+    quint32 m_nextFree = 0;
+    quint32 m_reserved = 0;
+};

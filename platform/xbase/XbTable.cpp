@@ -1,0 +1,552 @@
+// The .dbf table file; the byte layout is described in XbDbfLayout.h.
+#include "platform/xbase/XbTable.h"
+
+#include "platform/xbase/XbContext.h"
+#include "platform/xbase/XbCursor.h"
+#include "platform/xbase/XbDbfLayout.h"
+#include "platform/xbase/XbError.h"
+#include "platform/xbase/XbMemoFile.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QtEndian>
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+using namespace XbDbfLayout;
+
+namespace
+{
+
+bool isDbaseMemoVersion(unsigned char version)
+{
+    return version == kVersionDbase3Memo || version == kVersionDbase4Memo;
+}
+
+// Fields stored as binary numbers, blank as zero bytes.
+bool isBinaryField(const XbFieldInfo& field)
+{
+    switch (field.type) {
+    case 'I':
+    case 'B':
+    case 'Y':
+    case 'T':
+        return true;
+    case 'M':
+    case 'G':
+    case 'P':
+        return field.length == 4;
+    case 'D':
+    case 'N':
+    case 'F':
+        return false;
+    default:
+        return field.type == '0';
+    }
+}
+
+QString withDbfSuffix(const QString& path)
+{
+    if (QFileInfo(path).suffix().isEmpty())
+        return path + QStringLiteral(".dbf");
+    return path;
+}
+
+QString memoPathFor(const QString& dbfPath)
+{
+    const QFileInfo info(dbfPath);
+    const QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
+    const bool upper = info.suffix() == info.suffix().toUpper() && !info.suffix().isEmpty();
+    return XbFile::resolveCase(base + (upper ? QStringLiteral(".FPT") : QStringLiteral(".fpt")));
+}
+
+int openError(XbFile::Result result)
+{
+    switch (result) {
+    case XbFile::Held:
+        return XbError::e4access;
+    default:
+        return XbError::e4open;
+    }
+}
+
+} // namespace
+
+XbTable::XbTable(XbContext& context) : m_context(context) {}
+
+XbTable::~XbTable()
+{
+    close();
+}
+
+int XbTable::fail(int code, const QString& detail)
+{
+    return m_context.setError(code, detail);
+}
+
+std::unique_ptr<XbTable> XbTable::open(XbContext& context, const QString& path, int& error, QString& detail)
+{
+    std::unique_ptr<XbTable> table(new XbTable(context));
+    const QString dbfPath = withDbfSuffix(path);
+    const XbFile::Result result = table->m_file.open(dbfPath, XbFile::Access::ReadWrite, context.accessMode);
+    if (result != XbFile::Ok) {
+        error = openError(result);
+        detail = result == XbFile::Missing ? QStringLiteral("%1 not found").arg(dbfPath)
+                 : result == XbFile::Held  ? QStringLiteral("%1 is in use by another program").arg(dbfPath)
+                                           : QStringLiteral("%1 cannot be opened").arg(dbfPath);
+        return nullptr;
+    }
+    const qint64 fileSize = table->m_file.size();
+    QByteArray head(kHeaderSize, '\0');
+    if (fileSize < kHeaderSize || !table->m_file.readExact(0, head.data(), kHeaderSize)) {
+        error = XbError::e4data;
+        detail = QStringLiteral("%1: header is short (%2 bytes)").arg(dbfPath).arg(fileSize);
+        return nullptr;
+    }
+    const int headerLength = qFromLittleEndian<quint16>(head.constData() + kHeaderLengthOffset);
+    if (headerLength < kHeaderSize + 1 || headerLength > fileSize) {
+        error = XbError::e4data;
+        detail = QStringLiteral("%1: header length %2 does not fit the file of %3 bytes")
+                     .arg(dbfPath)
+                     .arg(headerLength)
+                     .arg(fileSize);
+        return nullptr;
+    }
+    head.resize(headerLength);
+    if (!table->m_file.readExact(0, head.data(), headerLength)) {
+        error = XbError::e4read;
+        detail = QStringLiteral("%1: reading the header").arg(dbfPath);
+        return nullptr;
+    }
+    error = table->parseHeader(head, fileSize, detail);
+    if (error == 0 && table->m_hasMemoFields)
+        error = table->openMemo(table->m_file.path(), detail);
+    if (error != 0) {
+        if (detail.isEmpty())
+            detail = dbfPath;
+        return nullptr;
+    }
+    table->buildBlankRecord();
+    return table;
+}
+
+int XbTable::parseHeader(const QByteArray& head, qint64 fileSize, QString& detail)
+{
+    const QString& name = m_file.path();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(head.constData());
+    m_version = bytes[kVersionOffset];
+    m_tableFlags = bytes[kTableFlagsOffset];
+    m_headerLength = head.size();
+    m_recordLength = qFromLittleEndian<quint16>(bytes + kRecordLengthOffset);
+    const quint32 count = qFromLittleEndian<quint32>(bytes + kRecordCountOffset);
+
+    int offset = 1;
+    int pos = kHeaderSize;
+    bool terminated = false;
+    while (pos < m_headerLength) {
+        if (bytes[pos] == kFieldTerminator) {
+            terminated = true;
+            break;
+        }
+        if (pos + kFieldDescriptorSize > m_headerLength) {
+            detail =
+                QStringLiteral("%1: field descriptor at offset %2 runs past the header").arg(name).arg(pos);
+            return XbError::e4data;
+        }
+        const unsigned char* d = bytes + pos;
+        XbFieldInfo field;
+        int nameLength = 0;
+        while (nameLength < kFieldNameSize && d[nameLength] != 0)
+            ++nameLength;
+        field.name = QByteArray(reinterpret_cast<const char*>(d), std::min(nameLength, kFieldNameMax));
+        field.type = char(std::toupper(d[kFieldTypeOffset]));
+        field.length = d[kFieldLengthOffset];
+        field.decimals = d[kFieldDecimalsOffset];
+        field.flags = d[kFieldFlagsOffset];
+        if (field.name.trimmed().isEmpty() || field.length == 0) {
+            detail =
+                QStringLiteral("%1: field %2 has no name or no length").arg(name).arg(m_fields.size() + 1);
+            return XbError::e4data;
+        }
+        field.offset = offset;
+        offset += field.length;
+        if (field.isMemo())
+            m_hasMemoFields = true;
+        m_fields.push_back(field);
+        if (int(m_fields.size()) > kMaxFields) {
+            detail = QStringLiteral("%1: more than %2 fields").arg(name).arg(kMaxFields);
+            return XbError::e4data;
+        }
+        pos += kFieldDescriptorSize;
+    }
+    if (!terminated) {
+        detail = QStringLiteral("%1: field list has no end mark within the header").arg(name);
+        return XbError::e4data;
+    }
+    if (m_fields.empty()) {
+        detail = QStringLiteral("%1: table has no fields").arg(name);
+        return XbError::e4data;
+    }
+    if (offset > m_recordLength) {
+        detail = QStringLiteral("%1: fields need %2 bytes, records have %3")
+                     .arg(name)
+                     .arg(offset)
+                     .arg(m_recordLength);
+        return XbError::e4recordLen;
+    }
+    const qint64 dataBytes = fileSize - m_headerLength;
+    if (qint64(count) > dataBytes / m_recordLength) {
+        detail = QStringLiteral("%1: record count %2 is beyond the file size (room for %3)")
+                     .arg(name)
+                     .arg(count)
+                     .arg(dataBytes / m_recordLength);
+        return XbError::e4len;
+    }
+    m_recordCount = long(count);
+    return 0;
+}
+
+int XbTable::openMemo(const QString& dbfPath, QString& detail)
+{
+    const QString memoPath = memoPathFor(dbfPath);
+    if (!QFileInfo::exists(memoPath) && isDbaseMemoVersion(m_version))
+        return 0; // dBASE keeps memos in a .dbt; its tables read without them
+    int error = 0;
+    m_memo = XbMemoFile::open(memoPath, m_context.accessMode, error, detail);
+    return error;
+}
+
+void XbTable::buildBlankRecord()
+{
+    m_blankRecord = QByteArray(m_recordLength, ' ');
+    for (const XbFieldInfo& field : m_fields) {
+        if (isBinaryField(field))
+            memset(m_blankRecord.data() + field.offset, 0, size_t(field.length));
+    }
+}
+
+std::unique_ptr<XbTable> XbTable::create(XbContext& context, const QString& path,
+                                         const std::vector<FieldSpec>& specs, bool replace, int& error,
+                                         QString& detail)
+{
+    const QString dbfPath = withDbfSuffix(path);
+    error = XbError::e4create;
+    if (specs.empty() || int(specs.size()) > kMaxFields) {
+        detail = QStringLiteral("%1: a table needs 1 to %2 fields").arg(dbfPath).arg(kMaxFields);
+        return nullptr;
+    }
+    bool visual = false;
+    bool memo = false;
+    for (const FieldSpec& spec : specs) {
+        const char type = char(std::toupper(spec.type));
+        visual = visual || type == 'I' || type == 'B' || type == 'Y' || type == 'T';
+        memo = memo || type == 'M' || type == 'G' || type == 'P';
+    }
+    std::vector<XbFieldInfo> fields;
+    int offset = 1;
+    for (const FieldSpec& spec : specs) {
+        XbFieldInfo field;
+        field.name = spec.name.trimmed().toUpper();
+        field.type = char(std::toupper(spec.type));
+        field.length = spec.length;
+        field.decimals = spec.decimals;
+        bool nameOk = !field.name.isEmpty() && field.name.size() <= kFieldNameMax &&
+                      !(field.name[0] >= '0' && field.name[0] <= '9');
+        for (char c : field.name)
+            nameOk = nameOk && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+        for (const XbFieldInfo& other : fields)
+            nameOk = nameOk && other.name != field.name;
+        if (!nameOk) {
+            error = XbError::e4fieldName;
+            detail = QStringLiteral("%1: field name \"%2\" is not valid or repeated")
+                         .arg(dbfPath, QString::fromLatin1(spec.name));
+            return nullptr;
+        }
+        switch (field.type) {
+        case 'C':
+            break;
+        case 'N':
+        case 'F':
+            if (field.length < 1 || field.length > 20 || field.decimals < 0 ||
+                (field.decimals > 0 && field.decimals > field.length - 2))
+                field.length = 0;
+            break;
+        case 'L':
+            field.length = 1, field.decimals = 0;
+            break;
+        case 'D':
+            field.length = 8, field.decimals = 0;
+            break;
+        case 'M':
+        case 'G':
+        case 'P':
+            field.length = visual ? 4 : 10, field.decimals = 0;
+            break;
+        case 'I':
+            field.length = 4, field.decimals = 0;
+            break;
+        case 'B':
+            field.length = 8;
+            break;
+        case 'Y':
+        case 'T':
+            field.length = 8, field.decimals = 0;
+            break;
+        default:
+            error = XbError::e4fieldType;
+            detail = QStringLiteral("%1: field %2 has unknown type %3")
+                         .arg(dbfPath, QString::fromLatin1(field.name), QChar(spec.type));
+            return nullptr;
+        }
+        if (field.length < 1 || field.length > 254) {
+            error = XbError::e4fieldType;
+            detail = QStringLiteral("%1: field %2 has a width or decimals its type does not allow")
+                         .arg(dbfPath, QString::fromLatin1(field.name));
+            return nullptr;
+        }
+        field.offset = offset;
+        offset += field.length;
+        fields.push_back(field);
+    }
+    if (offset > kMaxRecordLength) {
+        error = XbError::e4recordLen;
+        detail = QStringLiteral("%1: record length %2 is too long").arg(dbfPath).arg(offset);
+        return nullptr;
+    }
+
+    std::unique_ptr<XbTable> table(new XbTable(context));
+    table->m_version = visual ? kVersionVfp : memo ? kVersionFoxPro2Memo : kVersionDbase3;
+    table->m_tableFlags = (visual && memo) ? kFlagMemo : 0;
+    table->m_fields = fields;
+    table->m_hasMemoFields = memo;
+    table->m_recordLength = offset;
+    table->m_headerLength =
+        kHeaderSize + kFieldDescriptorSize * int(fields.size()) + 1 + (visual ? kVfpBacklinkSize : 0);
+
+    QByteArray head(table->m_headerLength + 1, '\0');
+    auto* h = reinterpret_cast<unsigned char*>(head.data());
+    h[kVersionOffset] = table->m_version;
+    const QDate today = QDate::currentDate();
+    h[kUpdateDateOffset] = static_cast<unsigned char>(today.year() - 1900);
+    h[kUpdateDateOffset + 1] = static_cast<unsigned char>(today.month());
+    h[kUpdateDateOffset + 2] = static_cast<unsigned char>(today.day());
+    qToLittleEndian<quint32>(0, h + kRecordCountOffset);
+    qToLittleEndian<quint16>(quint16(table->m_headerLength), h + kHeaderLengthOffset);
+    qToLittleEndian<quint16>(quint16(table->m_recordLength), h + kRecordLengthOffset);
+    h[kTableFlagsOffset] = table->m_tableFlags;
+    h[kCodePageOffset] = context.codePage == 3 ? kCodePageWindows1252 : 0;
+    int pos = kHeaderSize;
+    for (const XbFieldInfo& field : fields) {
+        memcpy(h + pos, field.name.constData(), size_t(field.name.size()));
+        h[pos + kFieldTypeOffset] = static_cast<unsigned char>(field.type);
+        qToLittleEndian<quint32>(quint32(field.offset), h + pos + kFieldDisplacementOffset);
+        h[pos + kFieldLengthOffset] = static_cast<unsigned char>(field.length);
+        h[pos + kFieldDecimalsOffset] = static_cast<unsigned char>(field.decimals);
+        pos += kFieldDescriptorSize;
+    }
+    h[pos] = kFieldTerminator;
+    h[table->m_headerLength] = kEndOfFile;
+
+    if (memo) {
+        const int size = context.memSizeMemo;
+        const int blockSize = size <= 0 ? 512 : size <= 32 ? size * 512 : size;
+        const QString memoPath = memoPathFor(dbfPath);
+        table->m_memo = XbMemoFile::create(memoPath, std::min(blockSize, 65535), replace, context.accessMode,
+                                           error, detail);
+        if (!table->m_memo)
+            return nullptr;
+    }
+    const XbFile::Result result = table->m_file.create(dbfPath, replace, context.accessMode);
+    if (result != XbFile::Ok) {
+        error = result == XbFile::Held ? XbError::e4access : XbError::e4create;
+        detail = result == XbFile::Refused ? QStringLiteral("%1 exists already").arg(dbfPath)
+                                           : QStringLiteral("%1 cannot be created").arg(dbfPath);
+        return nullptr;
+    }
+    if (!table->m_file.writeAt(0, head.constData(), head.size())) {
+        error = XbError::e4write;
+        detail = QStringLiteral("%1: writing the header").arg(dbfPath);
+        return nullptr;
+    }
+    table->m_dateWritten = true;
+    table->buildBlankRecord();
+    error = 0;
+    return table;
+}
+
+int XbTable::fieldIndex(const QByteArray& name) const
+{
+    const QByteArray wanted = name.trimmed();
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (m_fields[i].name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+int XbTable::setTableFlags(unsigned char flags)
+{
+    const unsigned char byte = flags;
+    if (!m_file.writeAt(kTableFlagsOffset, reinterpret_cast<const char*>(&byte), 1))
+        return fail(XbError::e4write, QStringLiteral("%1: writing the table flags").arg(path()));
+    m_tableFlags = flags;
+    return 0;
+}
+
+long XbTable::readRecords(long firstRecNo, long maxRecords, char* out)
+{
+    if (firstRecNo < 1 || firstRecNo > m_recordCount || maxRecords < 1)
+        return 0;
+    const long n = std::min(maxRecords, m_recordCount - firstRecNo + 1);
+    const qint64 offset = m_headerLength + qint64(firstRecNo - 1) * m_recordLength;
+    const qint64 bytes = qint64(n) * m_recordLength;
+    if (m_file.readAt(offset, out, bytes) != bytes)
+        return fail(
+            XbError::e4read,
+            QStringLiteral("%1: record %2 cannot be read (file cut short?)").arg(path()).arg(firstRecNo));
+    return n;
+}
+
+int XbTable::writeRecord(long recNo, const char* newRecord, const std::function<int()>& storeMemos)
+{
+    if (!m_file.isWritable())
+        return fail(XbError::e4write, QStringLiteral("%1 is open read-only").arg(path()));
+    if (recNo < 1 || recNo > m_recordCount)
+        return fail(XbError::e4write, QStringLiteral("%1: record %2 does not exist").arg(path()).arg(recNo));
+    QByteArray old(m_recordLength, Qt::Uninitialized);
+    const qint64 offset = m_headerLength + qint64(recNo - 1) * m_recordLength;
+    if (!m_file.readExact(offset, old.data(), m_recordLength))
+        return fail(XbError::e4read, QStringLiteral("%1: record %2 cannot be read").arg(path()).arg(recNo));
+    for (XbTableObserver* observer : m_observers) {
+        const int rc = observer->beforeWrite(*this, recNo, old.constData(), newRecord);
+        if (rc != 0)
+            return m_context.errorCode() != 0 ? rc : fail(rc, QString());
+    }
+    if (storeMemos) {
+        if (const int rc = storeMemos(); rc != 0)
+            return rc;
+    }
+    if (!m_file.writeAt(offset, newRecord, m_recordLength))
+        return fail(XbError::e4write, QStringLiteral("%1: writing record %2").arg(path()).arg(recNo));
+    m_dateWritten = false;
+    for (XbCursor* cursor : m_cursors)
+        cursor->recordWritten(recNo, newRecord);
+    return 0;
+}
+
+int XbTable::appendRecord(const char* newRecord, long& recNo, const std::function<int()>& storeMemos)
+{
+    if (!m_file.isWritable())
+        return fail(XbError::e4write, QStringLiteral("%1 is open read-only").arg(path()));
+    recNo = m_recordCount + 1;
+    for (XbTableObserver* observer : m_observers) {
+        const int rc = observer->beforeAppend(*this, recNo, newRecord);
+        if (rc != 0)
+            return m_context.errorCode() != 0 ? rc : fail(rc, QString());
+    }
+    if (storeMemos) {
+        if (const int rc = storeMemos(); rc != 0)
+            return rc;
+    }
+    QByteArray data(m_recordLength + 1, Qt::Uninitialized);
+    memcpy(data.data(), newRecord, size_t(m_recordLength));
+    data[m_recordLength] = char(kEndOfFile);
+    const qint64 offset = m_headerLength + qint64(recNo - 1) * m_recordLength;
+    if (!m_file.writeAt(offset, data.constData(), data.size()))
+        return fail(XbError::e4append, QStringLiteral("%1: appending record %2").arg(path()).arg(recNo));
+    ++m_recordCount;
+    m_dateWritten = false;
+    if (const int rc = writeHeaderCount(); rc != 0) {
+        --m_recordCount;
+        return rc;
+    }
+    int result = 0;
+    for (XbTableObserver* observer : m_observers) {
+        const int rc = observer->afterAppend(*this, recNo, newRecord);
+        if (rc != 0 && result == 0)
+            result = m_context.errorCode() != 0 ? rc : fail(rc, QString());
+    }
+    return result;
+}
+
+int XbTable::writeHeaderCount()
+{
+    unsigned char head[kHeaderSize - kUpdateDateOffset];
+    const QDate today = QDate::currentDate();
+    head[0] = static_cast<unsigned char>(today.year() - 1900);
+    head[1] = static_cast<unsigned char>(today.month());
+    head[2] = static_cast<unsigned char>(today.day());
+    qToLittleEndian<quint32>(quint32(m_recordCount), head + 3);
+    if (!m_file.writeAt(kUpdateDateOffset, reinterpret_cast<const char*>(head), 7))
+        return fail(XbError::e4write, QStringLiteral("%1: writing the header").arg(path()));
+    m_dateWritten = true;
+    return 0;
+}
+
+int XbTable::flush()
+{
+    int result = 0;
+    if (m_file.isWritable() && !m_dateWritten)
+        result = writeHeaderCount();
+    for (XbTableObserver* observer : m_observers) {
+        const int rc = observer->flush(*this);
+        if (rc != 0 && result == 0)
+            result = m_context.errorCode() != 0 ? rc : fail(rc, QString());
+    }
+    if (m_memo && m_memo->isWritable())
+        m_memo->flush();
+    if (m_file.isWritable())
+        m_file.flush();
+    return result;
+}
+
+void XbTable::addCursor(XbCursor* cursor)
+{
+    m_cursors.push_back(cursor);
+}
+
+void XbTable::removeCursor(XbCursor* cursor)
+{
+    m_cursors.erase(std::remove(m_cursors.begin(), m_cursors.end(), cursor), m_cursors.end());
+}
+
+XbTableObserver* XbTable::attachObserver(std::unique_ptr<XbTableObserver> observer)
+{
+    XbTableObserver* raw = observer.get();
+    m_ownedObservers.push_back(std::move(observer));
+    m_observers.push_back(raw);
+    return raw;
+}
+
+void XbTable::addObserver(XbTableObserver* observer)
+{
+    m_observers.push_back(observer);
+}
+
+void XbTable::removeObserver(XbTableObserver* observer)
+{
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+    m_ownedObservers.erase(std::remove_if(m_ownedObservers.begin(), m_ownedObservers.end(),
+                                          [observer](const auto& owned) { return owned.get() == observer; }),
+                           m_ownedObservers.end());
+}
+
+int XbTable::close()
+{
+    if (m_closed)
+        return 0;
+    m_closed = true;
+    int result = 0;
+    if (m_file.isOpen()) {
+        result = flush();
+        const std::vector<XbTableObserver*> observers = m_observers;
+        for (XbTableObserver* observer : observers)
+            observer->tableClosing(*this);
+    }
+    m_observers.clear();
+    m_ownedObservers.clear();
+    m_memo.reset();
+    m_file.close();
+    return result;
+}

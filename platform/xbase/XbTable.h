@@ -1,0 +1,146 @@
+#pragma once
+
+#include "platform/xbase/XbFile.h"
+#include "platform/xbase/XbTableObserver.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class XbContext;
+class XbCursor;
+class XbMemoFile;
+
+// One field of a table as its descriptor gives it.
+struct XbFieldInfo {
+    QByteArray name; // as stored, without the NUL padding
+    char type = 'C'; // type letter, upper case
+    int offset = 0;  // from the start of the record (the deletion flag is byte 0)
+    int length = 0;
+    int decimals = 0;
+    unsigned char flags = 0;
+
+    bool isMemo() const { return type == 'M' || type == 'G' || type == 'P'; }
+    // A memo pointer held as a 4-byte binary block number (Visual FoxPro)
+    // rather than as 10 ASCII digits.
+    bool isBinaryMemoPointer() const { return isMemo() && length == 4; }
+};
+
+// The state shared by every cursor (DATA4) open on one .dbf: the file, its
+// header and fields, the record count, the memo file and the observers that
+// keep indexes in step. Cursors hold their own position and record buffer;
+// all writes go through here, so every cursor's buffered view of a record is
+// refreshed when it is written.
+//
+// Guarantees: the record count in the header is written after the record
+// and the end-of-file mark, so a failed append leaves the old table; no read
+// goes past the file; a damaged header or field list is refused at open.
+class XbTable
+{
+  public:
+    ~XbTable();
+    XbTable(const XbTable&) = delete;
+    XbTable& operator=(const XbTable&) = delete;
+
+    // Opens the .dbf at `path` (its memo file beside it when the table has
+    // memo fields). Returns null with `error` set to an engine code and
+    // `detail` to a message saying what was wrong and where.
+    static std::unique_ptr<XbTable> open(XbContext& context, const QString& path, int& error,
+                                         QString& detail);
+
+    // A new field for create().
+    struct FieldSpec {
+        QByteArray name;
+        char type = 'C';
+        int length = 0;
+        int decimals = 0;
+    };
+    // Creates a table (and its .fpt when a field is a memo); `replace` lets
+    // it overwrite existing files. FoxPro 2.x header (0xF5 with memo, 0x03
+    // without) unless a field needs Visual FoxPro (I, B, Y, T): then 0x30.
+    static std::unique_ptr<XbTable> create(XbContext& context, const QString& path,
+                                           const std::vector<FieldSpec>& fields, bool replace, int& error,
+                                           QString& detail);
+
+    XbContext& context() const { return m_context; }
+    const QString& path() const { return m_file.path(); }
+    bool isWritable() const { return m_file.isWritable(); }
+
+    unsigned char version() const { return m_version; }
+    unsigned char tableFlags() const { return m_tableFlags; }
+    // Lets an index layer mark the structural .cdx in the header (byte 28).
+    int setTableFlags(unsigned char flags);
+    int headerLength() const { return m_headerLength; }
+    int recordLength() const { return m_recordLength; }
+    long recordCount() const { return m_recordCount; }
+
+    int fieldCount() const { return int(m_fields.size()); }
+    const XbFieldInfo& field(int index) const { return m_fields[size_t(index)]; }
+    // 0-based index of a field by name without regard to case; -1 when none.
+    int fieldIndex(const QByteArray& name) const;
+
+    bool hasMemoFields() const { return m_hasMemoFields; }
+    XbMemoFile* memoFile() const { return m_memo.get(); }
+
+    // A record of blanks (binary fields zeroed), deletion flag ' '.
+    const QByteArray& blankRecord() const { return m_blankRecord; }
+
+    // Reads up to `maxRecords` records from `firstRecNo` into `out`; returns
+    // how many were read, or a negative engine code.
+    long readRecords(long firstRecNo, long maxRecords, char* out);
+
+    // Writes a changed record: observers' beforeWrite, then `storeMemos`
+    // (the memo contents the record's pointers already name), then the file,
+    // then every cursor's buffered copy. 0 or an engine code (set on the
+    // context); an observer's refusal writes nothing.
+    int writeRecord(long recNo, const char* newRecord, const std::function<int()>& storeMemos = {});
+    // Appends a record in the same steps; `recNo` receives its number.
+    int appendRecord(const char* newRecord, long& recNo, const std::function<int()>& storeMemos = {});
+
+    // Header date and count written, observers flushed, file flushed.
+    int flush();
+
+    // Cursors register themselves; the table patches their buffers on writes.
+    void addCursor(XbCursor* cursor);
+    void removeCursor(XbCursor* cursor);
+    const std::vector<XbCursor*>& cursors() const { return m_cursors; }
+
+    // Observers called on every write, in the order added. An owned one lives
+    // until the table closes or it is detached.
+    XbTableObserver* attachObserver(std::unique_ptr<XbTableObserver> observer);
+    void addObserver(XbTableObserver* observer);
+    // Removes it (destroying it when owned).
+    void removeObserver(XbTableObserver* observer);
+    const std::vector<XbTableObserver*>& observers() const { return m_observers; }
+
+    // Called by the context when its last cursor closes: observers told and
+    // dropped, files closed.
+    int close();
+
+  private:
+    explicit XbTable(XbContext& context);
+    int parseHeader(const QByteArray& head, qint64 fileSize, QString& detail);
+    int openMemo(const QString& dbfPath, QString& detail);
+    int writeHeaderCount();
+    void buildBlankRecord();
+    int fail(int code, const QString& detail);
+
+    XbContext& m_context;
+    XbFile m_file;
+    std::unique_ptr<XbMemoFile> m_memo;
+    std::vector<XbFieldInfo> m_fields;
+    std::vector<XbCursor*> m_cursors;
+    std::vector<XbTableObserver*> m_observers;
+    std::vector<std::unique_ptr<XbTableObserver>> m_ownedObservers;
+    QByteArray m_blankRecord;
+    unsigned char m_version = 0;
+    unsigned char m_tableFlags = 0;
+    int m_headerLength = 0;
+    int m_recordLength = 0;
+    long m_recordCount = 0;
+    bool m_hasMemoFields = false;
+    bool m_dateWritten = false;
+    bool m_closed = false;
+};

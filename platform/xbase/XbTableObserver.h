@@ -1,0 +1,37 @@
+#pragma once
+
+class XbTable;
+
+// What an index layer hooks into the write path of a table so that it stays
+// in step with the records. A table calls every observer attached to it, in
+// the order attached, for each record change it writes and each append it
+// makes, through whichever cursor (clone or not) the change comes.
+//
+// The "before" calls may refuse: a non-zero return (an engine error code, see
+// XbError.h) stops the write, nothing of the record reaches the file, the
+// table sets that code on its context and the caller's move or append fails
+// with it. An observer must leave its own files as they were when it refuses.
+//
+// Record buffers passed in are the table's record length (deletion flag
+// first) and valid only during the call. Record numbers count from 1.
+class XbTableObserver
+{
+  public:
+    virtual ~XbTableObserver() = default;
+
+    // A changed record is about to be written over `oldRecord` (the bytes
+    // on file now).
+    virtual int beforeWrite(XbTable& table, long recNo, const char* oldRecord, const char* newRecord)
+    {
+        return 0;
+    }
+    // A new record is about to be appended as record `recNo`.
+    virtual int beforeAppend(XbTable& table, long recNo, const char* newRecord) { return 0; }
+    // The record has been appended (file and record count updated).
+    virtual int afterAppend(XbTable& table, long recNo, const char* newRecord) { return 0; }
+    // d4flush and close: write whatever the observer keeps in memory.
+    virtual int flush(XbTable& table) { return 0; }
+    // The last cursor on the table is closing; the table's file is still open.
+    // Owned observers are destroyed right after this call.
+    virtual void tableClosing(XbTable& table) {}
+};
