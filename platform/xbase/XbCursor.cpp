@@ -15,38 +15,6 @@
 namespace
 {
 
-// The block number a record's memo field names; -1 when the field holds
-// something that is no block number.
-qint64 memoPointer(const XbFieldInfo& field, const char* record)
-{
-    const char* p = record + field.offset;
-    if (field.isBinaryMemoPointer())
-        return qFromLittleEndian<quint32>(p);
-    qint64 value = 0;
-    bool digits = false;
-    for (int i = 0; i < field.length; ++i) {
-        const char c = p[i];
-        if (c == ' ' || c == '\0') {
-            if (digits)
-                return -1;
-            continue;
-        }
-        if (c < '0' || c > '9' || value > 0xFFFFFFFFLL)
-            return -1;
-        value = value * 10 + (c - '0');
-        digits = true;
-        // Blanks after digits are tolerated only at the end.
-        if (i + 1 < field.length && (p[i + 1] == ' ' || p[i + 1] == '\0')) {
-            for (int j = i + 1; j < field.length; ++j) {
-                if (p[j] != ' ' && p[j] != '\0')
-                    return -1;
-            }
-            return value;
-        }
-    }
-    return value;
-}
-
 void setMemoPointer(const XbFieldInfo& field, char* record, quint32 block)
 {
     char* p = record + field.offset;
@@ -281,6 +249,16 @@ void XbCursor::discardChanges()
     }
 }
 
+std::map<int, QByteArray> XbCursor::pendingMemos() const
+{
+    std::map<int, QByteArray> pending;
+    for (const auto& [index, entry] : m_memos) {
+        if (entry.pending)
+            pending.emplace(index, entry.content);
+    }
+    return pending;
+}
+
 int XbCursor::planMemos(char* record, MemoPlans& plans)
 {
     plans.clear();
@@ -293,7 +271,7 @@ int XbCursor::planMemos(char* record, MemoPlans& plans)
             return m_context.setError(XbError::e4memo,
                                       QStringLiteral("%1: no memo file for field %2")
                                           .arg(m_table.path(), QString::fromLatin1(info.name)));
-        const qint64 old = m_appending ? 0 : memoPointer(info, record);
+        const qint64 old = m_appending ? 0 : XbTable::memoBlock(info, record);
         const XbMemoFile::Placement placement =
             memo->plan(quint32(std::max<qint64>(old, 0)), entry.content.size());
         setMemoPointer(info, record, placement.block);
@@ -322,8 +300,12 @@ int XbCursor::flushRecord()
     QByteArray record(m_edit);
     MemoPlans plans;
     int rc = planMemos(record.data(), plans);
-    if (rc == 0)
+    if (rc == 0) {
+        const std::map<int, QByteArray> pending = pendingMemos();
+        m_table.setPendingMemos(record.constData(), &pending);
         rc = m_table.writeRecord(m_recNo, record.constData(), [&]() { return storeMemos(plans); });
+        m_table.setPendingMemos(nullptr, nullptr);
+    }
     if (XbMemoFile* memo = m_table.memoFile())
         memo->dropReservations();
     if (rc != 0)
@@ -401,8 +383,12 @@ int XbCursor::append()
     MemoPlans plans;
     long recNo = 0;
     int rc = planMemos(record.data(), plans);
-    if (rc == 0)
+    if (rc == 0) {
+        const std::map<int, QByteArray> pending = pendingMemos();
+        m_table.setPendingMemos(record.constData(), &pending);
         rc = m_table.appendRecord(record.constData(), recNo, [&]() { return storeMemos(plans); });
+        m_table.setPendingMemos(nullptr, nullptr);
+    }
     if (XbMemoFile* memo = m_table.memoFile())
         memo->dropReservations();
     if (rc != 0 && (recNo == 0 || m_table.recordCount() < recNo))
@@ -429,7 +415,7 @@ int XbCursor::memoContent(int fieldIndex, const QByteArray*& content)
     if (!info.isMemo()) {
         entry.content = QByteArray(m_record + info.offset, info.length);
     } else {
-        const qint64 block = memoPointer(info, m_record);
+        const qint64 block = XbTable::memoBlock(info, m_record);
         if (block < 0)
             return m_context.setError(XbError::e4memoCorrupt,
                                       QStringLiteral("%1: record %2 field %3 holds no memo block number")

@@ -102,6 +102,7 @@ class XbCursor
     int loadRecord(long recNo);
     using MemoPlans = std::vector<std::pair<int, XbMemoFile::Placement>>;
     int planMemos(char* record, MemoPlans& plans);
+    std::map<int, QByteArray> pendingMemos() const;
     int storeMemos(const MemoPlans& plans);
 
     XbContext& m_context;

@@ -190,6 +190,14 @@ struct FieldNode : Node {
             out.logical = *p == 'T' || *p == 't' || *p == 'Y' || *p == 'y';
             return;
         case 'M': {
+            if (home && ctx.homeRecord) {
+                // A record image handed in (index keys): read its own memo,
+                // not the cursor's current one.
+                QByteArray content;
+                cursor->table().memoForRecord(ctx.homeRecord, index, content);
+                out.text.assign(content.constData(), size_t(content.size()));
+                return;
+            }
             const QByteArray* content = nullptr;
             cursor->memoContent(index, content);
             out.text.assign(content->constData(), size_t(content->size()));

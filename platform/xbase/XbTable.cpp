@@ -80,6 +80,66 @@ XbTable::~XbTable()
     close();
 }
 
+qint64 XbTable::memoBlock(const XbFieldInfo& field, const char* record)
+{
+    const char* p = record + field.offset;
+    if (field.isBinaryMemoPointer())
+        return qFromLittleEndian<quint32>(p);
+    qint64 value = 0;
+    bool digits = false;
+    for (int i = 0; i < field.length; ++i) {
+        const char c = p[i];
+        if (c == ' ' || c == '\0') {
+            if (digits)
+                return -1;
+            continue;
+        }
+        if (c < '0' || c > '9' || value > 0xFFFFFFFFLL)
+            return -1;
+        value = value * 10 + (c - '0');
+        digits = true;
+        // Blanks after digits are tolerated only at the end.
+        if (i + 1 < field.length && (p[i + 1] == ' ' || p[i + 1] == '\0')) {
+            for (int j = i + 1; j < field.length; ++j) {
+                if (p[j] != ' ' && p[j] != '\0')
+                    return -1;
+            }
+            return value;
+        }
+    }
+    return value;
+}
+
+int XbTable::memoForRecord(const char* record, int fieldIndex, QByteArray& out)
+{
+    out.clear();
+    if (fieldIndex < 0 || fieldIndex >= fieldCount())
+        return m_context.setError(XbError::e4parm);
+    if (record == m_pendingRecord && m_pendingMemos) {
+        if (auto it = m_pendingMemos->find(fieldIndex); it != m_pendingMemos->end()) {
+            out = it->second;
+            return 0;
+        }
+    }
+    const XbFieldInfo& info = field(fieldIndex);
+    if (!info.isMemo()) {
+        out = QByteArray(record + info.offset, info.length);
+        return 0;
+    }
+    const qint64 block = memoBlock(info, record);
+    if (block < 0)
+        return fail(XbError::e4memoCorrupt,
+                    QStringLiteral("%1: field %2 holds no memo block number").arg(path(), QString::fromLatin1(info.name)));
+    if (block == 0)
+        return 0;
+    if (!m_memo)
+        return fail(XbError::e4memo, QStringLiteral("%1: memo file missing").arg(path()));
+    QString detail;
+    if (const int rc = m_memo->read(quint32(block), out, detail); rc != 0)
+        return fail(rc, detail);
+    return 0;
+}
+
 int XbTable::fail(int code, const QString& detail)
 {
     return m_context.setError(code, detail);

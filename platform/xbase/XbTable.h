@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -84,6 +85,23 @@ class XbTable
     bool hasMemoFields() const { return m_hasMemoFields; }
     XbMemoFile* memoFile() const { return m_memo.get(); }
 
+    // The memo block a record image names in a memo field; 0 for none, -1 when
+    // the field holds something that is no block number.
+    static qint64 memoBlock(const XbFieldInfo& field, const char* record);
+
+    // While a cursor writes or appends a record, the memo texts it is about
+    // to store for that record image: index keys over memo fields must see
+    // the record as it will be, before the texts reach the memo file.
+    void setPendingMemos(const char* record, const std::map<int, QByteArray>* memos)
+    {
+        m_pendingRecord = record;
+        m_pendingMemos = memos;
+    }
+    // The memo text of field `fieldIndex` for a record image: the pending
+    // text during a write of that image, else what its block names. 0 or an
+    // engine code.
+    int memoForRecord(const char* record, int fieldIndex, QByteArray& out);
+
     // A record of blanks (binary fields zeroed), deletion flag ' '.
     const QByteArray& blankRecord() const { return m_blankRecord; }
 
@@ -135,6 +153,8 @@ class XbTable
     std::vector<XbTableObserver*> m_observers;
     std::vector<std::unique_ptr<XbTableObserver>> m_ownedObservers;
     QByteArray m_blankRecord;
+    const char* m_pendingRecord = nullptr;
+    const std::map<int, QByteArray>* m_pendingMemos = nullptr;
     unsigned char m_version = 0;
     unsigned char m_tableFlags = 0;
     int m_headerLength = 0;

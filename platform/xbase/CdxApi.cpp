@@ -1,0 +1,553 @@
+#include "platform/xbase/CdxApi.h"
+
+#include "core/ArbouError.h"
+#include "core/Windows1252.h"
+#include "platform/xbase/CdxTableIndexes.h"
+#include "platform/xbase/XbExpression.h"
+#include "platform/xbase/XbFile.h"
+#include "platform/xbase/XbTable.h"
+
+#include <QFileInfo>
+#include <set>
+
+namespace
+{
+
+constexpr unsigned char kStructuralIndexFlag = 0x01;
+
+int nullHandle()
+{
+    if (XbContext* context = XbContext::latest())
+        context->setError(XbError::e4parmNull, QStringLiteral("null handle passed to the engine"));
+    return XbError::e4parmNull;
+}
+
+int fail(XbContext& context, const ArbouError& e)
+{
+    return context.setError(e.number(), e.description());
+}
+
+QString productionPath(const XbTable& table)
+{
+    QFileInfo info(table.path());
+    return XbFile::resolveCase(info.path() + QLatin1Char('/') + info.completeBaseName() +
+                               QStringLiteral(".cdx"));
+}
+
+QString indexPath(const XbTable& table, const char* fileName)
+{
+    if (!fileName || !*fileName)
+        return productionPath(table);
+    QString path = QString::fromLocal8Bit(fileName);
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".cdx");
+    return XbFile::resolveCase(path);
+}
+
+// Fills every tag of the index from the table's records.
+void buildAll(CdxIndex& index, XbTable& table)
+{
+    const int tagCount = index.tagCount();
+    std::vector<std::vector<uint8_t>> keys(static_cast<size_t>(tagCount));
+    std::vector<std::vector<uint32_t>> recnos(static_cast<size_t>(tagCount));
+    const long count = table.recordCount();
+    const long block = std::max<long>(1, (1 << 20) / std::max(1, table.recordLength()));
+    QByteArray buffer(int(block * table.recordLength()), '\0');
+    for (long first = 1; first <= count; first += block) {
+        const long n = table.readRecords(first, block, buffer.data());
+        if (n < 0)
+            throw ArbouError(int(n), QStringLiteral("CdxApi"),
+                             QStringLiteral("%1: reading records to index").arg(table.path()));
+        for (long i = 0; i < n; ++i) {
+            const char* record = buffer.constData() + i * table.recordLength();
+            const long recNo = first + i;
+            for (int t = 0; t < tagCount; ++t) {
+                CdxIndexTag& tag = index.tag(t);
+                if (!tag.included(record, recNo))
+                    continue;
+                const QByteArray key = tag.key(record, recNo);
+                keys[size_t(t)].insert(keys[size_t(t)].end(), key.begin(), key.end());
+                recnos[size_t(t)].push_back(uint32_t(recNo));
+            }
+        }
+        if (n == 0)
+            break;
+    }
+    for (int t = 0; t < tagCount; ++t)
+        index.tag(t).tag().build(keys[size_t(t)].data(), recnos[size_t(t)].data(), recnos[size_t(t)].size());
+}
+
+int openProduction(XbCursor& cursor)
+{
+    XbTable& table = cursor.table();
+    XbContext& context = cursor.context();
+    const QString path = productionPath(table);
+    if (!QFileInfo::exists(path)) {
+        if (table.tableFlags() & kStructuralIndexFlag)
+            return context.setError(XbError::e4open,
+                                    QStringLiteral("Production index %1 is missing").arg(path));
+        return 0;
+    }
+    CdxTableIndexes* indexes = CdxTableIndexes::of(table, true);
+    if (indexes->findPath(path))
+        return 0;
+    try {
+        indexes->add(CdxFile::open(path, !table.isWritable()), cursor);
+    } catch (const ArbouError& e) {
+        return fail(context, e);
+    }
+    return 0;
+}
+
+INDEX4* createIndex(DATA4& data, const QString& path, const std::vector<CdxTagSpec>& specs, bool production)
+{
+    XbContext& context = data.context();
+    XbTable& table = data.table();
+    if (data.flushRecord() < 0)
+        return nullptr;
+    if (QFileInfo::exists(path) && context.safety) {
+        context.setError(XbError::e4create, QStringLiteral("Index file %1 exists").arg(path));
+        return nullptr;
+    }
+    CdxTableIndexes* indexes = CdxTableIndexes::of(table, true);
+    if (CdxIndex* open = indexes->findPath(path))
+        indexes->remove(open);
+    std::unique_ptr<CdxFile> file;
+    try {
+        file = CdxFile::create(path);
+        for (CdxTagSpec spec : specs) {
+            QString message;
+            auto key = XbExpression::compile(
+                data, spec.keyExpression, [](const QByteArray&) { return nullptr; }, &message);
+            if (!key) {
+                file->abandon();
+                return nullptr;
+            }
+            if (!spec.forExpression.isEmpty() &&
+                !XbExpression::compile(
+                    data, spec.forExpression, [](const QByteArray&) { return nullptr; }, &message)) {
+                file->abandon();
+                return nullptr;
+            }
+            spec.keyType = CdxIndexTag::keyType(key->type());
+            spec.keyLength = spec.keyType == CdxKey::Type::Character ? key->resultLength()
+                             : spec.keyType == CdxKey::Type::Logical ? 1
+                                                                     : CdxKey::kNumericLength;
+            file->addTag(spec);
+        }
+        auto index = std::make_unique<CdxIndex>(table, std::move(file), data);
+        buildAll(*index, table);
+        index->file().flush();
+        if (production && !(table.tableFlags() & kStructuralIndexFlag))
+            table.setTableFlags(table.tableFlags() | kStructuralIndexFlag);
+        return indexes->adopt(std::move(index));
+    } catch (const ArbouError& e) {
+        if (file)
+            file->abandon();
+        fail(context, e);
+        return nullptr;
+    }
+}
+
+std::vector<CdxTagSpec> specsOf(const TAG4INFO* tags)
+{
+    std::vector<CdxTagSpec> specs;
+    for (const TAG4INFO* t = tags; t && t->name; ++t) {
+        CdxTagSpec spec;
+        spec.name = QByteArray(t->name);
+        spec.keyExpression = QByteArray(t->expression ? t->expression : "");
+        spec.forExpression = QByteArray(t->filter ? t->filter : "").trimmed();
+        spec.unique = t->unique != 0;
+        spec.descending = t->descending != 0;
+        specs.push_back(spec);
+    }
+    return specs;
+}
+
+CdxTagOrder* selectedOrDefault(DATA4& data)
+{
+    if (auto* order = dynamic_cast<CdxTagOrder*>(data.order()))
+        return order;
+    CdxTableIndexes* indexes = CdxTableIndexes::of(data.table(), false);
+    std::vector<CdxIndexTag*> tags = indexes ? indexes->tags() : std::vector<CdxIndexTag*>();
+    if (tags.empty()) {
+        data.context().setError(XbError::e4tagName, QStringLiteral("no index tag to seek in"));
+        return nullptr;
+    }
+    return indexes->order(data, *tags.front());
+}
+
+// The tag's view for this cursor (a TAG4 of a clone names the same tag).
+CdxTagOrder* forCursor(DATA4& data, TAG4* tag)
+{
+    if (&tag->cursor() == &data)
+        return tag;
+    CdxTableIndexes* indexes = CdxTableIndexes::of(data.table(), false);
+    return indexes ? indexes->order(data, tag->tag()) : nullptr;
+}
+
+} // namespace
+
+namespace CdxEngine
+{
+void install(XbContext& context)
+{
+    context.productionIndexOpener = openProduction;
+    context.indexCreator = [](XbCursor& data, const TAG4INFO* tags) -> int {
+        INDEX4* index = createIndex(data, productionPath(data.table()), specsOf(tags), true);
+        return index ? 0 : (data.context().errorCode() < 0 ? data.context().errorCode() : XbError::e4index);
+    };
+}
+} // namespace CdxEngine
+
+// ---------------------------------------------------------------- tags
+
+TAG4* d4tag(DATA4* data, const char* name)
+{
+    if (!data || !name) {
+        nullHandle();
+        return nullptr;
+    }
+    CdxTableIndexes* indexes = CdxTableIndexes::of(data->table(), false);
+    CdxIndexTag* tag = indexes ? indexes->findTag(QByteArray(name)) : nullptr;
+    return tag ? indexes->order(*data, *tag) : nullptr;
+}
+
+int d4tagSelect(DATA4* data, TAG4* tag)
+{
+    if (!data)
+        return nullHandle();
+    if (!tag) {
+        data->setOrder(nullptr);
+        return 0;
+    }
+    CdxTagOrder* order = forCursor(*data, tag);
+    if (!order)
+        return data->context().setError(XbError::e4parm, QStringLiteral("tag of another table"));
+    data->setOrder(order);
+    return 0;
+}
+
+TAG4* d4tagSelected(DATA4* data)
+{
+    if (!data) {
+        nullHandle();
+        return nullptr;
+    }
+    return dynamic_cast<CdxTagOrder*>(data->order());
+}
+
+TAG4* d4tagNext(DATA4* data, TAG4* tag)
+{
+    if (!data) {
+        nullHandle();
+        return nullptr;
+    }
+    CdxTableIndexes* indexes = CdxTableIndexes::of(data->table(), false);
+    if (!indexes)
+        return nullptr;
+    std::vector<CdxIndexTag*> tags = indexes->tags();
+    size_t next = 0;
+    if (tag) {
+        auto it = std::find(tags.begin(), tags.end(), &tag->tag());
+        if (it == tags.end())
+            return nullptr;
+        next = size_t(it - tags.begin()) + 1;
+    }
+    return next < tags.size() ? indexes->order(*data, *tags[next]) : nullptr;
+}
+
+const char* t4alias(TAG4* tag)
+{
+    if (!tag) {
+        nullHandle();
+        return "";
+    }
+    return tag->tag().tag().name().constData();
+}
+
+const char* t4expr(TAG4* tag)
+{
+    if (!tag) {
+        nullHandle();
+        return "";
+    }
+    return tag->tag().tag().keyExpression().constData();
+}
+
+const char* t4filter(TAG4* tag)
+{
+    if (!tag) {
+        nullHandle();
+        return "";
+    }
+    return tag->tag().tag().forExpression().constData();
+}
+
+// ---------------------------------------------------------------- seeks
+
+int d4seek(DATA4* data, const char* key)
+{
+    if (!data || !key)
+        return nullHandle();
+    CdxTagOrder* order = selectedOrDefault(*data);
+    return order ? order->seek(order->tag().seekKey(QByteArray(key))) : data->context().errorCode();
+}
+
+int d4seekN(DATA4* data, const char* key, short length)
+{
+    if (!data || !key)
+        return nullHandle();
+    CdxTagOrder* order = selectedOrDefault(*data);
+    return order ? order->seek(order->tag().seekKey(QByteArray(key, std::max<short>(0, length))))
+                 : data->context().errorCode();
+}
+
+int d4seekDouble(DATA4* data, double key)
+{
+    if (!data)
+        return nullHandle();
+    CdxTagOrder* order = selectedOrDefault(*data);
+    return order ? order->seek(order->tag().seekKey(key)) : data->context().errorCode();
+}
+
+int d4seekNext(DATA4* data, const char* key)
+{
+    if (!data || !key)
+        return nullHandle();
+    CdxTagOrder* order = selectedOrDefault(*data);
+    return order ? order->seekNext(order->tag().seekKey(QByteArray(key))) : data->context().errorCode();
+}
+
+int d4seekNextDouble(DATA4* data, double key)
+{
+    if (!data)
+        return nullHandle();
+    CdxTagOrder* order = selectedOrDefault(*data);
+    return order ? order->seekNext(order->tag().seekKey(key)) : data->context().errorCode();
+}
+
+int d4reindex(DATA4* data)
+{
+    if (!data)
+        return nullHandle();
+    const int flushed = data->flushRecord();
+    if (flushed < 0)
+        return flushed;
+    CdxTableIndexes* indexes = CdxTableIndexes::of(data->table(), false);
+    if (!indexes)
+        return 0;
+    try {
+        for (const auto& index : indexes->indexes()) {
+            QString detail;
+            if (const int rc = index->writeProblem(detail))
+                return data->context().setError(rc, detail);
+            buildAll(*index, data->table());
+            index->file().flush();
+        }
+    } catch (const ArbouError& e) {
+        return fail(data->context(), e);
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- index files
+
+INDEX4* i4open(DATA4* data, const char* fileName)
+{
+    if (!data || !fileName) {
+        nullHandle();
+        return nullptr;
+    }
+    const QString path = indexPath(data->table(), fileName);
+    CdxTableIndexes* indexes = CdxTableIndexes::of(data->table(), true);
+    if (CdxIndex* open = indexes->findPath(path))
+        return open;
+    try {
+        return indexes->add(CdxFile::open(path, !data->table().isWritable()), *data);
+    } catch (const ArbouError& e) {
+        fail(data->context(), e);
+        return nullptr;
+    }
+}
+
+INDEX4* i4create(DATA4* data, const char* fileName, const TAG4INFO* tags)
+{
+    if (!data || !tags) {
+        nullHandle();
+        return nullptr;
+    }
+    const bool production = !fileName || !*fileName;
+    return createIndex(*data, indexPath(data->table(), fileName), specsOf(tags), production);
+}
+
+int i4close(INDEX4* index)
+{
+    if (!index)
+        return nullHandle();
+    // The handle may outlive its table (closed with it): then there is
+    // nothing left to close.
+    for (XbContext* context = XbContext::latest(); context; context = nullptr) {
+        for (const auto& cursor : context->cursors()) {
+            CdxTableIndexes* indexes = CdxTableIndexes::of(cursor->table(), false);
+            if (indexes && indexes->owns(index))
+                return indexes->remove(index);
+        }
+    }
+    return 0;
+}
+
+TAG4* i4tag(INDEX4* index, const char* name)
+{
+    if (!index || !name) {
+        nullHandle();
+        return nullptr;
+    }
+    CdxIndexTag* tag = index->findTag(QByteArray(name));
+    if (!tag)
+        return nullptr;
+    for (XbCursor* cursor : index->table().cursors())
+        return CdxTableIndexes::of(index->table(), true)->order(*cursor, *tag);
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- relations
+
+RELATE4* relate4init(DATA4* data)
+{
+    if (!data) {
+        nullHandle();
+        return nullptr;
+    }
+    return new CdxRelation(*data);
+}
+
+RELATE4* relate4createSlave(RELATE4* master, DATA4* slave, const char* masterExpression, TAG4* slaveTag)
+{
+    if (!master || !slave || !masterExpression || !CdxRelation::isLive(master)) {
+        nullHandle();
+        return nullptr;
+    }
+    CdxTagOrder* order = slaveTag ? forCursor(*slave, slaveTag) : nullptr;
+    return master->addSlave(*slave, QByteArray(masterExpression), order);
+}
+
+int relate4typeVB(RELATE4* relation, short type)
+{
+    if (!relation || !CdxRelation::isLive(relation))
+        return nullHandle();
+    const int previous = relation->type;
+    relation->type = type;
+    return previous;
+}
+
+int relate4errorActionVB(RELATE4* relation, short action)
+{
+    if (!relation || !CdxRelation::isLive(relation))
+        return nullHandle();
+    const int previous = relation->errorAction;
+    relation->errorAction = action;
+    return previous;
+}
+
+int relate4querySet(RELATE4* relation, const char* query)
+{
+    if (!relation || !CdxRelation::isLive(relation))
+        return nullHandle();
+    return relation->setQuery(QByteArray(query ? query : ""));
+}
+
+int relate4top(RELATE4* relation)
+{
+    if (!relation || !CdxRelation::isLive(relation))
+        return nullHandle();
+    return relation->goTop();
+}
+
+int relate4bottom(RELATE4* relation)
+{
+    if (!relation || !CdxRelation::isLive(relation))
+        return nullHandle();
+    return relation->goBottom();
+}
+
+int relate4skip(RELATE4* relation, long count)
+{
+    if (!relation || !CdxRelation::isLive(relation))
+        return nullHandle();
+    return relation->skip(count);
+}
+
+int relate4doAll(RELATE4* relation)
+{
+    if (!relation || !CdxRelation::isLive(relation))
+        return nullHandle();
+    return relation->doAll();
+}
+
+int relate4freeVB(RELATE4* relation, short closeFiles)
+{
+    if (!relation)
+        return nullHandle();
+    if (!CdxRelation::isLive(relation))
+        return 0;
+    CdxRelation* top = &relation->top();
+    std::vector<XbCursor*> cursors;
+    if (closeFiles)
+        cursors = top->cursors();
+    XbContext& context = top->data().context();
+    delete top;
+    int rc = 0;
+    for (XbCursor* cursor : cursors)
+        if (context.owns(cursor)) {
+            const int closed = context.closeCursor(cursor);
+            if (rc == 0)
+                rc = closed;
+        }
+    return rc;
+}
+
+// ---------------------------------------------------------------- binding
+
+namespace CodeBase
+{
+
+INDEX4* CreateIndexFile(DATA4* data, const QString& fileName, const QList<TagDefinition>& tags)
+{
+    if (!data) {
+        nullHandle();
+        return nullptr;
+    }
+    std::vector<CdxTagSpec> specs;
+    for (const TagDefinition& t : tags) {
+        CdxTagSpec spec;
+        spec.name = Windows1252::encode(t.name);
+        spec.keyExpression = Windows1252::encode(t.expression);
+        spec.forExpression = Windows1252::encode(t.filter).trimmed();
+        spec.unique = t.unique != 0;
+        spec.descending = t.descending != 0;
+        specs.push_back(spec);
+    }
+    const QByteArray name = fileName.toLocal8Bit();
+    return createIndex(*data, indexPath(data->table(), name.constData()), specs, fileName.isEmpty());
+}
+
+QString TagAlias(TAG4* tag)
+{
+    if (!tag) {
+        nullHandle();
+        return QString();
+    }
+    return Windows1252::decode(tag->tag().tag().name());
+}
+
+QString TagExpression(TAG4* tag)
+{
+    if (!tag) {
+        nullHandle();
+        return QString();
+    }
+    return Windows1252::decode(tag->tag().tag().keyExpression());
+}
+
+} // namespace CodeBase

@@ -1,0 +1,337 @@
+#include "platform/xbase/CdxFile.h"
+
+#include "core/ArbouError.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+
+using namespace CdxLayout;
+
+namespace
+{
+
+const QString kSource = QStringLiteral("CdxFile");
+
+constexpr uint8_t kDirectoryOptions = kOptionCompact | kOptionCompound | kOptionDirectory;
+constexpr uint8_t kTagOptions = kOptionCompact | kOptionCompound;
+
+void writeHeader(uint8_t* h, uint32_t root, int keyLength, uint8_t options, bool descending,
+                 const QByteArray& keyExpression, const QByteArray& forExpression)
+{
+    std::memset(h, 0, kTagHeaderSize);
+    putU32(h + kHeaderRoot, root);
+    putU32(h + kHeaderFreeList, kNoPage);
+    putU16(h + kHeaderKeyLength, uint16_t(keyLength));
+    h[kHeaderOptions] = options;
+    h[kHeaderSignature] = kSignature;
+    putU16(h + kHeaderDescending, descending ? 1 : 0);
+    const int keyLen = int(keyExpression.size()) + 1;
+    const int forLen = int(forExpression.size()) + 1;
+    putU16(h + kHeaderKeyPos, 0);
+    putU16(h + kHeaderKeyExprLength, uint16_t(keyLen));
+    putU16(h + kHeaderForPos, uint16_t(keyLen));
+    putU16(h + kHeaderForLength, uint16_t(forLen));
+    std::memcpy(h + kHeaderPool, keyExpression.constData(), size_t(keyExpression.size()));
+    std::memcpy(h + kHeaderPool + keyLen, forExpression.constData(), size_t(forExpression.size()));
+}
+
+QByteArray directoryKey(const QByteArray& name)
+{
+    QByteArray key = name.toUpper().left(kTagNameLength);
+    key.append(QByteArray(kTagNameLength - key.size(), ' '));
+    return key;
+}
+
+} // namespace
+
+CdxFile::CdxFile(const QString& path) : m_path(path) {}
+
+CdxFile::~CdxFile()
+{
+    try {
+        flush();
+    } catch (const ArbouError&) {
+    }
+}
+
+std::unique_ptr<CdxFile> CdxFile::open(const QString& path, bool readOnly)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ArbouError(kErrorOpen, kSource,
+                         QStringLiteral("Cannot open index file %1: %2").arg(path, file.errorString()));
+    const qint64 size = file.size();
+    if (size > qint64(0xFFFFFE00u))
+        throw ArbouError(kErrorIndex, kSource,
+                         QStringLiteral("Index file %1 is damaged: impossible size %2").arg(path).arg(size));
+    const QByteArray data = file.read(size);
+    if (data.size() != size)
+        throw ArbouError(kErrorRead, kSource,
+                         QStringLiteral("Cannot read index file %1: %2").arg(path, file.errorString()));
+    std::unique_ptr<CdxFile> cdx(new CdxFile(path));
+    cdx->m_readOnly = readOnly;
+    if (readOnly)
+        cdx->m_readOnlyReason = QStringLiteral("opened read-only");
+    cdx->load(data.constData(), size_t(data.size()));
+    return cdx;
+}
+
+std::unique_ptr<CdxFile> CdxFile::openBytes(const QByteArray& data, const QString& name)
+{
+    std::unique_ptr<CdxFile> cdx(new CdxFile(name));
+    cdx->m_memoryOnly = true;
+    cdx->load(data.constData(), size_t(data.size()));
+    return cdx;
+}
+
+void CdxFile::load(const char* data, size_t size)
+{
+    if (size < kTagHeaderSize + kPageSize || size > 0xFFFFFE00u)
+        throw ArbouError(
+            kErrorIndex, kSource,
+            QStringLiteral("Index file %1 is damaged: impossible size %2").arg(m_path).arg(size));
+    const size_t padded = (size + kPageSize - 1) / kPageSize * kPageSize;
+    m_data.assign(padded, 0);
+    std::memcpy(m_data.data(), data, size);
+    m_dirty.assign(padded / kPageSize, false);
+    loadDirectory();
+}
+
+std::unique_ptr<CdxFile> CdxFile::create(const QString& path)
+{
+    std::unique_ptr<CdxFile> cdx(new CdxFile(path));
+    cdx->m_isNew = true;
+    cdx->m_data.assign(kTagHeaderSize + kPageSize, 0);
+    cdx->m_dirty.assign(cdx->m_data.size() / kPageSize, true);
+    cdx->m_anyDirty = true;
+    writeHeader(cdx->m_data.data(), kTagHeaderSize, kTagNameLength, kDirectoryOptions, false, {}, {});
+    CdxNode root(kTagNameLength);
+    root.offset = kTagHeaderSize;
+    root.attributes = kAttrRoot | kAttrLeaf;
+    root.encode(cdx->m_data.data() + kTagHeaderSize, ' ');
+    cdx->m_directory = std::make_unique<CdxTag>(*cdx, 0, QByteArray());
+    return cdx;
+}
+
+void CdxFile::loadDirectory()
+{
+    m_directory = std::make_unique<CdxTag>(*this, 0, QByteArray());
+    CdxTag::Position pos;
+    std::vector<uint32_t> offsets;
+    for (bool ok = m_directory->first(pos); ok; ok = m_directory->next(pos)) {
+        const uint32_t offset = pos.leaf.recno(pos.index);
+        const QByteArray name =
+            QByteArray(reinterpret_cast<const char*>(pos.leaf.key(pos.index)), m_directory->keyLength())
+                .replace('\0', ' ')
+                .trimmed();
+        if (offset < kTagHeaderSize || offset % kPageSize != 0 ||
+            uint64_t(offset) + kTagHeaderSize > m_data.size())
+            corrupt(pos.leaf.offset,
+                    QStringLiteral("tag %1 has its header outside the file").arg(QString::fromLatin1(name)));
+        if (std::find(offsets.begin(), offsets.end(), offset) != offsets.end())
+            corrupt(pos.leaf.offset, QStringLiteral("two tags share one header"));
+        offsets.push_back(offset);
+        m_tags.push_back(std::make_unique<CdxTag>(*this, offset, name));
+    }
+    std::sort(m_tags.begin(), m_tags.end(),
+              [](const auto& a, const auto& b) { return a->headerOffset() < b->headerOffset(); });
+    for (const auto& tag : m_tags) {
+        if (!tag->hasMachineCollation() && !m_readOnly) {
+            m_readOnly = true;
+            m_readOnlyReason =
+                QStringLiteral("tag %1 uses the collating sequence %2")
+                    .arg(QString::fromLatin1(tag->name()), QString::fromLatin1(tag->collation()));
+        }
+    }
+}
+
+CdxTag* CdxFile::findTag(const QByteArray& name) const
+{
+    const QByteArray wanted = name.trimmed().toUpper();
+    for (const auto& tag : m_tags)
+        if (tag->name().toUpper() == wanted)
+            return tag.get();
+    return nullptr;
+}
+
+CdxTag& CdxFile::addTag(const CdxTagSpec& spec)
+{
+    checkWritable();
+    const QByteArray name = spec.name.trimmed().toUpper();
+    if (name.isEmpty() || name.size() > kTagNameLength)
+        throw ArbouError(
+            kErrorTagName, kSource,
+            QStringLiteral("Tag name \"%1\" is not 1 to 10 characters").arg(QString::fromLatin1(spec.name)));
+    if (findTag(name))
+        throw ArbouError(
+            kErrorTagName, kSource,
+            QStringLiteral("Tag %1 already exists in %2").arg(QString::fromLatin1(name), m_path));
+    if (spec.keyLength < 1 || spec.keyLength > kMaxKeyLength)
+        throw ArbouError(kErrorIndex, kSource,
+                         QStringLiteral("Tag %1: key length %2 is not 1 to 240")
+                             .arg(QString::fromLatin1(name))
+                             .arg(spec.keyLength));
+    if (spec.keyExpression.size() + spec.forExpression.size() + 2 > kHeaderPoolSize)
+        throw ArbouError(kErrorIndex, kSource,
+                         QStringLiteral("Tag %1: expressions too long").arg(QString::fromLatin1(name)));
+    const uint32_t header = appendPages(3);
+    const uint32_t root = header + kTagHeaderSize;
+    uint8_t options = kTagOptions;
+    if (spec.unique)
+        options |= kOptionUnique;
+    if (!spec.forExpression.isEmpty())
+        options |= kOptionFor;
+    writeHeader(writablePage(header), root, spec.keyLength, options, spec.descending, spec.keyExpression,
+                spec.forExpression);
+    markDirty(header, kTagHeaderSize);
+    CdxNode leaf(spec.keyLength);
+    leaf.offset = root;
+    leaf.attributes = kAttrRoot | kAttrLeaf;
+    leaf.encode(writablePage(root), uint8_t(CdxKey::fillByte(spec.keyType)));
+    m_directory->insert(directoryKey(name), header);
+    auto tag = std::make_unique<CdxTag>(*this, header, name);
+    tag->setKeyType(spec.keyType);
+    m_tags.push_back(std::move(tag));
+    return *m_tags.back();
+}
+
+// ---------------------------------------------------------------- pages
+
+void CdxFile::corrupt(uint32_t offset, const QString& what) const
+{
+    throw ArbouError(
+        kErrorIndex, kSource,
+        QStringLiteral("Index file %1 is damaged at offset %2: %3").arg(m_path).arg(offset).arg(what));
+}
+
+void CdxFile::checkWritable() const
+{
+    if (m_readOnly)
+        throw ArbouError(kErrorIndex, kSource,
+                         QStringLiteral("Index file %1 cannot be written: %2").arg(m_path, m_readOnlyReason));
+}
+
+const uint8_t* CdxFile::readPage(uint32_t offset, const char* what) const
+{
+    if (offset < kTagHeaderSize || offset % kPageSize != 0 || uint64_t(offset) + kPageSize > m_data.size())
+        corrupt(offset,
+                QStringLiteral("pointer to a %1 outside the file or not on a page").arg(QLatin1String(what)));
+    return m_data.data() + offset;
+}
+
+const uint8_t* CdxFile::readHeader(uint32_t offset) const
+{
+    if (offset % kPageSize != 0 || uint64_t(offset) + kTagHeaderSize > m_data.size())
+        corrupt(offset, QStringLiteral("tag header outside the file"));
+    return m_data.data() + offset;
+}
+
+uint8_t* CdxFile::writablePage(uint32_t offset)
+{
+    if (offset % kPageSize != 0 || uint64_t(offset) + kPageSize > m_data.size())
+        corrupt(offset, QStringLiteral("write outside the file"));
+    markDirty(offset, kPageSize);
+    return m_data.data() + offset;
+}
+
+void CdxFile::markDirty(uint32_t offset, uint32_t length)
+{
+    for (uint32_t p = offset / kPageSize;
+         p < (offset + length + kPageSize - 1) / kPageSize && p < m_dirty.size(); ++p)
+        m_dirty[p] = true;
+    m_anyDirty = true;
+}
+
+uint32_t CdxFile::appendPages(int count)
+{
+    const uint32_t offset = uint32_t(m_data.size());
+    if (uint64_t(offset) + uint64_t(count) * kPageSize > 0xFFFFFE00ull)
+        throw ArbouError(kErrorWrite, kSource, QStringLiteral("Index file %1 is full").arg(m_path));
+    m_data.resize(m_data.size() + size_t(count) * kPageSize, 0);
+    m_dirty.resize(m_data.size() / kPageSize, true);
+    markDirty(offset, uint32_t(count) * kPageSize);
+    return offset;
+}
+
+uint32_t CdxFile::allocatePage()
+{
+    uint8_t* header = m_data.data();
+    const uint32_t head = getU32(header + kHeaderFreeList);
+    // A free list that leads anywhere odd is dropped rather than trusted.
+    if (head != kNoPage && head != 0) {
+        if (head >= kTagHeaderSize && head % kPageSize == 0 && uint64_t(head) + kPageSize <= m_data.size() &&
+            getU16(m_data.data() + head + kNodeAttributes) == kAttrFree) {
+            const uint32_t next = getU32(m_data.data() + head + kNodeLeft);
+            putU32(header + kHeaderFreeList, next);
+            markDirty(0, kPageSize);
+            std::memset(writablePage(head), 0, kPageSize);
+            return head;
+        }
+        putU32(header + kHeaderFreeList, kNoPage);
+        markDirty(0, kPageSize);
+    }
+    return appendPages(1);
+}
+
+void CdxFile::releasePage(uint32_t offset)
+{
+    uint8_t* page = writablePage(offset);
+    std::memset(page, 0, kPageSize);
+    putU16(page + kNodeAttributes, kAttrFree);
+    putU32(page + kNodeLeft, getU32(m_data.data() + kHeaderFreeList));
+    putU32(page + kNodeRight, kNoPage);
+    putU32(writablePage(0) + kHeaderFreeList, offset);
+}
+
+void CdxFile::flush()
+{
+    if (!m_anyDirty || m_memoryOnly)
+        return;
+    if (m_isNew) {
+        QSaveFile out(m_path);
+        if (!out.open(QIODevice::WriteOnly))
+            throw ArbouError(
+                kErrorCreate, kSource,
+                QStringLiteral("Cannot create index file %1: %2").arg(m_path, out.errorString()));
+        if (out.write(reinterpret_cast<const char*>(m_data.data()), qint64(m_data.size())) !=
+                qint64(m_data.size()) ||
+            !out.commit())
+            throw ArbouError(kErrorCreate, kSource,
+                             QStringLiteral("Cannot write index file %1: %2").arg(m_path, out.errorString()));
+        m_isNew = false;
+    } else {
+        QFile out(m_path);
+        if (!out.open(QIODevice::ReadWrite))
+            throw ArbouError(kErrorWrite, kSource,
+                             QStringLiteral("Cannot write index file %1: %2").arg(m_path, out.errorString()));
+        for (size_t p = 0; p < m_dirty.size(); ++p) {
+            if (!m_dirty[p])
+                continue;
+            // Runs of changed pages go out in one write.
+            size_t end = p;
+            while (end < m_dirty.size() && m_dirty[end])
+                ++end;
+            const qint64 length = qint64((end - p) * kPageSize);
+            if (!out.seek(qint64(p * kPageSize)) ||
+                out.write(reinterpret_cast<const char*>(m_data.data() + p * kPageSize), length) != length)
+                throw ArbouError(
+                    kErrorWrite, kSource,
+                    QStringLiteral("Cannot write index file %1: %2").arg(m_path, out.errorString()));
+            p = end - 1;
+        }
+    }
+    std::fill(m_dirty.begin(), m_dirty.end(), false);
+    m_anyDirty = false;
+}
+
+void CdxFile::close()
+{
+    flush();
+}
+
+void CdxFile::abandon()
+{
+    m_anyDirty = false;
+    std::fill(m_dirty.begin(), m_dirty.end(), false);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/xbase/CdxTag.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+// A compound index file (.cdx): its tag directory, its tags and its pages.
+//
+// The whole file is held in memory while open; changed pages are written
+// back by flush() (and close()). A new file is written whole through a
+// temporary file and renamed over the target, so a failure never leaves a
+// half-written index behind.
+//
+// Errors raise ArbouError whose number is the engine code: kErrorIndex for a
+// damaged file or a refused write, kErrorOpen/kErrorCreate/kErrorWrite for
+// the file system; the description says what and where.
+class CdxFile
+{
+  public:
+    static constexpr int kErrorCreate = -20;
+    static constexpr int kErrorOpen = -60;
+    static constexpr int kErrorRead = -100;
+    static constexpr int kErrorWrite = -150;
+    static constexpr int kErrorIndex = -310;
+    static constexpr int kErrorTagName = -330;
+
+    // Reads the file and its tag directory. A tag whose collating sequence is
+    // not machine order makes the whole file read-only.
+    static std::unique_ptr<CdxFile> open(const QString& path, bool readOnly = false);
+    // A file read from bytes already in memory, never written back (for
+    // tests and fuzzing of the reader); `name` appears in error texts.
+    static std::unique_ptr<CdxFile> openBytes(const QByteArray& data, const QString& name);
+    // A new file without tags; it reaches the disk at the first flush.
+    static std::unique_ptr<CdxFile> create(const QString& path);
+    // Flushes; errors at this point are dropped (call close() to see them).
+    ~CdxFile();
+
+    CdxFile(const CdxFile&) = delete;
+    CdxFile& operator=(const CdxFile&) = delete;
+
+    const QString& path() const { return m_path; }
+    bool isReadOnly() const { return m_readOnly; }
+    // Why writes are refused ("" when they are not).
+    const QString& readOnlyReason() const { return m_readOnlyReason; }
+
+    // Tags in the order they were created (header order in the file).
+    int tagCount() const { return int(m_tags.size()); }
+    CdxTag& tag(int i) const { return *m_tags[size_t(i)]; }
+    // The tag of that name, compared without case; nullptr when none.
+    CdxTag* findTag(const QByteArray& name) const;
+    // A new empty tag. Raises kErrorTagName for a bad or duplicate name and
+    // kErrorIndex for an impossible key length or expressions too long.
+    CdxTag& addTag(const CdxTagSpec& spec);
+    // The tag directory (tag names to header offsets).
+    CdxTag& directory() const { return *m_directory; }
+
+    void flush();
+    void close();
+    // Drops every change not yet flushed: a new file is then never written.
+    // The object must not be used afterwards except to destroy it.
+    void abandon();
+
+    // Page layer used by the tags.
+    uint32_t size() const { return uint32_t(m_data.size()); }
+    const uint8_t* readPage(uint32_t offset, const char* what) const;
+    const uint8_t* readHeader(uint32_t offset) const;
+    uint8_t* writablePage(uint32_t offset);
+    uint32_t allocatePage();
+    void releasePage(uint32_t offset);
+    void checkWritable() const;
+    [[noreturn]] void corrupt(uint32_t offset, const QString& what) const;
+
+  private:
+    explicit CdxFile(const QString& path);
+    void loadDirectory();
+    void load(const char* data, size_t size);
+    uint32_t appendPages(int count);
+    void markDirty(uint32_t offset, uint32_t length);
+
+    QString m_path;
+    std::vector<uint8_t> m_data;
+    std::vector<bool> m_dirty; // per page
+    bool m_anyDirty = false;
+    bool m_isNew = false;
+    bool m_memoryOnly = false;
+    bool m_readOnly = false;
+    QString m_readOnlyReason;
+    std::unique_ptr<CdxTag> m_directory;
+    std::vector<std::unique_ptr<CdxTag>> m_tags;
+};

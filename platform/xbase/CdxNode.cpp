@@ -1,0 +1,233 @@
+#include "platform/xbase/CdxNode.h"
+
+#include <algorithm>
+
+using namespace CdxLayout;
+
+namespace
+{
+
+struct LeafWidths {
+    int recnoBits;
+    int dupBits;
+    int trailBits;
+    int bytes;
+};
+
+LeafWidths leafWidths(int keyLength, uint32_t maxRecno)
+{
+    LeafWidths w;
+    w.dupBits = w.trailBits = CdxNode::bitsFor(uint32_t(keyLength));
+    int needed = std::max(CdxNode::bitsFor(maxRecno), 1) + w.dupBits + w.trailBits;
+    w.bytes = std::max((needed + 7) / 8, 2);
+    w.recnoBits = std::min(w.bytes * 8 - w.dupBits - w.trailBits, 32);
+    return w;
+}
+
+} // namespace
+
+int CdxNode::sharedPrefix(const uint8_t* a, const uint8_t* b, int limit)
+{
+    int n = 0;
+    while (n < limit && a[n] == b[n])
+        ++n;
+    return n;
+}
+
+int CdxNode::leafEntryBytes(int keyLength, uint32_t maxRecno)
+{
+    return leafWidths(keyLength, maxRecno).bytes;
+}
+
+int CdxNode::bitsFor(uint32_t value)
+{
+    int bits = 0;
+    while (value) {
+        ++bits;
+        value >>= 1;
+    }
+    return bits;
+}
+
+int CdxNode::trailCount(const uint8_t* key, int keyLength, uint8_t fill)
+{
+    int n = 0;
+    while (n < keyLength && key[keyLength - 1 - n] == fill)
+        ++n;
+    return n;
+}
+
+void CdxNode::clear()
+{
+    m_keys.clear();
+    m_recnos.clear();
+    m_children.clear();
+}
+
+void CdxNode::insert(int i, const uint8_t* key, uint32_t recno, uint32_t child)
+{
+    m_keys.insert(m_keys.begin() + ptrdiff_t(i) * m_keyLength, key, key + m_keyLength);
+    m_recnos.insert(m_recnos.begin() + i, recno);
+    m_children.insert(m_children.begin() + i, child);
+}
+
+void CdxNode::set(int i, const uint8_t* key, uint32_t recno, uint32_t child)
+{
+    std::memmove(m_keys.data() + size_t(i) * size_t(m_keyLength), key, size_t(m_keyLength));
+    m_recnos[size_t(i)] = recno;
+    m_children[size_t(i)] = child;
+}
+
+void CdxNode::erase(int i)
+{
+    m_keys.erase(m_keys.begin() + ptrdiff_t(i) * m_keyLength,
+                 m_keys.begin() + ptrdiff_t(i + 1) * m_keyLength);
+    m_recnos.erase(m_recnos.begin() + i);
+    m_children.erase(m_children.begin() + i);
+}
+
+void CdxNode::moveTail(int from, CdxNode& other)
+{
+    other.m_keys.insert(other.m_keys.end(), m_keys.begin() + ptrdiff_t(from) * m_keyLength, m_keys.end());
+    other.m_recnos.insert(other.m_recnos.end(), m_recnos.begin() + from, m_recnos.end());
+    other.m_children.insert(other.m_children.end(), m_children.begin() + from, m_children.end());
+    m_keys.resize(size_t(from) * size_t(m_keyLength));
+    m_recnos.resize(size_t(from));
+    m_children.resize(size_t(from));
+}
+
+int CdxNode::encodedSize(uint8_t fill, int from, int to) const
+{
+    if (!isLeaf())
+        return (to - from) * (m_keyLength + kInteriorPointerBytes);
+    if (to <= from)
+        return 0;
+    uint32_t maxRecno = *std::max_element(m_recnos.begin() + from, m_recnos.begin() + to);
+    LeafWidths w = leafWidths(m_keyLength, maxRecno);
+    int size = 0;
+    for (int i = from; i < to; ++i) {
+        int trail = trailCount(key(i), m_keyLength, fill);
+        int dup = i == from ? 0 : sharedPrefix(key(i - 1), key(i), m_keyLength - trail);
+        size += w.bytes + m_keyLength - trail - dup;
+    }
+    return size;
+}
+
+void CdxNode::encode(uint8_t* page, uint8_t fill) const
+{
+    std::memset(page, 0, kPageSize);
+    putU16(page + kNodeAttributes, attributes);
+    putU16(page + kNodeKeyCount, uint16_t(count()));
+    putU32(page + kNodeLeft, left);
+    putU32(page + kNodeRight, right);
+    const int n = count();
+    if (!isLeaf()) {
+        uint8_t* p = page + kInteriorEntries;
+        for (int i = 0; i < n; ++i) {
+            std::memcpy(p, key(i), size_t(m_keyLength));
+            putU32BE(p + m_keyLength, recno(i));
+            putU32BE(p + m_keyLength + 4, child(i));
+            p += m_keyLength + kInteriorPointerBytes;
+        }
+        return;
+    }
+    uint32_t maxRecno = n ? *std::max_element(m_recnos.begin(), m_recnos.end()) : 0;
+    LeafWidths w = leafWidths(m_keyLength, maxRecno);
+    putU32(page + kLeafRecnoMask, w.recnoBits >= 32 ? 0xFFFFFFFFu : (1u << w.recnoBits) - 1);
+    page[kLeafDupMask] = uint8_t((1u << w.dupBits) - 1);
+    page[kLeafTrailMask] = uint8_t((1u << w.trailBits) - 1);
+    page[kLeafRecnoBits] = uint8_t(w.recnoBits);
+    page[kLeafDupBits] = uint8_t(w.dupBits);
+    page[kLeafTrailBits] = uint8_t(w.trailBits);
+    page[kLeafEntryBytes] = uint8_t(w.bytes);
+    int keyPos = int(kPageSize);
+    uint8_t* entry = page + kLeafEntries;
+    for (int i = 0; i < n; ++i) {
+        int trail = trailCount(key(i), m_keyLength, fill);
+        int dup = i == 0 ? 0 : sharedPrefix(key(i - 1), key(i), m_keyLength - trail);
+        int stored = m_keyLength - trail - dup;
+        keyPos -= stored;
+        std::memcpy(page + keyPos, key(i) + dup, size_t(stored));
+        uint64_t v = uint64_t(recno(i)) | (uint64_t(dup) << w.recnoBits) |
+                     (uint64_t(trail) << (w.recnoBits + w.dupBits));
+        for (int b = 0; b < w.bytes; ++b)
+            entry[b] = uint8_t(v >> (8 * b));
+        entry += w.bytes;
+    }
+    putU16(page + kLeafFreeSpace, uint16_t(keyPos - (entry - page)));
+}
+
+bool CdxNode::decode(const uint8_t* page, uint32_t pageOffset, int keyLength, uint8_t fill, QString* error)
+{
+    m_keyLength = keyLength;
+    clear();
+    offset = pageOffset;
+    attributes = getU16(page + kNodeAttributes);
+    left = getU32(page + kNodeLeft);
+    right = getU32(page + kNodeRight);
+    const int n = getU16(page + kNodeKeyCount);
+    if (attributes > (kAttrRoot | kAttrLeaf)) {
+        *error = QStringLiteral("node attributes %1 are not a tree node").arg(attributes);
+        return false;
+    }
+    m_keys.reserve(size_t(n) * size_t(keyLength));
+    m_recnos.reserve(size_t(n));
+    m_children.reserve(size_t(n));
+    if (!isLeaf()) {
+        if (n == 0 || n * (keyLength + kInteriorPointerBytes) > kInteriorSpace) {
+            *error = QStringLiteral("interior node holds an impossible number of keys (%1)").arg(n);
+            return false;
+        }
+        const uint8_t* p = page + kInteriorEntries;
+        for (int i = 0; i < n; ++i) {
+            append(p, getU32BE(p + keyLength), getU32BE(p + keyLength + 4));
+            p += keyLength + kInteriorPointerBytes;
+        }
+        return true;
+    }
+    const int recnoBits = page[kLeafRecnoBits];
+    const int dupBits = page[kLeafDupBits];
+    const int trailBits = page[kLeafTrailBits];
+    const int bytes = page[kLeafEntryBytes];
+    if (n == 0)
+        return true;
+    if (bytes < 1 || bytes > kMaxLeafEntryBytes || recnoBits > 32 || dupBits > 8 || trailBits > 8 ||
+        recnoBits + dupBits + trailBits > bytes * 8) {
+        *error = QStringLiteral("leaf node has impossible entry widths");
+        return false;
+    }
+    if (n * bytes > kLeafSpace) {
+        *error = QStringLiteral("leaf node holds an impossible number of keys (%1)").arg(n);
+        return false;
+    }
+    const uint64_t recnoMask = recnoBits >= 32 ? 0xFFFFFFFFull : (1ull << recnoBits) - 1;
+    const uint32_t dupMask = (1u << dupBits) - 1;
+    const uint32_t trailMask = (1u << trailBits) - 1;
+    const int entryEnd = kLeafEntries + n * bytes;
+    int keyPos = int(kPageSize);
+    const uint8_t* entry = page + kLeafEntries;
+    std::vector<uint8_t> current(size_t(keyLength), fill);
+    for (int i = 0; i < n; ++i) {
+        uint64_t v = 0;
+        for (int b = 0; b < bytes; ++b)
+            v |= uint64_t(entry[b]) << (8 * b);
+        entry += bytes;
+        uint32_t rec = uint32_t(v & recnoMask);
+        int dup = int((v >> recnoBits) & dupMask);
+        int trail = int((v >> (recnoBits + dupBits)) & trailMask);
+        if (dup + trail > keyLength || (i == 0 && dup != 0)) {
+            *error = QStringLiteral("leaf entry %1 has impossible duplicate/trailing counts").arg(i);
+            return false;
+        }
+        int stored = keyLength - dup - trail;
+        keyPos -= stored;
+        if (keyPos < entryEnd) {
+            *error = QStringLiteral("leaf keys overlap the entry table");
+            return false;
+        }
+        std::memcpy(current.data() + dup, page + keyPos, size_t(stored));
+        std::memset(current.data() + keyLength - trail, fill, size_t(trail));
+        append(current.data(), rec, 0);
+    }
+    return true;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/xbase/CdxLayout.h"
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// One tree node of a tag, decoded from its 512-byte page into full keys,
+// record numbers and (interior nodes) child offsets, and encoded back. See
+// CdxLayout.h for the page layout.
+//
+// Entries are kept in tag order; interior entries carry the highest key and
+// record number of their child's subtree.
+class CdxNode
+{
+  public:
+    explicit CdxNode(int keyLength = 0) : m_keyLength(keyLength) {}
+
+    uint32_t offset = 0;
+    uint16_t attributes = 0;
+    uint32_t left = CdxLayout::kNoPage;
+    uint32_t right = CdxLayout::kNoPage;
+
+    int keyLength() const { return m_keyLength; }
+    bool isLeaf() const { return attributes & CdxLayout::kAttrLeaf; }
+    bool isRoot() const { return attributes & CdxLayout::kAttrRoot; }
+    int count() const { return int(m_recnos.size()); }
+    bool empty() const { return m_recnos.empty(); }
+
+    const uint8_t* key(int i) const { return m_keys.data() + size_t(i) * size_t(m_keyLength); }
+    uint32_t recno(int i) const { return m_recnos[size_t(i)]; }
+    uint32_t child(int i) const { return m_children[size_t(i)]; }
+
+    void clear();
+    void insert(int i, const uint8_t* key, uint32_t recno, uint32_t child = 0);
+    void append(const uint8_t* key, uint32_t recno, uint32_t child = 0)
+    {
+        insert(count(), key, recno, child);
+    }
+    void set(int i, const uint8_t* key, uint32_t recno, uint32_t child);
+    void erase(int i);
+    // Moves entries [from, count()) to the end of `other`.
+    void moveTail(int from, CdxNode& other);
+
+    // Bytes the entries [from, to) take in the node's entry area.
+    int encodedSize(uint8_t fill, int from, int to) const;
+    int encodedSize(uint8_t fill) const { return encodedSize(fill, 0, count()); }
+    int capacity() const { return isLeaf() ? CdxLayout::kLeafSpace : CdxLayout::kInteriorSpace; }
+    bool fits(uint8_t fill) const { return encodedSize(fill) <= capacity(); }
+
+    // Writes the node into a page; the node must fit.
+    void encode(uint8_t* page, uint8_t fill) const;
+
+    // Reads a page. Returns false with a description of the damage when the
+    // page cannot be a node of this key length; every read stays inside the
+    // page.
+    bool decode(const uint8_t* page, uint32_t pageOffset, int keyLength, uint8_t fill, QString* error);
+
+    static int trailCount(const uint8_t* key, int keyLength, uint8_t fill);
+    static int sharedPrefix(const uint8_t* a, const uint8_t* b, int limit);
+    // Bytes of one leaf entry (record number, duplicate and trailing counts)
+    // for this key length and highest record number.
+    static int leafEntryBytes(int keyLength, uint32_t maxRecno);
+    static int bitsFor(uint32_t value);
+
+  private:
+    int m_keyLength;
+    std::vector<uint8_t> m_keys;
+    std::vector<uint32_t> m_recnos;
+    std::vector<uint32_t> m_children;
+};

@@ -1,0 +1,727 @@
+#include "platform/xbase/CdxTag.h"
+
+#include "core/ArbouError.h"
+#include "platform/xbase/CdxFile.h"
+
+#include <algorithm>
+
+using namespace CdxLayout;
+
+namespace
+{
+
+bool isPage(uint32_t offset)
+{
+    return offset != kNoPage && offset != 0;
+}
+
+QByteArray poolText(const uint8_t* header, int posField, int lengthField, bool* ok)
+{
+    const int pos = getU16(header + posField);
+    const int length = getU16(header + lengthField);
+    if (pos + length > kHeaderPoolSize) {
+        *ok = false;
+        return {};
+    }
+    const char* text = reinterpret_cast<const char*>(header + kHeaderPool + pos);
+    int n = 0;
+    while (n < length && text[n] != '\0')
+        ++n;
+    return QByteArray(text, n).trimmed();
+}
+
+} // namespace
+
+CdxTag::CdxTag(CdxFile& file, uint32_t headerOffset, const QByteArray& name)
+    : m_file(file), m_headerOffset(headerOffset), m_name(name)
+{
+    const uint8_t* h = file.readHeader(headerOffset);
+    m_root = getU32(h + kHeaderRoot);
+    m_keyLength = getU16(h + kHeaderKeyLength);
+    if (m_keyLength < 1 || m_keyLength > kMaxKeyLength)
+        file.corrupt(headerOffset,
+                     QStringLiteral("tag header gives an impossible key length (%1)").arg(m_keyLength));
+    m_unique = h[kHeaderOptions] & kOptionUnique;
+    m_descending = getU16(h + kHeaderDescending) != 0;
+    bool ok = true;
+    m_keyExpression = poolText(h, kHeaderKeyPos, kHeaderKeyExprLength, &ok);
+    m_forExpression = poolText(h, kHeaderForPos, kHeaderForLength, &ok);
+    if (!ok)
+        file.corrupt(headerOffset, QStringLiteral("tag expressions lie outside the expression pool"));
+    const char* coll = reinterpret_cast<const char*>(h + kHeaderCollation);
+    int n = 0;
+    while (n < kHeaderCollationLength && coll[n] != '\0')
+        ++n;
+    m_collation = QByteArray(coll, n).trimmed().toUpper();
+}
+
+bool CdxTag::hasMachineCollation() const
+{
+    return m_collation.isEmpty() || m_collation == "MACHINE" || m_collation == "ASCII";
+}
+
+void CdxTag::setKeyType(CdxKey::Type type)
+{
+    m_keyType = type;
+    m_fill = uint8_t(CdxKey::fillByte(type));
+    touch();
+}
+
+void CdxTag::touch()
+{
+    ++m_changeCount;
+}
+
+// ---------------------------------------------------------------- reading
+
+void CdxTag::loadNode(uint32_t offset, CdxNode& node) const
+{
+    const uint8_t* page = m_file.readPage(offset, "tree node");
+    QString error;
+    if (!node.decode(page, offset, m_keyLength, m_fill, &error))
+        m_file.corrupt(offset, QStringLiteral("tag %1: %2").arg(QString::fromLatin1(m_name), error));
+}
+
+int CdxTag::compare(const uint8_t* key, uint32_t recno, const Target& target) const
+{
+    int c = std::memcmp(key, target.key, size_t(target.length));
+    if (c == 0) {
+        if (target.edge == Target::Before)
+            return 1;
+        if (target.edge == Target::After)
+            return -1;
+        c = recno < target.recno ? -1 : recno > target.recno ? 1 : 0;
+    } else {
+        c = c < 0 ? -1 : 1;
+    }
+    return m_descending ? -c : c;
+}
+
+CdxTag::Target CdxTag::exact(const uint8_t* key, uint32_t recno) const
+{
+    Target t;
+    t.key = key;
+    t.length = m_keyLength;
+    t.edge = Target::Exact;
+    t.recno = recno;
+    return t;
+}
+
+int CdxTag::lowerBound(const CdxNode& node, const Target& target) const
+{
+    int lo = 0, hi = node.count();
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        if (compare(node.key(mid), node.recno(mid), target) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+void CdxTag::descend(const Target& target, std::vector<PathStep>& path, CdxNode& leaf, int& index) const
+{
+    CdxNode node(m_keyLength);
+    loadNode(m_root, node);
+    for (int depth = 0;; ++depth) {
+        if (node.isLeaf()) {
+            index = lowerBound(node, target);
+            leaf = std::move(node);
+            return;
+        }
+        if (depth >= kMaxDepth)
+            m_file.corrupt(node.offset, QStringLiteral("tree deeper than possible (loop between pages)"));
+        int i = std::min(lowerBound(node, target), node.count() - 1);
+        uint32_t child = node.child(i);
+        path.push_back({std::move(node), i});
+        node = CdxNode(m_keyLength);
+        loadNode(child, node);
+        if (node.isRoot())
+            m_file.corrupt(child, QStringLiteral("interior node points back to a root node"));
+    }
+}
+
+bool CdxTag::seek(const Target& target, Position& pos) const
+{
+    std::vector<PathStep> path;
+    descend(target, path, pos.leaf, pos.index);
+    if (pos.index < pos.leaf.count())
+        return true;
+    pos.index = pos.leaf.count() - 1;
+    return pos.leaf.count() > 0 && next(pos);
+}
+
+bool CdxTag::first(Position& pos) const
+{
+    CdxNode node(m_keyLength);
+    loadNode(m_root, node);
+    for (int depth = 0; !node.isLeaf(); ++depth) {
+        if (depth >= kMaxDepth)
+            m_file.corrupt(node.offset, QStringLiteral("tree deeper than possible (loop between pages)"));
+        uint32_t child = node.child(0);
+        loadNode(child, node);
+    }
+    pos.leaf = std::move(node);
+    pos.index = -1;
+    return next(pos);
+}
+
+bool CdxTag::last(Position& pos) const
+{
+    CdxNode node(m_keyLength);
+    loadNode(m_root, node);
+    for (int depth = 0; !node.isLeaf(); ++depth) {
+        if (depth >= kMaxDepth)
+            m_file.corrupt(node.offset, QStringLiteral("tree deeper than possible (loop between pages)"));
+        uint32_t child = node.child(node.count() - 1);
+        loadNode(child, node);
+    }
+    pos.leaf = std::move(node);
+    pos.index = pos.leaf.count();
+    return previous(pos);
+}
+
+bool CdxTag::next(Position& pos) const
+{
+    if (pos.index + 1 < pos.leaf.count()) {
+        ++pos.index;
+        return true;
+    }
+    const bool haveLast = pos.leaf.count() > 0;
+    uint32_t right = pos.leaf.right;
+    for (uint32_t guard = m_file.size() / kPageSize + 1; isPage(right); --guard) {
+        if (guard == 0)
+            m_file.corrupt(pos.leaf.offset, QStringLiteral("leaf chain loops"));
+        CdxNode node(m_keyLength);
+        loadNode(right, node);
+        if (!node.isLeaf())
+            m_file.corrupt(right, QStringLiteral("right neighbour of a leaf is not a leaf"));
+        if (node.count() > 0) {
+            // Each leaf must continue the order of the one before it; this also
+            // stops a walk that would go round a loop of pages.
+            if (haveLast) {
+                const int li = pos.leaf.count() - 1;
+                if (compare(node.key(0), node.recno(0), exact(pos.leaf.key(li), pos.leaf.recno(li))) <= 0)
+                    m_file.corrupt(right, QStringLiteral("leaf chain out of order (loop between pages)"));
+            }
+            pos.leaf = std::move(node);
+            pos.index = 0;
+            return true;
+        }
+        right = node.right;
+    }
+    pos.index = pos.leaf.count();
+    return false;
+}
+
+bool CdxTag::previous(Position& pos) const
+{
+    if (pos.index - 1 >= 0 && pos.index - 1 < pos.leaf.count()) {
+        --pos.index;
+        return true;
+    }
+    const bool haveFirst = pos.leaf.count() > 0;
+    uint32_t left = pos.leaf.left;
+    for (uint32_t guard = m_file.size() / kPageSize + 1; isPage(left); --guard) {
+        if (guard == 0)
+            m_file.corrupt(pos.leaf.offset, QStringLiteral("leaf chain loops"));
+        CdxNode node(m_keyLength);
+        loadNode(left, node);
+        if (!node.isLeaf())
+            m_file.corrupt(left, QStringLiteral("left neighbour of a leaf is not a leaf"));
+        if (node.count() > 0) {
+            const int li = node.count() - 1;
+            if (haveFirst &&
+                compare(node.key(li), node.recno(li), exact(pos.leaf.key(0), pos.leaf.recno(0))) >= 0)
+                m_file.corrupt(left, QStringLiteral("leaf chain out of order (loop between pages)"));
+            pos.leaf = std::move(node);
+            pos.index = li;
+            return true;
+        }
+        left = node.left;
+    }
+    pos.index = -1;
+    return false;
+}
+
+bool CdxTag::contains(const QByteArray& key, uint32_t recno) const
+{
+    if (key.size() != m_keyLength)
+        return false;
+    Position pos;
+    Target t = exact(reinterpret_cast<const uint8_t*>(key.constData()), recno);
+    return seek(t, pos) && compare(pos.leaf.key(pos.index), pos.leaf.recno(pos.index), t) == 0;
+}
+
+// ---------------------------------------------------------------- writing
+
+void CdxTag::writeNode(const CdxNode& node)
+{
+    node.encode(m_file.writablePage(node.offset), m_fill);
+}
+
+void CdxTag::writeHeaderRoot()
+{
+    putU32(m_file.writablePage(m_headerOffset) + kHeaderRoot, m_root);
+}
+
+void CdxTag::setSibling(uint32_t offset, int field, uint32_t value)
+{
+    const uint8_t* page = m_file.readPage(offset, "sibling node");
+    if (getU16(page + kNodeAttributes) > (kAttrRoot | kAttrLeaf))
+        m_file.corrupt(offset, QStringLiteral("sibling pointer leads to a page that is not a tree node"));
+    putU32(m_file.writablePage(offset) + field, value);
+}
+
+void CdxTag::unlink(const CdxNode& node)
+{
+    if (isPage(node.left))
+        setSibling(node.left, kNodeRight, node.right);
+    if (isPage(node.right))
+        setSibling(node.right, kNodeLeft, node.left);
+}
+
+bool CdxTag::insert(const QByteArray& key, uint32_t recno)
+{
+    if (key.size() != m_keyLength)
+        m_file.corrupt(m_headerOffset, QStringLiteral("key of %1 bytes given to tag %2 of key length %3")
+                                           .arg(key.size())
+                                           .arg(QString::fromLatin1(m_name))
+                                           .arg(m_keyLength));
+    return insert(reinterpret_cast<const uint8_t*>(key.constData()), recno);
+}
+
+bool CdxTag::remove(const QByteArray& key, uint32_t recno)
+{
+    if (key.size() != m_keyLength)
+        return false;
+    return remove(reinterpret_cast<const uint8_t*>(key.constData()), recno);
+}
+
+bool CdxTag::insert(const uint8_t* key, uint32_t recno)
+{
+    m_file.checkWritable();
+    if (m_unique) {
+        Target before;
+        before.key = key;
+        before.length = m_keyLength;
+        before.edge = Target::Before;
+        Position pos;
+        if (seek(before, pos) && std::memcmp(pos.leaf.key(pos.index), key, size_t(m_keyLength)) == 0)
+            return false;
+    }
+    const Target t = exact(key, recno);
+    std::vector<PathStep> path;
+    CdxNode leaf(m_keyLength);
+    int i = 0;
+    descend(t, path, leaf, i);
+    if (i < leaf.count() && compare(leaf.key(i), leaf.recno(i), t) == 0)
+        return false;
+    leaf.insert(i, key, recno);
+    touch();
+    propagate(path, std::move(leaf));
+    return true;
+}
+
+bool CdxTag::remove(const uint8_t* key, uint32_t recno)
+{
+    m_file.checkWritable();
+    const Target t = exact(key, recno);
+    std::vector<PathStep> path;
+    CdxNode leaf(m_keyLength);
+    int i = 0;
+    descend(t, path, leaf, i);
+    if (i >= leaf.count() || compare(leaf.key(i), leaf.recno(i), t) != 0)
+        return false;
+    leaf.erase(i);
+    touch();
+    propagate(path, std::move(leaf));
+    return true;
+}
+
+std::vector<CdxNode> CdxTag::split(CdxNode& node)
+{
+    const int n = node.count();
+    const int cap = node.capacity();
+    std::vector<int> cuts; // first entry of each piece after the first
+    // Most even split in two: the first cut where the left part outweighs
+    // the right, or the one before it.
+    int lo = 1, hi = n - 1;
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        if (node.encodedSize(m_fill, 0, mid) < node.encodedSize(m_fill, mid, n))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    for (int s : {lo, lo - 1, lo + 1}) {
+        if (s >= 1 && s < n && node.encodedSize(m_fill, 0, s) <= cap &&
+            node.encodedSize(m_fill, s, n) <= cap) {
+            cuts.push_back(s);
+            break;
+        }
+    }
+    if (cuts.empty()) {
+        // Entry widths grow with the record numbers in a node, so two may not
+        // do: fill pieces one after another.
+        int start = 0;
+        while (start < n) {
+            int end = start + 1;
+            while (end < n && node.encodedSize(m_fill, start, end + 1) <= cap)
+                ++end;
+            if (start > 0)
+                cuts.push_back(start);
+            start = end;
+        }
+    }
+    std::vector<CdxNode> pieces(cuts.size() + 1, CdxNode(m_keyLength));
+    for (size_t j = cuts.size(); j > 0; --j)
+        node.moveTail(cuts[j - 1], pieces[j]);
+    const uint32_t oldRight = node.right;
+    pieces[0] = std::move(node);
+    pieces[0].attributes &= uint16_t(~kAttrRoot);
+    for (size_t j = 1; j < pieces.size(); ++j) {
+        pieces[j].attributes = pieces[0].attributes;
+        pieces[j].offset = m_file.allocatePage();
+        pieces[j].left = pieces[j - 1].offset;
+        pieces[j - 1].right = pieces[j].offset;
+    }
+    pieces.back().right = oldRight;
+    if (isPage(oldRight))
+        setSibling(oldRight, kNodeLeft, pieces.back().offset);
+    return pieces;
+}
+
+void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node)
+{
+    for (;;) {
+        if (path.empty()) {
+            if (!node.isLeaf() && node.empty()) {
+                node.attributes = kAttrRoot | kAttrLeaf;
+                writeNode(node);
+                return;
+            }
+            if (!node.isLeaf() && node.count() == 1) {
+                // A root with one child gives way to the child.
+                const uint32_t child = node.child(0);
+                m_file.releasePage(node.offset);
+                node = CdxNode(m_keyLength);
+                loadNode(child, node);
+                node.attributes |= kAttrRoot;
+                m_root = child;
+                writeHeaderRoot();
+                continue;
+            }
+            node.attributes |= kAttrRoot;
+            if (node.fits(m_fill)) {
+                writeNode(node);
+                return;
+            }
+            std::vector<CdxNode> pieces = split(node);
+            CdxNode root(m_keyLength);
+            root.offset = m_file.allocatePage();
+            root.attributes = kAttrRoot;
+            for (CdxNode& piece : pieces) {
+                writeNode(piece);
+                root.append(piece.key(piece.count() - 1), piece.recno(piece.count() - 1), piece.offset);
+            }
+            writeNode(root);
+            m_root = root.offset;
+            writeHeaderRoot();
+            return;
+        }
+
+        PathStep& parent = path.back();
+        if (node.empty()) {
+            unlink(node);
+            m_file.releasePage(node.offset);
+            parent.node.erase(parent.index);
+            node = std::move(parent.node);
+            path.pop_back();
+            continue;
+        }
+
+        if (node.encodedSize(m_fill) * 3 < node.capacity() && parent.node.count() > 1) {
+            const int other = parent.index + 1 < parent.node.count() ? parent.index + 1 : parent.index - 1;
+            CdxNode neighbour(m_keyLength);
+            loadNode(parent.node.child(other), neighbour);
+            if (neighbour.isLeaf() != node.isLeaf())
+                m_file.corrupt(neighbour.offset, QStringLiteral("nodes of one level differ in kind"));
+            const int leftIndex = std::min(parent.index, other);
+            CdxNode merged = other > parent.index ? node : neighbour;
+            CdxNode& rightNode = other > parent.index ? neighbour : node;
+            CdxNode tail = rightNode;
+            tail.moveTail(0, merged);
+            if (merged.fits(m_fill)) {
+                merged.right = rightNode.right;
+                if (isPage(rightNode.right))
+                    setSibling(rightNode.right, kNodeLeft, merged.offset);
+                m_file.releasePage(rightNode.offset);
+                writeNode(merged);
+                const int last = merged.count() - 1;
+                parent.node.set(leftIndex, merged.key(last), merged.recno(last), merged.offset);
+                parent.node.erase(leftIndex + 1);
+                node = std::move(parent.node);
+                path.pop_back();
+                continue;
+            }
+        }
+
+        std::vector<CdxNode> pieces;
+        if (node.fits(m_fill))
+            pieces.push_back(std::move(node));
+        else
+            pieces = split(node);
+        for (const CdxNode& piece : pieces)
+            writeNode(piece);
+        const CdxNode& firstPiece = pieces.front();
+        const int last = firstPiece.count() - 1;
+        const bool sameEntry =
+            pieces.size() == 1 && parent.node.child(parent.index) == firstPiece.offset &&
+            parent.node.recno(parent.index) == firstPiece.recno(last) &&
+            std::memcmp(parent.node.key(parent.index), firstPiece.key(last), size_t(m_keyLength)) == 0;
+        if (sameEntry)
+            return;
+        parent.node.set(parent.index, firstPiece.key(last), firstPiece.recno(last), firstPiece.offset);
+        for (size_t j = 1; j < pieces.size(); ++j) {
+            const CdxNode& piece = pieces[j];
+            const int pl = piece.count() - 1;
+            parent.node.insert(parent.index + int(j), piece.key(pl), piece.recno(pl), piece.offset);
+        }
+        node = std::move(parent.node);
+        path.pop_back();
+    }
+}
+
+// ---------------------------------------------------------------- bulk build
+
+void CdxTag::collectPages(uint32_t offset, int depth, std::vector<uint32_t>& pages) const
+{
+    if (depth > kMaxDepth || pages.size() > m_file.size() / kPageSize)
+        m_file.corrupt(offset, QStringLiteral("tree deeper than possible (loop between pages)"));
+    CdxNode node(m_keyLength);
+    loadNode(offset, node);
+    pages.push_back(offset);
+    if (!node.isLeaf())
+        for (int i = 0; i < node.count(); ++i)
+            collectPages(node.child(i), depth + 1, pages);
+}
+
+void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
+{
+    m_file.checkWritable();
+    touch();
+    std::vector<uint32_t> old;
+    try {
+        collectPages(m_root, 0, old);
+    } catch (const ArbouError&) {
+        // A damaged tree is being replaced; its pages stay unused.
+        old.clear();
+    }
+    std::sort(old.begin(), old.end());
+    old.erase(std::unique(old.begin(), old.end()), old.end());
+    for (uint32_t page : old)
+        m_file.releasePage(page);
+
+    const size_t kl = size_t(m_keyLength);
+    struct Item {
+        uint64_t prefix;
+        uint32_t recno;
+        uint32_t index;
+    };
+    std::vector<Item> items(count);
+    const size_t prefixBytes = std::min<size_t>(8, kl);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* k = keys + i * kl;
+        uint64_t p = 0;
+        for (size_t b = 0; b < 8; ++b)
+            p = (p << 8) | (b < prefixBytes ? k[b] : 0);
+        items[i] = {p, recnos[i], uint32_t(i)};
+    }
+    auto ascending = [&](const Item& a, const Item& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        if (kl > 8) {
+            int c = std::memcmp(keys + a.index * kl + 8, keys + b.index * kl + 8, kl - 8);
+            if (c != 0)
+                return c < 0;
+        }
+        return a.recno < b.recno;
+    };
+    if (m_descending)
+        std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) { return ascending(b, a); });
+    else
+        std::sort(items.begin(), items.end(), ascending);
+    if (m_unique && !items.empty()) {
+        // Keep the lowest record number of each key: the first of a group in
+        // ascending order, the last in descending order.
+        std::vector<Item> kept;
+        kept.reserve(items.size());
+        for (size_t i = 0; i < items.size(); ++i) {
+            const uint8_t* k = keys + size_t(items[i].index) * kl;
+            if (m_descending) {
+                if (i + 1 < items.size() && std::memcmp(k, keys + size_t(items[i + 1].index) * kl, kl) == 0)
+                    continue;
+            } else if (!kept.empty() && std::memcmp(k, keys + size_t(kept.back().index) * kl, kl) == 0) {
+                continue;
+            }
+            kept.push_back(items[i]);
+        }
+        items.swap(kept);
+    }
+
+    // One level of the tree at a time, left to right. Each node is written
+    // once the next one is started, so its right neighbour is known.
+    struct Upper {
+        std::vector<uint8_t> keys;
+        std::vector<uint32_t> recnos;
+        std::vector<uint32_t> children;
+    };
+    Upper level;
+    bool leafLevel = true;
+    size_t levelCount = items.size();
+    for (;;) {
+        Upper up;
+        CdxNode cur(m_keyLength);
+        cur.attributes = leafLevel ? kAttrLeaf : 0;
+        cur.offset = m_file.allocatePage();
+        int sumStored = 0;
+        uint32_t maxRecno = 0;
+        const int perInterior = kInteriorSpace / (m_keyLength + kInteriorPointerBytes);
+        auto finish = [&](CdxNode& node) {
+            const int last = node.count() - 1;
+            if (last >= 0) {
+                up.keys.insert(up.keys.end(), node.key(last), node.key(last) + kl);
+                up.recnos.push_back(node.recno(last));
+                up.children.push_back(node.offset);
+            }
+        };
+        for (size_t i = 0; i < levelCount; ++i) {
+            const uint8_t* k;
+            uint32_t r, child = 0;
+            if (leafLevel) {
+                k = keys + size_t(items[i].index) * kl;
+                r = items[i].recno;
+            } else {
+                k = level.keys.data() + i * kl;
+                r = level.recnos[i];
+                child = level.children[i];
+            }
+            bool fitsHere;
+            int stored = 0;
+            if (leafLevel) {
+                const int trail = CdxNode::trailCount(k, m_keyLength, m_fill);
+                const int dup =
+                    cur.empty() ? 0 : CdxNode::sharedPrefix(cur.key(cur.count() - 1), k, m_keyLength - trail);
+                stored = m_keyLength - trail - dup;
+                const int bytes = CdxNode::leafEntryBytes(m_keyLength, std::max(maxRecno, r));
+                fitsHere = (cur.count() + 1) * bytes + sumStored + stored <= kLeafSpace;
+            } else {
+                fitsHere = cur.count() < perInterior;
+            }
+            if (!fitsHere && !cur.empty()) {
+                CdxNode next(m_keyLength);
+                next.attributes = cur.attributes;
+                next.offset = m_file.allocatePage();
+                next.left = cur.offset;
+                cur.right = next.offset;
+                writeNode(cur);
+                finish(cur);
+                cur = std::move(next);
+                sumStored = 0;
+                maxRecno = 0;
+                if (leafLevel)
+                    stored = m_keyLength - CdxNode::trailCount(k, m_keyLength, m_fill);
+            }
+            cur.append(k, r, child);
+            sumStored += stored;
+            maxRecno = std::max(maxRecno, r);
+        }
+        if (up.children.empty()) {
+            cur.attributes |= kAttrRoot;
+            writeNode(cur);
+            m_root = cur.offset;
+            writeHeaderRoot();
+            return;
+        }
+        writeNode(cur);
+        finish(cur);
+        level = std::move(up);
+        levelCount = level.recnos.size();
+        leafLevel = false;
+    }
+}
+
+// ---------------------------------------------------------------- checking
+
+size_t CdxTag::checkNode(uint32_t offset, int depth, int& leafDepth, const CdxNode* parent,
+                         uint32_t parentIndex, std::vector<uint32_t>& leaves) const
+{
+    if (depth > kMaxDepth || leaves.size() > m_file.size() / kPageSize)
+        m_file.corrupt(offset, QStringLiteral("tree deeper than possible (loop between pages)"));
+    CdxNode node(m_keyLength);
+    loadNode(offset, node);
+    if (node.isRoot() != (parent == nullptr))
+        m_file.corrupt(offset, QStringLiteral("root flag is wrong"));
+    for (int i = 1; i < node.count(); ++i)
+        if (compare(node.key(i), node.recno(i), exact(node.key(i - 1), node.recno(i - 1))) <= 0)
+            m_file.corrupt(offset, QStringLiteral("entries out of order at %1").arg(i));
+    if (parent) {
+        const int last = node.count() - 1;
+        if (last < 0)
+            m_file.corrupt(offset, QStringLiteral("empty node below the root"));
+        if (node.recno(last) != parent->recno(int(parentIndex)) ||
+            std::memcmp(node.key(last), parent->key(int(parentIndex)), size_t(m_keyLength)) != 0)
+            m_file.corrupt(
+                parent->offset,
+                QStringLiteral("interior entry %1 does not match its child's last entry").arg(parentIndex));
+    }
+    if (node.isLeaf()) {
+        if (leafDepth < 0)
+            leafDepth = depth;
+        else if (leafDepth != depth)
+            m_file.corrupt(offset, QStringLiteral("leaves at different depths"));
+        leaves.push_back(offset);
+        return size_t(node.count());
+    }
+    size_t total = 0;
+    for (int i = 0; i < node.count(); ++i)
+        total += checkNode(node.child(i), depth + 1, leafDepth, &node, uint32_t(i), leaves);
+    return total;
+}
+
+size_t CdxTag::check() const
+{
+    std::vector<uint32_t> leaves;
+    int leafDepth = -1;
+    const size_t total = checkNode(m_root, 0, leafDepth, nullptr, 0, leaves);
+    // The sibling chain must visit the same leaves, and walking it must see
+    // every entry in order.
+    uint32_t expectLeft = kNoPage;
+    for (size_t i = 0; i < leaves.size(); ++i) {
+        CdxNode node(m_keyLength);
+        loadNode(leaves[i], node);
+        const uint32_t expectRight = i + 1 < leaves.size() ? leaves[i + 1] : kNoPage;
+        if (isPage(node.left) != isPage(expectLeft) || (isPage(expectLeft) && node.left != expectLeft) ||
+            isPage(node.right) != isPage(expectRight) || (isPage(expectRight) && node.right != expectRight))
+            m_file.corrupt(leaves[i], QStringLiteral("leaf sibling pointers disagree with the tree"));
+        expectLeft = leaves[i];
+    }
+    size_t walked = 0;
+    Position pos;
+    for (bool ok = first(pos); ok; ok = next(pos))
+        ++walked;
+    if (walked != total)
+        m_file.corrupt(m_root,
+                       QStringLiteral("leaf walk sees %1 entries, the tree %2").arg(walked).arg(total));
+    return total;
+}
+
+std::vector<uint32_t> CdxTag::leafPages() const
+{
+    std::vector<uint32_t> leaves;
+    int leafDepth = -1;
+    checkNode(m_root, 0, leafDepth, nullptr, 0, leaves);
+    return leaves;
+}

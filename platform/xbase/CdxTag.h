@@ -1,0 +1,140 @@
+#pragma once
+
+#include "platform/xbase/CdxKey.h"
+#include "platform/xbase/CdxNode.h"
+
+#include <QByteArray>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class CdxFile;
+
+// What a new tag is made of.
+struct CdxTagSpec {
+    QByteArray name; // up to 10 characters; stored upper-cased
+    int keyLength = 10;
+    CdxKey::Type keyType = CdxKey::Type::Character;
+    QByteArray keyExpression;
+    QByteArray forExpression; // empty: no filter
+    bool unique = false;
+    bool descending = false;
+};
+
+// One tag of a compound index file: its header and its B-tree of
+// (key, record number) entries. Entries are ordered by key bytes (reversed
+// for a descending tag, record numbers included), so a descending tag walks
+// exactly backwards from the ascending tag of the same entries.
+//
+// A unique tag holds one entry per key: inserting a key it already holds is
+// refused (returns false) and leaves the tag unchanged.
+//
+// Every read of the file is checked; damage raises the engine's index error
+// (CdxFile::kErrorIndex) naming the page. Writes on a file that cannot be
+// written (read-only, foreign collation) raise the same error before
+// anything changes.
+class CdxTag
+{
+  public:
+    // A point in tag order to search from: the key (or a prefix of it,
+    // `length` bytes) and where among the entries of equal key (or prefix)
+    // it lies: before all of them, after all of them, or at one record.
+    struct Target {
+        enum Edge { Before, Exact, After };
+        const uint8_t* key = nullptr;
+        int length = 0;
+        Edge edge = Before;
+        uint32_t recno = 0;
+    };
+
+    // A place in the leaf level: a decoded leaf and an entry index in it.
+    struct Position {
+        CdxNode leaf;
+        int index = -1;
+    };
+
+    CdxTag(CdxFile& file, uint32_t headerOffset, const QByteArray& name);
+
+    const QByteArray& name() const { return m_name; }
+    uint32_t headerOffset() const { return m_headerOffset; }
+    int keyLength() const { return m_keyLength; }
+    bool isUnique() const { return m_unique; }
+    bool isDescending() const { return m_descending; }
+    const QByteArray& keyExpression() const { return m_keyExpression; }
+    const QByteArray& forExpression() const { return m_forExpression; }
+    // The collating sequence named in the header ("" for machine order).
+    const QByteArray& collation() const { return m_collation; }
+    bool hasMachineCollation() const;
+    CdxKey::Type keyType() const { return m_keyType; }
+    // The file does not record the key's type; the owner sets it from the
+    // key expression before reading keys (character is assumed until then).
+    void setKeyType(CdxKey::Type type);
+    uint8_t fill() const { return m_fill; }
+    // Grows with every change of the tree; cursors compare it to know when
+    // their cached leaf is stale.
+    uint64_t changeCount() const { return m_changeCount; }
+
+    bool insert(const uint8_t* key, uint32_t recno);
+    bool insert(const QByteArray& key, uint32_t recno);
+    // Removes the entry; false when the tag does not hold it.
+    bool remove(const uint8_t* key, uint32_t recno);
+    bool remove(const QByteArray& key, uint32_t recno);
+    bool contains(const QByteArray& key, uint32_t recno) const;
+    // Replaces every entry: `keys` holds `count` keys of keyLength() bytes,
+    // in any order. Sorts them and fills the leaves bottom-up. A unique tag
+    // keeps the lowest record number of each key.
+    void build(const uint8_t* keys, const uint32_t* recnos, size_t count);
+    void clear() { build(nullptr, nullptr, 0); }
+
+    // < 0 when the entry comes before the target in tag order, > 0 after.
+    int compare(const uint8_t* key, uint32_t recno, const Target& target) const;
+
+    // Navigation; each returns false when there is no such entry.
+    bool seek(const Target& target, Position& pos) const; // first entry at or after target
+    bool first(Position& pos) const;
+    bool last(Position& pos) const;
+    bool next(Position& pos) const;
+    bool previous(Position& pos) const;
+
+    // Walks the whole tree and raises the index error at the first broken
+    // rule: entry order, interior keys equal to their child's last entry,
+    // sibling chains, node types. Returns the number of entries.
+    size_t check() const;
+    // Offsets of the leaf pages, left to right.
+    std::vector<uint32_t> leafPages() const;
+
+  private:
+    struct PathStep {
+        CdxNode node;
+        int index;
+    };
+
+    void loadNode(uint32_t offset, CdxNode& node) const;
+    void writeNode(const CdxNode& node);
+    void writeHeaderRoot();
+    int lowerBound(const CdxNode& node, const Target& target) const;
+    Target exact(const uint8_t* key, uint32_t recno) const;
+    void descend(const Target& target, std::vector<PathStep>& path, CdxNode& leaf, int& index) const;
+    void propagate(std::vector<PathStep>& path, CdxNode node);
+    std::vector<CdxNode> split(CdxNode& node);
+    void unlink(const CdxNode& node);
+    void setSibling(uint32_t offset, int field, uint32_t value);
+    void collectPages(uint32_t offset, int depth, std::vector<uint32_t>& pages) const;
+    size_t checkNode(uint32_t offset, int depth, int& leafDepth, const CdxNode* parentBound,
+                     uint32_t parentRecno, std::vector<uint32_t>& leaves) const;
+    void touch();
+
+    CdxFile& m_file;
+    uint32_t m_headerOffset;
+    QByteArray m_name;
+    uint32_t m_root = 0;
+    int m_keyLength = 0;
+    bool m_unique = false;
+    bool m_descending = false;
+    QByteArray m_keyExpression;
+    QByteArray m_forExpression;
+    QByteArray m_collation;
+    CdxKey::Type m_keyType = CdxKey::Type::Character;
+    uint8_t m_fill = ' ';
+    uint64_t m_changeCount = 0;
+};

@@ -1,0 +1,103 @@
+#include "platform/xbase/CdxTagOrder.h"
+
+#include "core/ArbouError.h"
+#include "platform/xbase/CdxIndexTag.h"
+#include "platform/xbase/XbContext.h"
+#include "platform/xbase/XbCursor.h"
+#include "platform/xbase/XbError.h"
+#include "platform/xbase/XbTable.h"
+
+CdxTagOrder::CdxTagOrder(XbCursor& cursor, CdxIndexTag& tag)
+    : m_cursor(cursor), m_tag(tag), m_position(tag.tag())
+{
+}
+
+template <typename F> long CdxTagOrder::guarded(XbCursor& cursor, F&& f)
+{
+    try {
+        return f();
+    } catch (const ArbouError& e) {
+        return cursor.context().setError(e.number(), e.description());
+    }
+}
+
+bool CdxTagOrder::locate(XbCursor& cursor, bool& exact)
+{
+    const long recNo = cursor.recNo();
+    if (m_position.fresh() && m_position.recno() == uint32_t(recNo)) {
+        exact = true;
+        return true;
+    }
+    if (recNo < 1 || recNo > cursor.table().recordCount()) {
+        exact = false;
+        m_position.invalidate();
+        return false;
+    }
+    return m_position.seekAtOrAfter(m_tag.key(cursor.recordPtr(), recNo), uint32_t(recNo), exact);
+}
+
+long CdxTagOrder::first(XbCursor& cursor)
+{
+    return guarded(cursor, [&]() -> long { return m_position.first() ? long(m_position.recno()) : 0; });
+}
+
+long CdxTagOrder::last(XbCursor& cursor)
+{
+    return guarded(cursor, [&]() -> long { return m_position.last() ? long(m_position.recno()) : 0; });
+}
+
+long CdxTagOrder::next(XbCursor& cursor)
+{
+    return guarded(cursor, [&]() -> long {
+        bool exact = false;
+        if (!locate(cursor, exact))
+            return 0;
+        if (exact && !m_position.next())
+            return 0;
+        return long(m_position.recno());
+    });
+}
+
+long CdxTagOrder::previous(XbCursor& cursor)
+{
+    return guarded(cursor, [&]() -> long {
+        bool exact = false;
+        const bool found = locate(cursor, exact);
+        if (!found)
+            return m_position.last() ? long(m_position.recno()) : 0;
+        return m_position.previous() ? long(m_position.recno()) : 0;
+    });
+}
+
+int CdxTagOrder::moveTo(CdxCursor::SeekResult result)
+{
+    if (result == CdxCursor::SeekResult::Eof) {
+        const int rc = m_cursor.goEof();
+        return rc < 0 ? rc : XbError::r4eof;
+    }
+    const int rc = m_cursor.go(long(m_position.recno()));
+    if (rc != 0)
+        return rc < 0 ? rc : XbError::e4info;
+    return result == CdxCursor::SeekResult::Found ? XbError::r4success : XbError::r4after;
+}
+
+int CdxTagOrder::seek(const QByteArray& key)
+{
+    const int flushed = m_cursor.flushRecord();
+    if (flushed < 0)
+        return flushed;
+    return int(guarded(m_cursor, [&]() -> long { return moveTo(m_position.seek(key)); }));
+}
+
+int CdxTagOrder::seekNext(const QByteArray& key)
+{
+    const int flushed = m_cursor.flushRecord();
+    if (flushed < 0)
+        return flushed;
+    return int(guarded(m_cursor, [&]() -> long {
+        bool exact = false;
+        if (!locate(m_cursor, exact) || !exact)
+            return moveTo(m_position.seek(key));
+        return moveTo(m_position.seekNext(key));
+    }));
+}

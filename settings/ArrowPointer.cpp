@@ -1,0 +1,14 @@
+#include "settings/ArrowPointer.h"
+
+#include <QApplication>
+#include <QCursor>
+
+ArrowPointer::ArrowPointer()
+{
+    QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+}
+
+ArrowPointer::~ArrowPointer()
+{
+    QApplication::restoreOverrideCursor();
+}

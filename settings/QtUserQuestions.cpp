@@ -1,0 +1,92 @@
+#include "settings/QtUserQuestions.h"
+
+#include "settings/ArrowPointer.h"
+#include "settings/Module1Boxes.h"
+#include "settings/cCommonDialog.h"
+#include "settings/frmYesNo.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace
+{
+
+QWidget* ownerOrActive(QWidget* owner)
+{
+    return owner ? owner : QApplication::activeWindow();
+}
+
+QMessageBox::StandardButton ask(QWidget* owner, QMessageBox::Icon icon, const QString& message,
+                                const QString& title, QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, title.isEmpty() ? Module1::ProgramTitle() : title, message, buttons,
+                    ownerOrActive(owner));
+    ArrowPointer arrow;
+    return QMessageBox::StandardButton(box.exec());
+}
+
+} // namespace
+
+qint16 QtUserQuestions::Confirm(QWidget* owner, const QString& message, const QString& title)
+{
+    return ask(owner, QMessageBox::Question, message, title, QMessageBox::Ok | QMessageBox::Cancel) ==
+                   QMessageBox::Ok
+               ? OK
+               : Cancel;
+}
+
+qint16 QtUserQuestions::AskYesNo(QWidget* owner, const QString& message, const QString& title)
+{
+    return ask(owner, QMessageBox::Question, message, title, QMessageBox::Yes | QMessageBox::No) ==
+                   QMessageBox::Yes
+               ? Yes
+               : No;
+}
+
+qint16 QtUserQuestions::AskYesNoCancel(QWidget* owner, const QString& message, const QString& title)
+{
+    switch (ask(owner, QMessageBox::Question, message, title,
+                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return Yes;
+    case QMessageBox::No:
+        return No;
+    default:
+        return Cancel;
+    }
+}
+
+qint16 QtUserQuestions::AskYesNoAll(QWidget* owner, const QString& message)
+{
+    frmYesNo dialog(ownerOrActive(owner));
+    dialog.setMessage(message);
+    ArrowPointer arrow;
+    dialog.exec();
+    return dialog.Result;
+}
+
+QString QtUserQuestions::InputBox(QWidget* owner, const QString& prompt, const QString& title,
+                                  bool& cancelled, const QString& defaultText)
+{
+    return Module1::ShowInputBox(prompt, title, cancelled, owner, defaultText);
+}
+
+void QtUserQuestions::ShowMessage(QWidget* owner, const QString& message, const QString& title)
+{
+    ask(owner, QMessageBox::NoIcon, message, title, QMessageBox::Ok);
+}
+
+QString QtUserQuestions::AskSaveFileName(QWidget* owner, const QString& title, const QString& filter,
+                                         const QString& defaultExt, const QString& initialPath)
+{
+    cCommonDialog dialog;
+    dialog.hWnd = ownerOrActive(owner);
+    dialog.DialogTitle = title;
+    dialog.Filter = filter;
+    dialog.DefaultExt = defaultExt;
+    dialog.FileName = initialPath;
+    dialog.Flags = cCommonDialog::OFN_OVERWRITEPROMPT;
+    dialog.CancelError = false;
+    dialog.ShowSave();
+    return dialog.FileName;
+}

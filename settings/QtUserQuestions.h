@@ -1,0 +1,20 @@
+#pragma once
+
+#include "settings/IUserQuestions.h"
+
+// The user's questions asked with the program's dialogs: message boxes,
+// frmYesNo, frmInputBox and the file dialog. Each shows the normal arrow
+// pointer while it is up.
+class QtUserQuestions : public IUserQuestions
+{
+  public:
+    qint16 Confirm(QWidget* owner, const QString& message, const QString& title) override;
+    qint16 AskYesNo(QWidget* owner, const QString& message, const QString& title) override;
+    qint16 AskYesNoCancel(QWidget* owner, const QString& message, const QString& title) override;
+    qint16 AskYesNoAll(QWidget* owner, const QString& message) override;
+    QString InputBox(QWidget* owner, const QString& prompt, const QString& title, bool& cancelled,
+                     const QString& defaultText) override;
+    void ShowMessage(QWidget* owner, const QString& message, const QString& title) override;
+    QString AskSaveFileName(QWidget* owner, const QString& title, const QString& filter,
+                            const QString& defaultExt, const QString& initialPath) override;
+};

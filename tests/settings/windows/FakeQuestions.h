@@ -1,0 +1,68 @@
+#pragma once
+
+#include "settings/IUserQuestions.h"
+
+#include <QStringList>
+
+#include <deque>
+
+// Answers the user's questions from queues and records what was asked.
+class FakeQuestions : public IUserQuestions
+{
+  public:
+    std::deque<qint16> answers;    // Confirm, AskYesNo, AskYesNoCancel, AskYesNoAll
+    std::deque<QString> saveNames; // AskSaveFileName ("" cancels)
+    QStringList asked;             // every message or prompt, in order
+    QStringList titles;
+
+    qint16 Confirm(QWidget*, const QString& message, const QString& title) override
+    {
+        return next(message, title, Cancel);
+    }
+    qint16 AskYesNo(QWidget*, const QString& message, const QString& title) override
+    {
+        return next(message, title, No);
+    }
+    qint16 AskYesNoCancel(QWidget*, const QString& message, const QString& title) override
+    {
+        return next(message, title, Cancel);
+    }
+    qint16 AskYesNoAll(QWidget*, const QString& message) override { return next(message, QString(), -1); }
+    QString InputBox(QWidget*, const QString& prompt, const QString& title, bool& cancelled,
+                     const QString&) override
+    {
+        record(prompt, title);
+        cancelled = true;
+        return QString();
+    }
+    void ShowMessage(QWidget*, const QString& message, const QString& title) override
+    {
+        record(message, title);
+    }
+    QString AskSaveFileName(QWidget*, const QString& title, const QString&, const QString&,
+                            const QString&) override
+    {
+        record(QStringLiteral("<save as>"), title);
+        if (saveNames.empty())
+            return QString();
+        QString name = saveNames.front();
+        saveNames.pop_front();
+        return name;
+    }
+
+  private:
+    void record(const QString& message, const QString& title)
+    {
+        asked << message;
+        titles << title;
+    }
+    qint16 next(const QString& message, const QString& title, qint16 fallback)
+    {
+        record(message, title);
+        if (answers.empty())
+            return fallback;
+        const qint16 answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};

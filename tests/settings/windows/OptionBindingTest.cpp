@@ -1,0 +1,254 @@
+#include "settings/OptionBinding.h"
+#include "core/ArbouError.h"
+#include "settings/Preferences.h"
+#include "settings/WinRegistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const QString kBase = QStringLiteral("Software\\Pellmoor\\Arbo Utility");
+const QString kProject = QStringLiteral("File Preferences\\P");
+
+// Each test gets a registry of its own.
+class OptionBindingTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_previous = qgetenv("ARBOU_REGISTRY_DIR");
+        qputenv("ARBOU_REGISTRY_DIR", m_dir.path().toLocal8Bit());
+    }
+    void TearDown() override { qputenv("ARBOU_REGISTRY_DIR", m_previous); }
+
+    template <typename T> T* bound(const QString& dataField)
+    {
+        auto* control = new T(&m_window);
+        control->setProperty(Preferences::DataFieldProperty, dataField);
+        return control;
+    }
+
+    QVariant stored(const QString& key, const QString& name)
+    {
+        return Preferences::QueryUserValue(kBase + QLatin1Char('\\') + key, name);
+    }
+
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+    QWidget m_window;
+};
+
+TEST(ParseDataFieldTest, MarkerFilePartAndPass)
+{
+    struct Case {
+        QString dataField;
+        QString fileValue;
+        bool bound;
+        QString keyPart;
+        QString valueName;
+    };
+    const Case cases[] = {
+        {QStringLiteral("r:<file>\\Logging\\Log Only"), kProject, true,
+         kProject + QStringLiteral("\\Logging"), QStringLiteral("Log Only")},
+        {QStringLiteral("R:<FILE>\\Logging\\Log Only"), kProject, true,
+         kProject + QStringLiteral("\\Logging"), QStringLiteral("Log Only")},
+        {QStringLiteral("r:<file>\\Logging\\Log Only"), QString(), false, QString(), QString()},
+        {QStringLiteral("r:Global\\Option"), QString(), true, QStringLiteral("Global"),
+         QStringLiteral("Option")},
+        {QStringLiteral("r:Global\\Option"), kProject, false, QString(), QString()},
+        {QStringLiteral("r:Option"), QString(), true, QString(), QStringLiteral("Option")},
+        {QStringLiteral("x:Global\\Option"), QString(), false, QString(), QString()},
+        {QString(), QString(), false, QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        QString keyPart = QStringLiteral("junk");
+        QString valueName = QStringLiteral("junk");
+        EXPECT_EQ(Preferences::ParseDataField(c.dataField, c.fileValue, keyPart, valueName), c.bound)
+            << c.dataField.toStdString();
+        EXPECT_EQ(keyPart, c.keyPart);
+        EXPECT_EQ(valueName, c.valueName);
+    }
+}
+
+TEST_F(OptionBindingTest, EveryControlKindRoundTrips)
+{
+    auto* clear = bound<QCheckBox>(QStringLiteral("r:<file>\\Tool\\Clear"));
+    auto* ticked = bound<QCheckBox>(QStringLiteral("r:<file>\\Tool\\Ticked"));
+    auto* greyed = bound<QCheckBox>(QStringLiteral("r:<file>\\Tool\\Greyed"));
+    auto* line = bound<QLineEdit>(QStringLiteral("r:<file>\\Tool\\Line"));
+    auto* plain = bound<QPlainTextEdit>(QStringLiteral("r:<file>\\Tool\\Plain"));
+    auto* list = bound<QListWidget>(QStringLiteral("r:<file>\\Tool\\List"));
+    auto* radio = bound<QRadioButton>(QStringLiteral("r:<file>\\Tool\\Radio"));
+    auto* combo = bound<QComboBox>(QStringLiteral("r:<file>\\Tool\\Combo"));
+    auto* unbound = new QLineEdit(&m_window);
+
+    ticked->setChecked(true);
+    greyed->setTristate(true);
+    greyed->setCheckState(Qt::PartiallyChecked);
+    line->setText(QStringLiteral("Smith"));
+    plain->setPlainText(QStringLiteral("a, b"));
+    list->setSelectionMode(QAbstractItemView::MultiSelection);
+    list->addItems({QStringLiteral("Birth"), QStringLiteral("Death")});
+    list->item(1)->setSelected(true);
+    list->item(1)->setData(Qt::UserRole, -7);
+    radio->setChecked(true);
+    combo->addItem(QStringLiteral("x"));
+    unbound->setText(QStringLiteral("not stored"));
+
+    Preferences::SaveFormOptions(&m_window, kBase, kProject);
+
+    const QString tool = kProject + QStringLiteral("\\Tool");
+    EXPECT_EQ(stored(tool, QStringLiteral("Clear")), QVariant(0));
+    EXPECT_EQ(stored(tool, QStringLiteral("Ticked")), QVariant(1));
+    EXPECT_EQ(stored(tool, QStringLiteral("Greyed")), QVariant(2));
+    EXPECT_EQ(stored(tool, QStringLiteral("Line")), QVariant(QStringLiteral("Smith")));
+    EXPECT_EQ(stored(tool + QStringLiteral("\\List"), QStringLiteral("001")),
+              QVariant(QStringLiteral("Death|1|-7")));
+    EXPECT_FALSE(stored(tool, QStringLiteral("Radio")).isValid());
+    EXPECT_FALSE(stored(tool, QStringLiteral("Combo")).isValid());
+
+    // A fresh window of the same controls, showing other values, loads them back.
+    QWidget other;
+    auto make = [&other](auto* prototype) {
+        using T = std::remove_pointer_t<decltype(prototype)>;
+        auto* control = new T(&other);
+        control->setProperty(Preferences::DataFieldProperty,
+                             prototype->property(Preferences::DataFieldProperty));
+        return control;
+    };
+    auto* clear2 = make(clear);
+    auto* ticked2 = make(ticked);
+    auto* greyed2 = make(greyed);
+    auto* line2 = make(line);
+    auto* plain2 = make(plain);
+    auto* list2 = make(list);
+    clear2->setChecked(true);
+    list2->setSelectionMode(QAbstractItemView::MultiSelection);
+    list2->addItem(QStringLiteral("DEATH"));
+    list2->addItem(QStringLiteral("Burial"));
+
+    Preferences::LoadFormOptions(&other, kBase, kProject);
+    EXPECT_EQ(clear2->checkState(), Qt::Unchecked);
+    EXPECT_EQ(ticked2->checkState(), Qt::Checked);
+    EXPECT_EQ(greyed2->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(line2->text(), QStringLiteral("Smith"));
+    EXPECT_EQ(plain2->toPlainText(), QStringLiteral("a, b"));
+    ASSERT_EQ(list2->count(), 3); // "Death" found as "DEATH", "Birth" added, "Burial" left alone
+    EXPECT_EQ(list2->item(0)->text(), QStringLiteral("DEATH"));
+    EXPECT_TRUE(list2->item(0)->isSelected());
+    EXPECT_EQ(list2->item(0)->data(Qt::UserRole).toInt(), -7);
+    EXPECT_EQ(list2->item(2)->text(), QStringLiteral("Birth"));
+    EXPECT_FALSE(list2->item(2)->isSelected());
+}
+
+TEST_F(OptionBindingTest, GlobalAndProjectOptionsBelongToTheirOwnPass)
+{
+    auto* global = bound<QLineEdit>(QStringLiteral("r:Global\\Name"));
+    auto* project = bound<QLineEdit>(QStringLiteral("r:<file>\\Tool\\Name"));
+    global->setText(QStringLiteral("g"));
+    project->setText(QStringLiteral("p"));
+    Preferences::SaveFormOptions(&m_window, kBase, QString());
+    EXPECT_EQ(stored(QStringLiteral("Global"), QStringLiteral("Name")), QVariant(QStringLiteral("g")));
+    EXPECT_FALSE(stored(kProject + QStringLiteral("\\Tool"), QStringLiteral("Name")).isValid());
+    Preferences::SaveFormOptions(&m_window, kBase, kProject);
+    EXPECT_EQ(stored(kProject + QStringLiteral("\\Tool"), QStringLiteral("Name")),
+              QVariant(QStringLiteral("p")));
+}
+
+TEST_F(OptionBindingTest, LoadTakesOnlyWhatIsStoredAndUsable)
+{
+    const QString tool = kBase + QLatin1Char('\\') + kProject + QStringLiteral("\\Tool");
+    Preferences::SaveUserValue(tool, QStringLiteral("FromText"), QStringLiteral("1"));
+    Preferences::SaveUserValue(tool, QStringLiteral("Yes"), QStringLiteral("yes"));
+    Preferences::SaveUserValue(tool, QStringLiteral("Empty"), QString());
+    Preferences::SaveUserValue(tool, QStringLiteral("Number"), 42);
+
+    auto* fromText = bound<QCheckBox>(QStringLiteral("r:<file>\\Tool\\FromText"));
+    auto* yes = bound<QCheckBox>(QStringLiteral("r:<file>\\Tool\\Yes"));
+    auto* never = bound<QCheckBox>(QStringLiteral("r:<file>\\Tool\\Never"));
+    auto* empty = bound<QLineEdit>(QStringLiteral("r:<file>\\Tool\\Empty"));
+    auto* number = bound<QLineEdit>(QStringLiteral("r:<file>\\Tool\\Number"));
+    auto* unsaved = bound<QLineEdit>(QStringLiteral("r:<file>\\Tool\\Unsaved"));
+    yes->setChecked(true);
+    never->setChecked(true);
+    empty->setText(QStringLiteral("shown"));
+    unsaved->setText(QStringLiteral("previous project"));
+
+    Preferences::LoadFormOptions(&m_window, kBase, kProject);
+    EXPECT_TRUE(fromText->isChecked());
+    EXPECT_TRUE(yes->isChecked());   // "yes" is no number: ignored
+    EXPECT_TRUE(never->isChecked()); // nothing stored: keeps what it shows
+    EXPECT_EQ(empty->text(), QString());
+    EXPECT_EQ(number->text(), QStringLiteral("42"));
+    EXPECT_EQ(unsaved->text(), QStringLiteral("previous project"));
+}
+
+TEST_F(OptionBindingTest, RefusedValueEndsTheLoad)
+{
+    const QString tool = kBase + QLatin1Char('\\') + kProject + QStringLiteral("\\Tool");
+    Preferences::SaveUserValue(tool, QStringLiteral("Bad"), 7);
+    Preferences::SaveUserValue(tool, QStringLiteral("After"), QStringLiteral("new"));
+    bound<QCheckBox>(QStringLiteral("r:<file>\\Tool\\Bad"));
+    auto* after = bound<QLineEdit>(QStringLiteral("r:<file>\\Tool\\After"));
+    after->setText(QStringLiteral("old"));
+    try {
+        Preferences::LoadFormOptions(&m_window, kBase, kProject);
+        FAIL() << "a check box refuses 7";
+    } catch (const ArbouError& e) {
+        EXPECT_EQ(e.number(), 380);
+    }
+    EXPECT_EQ(after->text(), QStringLiteral("old"));
+}
+
+TEST_F(OptionBindingTest, ListStateValuesAndLongLists)
+{
+    const QString key = kBase + QStringLiteral("\\File Preferences\\P");
+    QListWidget list;
+    list.addItem(QStringLiteral("a|b"));
+    list.item(0)->setSelected(true);
+    for (int i = 1; i < 1200; ++i)
+        list.addItem(QStringLiteral("item %1").arg(i));
+    Preferences::SaveListState(key, QStringLiteral("Tags"), &list);
+
+    const QString tags = key + QStringLiteral("\\Tags");
+    EXPECT_EQ(Preferences::QueryUserValue(tags, QStringLiteral("Count")), QVariant(1200));
+    EXPECT_EQ(Preferences::QueryUserValue(tags, QStringLiteral("000")), QVariant(QStringLiteral("a b|1|0")));
+    EXPECT_EQ(Preferences::QueryUserValue(tags, QStringLiteral("999")),
+              QVariant(QStringLiteral("item 999|0|0")));
+    EXPECT_EQ(Preferences::QueryUserValue(tags, QStringLiteral("1199")),
+              QVariant(QStringLiteral("item 1199|0|0")));
+
+    // Saving again replaces the whole state.
+    QListWidget shorter;
+    shorter.addItem(QStringLiteral("only"));
+    Preferences::SaveListState(key, QStringLiteral("Tags"), &shorter);
+    EXPECT_EQ(Preferences::QueryUserValue(tags, QStringLiteral("Count")), QVariant(1));
+    EXPECT_FALSE(Preferences::QueryUserValue(tags, QStringLiteral("001")).isValid());
+
+    // A sorted list takes a new item in its sorted place; a state never saved
+    // changes nothing.
+    QListWidget small;
+    small.addItem(QStringLiteral("a|b"));
+    Preferences::SaveListState(key, QStringLiteral("Tags"), &small);
+    QListWidget sorted;
+    sorted.setSortingEnabled(true);
+    sorted.addItems({QStringLiteral("a"), QStringLiteral("c")});
+    Preferences::LoadListState(key, QStringLiteral("Tags"), &sorted);
+    EXPECT_EQ(sorted.item(1)->text(), QStringLiteral("a b"));
+    QListWidget untouched;
+    untouched.addItem(QStringLiteral("x"));
+    Preferences::LoadListState(key, QStringLiteral("Never"), &untouched);
+    EXPECT_EQ(untouched.count(), 1);
+}
+
+} // namespace
