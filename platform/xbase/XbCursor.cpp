@@ -65,10 +65,15 @@ int XbCursor::loadRecord(long recNo)
         m_record = m_block.constData() + qsizetype(recNo - m_blockFirst) * m_table.recordLength();
         return 0;
     }
-    const long perBlock = std::max<long>(1, kBlockBytes / m_table.recordLength());
-    // Walking backwards fills the block behind the record.
+    // A walk in record order reads big blocks ahead (or behind, walking
+    // backwards); a jump elsewhere (a seek, a walk in tag order) reads only
+    // a page around the record, since the next jump lands somewhere else.
+    const bool forward = m_blockCount > 0 && recNo == m_blockFirst + m_blockCount;
+    const bool backward = m_blockCount > 0 && recNo == m_blockFirst - 1;
+    const long bytes = forward || backward || m_blockCount == 0 ? kBlockBytes : kJumpBytes;
+    const long perBlock = std::max<long>(1, bytes / m_table.recordLength());
     long first = recNo;
-    if (recNo == m_blockFirst - 1)
+    if (backward)
         first = std::max<long>(1, recNo - perBlock + 1);
     if (m_block.size() < qsizetype(perBlock) * m_table.recordLength())
         m_block.resize(qsizetype(perBlock) * m_table.recordLength());

@@ -93,6 +93,7 @@ class XbCursor
 
     // Reading block of records kept per cursor (fast record-order walks).
     static constexpr long kBlockBytes = 64 * 1024;
+    static constexpr long kJumpBytes = 4 * 1024;
 
   private:
     int position(long recNo);
