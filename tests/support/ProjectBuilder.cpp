@@ -696,7 +696,7 @@ void build(const ProjectDescription& d, const QString& folder)
 
     // The tables, by lower-cased suffix, in the order they are written.
     std::vector<TableData> tables;
-    for (SchemaTable& schema : ProjectSchema::Tables(major))
+    for (SchemaTable& schema : ProjectSchema::Tables(major, d.laterTagTypeFields()))
         tables.push_back({std::move(schema), {}});
     if (d.dna)
         tables.push_back({ProjectSchema::DnaTable(), {}});
@@ -734,11 +734,13 @@ void build(const ProjectDescription& d, const QString& folder)
             row.set("GEDCOM_TAG", QString::fromLatin1(tag.gedcom));
             row.set("ABBREV", QString::fromLatin1(tag.abbrev));
             row.set("PASTTENSE", QString::fromLatin1(tag.pastTense));
-            row.set(v5 ? "TSENTENCE" : "SENTENCE", standardSentence(tag));
-            if (v5) {
-                row.set("DSID", 0L);
+            row.set(d.laterTagTypeFields() ? "TSENTENCE" : "SENTENCE", standardSentence(tag));
+            if (d.laterTagTypeFields()) {
                 row.set("PRINROLE", QStringLiteral("T"));
                 row.set("WITROLE", QStringLiteral("T"));
+            }
+            if (v5) {
+                row.set("DSID", 0L);
                 if (tag.number == Birth)
                     row.set("PROPERTIES", QStringLiteral("l_FRENCH=Naissance\r\np_FRENCH=n\u00e9\r\n"));
             }

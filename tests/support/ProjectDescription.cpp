@@ -54,6 +54,21 @@ int ProjectDescription::versionMajor() const
     return m.hasMatch() ? m.captured(1).toInt() : 5;
 }
 
+bool ProjectDescription::laterTagTypeFields() const
+{
+    QString text = version.trimmed().toLower();
+    text.replace(QLatin1Char('a'), QLatin1String(".1"))
+        .replace(QLatin1Char('b'), QLatin1String(".2"))
+        .replace(QLatin1Char('c'), QLatin1String(".3"))
+        .replace(QLatin1Char('d'), QLatin1String(".4"))
+        .replace(QLatin1Char(','), QLatin1Char('.'));
+    const QStringList parts = text.split(QLatin1Char('.'));
+    const int major = parts.value(0).toInt();
+    const int minor = parts.value(1).toInt();
+    const int build = parts.value(2).toInt();
+    return major > 4 || (major == 4 && (minor > 0 || build > 0));
+}
+
 ProjectDescription ProjectDescription::parse(const QString& text)
 {
     ProjectDescription d;

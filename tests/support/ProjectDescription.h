@@ -54,6 +54,9 @@ struct ProjectDescription {
     QMap<QString, std::vector<DescribedRecord>> records; // suffix lower-cased -> records
 
     int versionMajor() const;
+    // True when the version reads above 4.0.0 ("4.0d" is 4.0.4): from there
+    // on the tag-type table has TSentence, WitRole and PrinRole.
+    bool laterTagTypeFields() const;
 
     // Throws ArbouError (number -1) naming the line of a malformed entry.
     static ProjectDescription parse(const QString& text);

@@ -78,7 +78,7 @@ QStringList PlacePartNames()
             QStringLiteral("Temple")};
 }
 
-std::vector<SchemaTable> Tables(int versionMajor)
+std::vector<SchemaTable> Tables(int versionMajor, bool laterTagTypeFields)
 {
     const bool v5 = versionMajor >= 5;
     const QString d = ds(v5);
@@ -192,6 +192,9 @@ std::vector<SchemaTable> Tables(int versionMajor)
          fields(v5 ? QStringLiteral("ETypeNum N 10;Admin N 10;ETypeName C 20;Gedcom_Tag C 10;WitDisp L 1;"
                                     "Abbrev C 10;PastTense C 30;TSentence M 10;WitRole L 1;PrinRole L 1;"
                                     "DSID N 10;Properties M 10")
+                   : laterTagTypeFields
+                   ? QStringLiteral("ETypeNum N 10;Admin N 10;ETypeName C 10;Gedcom_Tag C 10;WitDisp L 1;"
+                                    "Abbrev C 10;PastTense C 30;TSentence M 10;WitRole L 1;PrinRole L 1")
                    : QStringLiteral("ETypeNum N 10;Admin N 10;ETypeName C 10;Gedcom_Tag C 10;WitDisp L 1;"
                                     "Abbrev C 10;PastTense C 30;Sentence M 10")),
          tags(QStringLiteral("EVTBYNUM=ETYPENUM;EVTBYNAM=UPPER(ETYPENAME)"))});

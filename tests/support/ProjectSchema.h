@@ -54,7 +54,7 @@ namespace ProjectSchema
 {
 // The 28 project tables of a project of the given structure version (5 and
 // later, or 4 and before), in the order of the suffix list.
-std::vector<SchemaTable> Tables(int versionMajor);
+std::vector<SchemaTable> Tables(int versionMajor, bool laterTagTypeFields);
 
 // The optional DNA table (suffix "DNA").
 SchemaTable DnaTable();
