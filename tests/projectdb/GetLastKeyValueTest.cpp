@@ -1,0 +1,82 @@
+#include "projectdb/Arbo_Utilities.h"
+
+#include "platform/xbase/CdxApi.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const FIELD4INFO kFields[] = {{"NNO", 'N', 8, 0, 0}, {"DSID", 'N', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
+const TAG4INFO kTags[] = {{"NNO", "NNO", "", 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+
+struct Record {
+    long number;
+    long dataSet;
+    bool deleted;
+};
+
+class GetLastKeyValueTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        code = code4initVB();
+        code4safety(code, 0);
+    }
+    void TearDown() override { code4initUndo(code); }
+
+    DATA4* createTable(std::initializer_list<Record> records)
+    {
+        DATA4* data = d4create(code, dir.filePath("names").toLocal8Bit().constData(), kFields, kTags);
+        EXPECT_NE(data, nullptr) << code4errorCode(code, -5);
+        for (const Record& r : records) {
+            d4appendStart(data, 0);
+            d4blank(data);
+            f4assignLong(d4field(data, "NNO"), r.number);
+            f4assignLong(d4field(data, "DSID"), r.dataSet);
+            EXPECT_EQ(d4append(data), 0);
+            if (r.deleted)
+                d4delete(data);
+        }
+        d4flush(data);
+        return data;
+    }
+
+    QTemporaryDir dir;
+    CODE4* code = nullptr;
+};
+
+} // namespace
+
+TEST_F(GetLastKeyValueTest, LastNumberOfTheDataSetInTagOrder)
+{
+    // Appended out of key order, so only the tag gives the right answer.
+    DATA4* data = createTable({{1, 1, false},
+                               {4, 1, false},
+                               {2, 1, false},
+                               {6, 2, false},
+                               {5, 2, false},
+                               {7, 1, true},
+                               {3, 3, false}});
+    FIELD4* number = d4field(data, "NNO");
+    FIELD4* dataSet = d4field(data, "DSID");
+
+    EXPECT_EQ(Arbo_Utilities::GetLastKeyValue(data, number, "NNO", dataSet, 1), 4);
+    EXPECT_EQ(Arbo_Utilities::GetLastKeyValue(data, number, "nno", dataSet, 2), 6);
+    EXPECT_EQ(Arbo_Utilities::GetLastKeyValue(data, number, "NNO", dataSet, 3), 3);
+    // A data set without records numbers on after the whole table, deleted
+    // records included.
+    EXPECT_EQ(Arbo_Utilities::GetLastKeyValue(data, number, "NNO", dataSet, 9), 7);
+    // Without a data set field only deleted records are passed over.
+    EXPECT_EQ(Arbo_Utilities::GetLastKeyValue(data, number, "NNO", nullptr, 0), 6);
+}
+
+TEST_F(GetLastKeyValueTest, EmptyTableGivesZero)
+{
+    DATA4* data = createTable({});
+    EXPECT_EQ(Arbo_Utilities::GetLastKeyValue(data, d4field(data, "NNO"), "NNO", d4field(data, "DSID"), 1),
+              0);
+}

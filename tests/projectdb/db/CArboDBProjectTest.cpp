@@ -1,0 +1,387 @@
+#include "ProjectFixture.h"
+
+#include "platform/xbase/CdxApi.h"
+#include "platform/xbase/CodeBase.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTextStream>
+
+namespace
+{
+
+const char* kVersion5 = R"(
+prefix: Fam
+version: 5.0
+pjc: Advanced.SourceRule = 2
+pjc: Advanced.SPTemplate = <[CITY]>
+[$]
+Sex=M
+Sex=F
+Sex=M
+[n]
+NPer=3 | Given=Carl | Surname=Zeller
+NPer=1 | Given=Adam | Surname=Young
+deleted | NPer=2 | Given=Gone | Surname=Away
+NPer=2 | Given=Berta | Surname=Xavier
+[g]
+EType=Birth | Per1=3
+EType=Birth | Per1=1
+[i]
+XName=Photo | RlType=P | RlNum=1
+)";
+
+const char* kVersion4 = R"(
+prefix: Old
+version: 4.0d
+mem: M_FVALSPLA = <[STATE]>
+[$]
+Sex=M
+[n]
+NPer=1 | Name=Young, Adam
+)";
+
+QStringList tagNames(DATA4* data)
+{
+    QStringList names;
+    for (TAG4* tag = d4tagNext(data, nullptr); tag; tag = d4tagNext(data, tag))
+        names << CodeBase::TagAlias(tag).toUpper();
+    return names;
+}
+
+// The lower process of the locked-table test: holds the table named by
+// ARBODB_HOLD open as Arbo does until its input closes.
+TEST(CArboDBHolder, HoldTableForOtherProcess)
+{
+    const QByteArray path = qgetenv("ARBODB_HOLD");
+    if (path.isEmpty())
+        GTEST_SKIP() << "runs only as the second process of LockedPersonTable";
+    CODE4* code = code4initVB();
+    code4accessMode(code, 1);
+    DATA4* data = d4open(code, path.constData());
+    ASSERT_NE(data, nullptr);
+    QTextStream out(stdout);
+    out << "held" << Qt::endl;
+    QFile in;
+    ASSERT_TRUE(in.open(stdin, QIODevice::ReadOnly));
+    in.readAll();
+    d4close(data);
+    code4initUndo(code);
+}
+
+} // namespace
+
+class CArboDBProjectTest : public ProjectFixture
+{
+};
+
+TEST_F(CArboDBProjectTest, OpensVersion5Project)
+{
+    auto db = open(QString::fromLatin1(kVersion5));
+    EXPECT_TRUE(db->IsOpen);
+    EXPECT_EQ(db->VersionMajor, 5);
+    EXPECT_EQ(db->VersionString, QStringLiteral("005.000.000"));
+    EXPECT_EQ(db->PersonTablePerNoIndex, QStringLiteral("Per_No"));
+    EXPECT_EQ(db->TagNameLength, 20);
+    EXPECT_EQ(db->SourceRule, 2);
+    EXPECT_EQ(db->ShortPlaceTemplate, QStringLiteral("<[CITY]>"));
+    EXPECT_EQ(db->DSID, 0);
+    EXPECT_EQ(db->OpenTableCount(), 0);
+    db->CloseProject();
+    EXPECT_FALSE(db->IsOpen);
+    EXPECT_EQ(db->VersionMajor, 5); // kept after the close
+}
+
+TEST_F(CArboDBProjectTest, OpensVersion4Project)
+{
+    auto db = open(QString::fromLatin1(kVersion4));
+    EXPECT_EQ(db->VersionInput, QStringLiteral("4.0D"));
+    EXPECT_EQ(db->VersionString, QStringLiteral("004.000.004"));
+    EXPECT_EQ(db->PersonTablePerNoIndex, QStringLiteral("PerByNo"));
+    EXPECT_EQ(db->TagNameLength, 10);
+    EXPECT_EQ(db->SourceRule, 0);
+    EXPECT_EQ(db->ShortPlaceTemplate, QStringLiteral("<[STATE]>"));
+}
+
+TEST_F(CArboDBProjectTest, MissingIndexFilesAreShownAndTheOpenFails)
+{
+    auto db = makeDb();
+    const QString file = build(QString::fromLatin1(kVersion5));
+    ASSERT_TRUE(QFile::remove(folder() + QStringLiteral("/Fam$.cdx")));
+    ASSERT_TRUE(QFile::remove(folder() + QStringLiteral("/Famt.cdx")));
+    db->SetProjectFile(file);
+    EXPECT_FALSE(db->OpenProject());
+    EXPECT_FALSE(db->IsOpen);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].source(), QStringLiteral("[CArboDB.VerifyIndexFiles]"));
+    EXPECT_TRUE(
+        shown[0].description().endsWith(QStringLiteral("Index file(s) missing:\r\nFam$.cdx\r\nFamt.cdx")));
+}
+
+// A project whose version cannot be read must not keep the previous
+// project's version, or it would pass the compatibility check.
+TEST_F(CArboDBProjectTest, UnreadableVersionDoesNotKeepThePreviousProjectsVersion)
+{
+    auto db = open(QString::fromLatin1(kVersion5));
+    db->CloseProject();
+    const QString old = build(QString::fromLatin1(kVersion4), QStringLiteral("old"));
+    QFile versionFile(folder(QStringLiteral("old")) + QStringLiteral("/Old_.arbo"));
+    ASSERT_TRUE(versionFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    versionFile.write("Arbo Version unknown\r\n");
+    versionFile.close();
+    db->SetProjectFile(old);
+    db->OpenProject();
+    EXPECT_EQ(db->VersionMajor, 0);
+    EXPECT_EQ(db->VersionString, QString());
+    EXPECT_EQ(db->PersonTablePerNoIndex, QStringLiteral("PerByNo"));
+}
+
+TEST_F(CArboDBProjectTest, LockedPersonTableGivesTheCloseArboMessage)
+{
+    auto db = makeDb();
+    db->SetProjectFile(build(QString::fromLatin1(kVersion5)));
+    QProcess holder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ARBODB_HOLD"), folder() + QStringLiteral("/Fam$.dbf"));
+    holder.setProcessEnvironment(env);
+    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CArboDBHolder.*")});
+    ASSERT_TRUE(holder.waitForStarted());
+    QByteArray output;
+    while (!output.contains("held") && holder.waitForReadyRead(10000))
+        output += holder.readAllStandardOutput();
+    ASSERT_TRUE(output.contains("held")) << output.constData();
+
+    EXPECT_FALSE(db->OpenProject());
+    holder.closeWriteChannel();
+    holder.waitForFinished();
+
+    EXPECT_FALSE(db->IsOpen);
+    EXPECT_EQ(db->OpenTableCount(), 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].number(), -1);
+    EXPECT_EQ(shown[0].source(), QStringLiteral("CArboDB"));
+    const QString text = shown[0].description();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("This application can not access Arbo data when Arbo has the "
+                                               "database open. Please close Arbo and try "
+                                               "opening the dataset or project again.\r\n\r\nError (-61) ")))
+        << qPrintable(text);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Fam$.dbf as $"))) << qPrintable(text);
+
+    // Once the other program lets go, the project opens.
+    EXPECT_TRUE(db->OpenProject());
+}
+
+TEST_F(CArboDBProjectTest, TablesByAliasAndFieldReference)
+{
+    auto db = open(QString::fromLatin1(kVersion5));
+    const qint16 slot = db->OpenTable(QStringLiteral("n"), QStringLiteral("ta4."));
+    EXPECT_EQ(slot, 0);
+    const TableSlot recorded = db->Slot(QStringLiteral("TA4"));
+    EXPECT_EQ(recorded.suffix, QStringLiteral("N  "));
+    EXPECT_EQ(recorded.alias, QStringLiteral("ta4"));
+    EXPECT_TRUE(recorded.ownIndex);
+    FIELD4* nper = db->GetField(QStringLiteral("ta4.NPer"));
+    ASSERT_NE(nper, nullptr);
+    EXPECT_EQ(db->GetField(QStringLiteral("TA4->NPER")), nper);
+    EXPECT_TRUE(db->FieldExists(QStringLiteral("ta4.srnamesort")));
+    EXPECT_EQ(db->GetFieldIfExists(QStringLiteral("ta4.Name")), nullptr);
+    EXPECT_EQ(db->RecordCount(QStringLiteral("ta4")), 4);
+    EXPECT_EQ(db->FindSuffix(QStringLiteral("n"), false), 0);
+
+    db->OpenTable(QStringLiteral("$"), QStringLiteral("p1."));
+    try {
+        db->OpenTable(QStringLiteral("$"), QStringLiteral("P1"));
+        FAIL() << "no error";
+    } catch (const ArbouError& e) {
+        EXPECT_EQ(e.source(), QStringLiteral("[CArboDB.OpenTable]"));
+        EXPECT_EQ(e.description(), QStringLiteral("Duplicate Alias: P1"));
+    }
+    db->OpenTable(QStringLiteral("$"), QStringLiteral("p2"));
+    EXPECT_EQ(db->SuffixUseCount(QStringLiteral("$  ")), 2);
+    EXPECT_FALSE(db->HasOwnIndex(QStringLiteral("p2")));
+
+    // The walk of the name index: person-number order, deleted names left out.
+    db->SelectTag(QStringLiteral("ta4.BYNPER"));
+    DATA4* names = db->GetTable(QStringLiteral("ta4"));
+    QList<long> order;
+    for (int rc = d4top(names); rc == 0; rc = d4skip(names, 1))
+        order << f4long(nper);
+    EXPECT_EQ(order, (QList<long>{1, 2, 3}));
+
+    // A field the table lacks raises the engine error rather than giving
+    // a handle that reads nothing.
+    EXPECT_THROW(db->GetField(QStringLiteral("ta4.NoSuchField")), ArbouError);
+    db->CloseAllTables();
+    EXPECT_EQ(db->OpenTableCount(), 0);
+}
+
+TEST_F(CArboDBProjectTest, SlotsFillToFortyEightAndCloseByMovingTheLast)
+{
+    auto db = open(QString::fromLatin1(kVersion5));
+    for (int i = 0; i < 5; ++i)
+        db->OpenTable(QStringLiteral("$"), QStringLiteral("a") + QString::number(i));
+    db->CloseTable(QStringLiteral("a2"));
+    EXPECT_EQ(db->FindAlias(QStringLiteral("a4"), false), 2);
+    EXPECT_EQ(db->OpenTableCount(), 4);
+    db->CloseLastTable();
+    EXPECT_EQ(db->FindAlias(QStringLiteral("a3"), false), -1);
+
+    for (int i = 3; i < 47; ++i)
+        db->OpenTable(QStringLiteral("$"), QStringLiteral("b") + QString::number(i));
+    EXPECT_EQ(db->OpenTable(QStringLiteral("g"), QStringLiteral("last")), 47);
+    try {
+        db->OpenTable(QStringLiteral("g"), QStringLiteral("tooMany"));
+        FAIL() << "no error";
+    } catch (const ArbouError& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("Table limit exceeded"));
+    }
+    db->CloseAllTables();
+    EXPECT_EQ(db->OpenTableCount(), 0);
+}
+
+TEST_F(CArboDBProjectTest, MissingTableRaisesTheEngineErrorWithItsContext)
+{
+    auto db = open(QString::fromLatin1(kVersion5));
+    try {
+        db->OpenTable(QStringLiteral("zz"), QStringLiteral("q"));
+        FAIL() << "no error";
+    } catch (const ArbouError& e) {
+        EXPECT_EQ(e.number(), -1);
+        EXPECT_EQ(e.source(), QStringLiteral("CArboDB"));
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("Error (-60) ")))
+            << qPrintable(e.description());
+        EXPECT_TRUE(e.description().endsWith(QStringLiteral("opening ") + db->ProjectFolder() +
+                                             QStringLiteral("FamZZ.dbf as q")))
+            << qPrintable(e.description());
+    }
+    EXPECT_EQ(db->OpenTableCount(), 0);
+    // The code stays set until a close clears it.
+    EXPECT_THROW(db->CheckError(0, QStringLiteral("later")), ArbouError);
+    db->CloseAllTables();
+    EXPECT_EQ(db->CheckError(7, QStringLiteral("later")), 7);
+}
+
+TEST_F(CArboDBProjectTest, RelationsWalkEventsWithTheirPrincipal)
+{
+    auto db = open(QString::fromLatin1(kVersion5));
+    db->OpenTable(QStringLiteral("g"), QStringLiteral("g"));
+    db->OpenRelatedTable(QStringLiteral("$"), QStringLiteral("p1"), QStringLiteral("Per_No=g.Per1"), 108,
+                         105);
+    RELATE4* top = db->MakeRelations();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(db->GetRelation(QStringLiteral("g")), top);
+    FIELD4* per1 = db->GetField(QStringLiteral("g.Per1"));
+    FIELD4* perNo = db->GetField(QStringLiteral("p1.Per_No"));
+    FIELD4* sex = db->GetField(QStringLiteral("p1.Sex"));
+    QStringList seen;
+    for (int rc = relate4top(top); rc == 0; rc = relate4skip(top, 1)) {
+        EXPECT_EQ(f4long(perNo), f4long(per1));
+        seen << QString::number(f4long(per1)) + CodeBase::FieldString(sex);
+    }
+    EXPECT_EQ(seen, (QStringList{"3M", "1M"}));
+    db->CloseAllTables();
+}
+
+TEST_F(CArboDBProjectTest, RelationToAnAliasNotOpenRaises)
+{
+    auto db = open(QString::fromLatin1(kVersion5));
+    db->OpenTable(QStringLiteral("g"), QStringLiteral("g"));
+    db->OpenRelatedTable(QStringLiteral("$"), QStringLiteral("p1"), QStringLiteral("Per_No=x.Per1"), 108,
+                         105);
+    try {
+        db->MakeRelations();
+        FAIL() << "no error";
+    } catch (const ArbouError& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("Alias not found: x"));
+    }
+    EXPECT_NE(db->GetRelation(QStringLiteral("g")), nullptr);
+    db->CloseAllTables();
+}
+
+TEST_F(CArboDBProjectTest, OwnIndexFilesLiveWhileTheProjectIsUsed)
+{
+    auto db = open(QString::fromLatin1(kVersion5));
+    const QString nameIndex = folder() + QStringLiteral("/name_idx.cdx");
+    // A file left from an earlier run is replaced.
+    {
+        QFile stale(nameIndex);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("not an index");
+    }
+    db->IndexSurnames = true;
+    db->OpenTable(QStringLiteral("n"), QStringLiteral("n1"));
+    db->OpenTable(QStringLiteral("n"), QStringLiteral("n2")); // a clone: no second file
+    EXPECT_EQ(tagNames(db->GetTable(QStringLiteral("n2"))), (QStringList{"BYNPER", "BYRECNO", "BYSURNAME"}));
+    const CArboTableIndex* index = db->OwnIndex(QStringLiteral("N"));
+    ASSERT_TRUE(index->IsCreated());
+    ASSERT_NE(index->IndexHandle(), nullptr);
+    const QDateTime created = QFileInfo(nameIndex).lastModified();
+
+    // Closing the table the file was made on leaves it open on the clone.
+    db->CloseTable(QStringLiteral("n1"));
+    EXPECT_NE(index->IndexHandle(), nullptr);
+    db->SelectTag(QStringLiteral("n2.BYSURNAME"));
+    DATA4* names = db->GetTable(QStringLiteral("n2"));
+    FIELD4* sort = db->GetField(QStringLiteral("n2.SrNameSort"));
+    QStringList surnames;
+    for (int rc = d4top(names); rc == 0; rc = d4skip(names, 1))
+        surnames << CodeBase::FieldString(sort).section(QLatin1Char(','), 0, 0);
+    EXPECT_EQ(surnames, (QStringList{"XAVIER", "YOUNG", "ZELLER"}));
+    db->CloseTable(QStringLiteral("n2"));
+    EXPECT_EQ(index->IndexHandle(), nullptr);
+    EXPECT_TRUE(QFile::exists(nameIndex));
+
+    // Reopened, not rebuilt: the options of the run no longer matter.
+    db->IndexSurnames = false;
+    db->IndexNameStyle = true;
+    db->OpenTable(QStringLiteral("n"), QStringLiteral("n3"));
+    EXPECT_EQ(tagNames(db->GetTable(QStringLiteral("n3"))), (QStringList{"BYNPER", "BYRECNO", "BYSURNAME"}));
+    EXPECT_EQ(QFileInfo(nameIndex).lastModified(), created);
+
+    // The exhibit table gets its own file; the person table none.
+    db->OpenTable(QStringLiteral("i"), QStringLiteral("x"));
+    EXPECT_EQ(tagNames(db->GetTable(QStringLiteral("x"))), (QStringList{"BYSUBJ", "XNAME", "RLPER1"}));
+    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/exh_idx.cdx")));
+
+    db->CloseAllTables();
+    EXPECT_FALSE(QFile::exists(nameIndex));
+    EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/exh_idx.cdx")));
+    EXPECT_FALSE(index->IsCreated());
+
+    // The next run builds the file anew with its own options.
+    db->OpenTable(QStringLiteral("n"), QStringLiteral("n4"));
+    EXPECT_EQ(tagNames(db->GetTable(QStringLiteral("n4"))), (QStringList{"BYNPER", "BYRECNO", "BYSTYLEID"}));
+    db->CloseProject();
+    EXPECT_FALSE(QFile::exists(nameIndex));
+}
+
+TEST_F(CArboDBProjectTest, Version4ExhibitsUseTheProductionIndexAndPlacesAnOwnOne)
+{
+    auto db = open(QString::fromLatin1(kVersion4));
+    db->OpenTable(QStringLiteral("i"), QStringLiteral("x"));
+    EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/exh_idx.cdx")));
+    EXPECT_FALSE(db->HasOwnIndex(QStringLiteral("x")));
+    db->IndexSurnames = true;
+    db->IndexNameStyle = true;
+    db->OpenTable(QStringLiteral("n"), QStringLiteral("n"));
+    EXPECT_EQ(tagNames(db->GetTable(QStringLiteral("n"))),
+              (QStringList{"BYNPER", "BYRECNO", "BYSTYLEID", "BYSURNAME"}));
+    db->OpenTable(QStringLiteral("p"), QStringLiteral("p"));
+    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("/place_idx.cdx")));
+    db->CloseAllTables();
+    EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/place_idx.cdx")));
+}
+
+// An own index that cannot be made must not leave its table open without
+// its tags, to be walked in the wrong order.
+TEST_F(CArboDBProjectTest, OwnIndexThatCannotBeCreatedRaisesAndClosesTheTable)
+{
+    auto db = open(QString::fromLatin1(kVersion5));
+    ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("source_idx.cdx")));
+    EXPECT_THROW(db->OpenTable(QStringLiteral("m"), QStringLiteral("m")), ArbouError);
+    EXPECT_EQ(db->OpenTableCount(), 0);
+    EXPECT_FALSE(db->OwnIndex(QStringLiteral("M"))->IsCreated());
+    db->CloseAllTables();
+}
