@@ -5,6 +5,7 @@
 #include "core/Module1.h"
 #include "core/Utility.h"
 #include "core/VbFormat.h"
+#include "projectdb/Arbo_Utilities.h"
 
 #include <algorithm>
 
@@ -136,14 +137,12 @@ CArboDate& CArboDate::Instance()
     return instance;
 }
 
-void CArboDate::SetExclusionFilter(ExclusionFilter filter)
-{
-    m_exclusions = std::move(filter);
-}
-
 QString CArboDate::excluded(const QString& text) const
 {
-    return m_exclusions ? m_exclusions(text) : text;
+    // Texts in dates follow the program-wide exclusion mode like every other
+    // shown value.
+    QString copy = text;
+    return Arbo_Utilities::ApplyExclusions(copy);
 }
 
 // --- Word tables -------------------------------------------------------------

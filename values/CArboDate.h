@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <functional>
 
 // The codec of Arbo's stored dates.
 //
@@ -45,12 +44,6 @@ class CArboDate
     // The stored text of "no date".
     static const QString EmptyDate;
 
-    // How a text in an excluded-output convention is shown: the project's
-    // Arbo_Utilities.ApplyExclusions belongs above this library, so the
-    // program hands it in. Without one, texts pass unchanged (the program's
-    // default exclusion mode).
-    using ExclusionFilter = std::function<QString(const QString&)>;
-
     // Word tables take the month and weekday names of `locale`.
     explicit CArboDate(const QLocale& locale = QLocale::system());
     CArboDate(const CArboDate&) = delete;
@@ -58,8 +51,6 @@ class CArboDate
 
     // The program-wide instance, made on first use with the system locale.
     static CArboDate& Instance();
-
-    void SetExclusionFilter(ExclusionFilter filter);
 
     // --- Word tables ---------------------------------------------------------
     // A pair is the long word, "||" and the short word; without a short word
@@ -196,7 +187,6 @@ class CArboDate
     template <std::size_t N>
     static void CopyWordsUpper(const std::array<QString, N>& source, std::array<QString, N>& target);
 
-    ExclusionFilter m_exclusions;
 
     Words m_longWords, m_shortWords, m_longInfixes, m_shortInfixes;
     Months m_longMonths, m_shortMonths;

@@ -3,7 +3,21 @@
 #include "core/ArbouError.h"
 #include "values/CArboDate.h"
 
+#include "projectdb/Arbo_Utilities.h"
+
 #include <gtest/gtest.h>
+
+namespace {
+// Sets the program-wide exclusion mode for one test and puts the old one back.
+struct ExclusionModeScope {
+    explicit ExclusionModeScope(qint16 mode) : previous(Arbo_Utilities::ExclusionMode)
+    {
+        Arbo_Utilities::ExclusionMode = mode;
+    }
+    ~ExclusionModeScope() { Arbo_Utilities::ExclusionMode = previous; }
+    qint16 previous;
+};
+} // namespace
 
 namespace
 {
@@ -133,7 +147,7 @@ TEST_F(DateDisplay, WordTablesCanBeChanged)
 
 TEST_F(DateDisplay, IrregularTextPassesTheExclusionFilter)
 {
-    english.SetExclusionFilter([](const QString& text) { return text.startsWith('-') ? text.mid(1) : text; });
+    const ExclusionModeScope mode(1);
     EXPECT_EQ(english.FormatDate("0-private 1850"), "private 1850");
     EXPECT_EQ(english.FormatDate(kExact), "12 Mar 1850");
 }
@@ -247,7 +261,7 @@ TEST_F(DateTemplate, Lifespans)
     english.SetLifespanStyle(2);
     EXPECT_EQ(english.FormatLifespan("b.", kExact, "d.", death), "(12 Mar 1850-1 Jan 1900)");
 
-    english.SetExclusionFilter([](const QString& text) { return text.startsWith('-') ? QString() : text; });
+    const ExclusionModeScope mode(0);
     english.SetLifespanStyle(1);
     EXPECT_EQ(english.FormatLifespan("b.", "0-hidden", "d.", death), "( - 1 Jan 1900)");
 }
