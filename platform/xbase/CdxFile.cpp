@@ -28,9 +28,9 @@ void writeHeader(uint8_t* h, uint32_t root, int keyLength, uint8_t options, bool
     putU16(h + kHeaderDescending, descending ? 1 : 0);
     const int keyLen = int(keyExpression.size()) + 1;
     const int forLen = int(forExpression.size()) + 1;
-    putU16(h + kHeaderKeyPos, 0);
+    putU16(h + kHeaderReserved508, 0);
     putU16(h + kHeaderKeyExprLength, uint16_t(keyLen));
-    putU16(h + kHeaderForPos, uint16_t(keyLen));
+    putU16(h + kHeaderExpressionTotal, uint16_t(keyLen + forLen));
     putU16(h + kHeaderForLength, uint16_t(forLen));
     std::memcpy(h + kHeaderPool, keyExpression.constData(), size_t(keyExpression.size()));
     std::memcpy(h + kHeaderPool + keyLen, forExpression.constData(), size_t(forExpression.size()));
@@ -74,6 +74,7 @@ std::unique_ptr<CdxFile> CdxFile::open(const QString& path, bool readOnly)
     if (readOnly)
         cdx->m_readOnlyReason = QStringLiteral("opened read-only");
     cdx->load(data.constData(), size_t(data.size()));
+    cdx->m_diskSize = size;
     return cdx;
 }
 
@@ -231,6 +232,7 @@ uint8_t* CdxFile::writablePage(uint32_t offset)
 {
     if (offset % kPageSize != 0 || uint64_t(offset) + kPageSize > m_data.size())
         corrupt(offset, QStringLiteral("write outside the file"));
+    keepPage(offset);
     markDirty(offset, kPageSize);
     return m_data.data() + offset;
 }
@@ -256,6 +258,7 @@ uint32_t CdxFile::appendPages(int count)
 
 uint32_t CdxFile::allocatePage()
 {
+    keepPage(0);
     uint8_t* header = m_data.data();
     const uint32_t head = getU32(header + kHeaderFreeList);
     // A free list that leads anywhere odd is dropped rather than trusted.
@@ -300,34 +303,159 @@ void CdxFile::flush()
             throw ArbouError(kErrorCreate, kSource,
                              QStringLiteral("Cannot write index file %1: %2").arg(m_path, out.errorString()));
         m_isNew = false;
+        m_diskSize = qint64(m_data.size());
     } else {
-        QFile out(m_path);
-        if (!out.open(QIODevice::ReadWrite))
-            throw ArbouError(kErrorWrite, kSource,
-                             QStringLiteral("Cannot write index file %1: %2").arg(m_path, out.errorString()));
-        for (size_t p = 0; p < m_dirty.size(); ++p) {
-            if (!m_dirty[p])
-                continue;
-            // Runs of changed pages go out in one write.
-            size_t end = p;
-            while (end < m_dirty.size() && m_dirty[end])
-                ++end;
-            const qint64 length = qint64((end - p) * kPageSize);
-            if (!out.seek(qint64(p * kPageSize)) ||
-                out.write(reinterpret_cast<const char*>(m_data.data() + p * kPageSize), length) != length)
-                throw ArbouError(
-                    kErrorWrite, kSource,
-                    QStringLiteral("Cannot write index file %1: %2").arg(m_path, out.errorString()));
-            p = end - 1;
-        }
+        writePages();
     }
     std::fill(m_dirty.begin(), m_dirty.end(), false);
     m_anyDirty = false;
 }
 
+bool CdxFile::openForWriting(QString& why)
+{
+    if (m_out.isOpen())
+        return true;
+    const XbFile::Result result = m_out.open(m_path, XbFile::Access::ReadWrite, 0);
+    if (result == XbFile::Ok && m_out.isWritable())
+        return true;
+    m_out.close();
+    why = result == XbFile::Missing ? QStringLiteral("the file is gone")
+                                    : QStringLiteral("it cannot be opened for writing");
+    return false;
+}
+
+// Pages past the end of the file on disk go first: they are the only writes
+// a full disk refuses, and refused there they leave the old file whole once
+// it is cut back. The pages inside the file follow; should one of those
+// fail, the pages already written go back to their first images.
+void CdxFile::writePages()
+{
+    QString why;
+    if (!openForWriting(why))
+        throw ArbouError(kErrorWrite, kSource,
+                         QStringLiteral("Cannot write index file %1: %2").arg(m_path, why));
+    const qint64 oldDisk = m_diskSize;
+    auto writeRun = [&](size_t from, size_t to) {
+        return m_out.writeAt(qint64(from * kPageSize),
+                             reinterpret_cast<const char*>(m_data.data() + from * kPageSize),
+                             qint64((to - from) * kPageSize));
+    };
+    const size_t firstNew = size_t((oldDisk + kPageSize - 1) / kPageSize);
+    if (firstNew < m_dirty.size()) {
+        if (!writeRun(firstNew, m_dirty.size())) {
+            m_out.truncate(oldDisk);
+            throw ArbouError(
+                kErrorWrite, kSource,
+                QStringLiteral("Cannot write index file %1 (disk full?); the file on disk is unchanged")
+                    .arg(m_path));
+        }
+    }
+    std::vector<size_t> written;
+    for (size_t p = 0; p < firstNew && p < m_dirty.size(); ++p) {
+        if (!m_dirty[p])
+            continue;
+        if (!writeRun(p, p + 1)) {
+            bool restored = m_out.truncate(oldDisk);
+            for (size_t back : written) {
+                const auto it = m_change.pages.find(uint32_t(back * kPageSize));
+                restored = restored && m_change.active && it != m_change.pages.end() &&
+                           m_out.writeAt(qint64(it->first), reinterpret_cast<const char*>(it->second.data()),
+                                         kPageSize);
+            }
+            throw ArbouError(
+                kErrorWrite, kSource,
+                restored
+                    ? QStringLiteral("Cannot write index file %1; the file on disk is unchanged").arg(m_path)
+                    : QStringLiteral("Cannot write index file %1; the file on disk is partly "
+                                     "written and out of step with its table: rebuild it")
+                          .arg(m_path));
+        }
+        written.push_back(p);
+    }
+    m_diskSize = std::max<qint64>(m_diskSize, qint64(m_data.size()));
+}
+
 void CdxFile::close()
 {
     flush();
+    m_out.close();
+}
+
+void CdxFile::keepPage(uint32_t offset)
+{
+    if (!m_change.active || offset >= m_change.size)
+        return;
+    const uint32_t page = offset / kPageSize * kPageSize;
+    if (m_change.pages.count(page))
+        return;
+    m_change.pages.emplace(page,
+                           std::vector<uint8_t>(m_data.begin() + page, m_data.begin() + page + kPageSize));
+}
+
+void CdxFile::beginChange()
+{
+    m_change.pages.clear();
+    m_change.active = true;
+    m_change.persisted = false;
+    m_change.size = m_data.size();
+    m_change.diskSize = m_diskSize;
+    m_change.dirty = m_dirty;
+    m_change.anyDirty = m_anyDirty;
+}
+
+void CdxFile::persistChange()
+{
+    if (!m_change.active)
+        return;
+    flush();
+    m_change.persisted = true;
+}
+
+void CdxFile::undoChange()
+{
+    if (!m_change.active)
+        return;
+    QString failure;
+    if (m_change.persisted && !m_memoryOnly) {
+        // The pages went to disk: their first images follow them.
+        QString why;
+        bool restored = openForWriting(why);
+        for (const auto& [offset, image] : m_change.pages)
+            restored = restored &&
+                       m_out.writeAt(qint64(offset), reinterpret_cast<const char*>(image.data()), kPageSize);
+        if (m_diskSize > m_change.diskSize)
+            restored = restored && m_out.truncate(m_change.diskSize);
+        if (!restored)
+            failure = QStringLiteral("Index file %1 could not be put back and is out of step with its table: "
+                                     "rebuild it")
+                          .arg(m_path);
+        m_diskSize = m_change.diskSize;
+    }
+    for (const auto& [offset, image] : m_change.pages)
+        std::memcpy(m_data.data() + offset, image.data(), kPageSize);
+    m_data.resize(m_change.size);
+    m_dirty = m_change.dirty;
+    m_anyDirty = m_change.anyDirty;
+    endChange();
+    reloadTags();
+    if (!failure.isEmpty())
+        throw ArbouError(kErrorWrite, kSource, failure);
+}
+
+void CdxFile::endChange()
+{
+    m_change.active = false;
+    m_change.persisted = false;
+    m_change.pages.clear();
+    m_change.dirty.clear();
+}
+
+void CdxFile::reloadTags()
+{
+    if (m_directory)
+        m_directory->reload();
+    for (const auto& tag : m_tags)
+        tag->reload();
 }
 
 void CdxFile::abandon()

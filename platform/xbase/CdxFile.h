@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/xbase/CdxTag.h"
+#include "platform/xbase/XbFile.h"
 
 #include <QString>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -12,6 +14,13 @@
 // back by flush() (and close()). A new file is written whole through a
 // temporary file and renamed over the target, so a failure never leaves a
 // half-written index behind.
+//
+// Changes made for one record write are bracketed: beginChange() keeps the
+// first image of every page they touch, persistChange() writes the changed
+// pages (pages past the old end of the file first, since only those can
+// meet a full disk), undoChange() puts memory and disk back as they were at
+// beginChange() (after damage found partway through, or when a later step
+// of the record write fails), endChange() forgets the kept images.
 //
 // Errors raise ArbouError whose number is the engine code: kErrorIndex for a
 // damaged file or a refused write, kErrorOpen/kErrorCreate/kErrorWrite for
@@ -58,6 +67,12 @@ class CdxFile
 
     void flush();
     void close();
+
+    void beginChange();
+    void persistChange();
+    void undoChange();
+    void endChange();
+    bool inChange() const { return m_change.active; }
     // Drops every change not yet flushed: a new file is then never written.
     // The object must not be used afterwards except to destroy it.
     void abandon();
@@ -78,6 +93,10 @@ class CdxFile
     void load(const char* data, size_t size);
     uint32_t appendPages(int count);
     void markDirty(uint32_t offset, uint32_t length);
+    void keepPage(uint32_t offset);
+    void writePages();
+    bool openForWriting(QString& why);
+    void reloadTags();
 
     QString m_path;
     std::vector<uint8_t> m_data;
@@ -89,4 +108,17 @@ class CdxFile
     QString m_readOnlyReason;
     std::unique_ptr<CdxTag> m_directory;
     std::vector<std::unique_ptr<CdxTag>> m_tags;
+
+    // In-place writes after the file exists on disk.
+    XbFile m_out;
+    qint64 m_diskSize = 0;
+    struct Change {
+        bool active = false;
+        bool persisted = false;
+        size_t size = 0;
+        qint64 diskSize = 0;
+        std::vector<bool> dirty;
+        bool anyDirty = false;
+        std::map<uint32_t, std::vector<uint8_t>> pages; // first image by page offset
+    } m_change;
 };

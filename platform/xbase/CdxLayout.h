@@ -31,11 +31,13 @@
 //   15    u8    signature (1)
 //   486   8     collating sequence name ("MACHINE", blank or NUL for machine)
 //   502   u16   0 ascending, 1 descending
-//   504   u16   FOR expression offset in the expression pool
+//   504   u16   total length of the expressions in the pool (FoxPro 2; the
+//               Visual FoxPro documentation calls it reserved)
 //   506   u16   FOR expression length (NUL included)
-//   508   u16   key expression offset in the expression pool
+//   508   u16   reserved (0)
 //   510   u16   key expression length (NUL included)
-//   512   512   expression pool: key expression, NUL, FOR expression, NUL
+//   512   512   expression pool: key expression, NUL, FOR expression, NUL;
+//               the FOR expression starts right after the key expression
 //
 // Node (512 bytes), common part
 //   0     u16   attributes: 0 interior, 1 root, 2 leaf (sums: 3 root leaf)
@@ -88,9 +90,9 @@ constexpr int kHeaderSignature = 15;
 constexpr int kHeaderCollation = 486;
 constexpr int kHeaderCollationLength = 8;
 constexpr int kHeaderDescending = 502;
-constexpr int kHeaderForPos = 504;
+constexpr int kHeaderExpressionTotal = 504;
 constexpr int kHeaderForLength = 506;
-constexpr int kHeaderKeyPos = 508;
+constexpr int kHeaderReserved508 = 508;
 constexpr int kHeaderKeyExprLength = 510;
 constexpr int kHeaderPool = 512;
 constexpr int kHeaderPoolSize = 512;

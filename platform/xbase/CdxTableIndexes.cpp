@@ -118,10 +118,29 @@ int CdxTableIndexes::writeProblem() const
     return 0;
 }
 
+void CdxTableIndexes::beginChange()
+{
+    for (const auto& index : m_indexes)
+        index->file().beginChange();
+}
+
+int CdxTableIndexes::abandonChange(int rc)
+{
+    for (const auto& index : m_indexes) {
+        try {
+            index->file().undoChange();
+        } catch (const ArbouError& e) {
+            rc = m_table.context().setError(e.number(), e.description());
+        }
+    }
+    return rc;
+}
+
 int CdxTableIndexes::beforeWrite(XbTable&, long recNo, const char* oldRecord, const char* newRecord)
 {
     if (const int rc = writeProblem())
         return rc;
+    beginChange();
     try {
         for (CdxIndexTag* tag : tags()) {
             const bool was = tag->included(oldRecord, recNo);
@@ -138,26 +157,47 @@ int CdxTableIndexes::beforeWrite(XbTable&, long recNo, const char* oldRecord, co
                 tag->tag().insert(newKey, uint32_t(recNo));
         }
     } catch (const ArbouError& e) {
-        return m_table.context().setError(e.number(), e.description());
+        return abandonChange(m_table.context().setError(e.number(), e.description()));
     }
     return 0;
 }
 
-int CdxTableIndexes::beforeAppend(XbTable&, long, const char*)
+int CdxTableIndexes::beforeAppend(XbTable&, long recNo, const char* newRecord)
 {
-    return writeProblem();
-}
-
-int CdxTableIndexes::afterAppend(XbTable&, long recNo, const char* newRecord)
-{
+    if (const int rc = writeProblem())
+        return rc;
+    beginChange();
     try {
         for (CdxIndexTag* tag : tags())
             if (tag->included(newRecord, recNo))
                 tag->tag().insert(tag->key(newRecord, recNo), uint32_t(recNo));
     } catch (const ArbouError& e) {
-        return m_table.context().setError(e.number(), e.description());
+        return abandonChange(m_table.context().setError(e.number(), e.description()));
     }
     return 0;
+}
+
+int CdxTableIndexes::persistWrite(XbTable&)
+{
+    for (const auto& index : m_indexes) {
+        try {
+            index->file().persistChange();
+        } catch (const ArbouError& e) {
+            return m_table.context().setError(e.number(), e.description());
+        }
+    }
+    return 0;
+}
+
+int CdxTableIndexes::undoWrite(XbTable&)
+{
+    return abandonChange(0);
+}
+
+void CdxTableIndexes::endWrite(XbTable&)
+{
+    for (const auto& index : m_indexes)
+        index->file().endChange();
 }
 
 int CdxTableIndexes::flush(XbTable&)

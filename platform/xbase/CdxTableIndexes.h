@@ -16,7 +16,10 @@ class XbTable;
 // deletion mark reaches every tag before the record is written.
 //
 // Writes are refused (with the index error) while any open file cannot be
-// written or any tag cannot be evaluated, and nothing is changed then.
+// written or any tag cannot be evaluated, and nothing is changed then. Every
+// tag of every file is changed in memory before anything reaches the disk,
+// so damage found on any page of any tag leaves all files as they were; the
+// changed pages are written with the record (see XbTableObserver).
 class CdxTableIndexes : public XbTableObserver
 {
   public:
@@ -45,12 +48,18 @@ class CdxTableIndexes : public XbTableObserver
 
     int beforeWrite(XbTable& table, long recNo, const char* oldRecord, const char* newRecord) override;
     int beforeAppend(XbTable& table, long recNo, const char* newRecord) override;
-    int afterAppend(XbTable& table, long recNo, const char* newRecord) override;
+    int persistWrite(XbTable& table) override;
+    int undoWrite(XbTable& table) override;
+    void endWrite(XbTable& table) override;
     int flush(XbTable& table) override;
     void tableClosing(XbTable& table) override;
 
   private:
     int writeProblem() const;
+    void beginChange();
+    // Puts every file back after a failed change; returns `rc`, or the
+    // error of a file that could not be put back.
+    int abandonChange(int rc);
 
     XbTable& m_table;
     std::vector<std::unique_ptr<CdxIndex>> m_indexes;

@@ -15,10 +15,8 @@ bool isPage(uint32_t offset)
     return offset != kNoPage && offset != 0;
 }
 
-QByteArray poolText(const uint8_t* header, int posField, int lengthField, bool* ok)
+QByteArray poolText(const uint8_t* header, int pos, int length, bool* ok)
 {
-    const int pos = getU16(header + posField);
-    const int length = getU16(header + lengthField);
     if (pos + length > kHeaderPoolSize) {
         *ok = false;
         return {};
@@ -28,6 +26,30 @@ QByteArray poolText(const uint8_t* header, int posField, int lengthField, bool* 
     while (n < length && text[n] != '\0')
         ++n;
     return QByteArray(text, n).trimmed();
+}
+
+// The published layout leaves bytes 16..501 of a tag header reserved and
+// does not say where a collating sequence is named; 486 is where we read it.
+// A sequence name that the FoxPro documentation lists (SET COLLATE), standing
+// as a word anywhere in the reserved bytes, is taken as the tag's collation
+// too, so that an index in a foreign order is never written in machine order.
+QByteArray namedCollation(const uint8_t* header)
+{
+    static const char* const kNames[] = {"ARABIC", "CZECH",   "DUTCH",   "GENERAL",  "GERMAN",  "GREEK",
+                                         "HEBREW", "HUNGARY", "ICELAND", "JAPANESE", "KOREAN",  "NORDAN",
+                                         "PINYIN", "POLISH",  "RUSSIAN", "SLOVAK",   "SPANISH", "STROKE",
+                                         "SWEFIN", "THAI",    "TURKISH", "UNIQWT"};
+    constexpr int kFirst = kHeaderSignature + 1;
+    constexpr int kEnd = kHeaderDescending;
+    auto isGap = [&](int at) { return at < kFirst || at >= kEnd || header[at] == 0 || header[at] == ' '; };
+    for (const char* name : kNames) {
+        const int length = int(std::strlen(name));
+        for (int at = kFirst; at + length <= kEnd; ++at) {
+            if (std::memcmp(header + at, name, size_t(length)) == 0 && isGap(at - 1) && isGap(at + length))
+                return QByteArray(name);
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -44,8 +66,11 @@ CdxTag::CdxTag(CdxFile& file, uint32_t headerOffset, const QByteArray& name)
     m_unique = h[kHeaderOptions] & kOptionUnique;
     m_descending = getU16(h + kHeaderDescending) != 0;
     bool ok = true;
-    m_keyExpression = poolText(h, kHeaderKeyPos, kHeaderKeyExprLength, &ok);
-    m_forExpression = poolText(h, kHeaderForPos, kHeaderForLength, &ok);
+    // The FOR expression follows the key expression in the pool, whatever
+    // the writer put in the bytes at 504 and 508.
+    const int keyLength = getU16(h + kHeaderKeyExprLength);
+    m_keyExpression = poolText(h, 0, keyLength, &ok);
+    m_forExpression = poolText(h, keyLength, getU16(h + kHeaderForLength), &ok);
     if (!ok)
         file.corrupt(headerOffset, QStringLiteral("tag expressions lie outside the expression pool"));
     const char* coll = reinterpret_cast<const char*>(h + kHeaderCollation);
@@ -53,6 +78,8 @@ CdxTag::CdxTag(CdxFile& file, uint32_t headerOffset, const QByteArray& name)
     while (n < kHeaderCollationLength && coll[n] != '\0')
         ++n;
     m_collation = QByteArray(coll, n).trimmed().toUpper();
+    if (m_collation.isEmpty())
+        m_collation = namedCollation(h);
 }
 
 bool CdxTag::hasMachineCollation() const
@@ -64,6 +91,12 @@ void CdxTag::setKeyType(CdxKey::Type type)
 {
     m_keyType = type;
     m_fill = uint8_t(CdxKey::fillByte(type));
+    touch();
+}
+
+void CdxTag::reload()
+{
+    m_root = getU32(m_file.readHeader(m_headerOffset) + kHeaderRoot);
     touch();
 }
 

@@ -74,6 +74,9 @@ class CdxTag
     // their cached leaf is stale.
     uint64_t changeCount() const { return m_changeCount; }
 
+    // Reads the root again after the file put its pages back (CdxFile::undoChange).
+    void reload();
+
     bool insert(const uint8_t* key, uint32_t recno);
     bool insert(const QByteArray& key, uint32_t recno);
     // Removes the entry; false when the tag does not hold it.

@@ -110,7 +110,16 @@ int XbContext::closeCursor(XbCursor* cursor)
                            [cursor](const auto& owned) { return owned.get() == cursor; });
     if (it == m_cursors.end())
         return setError(XbError::e4parm, QStringLiteral("closing a table that is not open"));
+    const long changedRecord = cursor->isChanged() ? cursor->recNo() : 0;
     int result = cursor->flushRecord();
+    if (result != 0 && changedRecord > 0) {
+        // The handle goes away whatever happens, so its change goes with it.
+        setError(m_errorCode != 0 ? m_errorCode : result,
+                 m_errorDetail +
+                     QStringLiteral("; closing %1: the change to record %2 was not written and is lost")
+                         .arg(cursor->table().path())
+                         .arg(changedRecord));
+    }
     XbTable* table = &cursor->table();
     m_cursors.erase(it);
     if (table->cursors().empty()) {

@@ -52,7 +52,24 @@ bool holdShared(int fd, qint64 offset)
     return fcntl(fd, kSetLock, &fl) == 0;
 }
 #endif
+
+XbFile::WriteHook& writeHook()
+{
+    static XbFile::WriteHook hook;
+    return hook;
+}
+
+bool writeAllowed(const QString& path, qint64 offset, qint64 length)
+{
+    const XbFile::WriteHook& hook = writeHook();
+    return !hook || hook(path, offset, length);
+}
 } // namespace
+
+void XbFile::setWriteHook(WriteHook hook)
+{
+    writeHook() = std::move(hook);
+}
 
 XbFile::XbFile() = default;
 
@@ -172,6 +189,8 @@ bool XbFile::writeAt(qint64 offset, const char* data, qint64 length)
 {
     if (!m_file || !m_writable || offset < 0)
         return false;
+    if (!writeAllowed(m_path, offset, length))
+        return false;
 #ifdef Q_OS_UNIX
     qint64 done = 0;
     while (done < length) {
@@ -191,7 +210,9 @@ bool XbFile::writeAt(qint64 offset, const char* data, qint64 length)
 
 bool XbFile::truncate(qint64 size)
 {
-    return m_file && m_writable && m_file->resize(size);
+    if (!m_file || !m_writable || !writeAllowed(m_path, size, -1))
+        return false;
+    return m_file->resize(size);
 }
 
 bool XbFile::flush()

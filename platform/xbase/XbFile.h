@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QFile;
@@ -48,6 +49,13 @@ class XbFile
     // The path of an existing file, found without regard to the case of its
     // name when the exact name is absent; the path itself when none exists.
     static QString resolveCase(const QString& path);
+
+    // Test seam: every writeAt() and truncate() on any XbFile first asks the
+    // hook (path, offset, length; length -1 for a truncate); false makes that
+    // call fail as a full disk would, with nothing written. An empty hook
+    // (the default) lets every write through. Not thread-safe.
+    using WriteHook = std::function<bool(const QString& path, qint64 offset, qint64 length)>;
+    static void setWriteHook(WriteHook hook);
 
   private:
     bool takeShareLocks(bool writable, int denyMode);

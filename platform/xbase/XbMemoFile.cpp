@@ -175,6 +175,16 @@ int XbMemoFile::store(const Placement& placement, const QByteArray& content, qui
     memcpy(data.data() + kBlockHeaderSize, content.constData(), size_t(content.size()));
     // A memo rewritten in place leaves the padding of its last block alone.
     const qint64 toWrite = placement.inPlace ? kBlockHeaderSize + content.size() : data.size();
+    if (m_change.active && offset < m_change.size) {
+        QByteArray old(qsizetype(std::min(toWrite, m_change.size - offset)), Qt::Uninitialized);
+        if (!m_file.readExact(offset, old.data(), old.size())) {
+            detail = QStringLiteral("memo file %1: reading block %2 before replacing it")
+                         .arg(m_file.path())
+                         .arg(placement.block);
+            return XbError::e4read;
+        }
+        m_change.overwritten.emplace_back(offset, std::move(old));
+    }
     if (!m_file.writeAt(offset, data.constData(), toWrite)) {
         detail = QStringLiteral("writing memo file %1").arg(m_file.path());
         return XbError::e4write;
@@ -191,6 +201,46 @@ int XbMemoFile::store(const Placement& placement, const QByteArray& content, qui
         m_reserved = std::max(m_reserved, m_nextFree);
     }
     return 0;
+}
+
+void XbMemoFile::beginChange()
+{
+    m_change.active = true;
+    m_change.size = m_file.size();
+    m_change.nextFree = m_nextFree;
+    m_change.overwritten.clear();
+}
+
+int XbMemoFile::undoChange(QString& detail)
+{
+    if (!m_change.active)
+        return 0;
+    bool restored = true;
+    // Newest first, so bytes written twice end as they were at the start.
+    for (auto it = m_change.overwritten.rbegin(); it != m_change.overwritten.rend(); ++it)
+        restored = m_file.writeAt(it->first, it->second.constData(), it->second.size()) && restored;
+    if (m_nextFree != m_change.nextFree) {
+        char head[4];
+        qToBigEndian<quint32>(m_change.nextFree, head);
+        restored = m_file.writeAt(kNextFreeOffset, head, 4) && restored;
+        m_nextFree = m_change.nextFree;
+    }
+    if (m_file.size() > m_change.size)
+        restored = m_file.truncate(m_change.size) && restored;
+    m_reserved = m_nextFree;
+    endChange();
+    if (restored)
+        return 0;
+    detail =
+        QStringLiteral("memo file %1 could not be put back after a failed write and may hold a changed memo")
+            .arg(m_file.path());
+    return XbError::e4write;
+}
+
+void XbMemoFile::endChange()
+{
+    m_change.active = false;
+    m_change.overwritten.clear();
 }
 
 int XbMemoFile::write(quint32 oldBlock, const QByteArray& content, quint32 type, quint32& newBlock,

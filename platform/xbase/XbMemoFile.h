@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <utility>
+#include <vector>
 
 // The FoxPro .fpt memo file, all integers big-endian.
 //
@@ -71,6 +73,15 @@ class XbMemoFile
 
     int flush() { return m_file.flush() ? 0 : -120; }
 
+    // Stores of one record write are bracketed so that a later failure (the
+    // record itself not written) can put the memo file back: the bytes a
+    // store overwrites inside the file are kept until endChange(); blocks
+    // added past the end are cut off again by undoChange().
+    void beginChange();
+    // 0, or an engine code with `detail` when the file could not be put back.
+    int undoChange(QString& detail);
+    void endChange();
+
   private:
     XbMemoFile() = default;
     int readHeader(QString& detail);
@@ -80,4 +91,11 @@ class XbMemoFile
     int m_blockSize = XbFptLayout::kDefaultBlockSize;
     quint32 m_nextFree = 0;
     quint32 m_reserved = 0;
+
+    struct Change {
+        bool active = false;
+        qint64 size = 0;
+        quint32 nextFree = 0;
+        std::vector<std::pair<qint64, QByteArray>> overwritten;
+    } m_change;
 };

@@ -128,8 +128,8 @@ int XbTable::memoForRecord(const char* record, int fieldIndex, QByteArray& out)
     }
     const qint64 block = memoBlock(info, record);
     if (block < 0)
-        return fail(XbError::e4memoCorrupt,
-                    QStringLiteral("%1: field %2 holds no memo block number").arg(path(), QString::fromLatin1(info.name)));
+        return fail(XbError::e4memoCorrupt, QStringLiteral("%1: field %2 holds no memo block number")
+                                                .arg(path(), QString::fromLatin1(info.name)));
     if (block == 0)
         return 0;
     if (!m_memo)
@@ -468,6 +468,58 @@ long XbTable::readRecords(long firstRecNo, long maxRecords, char* out)
     return n;
 }
 
+int XbTable::observerRefused(int rc)
+{
+    return m_context.errorCode() != 0 ? rc : fail(rc, QString());
+}
+
+int XbTable::prepareObservers(const std::function<int(XbTableObserver*)>& before, size_t& prepared)
+{
+    prepared = 0;
+    for (XbTableObserver* observer : m_observers) {
+        if (const int rc = before(observer); rc != 0)
+            return observerRefused(rc);
+        ++prepared;
+    }
+    for (XbTableObserver* observer : m_observers) {
+        if (const int rc = observer->persistWrite(*this); rc != 0)
+            return observerRefused(rc);
+    }
+    return 0;
+}
+
+int XbTable::abandonWrite(int rc, size_t prepared, bool memoStarted)
+{
+    // The first failure is what the caller hears about, unless putting a file
+    // back failed too: then that file is out of step and the text says so.
+    const int code = m_context.errorCode() != 0 ? m_context.errorCode() : rc;
+    const QString detail = m_context.errorDetail();
+    QString lost;
+    if (memoStarted && m_memo) {
+        QString memoDetail;
+        if (m_memo->undoChange(memoDetail) != 0)
+            lost = memoDetail;
+    }
+    for (size_t i = prepared; i-- > 0;) {
+        m_context.setError(0);
+        if (m_observers[i]->undoWrite(*this) != 0 && m_context.errorCode() != 0)
+            lost += (lost.isEmpty() ? QString() : QStringLiteral("; ")) + m_context.errorDetail();
+    }
+    if (lost.isEmpty())
+        m_context.setError(code, detail);
+    else
+        m_context.setError(code, detail + QStringLiteral("; ") + lost);
+    return code;
+}
+
+void XbTable::finishWrite(bool memoStarted)
+{
+    if (memoStarted && m_memo)
+        m_memo->endChange();
+    for (XbTableObserver* observer : m_observers)
+        observer->endWrite(*this);
+}
+
 int XbTable::writeRecord(long recNo, const char* newRecord, const std::function<int()>& storeMemos)
 {
     if (!m_file.isWritable())
@@ -478,17 +530,36 @@ int XbTable::writeRecord(long recNo, const char* newRecord, const std::function<
     const qint64 offset = m_headerLength + qint64(recNo - 1) * m_recordLength;
     if (!m_file.readExact(offset, old.data(), m_recordLength))
         return fail(XbError::e4read, QStringLiteral("%1: record %2 cannot be read").arg(path()).arg(recNo));
-    for (XbTableObserver* observer : m_observers) {
-        const int rc = observer->beforeWrite(*this, recNo, old.constData(), newRecord);
-        if (rc != 0)
-            return m_context.errorCode() != 0 ? rc : fail(rc, QString());
-    }
+    // Indexes first (every page they touch is read and checked before any
+    // byte reaches a disk), then their pages, the memos and the record; a
+    // failure at any step puts back what the steps before it wrote.
+    size_t prepared = 0;
+    if (const int rc = prepareObservers(
+            [&](XbTableObserver* o) { return o->beforeWrite(*this, recNo, old.constData(), newRecord); },
+            prepared);
+        rc != 0)
+        return abandonWrite(rc, prepared, false);
+    const bool memoStarted = storeMemos && m_memo;
+    if (memoStarted)
+        m_memo->beginChange();
     if (storeMemos) {
         if (const int rc = storeMemos(); rc != 0)
-            return rc;
+            return abandonWrite(rc, prepared, memoStarted);
     }
-    if (!m_file.writeAt(offset, newRecord, m_recordLength))
-        return fail(XbError::e4write, QStringLiteral("%1: writing record %2").arg(path()).arg(recNo));
+    if (!m_file.writeAt(offset, newRecord, m_recordLength)) {
+        fail(XbError::e4write, QStringLiteral("%1: writing record %2; the record, its memos and indexes are "
+                                              "as they were")
+                                   .arg(path())
+                                   .arg(recNo));
+        // A write refused partway may have changed part of the record.
+        if (!m_file.writeAt(offset, old.constData(), m_recordLength))
+            fail(XbError::e4write,
+                 QStringLiteral("%1: writing record %2 failed and the record could not be put back")
+                     .arg(path())
+                     .arg(recNo));
+        return abandonWrite(XbError::e4write, prepared, memoStarted);
+    }
+    finishWrite(memoStarted);
     m_dateWritten = false;
     for (XbCursor* cursor : m_cursors)
         cursor->recordWritten(recNo, newRecord);
@@ -500,32 +571,57 @@ int XbTable::appendRecord(const char* newRecord, long& recNo, const std::functio
     if (!m_file.isWritable())
         return fail(XbError::e4write, QStringLiteral("%1 is open read-only").arg(path()));
     recNo = m_recordCount + 1;
-    for (XbTableObserver* observer : m_observers) {
-        const int rc = observer->beforeAppend(*this, recNo, newRecord);
-        if (rc != 0)
-            return m_context.errorCode() != 0 ? rc : fail(rc, QString());
-    }
+    size_t prepared = 0;
+    if (const int rc = prepareObservers(
+            [&](XbTableObserver* o) { return o->beforeAppend(*this, recNo, newRecord); }, prepared);
+        rc != 0)
+        return abandonWrite(rc, prepared, false);
+    const bool memoStarted = storeMemos && m_memo;
+    if (memoStarted)
+        m_memo->beginChange();
     if (storeMemos) {
         if (const int rc = storeMemos(); rc != 0)
-            return rc;
+            return abandonWrite(rc, prepared, memoStarted);
     }
     QByteArray data(m_recordLength + 1, Qt::Uninitialized);
     memcpy(data.data(), newRecord, size_t(m_recordLength));
     data[m_recordLength] = char(kEndOfFile);
     const qint64 offset = m_headerLength + qint64(recNo - 1) * m_recordLength;
-    if (!m_file.writeAt(offset, data.constData(), data.size()))
-        return fail(XbError::e4append, QStringLiteral("%1: appending record %2").arg(path()).arg(recNo));
-    ++m_recordCount;
-    m_dateWritten = false;
-    if (const int rc = writeHeaderCount(); rc != 0) {
-        --m_recordCount;
-        return rc;
+    const qint64 oldSize = m_file.size();
+    QByteArray oldTail(qsizetype(std::clamp<qint64>(oldSize - offset, 0, data.size())), Qt::Uninitialized);
+    if (!m_file.readExact(offset, oldTail.data(), oldTail.size())) {
+        fail(XbError::e4read, QStringLiteral("%1: reading the end of the table").arg(path()));
+        return abandonWrite(XbError::e4read, prepared, memoStarted);
     }
+    bool written = m_file.writeAt(offset, data.constData(), data.size());
+    if (written) {
+        ++m_recordCount;
+        written = writeHeaderCount() == 0;
+        if (!written)
+            --m_recordCount;
+    }
+    if (!written) {
+        // The old end of the table comes back: its end-of-file mark and size.
+        const bool restored = m_file.writeAt(offset, oldTail.constData(), oldTail.size()) &&
+                              (m_file.size() <= oldSize || m_file.truncate(oldSize));
+        fail(XbError::e4append,
+             restored
+                 ? QStringLiteral("%1: appending record %2 failed; the table, its memos and indexes are as "
+                                  "they were")
+                       .arg(path())
+                       .arg(recNo)
+                 : QStringLiteral("%1: appending record %2 failed and the end of the table could not be put "
+                                  "back")
+                       .arg(path())
+                       .arg(recNo));
+        return abandonWrite(XbError::e4append, prepared, memoStarted);
+    }
+    finishWrite(memoStarted);
     int result = 0;
     for (XbTableObserver* observer : m_observers) {
         const int rc = observer->afterAppend(*this, recNo, newRecord);
         if (rc != 0 && result == 0)
-            result = m_context.errorCode() != 0 ? rc : fail(rc, QString());
+            result = observerRefused(rc);
     }
     return result;
 }

@@ -109,10 +109,12 @@ class XbTable
     // how many were read, or a negative engine code.
     long readRecords(long firstRecNo, long maxRecords, char* out);
 
-    // Writes a changed record: observers' beforeWrite, then `storeMemos`
-    // (the memo contents the record's pointers already name), then the file,
-    // then every cursor's buffered copy. 0 or an engine code (set on the
-    // context); an observer's refusal writes nothing.
+    // Writes a changed record: observers' beforeWrite and persistWrite, then
+    // `storeMemos` (the memo contents the record's pointers already name),
+    // then the file, then every cursor's buffered copy. 0 or an engine code
+    // (set on the context). On failure the table, memo and index files are
+    // as they were (the detail says otherwise only when putting one back
+    // failed too).
     int writeRecord(long recNo, const char* newRecord, const std::function<int()>& storeMemos = {});
     // Appends a record in the same steps; `recNo` receives its number.
     int appendRecord(const char* newRecord, long& recNo, const std::function<int()>& storeMemos = {});
@@ -142,6 +144,15 @@ class XbTable
     int parseHeader(const QByteArray& head, qint64 fileSize, QString& detail);
     int openMemo(const QString& dbfPath, QString& detail);
     int writeHeaderCount();
+    int observerRefused(int rc);
+    // Every observer's "before" call through `before`, then their
+    // persistWrite; `prepared` counts the observers to undo on failure.
+    int prepareObservers(const std::function<int(XbTableObserver*)>& before, size_t& prepared);
+    // Undoes memo stores and the first `prepared` observers; returns the
+    // engine code of the failure, its detail extended when a file could
+    // not be put back.
+    int abandonWrite(int rc, size_t prepared, bool memoStarted);
+    void finishWrite(bool memoStarted);
     void buildBlankRecord();
     int fail(int code, const QString& detail);
 
