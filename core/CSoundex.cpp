@@ -1,5 +1,6 @@
 #include "core/CSoundex.h"
 
+#include "core/VbFormat.h"
 #include "core/Windows1252.h"
 
 namespace
@@ -34,18 +35,11 @@ QString CSoundex::SoundexFirstWord(const QString& text) const
 
 QString CSoundex::code(const QString& text, bool firstWordOnly) const
 {
-    // Only blanks are trimmed (not tabs or line ends), as the run time's Trim does.
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == u' ')
-        ++first;
-    while (last > first && text.at(last - 1) == u' ')
-        --last;
-    if (first == last)
-        return QStringLiteral("0000");
     // One-to-one case mapping per code unit, as the system's upper-casing of
     // a buffer does ("ß" stays one character).
-    QString upper = text.mid(first, last - first);
+    QString upper = VbFormat::Trim(text);
+    if (upper.isEmpty())
+        return QStringLiteral("0000");
     for (QChar& c : upper)
         c = c.toUpper();
 

@@ -1,6 +1,7 @@
 #include "core/CStrings.h"
 
 #include "core/ArbouError.h"
+#include "core/VbFormat.h"
 
 #include <QChar>
 #include <algorithm>
@@ -59,23 +60,6 @@ const Tables& tables()
     static const auto instance = std::make_unique<const Tables>();
     return *instance;
 }
-
-} // namespace
-
-// Trims spaces (code 32) only; tabs and line ends stay.
-QString CStrings::TrimSpaces(QStringView text)
-{
-    qsizetype b = 0;
-    qsizetype e = text.size();
-    while (b < e && text[b] == u' ')
-        ++b;
-    while (e > b && text[e - 1] == u' ')
-        --e;
-    return text.mid(b, e - b).toString();
-}
-
-namespace
-{
 
 const QString kDoubleBar = QStringLiteral("||");
 
@@ -231,7 +215,7 @@ int CStrings::SplitCore(const QString& text, QStringList& parts, const QString& 
     auto put = [&](QString item) {
         if (index >= capacity)
             RunTimeError::raise(RunTimeError::SubscriptOutOfRange);
-        parts[index] = mode == SplitMode::Trimmed ? TrimSpaces(item) : std::move(item);
+        parts[index] = mode == SplitMode::Trimmed ? VbFormat::Trim(item) : std::move(item);
         ++index;
     };
 
@@ -362,7 +346,7 @@ QString CStrings::PopField(QString& text, const QString& delimiter) const
         text.clear();
         return whole;
     }
-    QString field = found == 0 ? QString() : TrimSpaces(QStringView(text).left(found));
+    QString field = found == 0 ? QString() : VbFormat::Trim(text.left(found));
     text = text.mid(found + delimiter.size());
     return field;
 }

@@ -173,7 +173,6 @@ class CStrings
     QString MakeAbsolutePath(const QString& path, const QString& base) const;
 
   private:
-    static QString TrimSpaces(QStringView text);
     enum class SplitMode { Plain, Remainder, Escaped, Trimmed };
     int SplitCore(const QString& text, QStringList& parts, const QString& delimiter, int maxCount,
                   SplitMode mode) const;

@@ -2,6 +2,7 @@
 
 #include "core/ArbouError.h"
 #include "core/CStrings.h"
+#include "core/VbFormat.h"
 
 #include <QByteArray>
 #include <limits>
@@ -37,15 +38,7 @@ class Compactor
         if (!m_out)
             return m_result;
         m_result.truncate(m_written);
-        if (!trimWhenDropped)
-            return m_result;
-        qsizetype b = 0;
-        qsizetype e = m_result.size();
-        while (b < e && m_result.at(b) == u' ')
-            ++b;
-        while (e > b && m_result.at(e - 1) == u' ')
-            --e;
-        return (b == 0 && e == m_result.size()) ? m_result : m_result.mid(b, e - b);
+        return trimWhenDropped ? VbFormat::Trim(m_result) : m_result;
     }
 
   private:

@@ -1,6 +1,8 @@
 #include "core/CTextLines.h"
 
 #include "core/ArbouError.h"
+#include "core/CStrings.h"
+#include "core/Module1.h"
 #include "core/Utility.h"
 
 #include <numeric>
@@ -66,11 +68,9 @@ void CTextLines::Sort(bool ignoreCase)
         lines.removeLast();
     QStringList keys = lines;
     if (ignoreCase) {
-        // One-to-one per code unit, as the system's lower-casing of a buffer.
-        for (QString& key : keys) {
-            for (QChar& c : key)
-                c = c.toLower();
-        }
+        const CStrings& strings = Module1::Strings();
+        for (QString& key : keys)
+            key = strings.LowerCase(key);
     }
     std::vector<qint32> order(static_cast<std::size_t>(m_count));
     std::iota(order.begin(), order.end(), 0);

@@ -1,6 +1,8 @@
 #include "core/Utility.h"
 
 #include "core/ArbouError.h"
+#include "core/CStrings.h"
+#include "core/Module1.h"
 #include "core/VbFormat.h"
 
 #include <limits>
@@ -10,16 +12,6 @@ namespace Utility
 {
 namespace
 {
-
-// Lower case one code unit at a time, so that positions found in the result
-// are positions in the original text as well.
-QString lowerCasePerUnit(const QString& text)
-{
-    QString result = text;
-    for (QChar& c : result)
-        c = c.toLower();
-    return result;
-}
 
 template <typename T> T& at(std::span<T> array, qint64 index)
 {
@@ -102,12 +94,15 @@ QString GetExifValue(const QString& exifText, const QString& tag)
     if (!exifText.startsWith(QLatin1String("EXIF V")))
         return QString();
 
-    QString key = lowerCasePerUnit(VbFormat::Trim(tag));
+    // The string library lower-cases one code unit at a time, so positions
+    // found in the lower-cased text are positions in exifText as well.
+    const CStrings& strings = Module1::Strings();
+    QString key = strings.LowerCase(VbFormat::Trim(tag));
     if (!key.endsWith(QLatin1Char(':')))
         key += QLatin1Char(':');
     key += QLatin1Char('\t');
 
-    const qsizetype found = lowerCasePerUnit(exifText).indexOf(key);
+    const qsizetype found = strings.LowerCase(exifText).indexOf(key);
     if (found < 0)
         return QString();
     const qsizetype start = found + key.size();
