@@ -387,7 +387,8 @@ int i4close(INDEX4* index)
         return nullHandle();
     // The handle may outlive its table (closed with it): then there is
     // nothing left to close.
-    for (XbContext* context = XbContext::latest(); context; context = nullptr) {
+    // Any live context may hold it, not only the newest one.
+    for (XbContext* context : XbContext::live()) {
         for (const auto& cursor : context->cursors()) {
             CdxTableIndexes* indexes = CdxTableIndexes::of(cursor->table(), false);
             if (indexes && indexes->owns(index))

@@ -29,6 +29,11 @@ XbContext::~XbContext()
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
+const std::vector<XbContext*>& XbContext::live()
+{
+    return liveContexts();
+}
+
 XbContext* XbContext::latest()
 {
     auto& live = liveContexts();

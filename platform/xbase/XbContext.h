@@ -64,6 +64,8 @@ class XbContext
     // The most recently started live context: calls on a null handle set
     // their error here, having no context of their own.
     static XbContext* latest();
+    // Every context alive now, oldest first.
+    static const std::vector<XbContext*>& live();
 
   private:
     std::vector<std::unique_ptr<XbTable>> m_tables;

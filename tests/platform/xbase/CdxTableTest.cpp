@@ -334,3 +334,17 @@ TEST_F(CdxTableTest, ForeignCollationRefusesEveryWrite)
     dbf.open(QIODevice::ReadOnly);
     EXPECT_EQ(dbf.readAll().mid(32), before.mid(32)); // records unchanged (the header date may move)
 }
+
+TEST_F(CdxTableTest, IndexClosesWhileANewerContextLives)
+{
+    DATA4* data = d4create(code, path.constData(), kFields, nullptr);
+    ASSERT_NE(data, nullptr);
+    const QByteArray own = dir.filePath("own.cdx").toLocal8Bit();
+    INDEX4* index = i4create(data, own.constData(), kTags);
+    ASSERT_NE(index, nullptr);
+    CODE4* newer = code4initVB();
+    EXPECT_EQ(i4close(index), 0);
+    EXPECT_EQ(d4tag(data, "BYNAME"), nullptr);
+    code4initUndo(newer);
+    d4close(data);
+}
