@@ -24,11 +24,37 @@ QString mid(const QString& text, qsizetype position, qsizetype length = -1)
     return text.mid(position - 1, length);
 }
 
-// A number field of a stored value; a malformed field raises 13 as the run
-// time's conversion does.
+// A number field of a stored value: exactly `width` digits. A blank, a sign,
+// an exponent or a field cut short is a malformed value and raises 13, the
+// run time's conversion error, rather than being read leniently as a number.
 qint32 storedNumber(const QString& value, qsizetype position, qsizetype width)
 {
-    return VbFormat::CLng(mid(value, position, width));
+    const QString field = mid(value, position, width);
+    if (field.size() != width)
+        RunTimeError::raise(RunTimeError::TypeMismatch);
+    qint32 number = 0;
+    for (const QChar c : field) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            RunTimeError::raise(RunTimeError::TypeMismatch);
+        number = number * 10 + (c.unicode() - '0');
+    }
+    return number;
+}
+
+// A regular value is decoded only when it has all its positions: a shorter
+// one would otherwise read its qualifier or flags as missing and give a
+// plausible but wrong result.
+void requireAllPositions(const QString& value)
+{
+    if (value.startsWith(QLatin1Char('1')) && value.size() < 21)
+        RunTimeError::raise(RunTimeError::TypeMismatch);
+}
+
+// Word tables are indexed by qualifier code, month or weekday number.
+void checkIndex(int index, int lowest, int highest)
+{
+    if (index < lowest || index > highest)
+        RunTimeError::raise(RunTimeError::SubscriptOutOfRange);
 }
 
 // The number with at least `width` digits, as the picture "0000" writes it
@@ -158,6 +184,7 @@ void CArboDate::SplitWordPair(std::array<QString, 2>& parts, const QString& pair
 void CArboDate::SetQualifierWords(int code, const QString& pair)
 {
     std::array<QString, 2> parts;
+    checkIndex(code, 0, 7);
     SplitWordPair(parts, pair, 1);
     m_longWords.at(code) = parts[0].isEmpty() ? QString() : parts[0] + QLatin1Char(' ');
     m_shortWords.at(code) = parts[1].isEmpty() ? QString() : parts[1] + QLatin1Char(' ');
@@ -166,6 +193,7 @@ void CArboDate::SetQualifierWords(int code, const QString& pair)
 void CArboDate::SetQualifierInfix(int code, const QString& pair)
 {
     std::array<QString, 2> parts;
+    checkIndex(code, 0, 7);
     SplitWordPair(parts, pair, 1);
     m_longInfixes.at(code) = parts[0].isEmpty() ? QString() : QLatin1Char(' ') + parts[0] + QLatin1Char(' ');
     m_shortInfixes.at(code) = parts[1].isEmpty() ? QString() : QLatin1Char(' ') + parts[1] + QLatin1Char(' ');
@@ -174,6 +202,7 @@ void CArboDate::SetQualifierInfix(int code, const QString& pair)
 void CArboDate::SetMonthName(int month, const QString& pair)
 {
     std::array<QString, 2> parts;
+    checkIndex(month, 1, 12);
     SplitWordPair(parts, pair, 3);
     m_longMonths.at(month) = parts[0];
     m_shortMonths.at(month) = parts[1];
@@ -182,21 +211,20 @@ void CArboDate::SetMonthName(int month, const QString& pair)
 void CArboDate::SetWeekdayName(int day, const QString& pair)
 {
     std::array<QString, 2> parts;
+    checkIndex(day, 1, 7);
     SplitWordPair(parts, pair, 3);
     m_weekdays.at(day) = parts[0];
 }
 
 QString CArboDate::MonthName(int month) const
 {
-    if (month < 1 || month > 12)
-        RunTimeError::raise(RunTimeError::SubscriptOutOfRange);
+    checkIndex(month, 1, 12);
     return m_longMonths[month];
 }
 
 QString CArboDate::WeekdayName(int day) const
 {
-    if (day < 1 || day > 7)
-        RunTimeError::raise(RunTimeError::SubscriptOutOfRange);
+    checkIndex(day, 1, 7);
     return m_weekdays[day];
 }
 
@@ -263,6 +291,7 @@ bool CArboDate::IsDualYear(const QString& value)
 {
     if (value.isEmpty())
         return false;
+    requireAllPositions(value);
     return storedNumber(value, 10, 1) == 1;
 }
 
@@ -275,6 +304,7 @@ QDate CArboDate::ToDate(const QString& value)
 {
     if (IsIrregular(value))
         return QDate(100, 1, 1);
+    requireAllPositions(value);
     const int code = qualifierCode(mid(value, 11, 1));
     QString eight;
     if (code >= 0 && code <= 4)
@@ -297,22 +327,34 @@ QDate CArboDate::ToDate(const QString& value)
 
 qint32 CArboDate::GetYear(const QString& value)
 {
-    return IsIrregular(value) ? 0 : storedNumber(value, 2, 4);
+    if (IsIrregular(value))
+        return 0;
+    requireAllPositions(value);
+    return storedNumber(value, 2, 4);
 }
 
 qint32 CArboDate::GetMonth(const QString& value)
 {
-    return IsIrregular(value) ? 0 : storedNumber(value, 6, 2);
+    if (IsIrregular(value))
+        return 0;
+    requireAllPositions(value);
+    return storedNumber(value, 6, 2);
 }
 
 qint32 CArboDate::GetDay(const QString& value)
 {
-    return IsIrregular(value) ? 0 : storedNumber(value, 8, 2);
+    if (IsIrregular(value))
+        return 0;
+    requireAllPositions(value);
+    return storedNumber(value, 8, 2);
 }
 
 bool CArboDate::IsExactFullDate(const QString& value)
 {
-    if (IsIrregular(value) || mid(value, 11, 1) != QLatin1String("3"))
+    if (IsIrregular(value))
+        return false;
+    requireAllPositions(value);
+    if (mid(value, 11, 1) != QLatin1String("3"))
         return false;
     return GetDay(value) > 0 && GetMonth(value) > 0 && GetYear(value) > 0;
 }
@@ -333,6 +375,7 @@ qint32 CArboDate::PeriodStart(const QString& value, qint32 n)
 {
     if (IsIrregular(value))
         return -1;
+    requireAllPositions(value);
     const qint32 year = storedNumber(value, 2, 4);
     if (year <= 0)
         return -1;
@@ -354,9 +397,9 @@ qint32 CArboDate::PeriodStart(const QString& value, qint32 n)
 
 QDate CArboDate::DateFromMDY(const QString& text)
 {
-    const qint32 month = storedNumber(text, 1, 2);
-    const qint32 day = storedNumber(text, 4, 2);
-    const qint32 year = storedNumber(text, 7, 4);
+    const qint32 month = VbFormat::CLng(mid(text, 1, 2));
+    const qint32 day = VbFormat::CLng(mid(text, 4, 2));
+    const qint32 year = VbFormat::CLng(mid(text, 7, 4));
     return dateSerial(year, month, day);
 }
 
@@ -388,6 +431,7 @@ QString CArboDate::formatFixed(const QString& value, Form form) const
 {
     if (IsIrregular(value))
         return VbFormat::Trim(excluded(value.mid(1)));
+    requireAllPositions(value);
     const bool longForm = form == Form::Long;
     const Words& words = form == Form::Short ? m_shortWords : m_longWords;
     const Words& infixes = form == Form::Short ? m_shortInfixes : m_longInfixes;
@@ -446,6 +490,7 @@ QString CArboDate::FormatYears(const QString& value) const
 {
     if (IsIrregular(value))
         return QString();
+    requireAllPositions(value);
     const qint32 year1 = storedNumber(value, 2, 4);
     if (year1 <= 0)
         return QString();
@@ -477,6 +522,7 @@ QString CArboDate::FollowingDate(const QString& value) const
 {
     if (IsIrregular(value) || IsEmpty(value))
         return value;
+    requireAllPositions(value);
     const qint32 day = storedNumber(value, 8, 2);
     const qint32 month = storedNumber(value, 6, 2);
     const qint32 year = storedNumber(value, 2, 4);
@@ -514,6 +560,7 @@ qint16 CArboDate::CompareApprox(const QString& value1, const QString& value2)
     auto widened = [](const QString& value, int direction, QString& copy) {
         if (IsIrregular(value))
             return false;
+        requireAllPositions(value);
         const QString qualifier = mid(value, 11, 1);
         int shift = 0;
         if (qualifier == QLatin1String("1"))
@@ -870,6 +917,7 @@ QString CArboDate::FormatTemplate(const QString& value) const
 {
     if (IsIrregular(value))
         return FormatDate(value);
+    requireAllPositions(value);
     const QString date1 = FormatTemplatePart(mid(value, 1, 11));
     const int code = qualifierCode(mid(value, 11, 1));
     QString text;
@@ -899,6 +947,7 @@ QString CArboDate::FormatTemplateYears(const QString& value) const
 {
     if (IsIrregular(value))
         return QString();
+    requireAllPositions(value);
     const QString date1 = FormatPartY(mid(value, 1, 11));
     const int code = qualifierCode(mid(value, 11, 1));
     QString text;

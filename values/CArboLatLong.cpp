@@ -44,10 +44,7 @@ bool CArboLatLong::Parse(const QString& text)
             rest.remove(QLatin1Char('\\'));
             rest.replace(QLatin1Char(','), QLatin1Char(' '));
             rest.replace(QLatin1Char('~'), QLatin1Char(' '));
-            while (rest.startsWith(QLatin1Char(' ')))
-                rest.remove(0, 1);
-            while (rest.endsWith(QLatin1Char(' ')))
-                rest.chop(1);
+            rest = VbFormat::Trim(rest);
             rest.replace(QLatin1String("  "), QLatin1String(" "));
             QStringList parts(3);
             if (Module1::Strings().SplitRemainder(rest, parts, QStringLiteral(" "), 3) != 2)

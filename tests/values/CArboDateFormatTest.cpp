@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 // Sets the program-wide exclusion mode for one test and puts the old one back.
 struct ExclusionModeScope {
@@ -143,6 +145,24 @@ TEST_F(DateDisplay, WordTablesCanBeChanged)
     EXPECT_EQ(english.MonthName(3), "Martius");
     EXPECT_EQ(english.WeekdayName(1), "Sunday");
     EXPECT_EQ(german.WeekdayName(7), "Samstag");
+
+    // An index outside a table is the run time's subscript error, not a crash.
+    const std::function<void()> outOfRange[] = {
+        [&] { english.SetQualifierWords(8, "x"); },
+        [&] { english.SetQualifierInfix(-1, "x"); },
+        [&] { english.SetMonthName(13, "x"); },
+        [&] { english.SetWeekdayName(0, "x"); },
+        [&] { english.MonthName(0); },
+        [&] { english.WeekdayName(8); },
+    };
+    for (const auto& call : outOfRange) {
+        try {
+            call();
+            ADD_FAILURE() << "no error";
+        } catch (const ArbouError& e) {
+            EXPECT_EQ(e.number(), 9);
+        }
+    }
 }
 
 TEST_F(DateDisplay, IrregularTextPassesTheExclusionFilter)

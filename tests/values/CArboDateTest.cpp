@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace
 {
 
@@ -176,6 +179,34 @@ TEST(CArboDate, MalformedRegularValueIsAConversionError)
         EXPECT_EQ(errorOf([&] { dates.FormatDate(value); }).number(), 13) << value;
     }
     EXPECT_EQ(errorOf([&] { dates.FormatDate("11850"); }).number(), 13);
+
+    // Every operation that reads numbers refuses a regular value cut short
+    // (which would read its qualifier or flags as missing) and one holding a
+    // blank, a sign or an exponent where digits belong.
+    CArboDate templated(kEnglish);
+    ASSERT_TRUE(templated.ParseFormat("Aaa d Mmm yyy"));
+    const QString exact = "118500312030000000000";
+    const std::pair<const char*, std::function<void(const QString&)>> readers[] = {
+        {"ToDate", [](const QString& v) { CArboDate::ToDate(v); }},
+        {"GetYear", [](const QString& v) { CArboDate::GetYear(v); }},
+        {"IsExactFullDate", [](const QString& v) { CArboDate::IsExactFullDate(v); }},
+        {"PeriodStart", [](const QString& v) { CArboDate::PeriodStart(v, 10); }},
+        {"CompareApprox", [&](const QString& v) { CArboDate::CompareApprox(v, exact); }},
+        {"FormatDate", [&](const QString& v) { dates.FormatDate(v); }},
+        {"FormatDateLong", [&](const QString& v) { dates.FormatDateLong(v); }},
+        {"FormatYears", [&](const QString& v) { dates.FormatYears(v); }},
+        {"FollowingDate", [&](const QString& v) { dates.FollowingDate(v); }},
+        {"FormatTemplate", [&](const QString& v) { templated.FormatTemplate(v); }},
+        {"FormatTemplateYears", [&](const QString& v) { templated.FormatTemplateYears(v); }},
+    };
+    const QString rest = "0312030000000000"; // 12 March, exact, no date 2
+    for (const QString& value : {QString("1185003120"), QString("118500312030000000"), "1 850" + rest,
+                                 "1+850" + rest, "11e03" + rest}) {
+        ASSERT_EQ(value.size() == 21, !value.startsWith("1185")) << value.toStdString();
+        for (const auto& [name, read] : readers)
+            EXPECT_EQ(errorOf([&] { read(value); }).number(), 13) << name << " " << value.toStdString();
+    }
+    EXPECT_EQ(errorOf([&] { CArboDate::IsDualYear("1185003120"); }).number(), 13);
     // The guards never decode numbers.
     EXPECT_FALSE(CArboDate::IsEmpty("11850"));
     EXPECT_EQ(CArboDate::Precision("11850"), 0);

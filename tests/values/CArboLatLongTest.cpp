@@ -56,7 +56,7 @@ TEST(CArboLatLong, UnreadableTextIsNoValue)
 {
     CArboLatLong place;
     for (const char* text : {"", "--453015N0752030W", "45.5 -75.25 10", "45.5", "45 -75", "45.5   -75.25",
-                             "4530XXN0752030W", "abc.def 1.0", "1e300 1.5"}) {
+                             "4530XXN0752030W", "453015Nnan2030W", "abc.def 1.0", "1e300 1.5"}) {
         EXPECT_FALSE(place.Parse(text)) << text;
         EXPECT_FALSE(place.IsValid()) << text;
     }
