@@ -1,22 +1,14 @@
 #include "core/CFloatNoLocale.h"
 #include "core/ArbouError.h"
 
+#include "tests/support/ErrorNumber.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace
 {
-int errorNumberOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ArbouError& e) {
-        return e.number();
-    }
-    return 0;
-}
-
 QLocale withoutGrouping(QLocale locale)
 {
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -135,12 +127,12 @@ TEST(CFloatNoLocale, Errors)
     for (const LocaleCase& lc : localeCases()) {
         SCOPED_TRACE(lc.name);
         const CFloatNoLocale conv(lc.locale);
-        EXPECT_EQ(errorNumberOf([&] { conv.ParseDouble(QStringLiteral("abc")); }), 13);
-        EXPECT_EQ(errorNumberOf([&] { conv.ParseDouble(QString()); }), 13);
-        EXPECT_EQ(errorNumberOf([&] { conv.ParseDouble(QStringLiteral("inf")); }), 13);
-        EXPECT_EQ(errorNumberOf([&] { conv.ParseDouble(QStringLiteral("1.2.3")); }), 13);
-        EXPECT_EQ(errorNumberOf([&] { conv.ParseDouble(QStringLiteral("1e400")); }), 6);
-        EXPECT_EQ(errorNumberOf([&] { conv.ParseSingle(QStringLiteral("1e39")); }), 6);
+        EXPECT_EQ(ErrorNumberOf([&] { conv.ParseDouble(QStringLiteral("abc")); }), 13);
+        EXPECT_EQ(ErrorNumberOf([&] { conv.ParseDouble(QString()); }), 13);
+        EXPECT_EQ(ErrorNumberOf([&] { conv.ParseDouble(QStringLiteral("inf")); }), 13);
+        EXPECT_EQ(ErrorNumberOf([&] { conv.ParseDouble(QStringLiteral("1.2.3")); }), 13);
+        EXPECT_EQ(ErrorNumberOf([&] { conv.ParseDouble(QStringLiteral("1e400")); }), 6);
+        EXPECT_EQ(ErrorNumberOf([&] { conv.ParseSingle(QStringLiteral("1e39")); }), 6);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "core/CSetLongSequence.h"
 #include "core/CSetString.h"
 
+#include "tests/support/ErrorNumber.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,16 +12,6 @@
 
 namespace
 {
-int errorNumberOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ArbouError& e) {
-        return e.number();
-    }
-    return 0;
-}
-
 std::vector<qint32> entries(const CSetLong& set)
 {
     std::vector<qint32> out;
@@ -43,18 +35,18 @@ TEST(CSetLong, StorageGrowsBy32AtTheBoundary)
 {
     CSetLong set;
     EXPECT_EQ(set.Count(), 0);
-    EXPECT_EQ(errorNumberOf([&] { set.Item(31); }), 0);
-    EXPECT_EQ(errorNumberOf([&] { set.Item(32); }), 9);
-    EXPECT_EQ(errorNumberOf([&] { set.Item(-1); }), 9);
-    EXPECT_EQ(errorNumberOf([&] { set.setItem(32, 1); }), 9);
+    EXPECT_EQ(ErrorNumberOf([&] { set.Item(31); }), 0);
+    EXPECT_EQ(ErrorNumberOf([&] { set.Item(32); }), 9);
+    EXPECT_EQ(ErrorNumberOf([&] { set.Item(-1); }), 9);
+    EXPECT_EQ(ErrorNumberOf([&] { set.setItem(32, 1); }), 9);
 
     for (qint32 i = 0; i < 32; ++i)
         EXPECT_EQ(set.Add(i * 10), i);
-    EXPECT_EQ(errorNumberOf([&] { set.Item(32); }), 9);
+    EXPECT_EQ(ErrorNumberOf([&] { set.Item(32); }), 9);
     EXPECT_EQ(set.Add(320), 32);
     EXPECT_EQ(set.Count(), 33);
-    EXPECT_EQ(errorNumberOf([&] { set.Item(63); }), 0);
-    EXPECT_EQ(errorNumberOf([&] { set.Item(64); }), 9);
+    EXPECT_EQ(ErrorNumberOf([&] { set.Item(63); }), 0);
+    EXPECT_EQ(ErrorNumberOf([&] { set.Item(64); }), 9);
     EXPECT_EQ(set.Item(31), 310);
     EXPECT_EQ(set.Item(32), 320);
 }
@@ -68,7 +60,7 @@ TEST(CSetLong, ClearKeepsStorageAndContents)
     EXPECT_EQ(set.Count(), 0);
     EXPECT_FALSE(set.Contains(1));
     EXPECT_EQ(set.Item(39), 40); // beyond the count, within the storage
-    EXPECT_EQ(errorNumberOf([&] { set.Item(63); }), 0);
+    EXPECT_EQ(ErrorNumberOf([&] { set.Item(63); }), 0);
     EXPECT_EQ(set.Add(7), 0);
 }
 
@@ -153,22 +145,22 @@ TEST(CSetLong, SortByKeys)
 TEST(CSetLong, SortByKeysWithoutKeys)
 {
     CSetLong two = setOf({1, 2});
-    EXPECT_EQ(errorNumberOf([&] { two.SortByKeys({}); }), 9);
+    EXPECT_EQ(ErrorNumberOf([&] { two.SortByKeys({}); }), 9);
     CSetLong one = setOf({1});
-    EXPECT_EQ(errorNumberOf([&] { one.SortByKeys({}); }), 0);
+    EXPECT_EQ(ErrorNumberOf([&] { one.SortByKeys({}); }), 0);
 }
 
 TEST(CSetString, StorageGrowsBy8AndComparesExactly)
 {
     CSetString set;
-    EXPECT_EQ(errorNumberOf([&] { set.Item(7); }), 0);
-    EXPECT_EQ(errorNumberOf([&] { set.Item(8); }), 9);
+    EXPECT_EQ(ErrorNumberOf([&] { set.Item(7); }), 0);
+    EXPECT_EQ(ErrorNumberOf([&] { set.Item(8); }), 9);
     for (qint32 i = 0; i < 8; ++i)
         EXPECT_EQ(set.Add(QString::number(i)), i);
-    EXPECT_EQ(errorNumberOf([&] { set.Item(8); }), 9);
+    EXPECT_EQ(ErrorNumberOf([&] { set.Item(8); }), 9);
     EXPECT_EQ(set.Add(QStringLiteral("abc")), 8);
-    EXPECT_EQ(errorNumberOf([&] { set.Item(15); }), 0);
-    EXPECT_EQ(errorNumberOf([&] { set.Item(16); }), 9);
+    EXPECT_EQ(ErrorNumberOf([&] { set.Item(15); }), 0);
+    EXPECT_EQ(ErrorNumberOf([&] { set.Item(16); }), 9);
     EXPECT_EQ(set.Item(8), QStringLiteral("abc"));
 
     EXPECT_EQ(set.IndexOf(QStringLiteral("ABC")), -1);
@@ -184,16 +176,16 @@ TEST(CSetString, StorageGrowsBy8AndComparesExactly)
 TEST(CSetLongSequence, BothArraysGrowBy32)
 {
     CSetLongSequence set;
-    EXPECT_EQ(errorNumberOf([&] { set.Sequence(32); }), 9);
+    EXPECT_EQ(ErrorNumberOf([&] { set.Sequence(32); }), 9);
     for (qint32 i = 0; i < 33; ++i)
         EXPECT_EQ(set.Add(i, 100 + i), i);
     EXPECT_EQ(set.Item(32), 32);
     EXPECT_EQ(set.Sequence(32), 132);
-    EXPECT_EQ(errorNumberOf([&] { set.Item(63); }), 0);
-    EXPECT_EQ(errorNumberOf([&] { set.Sequence(63); }), 0);
-    EXPECT_EQ(errorNumberOf([&] { set.Item(64); }), 9);
-    EXPECT_EQ(errorNumberOf([&] { set.Sequence(64); }), 9);
-    EXPECT_EQ(errorNumberOf([&] { set.Item(-1); }), 9);
+    EXPECT_EQ(ErrorNumberOf([&] { set.Item(63); }), 0);
+    EXPECT_EQ(ErrorNumberOf([&] { set.Sequence(63); }), 0);
+    EXPECT_EQ(ErrorNumberOf([&] { set.Item(64); }), 9);
+    EXPECT_EQ(ErrorNumberOf([&] { set.Sequence(64); }), 9);
+    EXPECT_EQ(ErrorNumberOf([&] { set.Item(-1); }), 9);
 }
 
 TEST(CSetLongSequence, AddUniqueKeepsTheOldSequence)

@@ -1,22 +1,11 @@
 #include "core/CStringBuilder.h"
 #include "core/ArbouError.h"
 
+#include "tests/support/ErrorNumber.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
-
-namespace
-{
-int errorNumberOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ArbouError& e) {
-        return e.number();
-    }
-    return 0;
-}
-} // namespace
 
 TEST(CStringBuilder, NewBuilder)
 {
@@ -96,7 +85,7 @@ TEST(CStringBuilder, InsertAndRemove)
         SCOPED_TRACE(c.index);
         CStringBuilder sb;
         sb.Append(QStringLiteral("abc"));
-        EXPECT_EQ(errorNumberOf([&] { sb.Insert(c.index, QStringLiteral("X")); }), c.error);
+        EXPECT_EQ(ErrorNumberOf([&] { sb.Insert(c.index, QStringLiteral("X")); }), c.error);
         EXPECT_EQ(sb.Text(), c.expected);
         EXPECT_EQ(sb.Length(), c.expected.size());
     }
@@ -116,7 +105,7 @@ TEST(CStringBuilder, InsertAndRemove)
         SCOPED_TRACE(testing::Message() << c.index << "," << c.count);
         CStringBuilder sb;
         sb.Append(QStringLiteral("abcd"));
-        EXPECT_EQ(errorNumberOf([&] { sb.Remove(c.index, c.count); }), c.error);
+        EXPECT_EQ(ErrorNumberOf([&] { sb.Remove(c.index, c.count); }), c.error);
         EXPECT_EQ(sb.Text(), c.expected);
     }
 }

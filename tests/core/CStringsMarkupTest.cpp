@@ -1,6 +1,8 @@
 #include "core/ArbouError.h"
 #include "core/CStrings.h"
 
+#include "tests/support/ErrorNumber.h"
+
 #include <gtest/gtest.h>
 
 #include <QXmlStreamReader>
@@ -29,16 +31,6 @@ void expectAll(const std::function<QString(const QString&)>& member, std::initia
 {
     for (const auto& c : cases)
         EXPECT_EQ(member(q(c.input)), q(c.expected)) << "input: " << q(c.input).toStdString();
-}
-
-int errorNumber(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const ArbouError& e) {
-        return e.number();
-    }
-    return 0;
 }
 
 } // namespace
@@ -110,7 +102,7 @@ TEST(CStringsMarkup, DecodeDecimalEntities)
                   {u"&#32767;", u"\u7fff"},
               });
     EXPECT_EQ(strings().DecodeDecimalEntities("x&#;"), QStringLiteral("x") + QChar(0));
-    EXPECT_EQ(errorNumber([] { strings().DecodeDecimalEntities("&#32768;"); }), 6);
+    EXPECT_EQ(ErrorNumberOf([] { strings().DecodeDecimalEntities("&#32768;"); }), 6);
 }
 
 TEST(CStringsMarkup, DecodeNumericEntities)
@@ -135,7 +127,7 @@ TEST(CStringsMarkup, Escapers)
     EXPECT_EQ(strings().HTMLEncode("\"&lt;\"", true), QStringLiteral("&quot;&amp;lt;&quot;"));
     EXPECT_EQ(strings().EncodeURLSpaces(q(u"C:\\My Files\\50%.jpg \u00e9")),
               q(u"C:\\My%20Files\\50%25.jpg%20\u00e9"));
-    EXPECT_EQ(errorNumber([] { strings().EncodeURLSpaces(QString(32768, u'a')); }), 6);
+    EXPECT_EQ(ErrorNumberOf([] { strings().EncodeURLSpaces(QString(32768, u'a')); }), 6);
     EXPECT_EQ(strings().EncodeURLSpaces(QString(32767, u'a')).size(), 32767);
 }
 

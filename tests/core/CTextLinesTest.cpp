@@ -2,6 +2,8 @@
 #include "core/ArbouError.h"
 
 #include <QStringList>
+#include "tests/support/ErrorNumber.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,15 +18,6 @@ QStringList readAll(CTextLines& lines)
     return out;
 }
 
-int errorNumberOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ArbouError& e) {
-        return e.number();
-    }
-    return 0;
-}
 } // namespace
 
 TEST(CTextLines, LineEndsAndCounts)
@@ -78,7 +71,7 @@ TEST(CTextLines, PositionCountsTheCrAsRead)
     EXPECT_EQ(lines.NextLine(), QString());
     EXPECT_EQ(lines.Position(), 4);
     lines.setPosition(-1);
-    EXPECT_EQ(errorNumberOf([&] { lines.NextLine(); }), 5);
+    EXPECT_EQ(ErrorNumberOf([&] { lines.NextLine(); }), 5);
 }
 
 TEST(CTextLines, Sort)
@@ -106,5 +99,5 @@ TEST(CTextLines, Sort)
     EXPECT_EQ(lines.Count(), 2);
 
     lines.setText(QString());
-    EXPECT_EQ(errorNumberOf([&] { lines.Sort(false); }), 9);
+    EXPECT_EQ(ErrorNumberOf([&] { lines.Sort(false); }), 9);
 }

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "tests/support/ErrorNumber.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,16 +18,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     file.write(bytes);
-}
-
-int errorNumber(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ArbouError& e) {
-        return e.number();
-    }
-    return 0;
 }
 
 class FileSystemTest : public ::testing::Test
@@ -105,13 +97,13 @@ TEST_F(FileSystemTest, DeleteFile)
     fs.DeleteFile(root + "/project/data/sample$.dbf");
     EXPECT_FALSE(QFile::exists(root + "/Project/Data/SAMPLE$.DBF"));
 
-    EXPECT_EQ(errorNumber([&] { fs.DeleteFile(root + "/Project/Data/none.dbf"); }), 53);
-    EXPECT_EQ(errorNumber([&] { fs.DeleteFile(root + "/Project/Data"); }), 53);
-    EXPECT_EQ(errorNumber([&] { fs.DeleteFile(root + "/Nowhere/none.dbf"); }), 76);
+    EXPECT_EQ(ErrorNumberOf([&] { fs.DeleteFile(root + "/Project/Data/none.dbf"); }), 53);
+    EXPECT_EQ(ErrorNumberOf([&] { fs.DeleteFile(root + "/Project/Data"); }), 53);
+    EXPECT_EQ(ErrorNumberOf([&] { fs.DeleteFile(root + "/Nowhere/none.dbf"); }), 76);
 
     const QString readOnly = root + "/Project/Data/sample$.fpt";
     ASSERT_TRUE(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadUser));
-    EXPECT_EQ(errorNumber([&] { fs.DeleteFile(readOnly); }), 70);
+    EXPECT_EQ(ErrorNumberOf([&] { fs.DeleteFile(readOnly); }), 70);
     EXPECT_TRUE(QFile::exists(readOnly));
     fs.DeleteFile(readOnly, true);
     EXPECT_FALSE(QFile::exists(readOnly));
@@ -125,7 +117,7 @@ TEST_F(FileSystemTest, FolderFileNames)
     EXPECT_EQ(fs.GetFolderFileNames(root + "/project/DATA"),
               (QStringList{".hidden", "b.txt", "SAMPLE$.DBF", "sample$.fpt"}));
     EXPECT_EQ(fs.GetFolderFileNames(root + "/Project/Data/Sub"), QStringList());
-    EXPECT_EQ(errorNumber([&] { fs.GetFolderFileNames(root + "/Nowhere"); }), 76);
+    EXPECT_EQ(ErrorNumberOf([&] { fs.GetFolderFileNames(root + "/Nowhere"); }), 76);
 }
 
 TEST_F(FileSystemTest, ReadAll)
@@ -150,7 +142,7 @@ TEST_F(FileSystemTest, ReadAll)
     EXPECT_EQ(fs.ReadAll(root + "/be.txt", FileSystem::TristateTrue), QString::fromUtf8("a\u00E9"));
     EXPECT_EQ(fs.ReadAll(root + "/bare.txt", FileSystem::TristateTrue), QStringLiteral("ab"));
 
-    EXPECT_EQ(errorNumber([&] { fs.ReadAll(root + "/none.txt"); }), 53);
-    EXPECT_EQ(errorNumber([&] { fs.ReadAll(root + "/Nowhere/none.txt"); }), 76);
-    EXPECT_EQ(errorNumber([&] { fs.ReadAll(root + "/Project"); }), 53);
+    EXPECT_EQ(ErrorNumberOf([&] { fs.ReadAll(root + "/none.txt"); }), 53);
+    EXPECT_EQ(ErrorNumberOf([&] { fs.ReadAll(root + "/Nowhere/none.txt"); }), 76);
+    EXPECT_EQ(ErrorNumberOf([&] { fs.ReadAll(root + "/Project"); }), 53);
 }

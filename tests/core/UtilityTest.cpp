@@ -3,26 +3,13 @@
 
 #include <QList>
 #include <QStringList>
+#include "tests/support/ErrorNumber.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <vector>
-
-namespace
-{
-
-int errorNumber(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ArbouError& e) {
-        return e.number();
-    }
-    return 0;
-}
-
-} // namespace
 
 TEST(Utility, ErrorSource)
 {
@@ -43,7 +30,7 @@ TEST(Utility, SmallHelpers)
     EXPECT_EQ(Utility::FixedWidth("abcdef", 4), QStringLiteral("abcd"));
     EXPECT_EQ(Utility::FixedWidth("ab", 4), QStringLiteral("ab  "));
     EXPECT_EQ(Utility::FixedWidth("ab", 0), QString());
-    EXPECT_EQ(errorNumber([] { Utility::FixedWidth("ab", -1); }), 5);
+    EXPECT_EQ(ErrorNumberOf([] { Utility::FixedWidth("ab", -1); }), 5);
 
     EXPECT_EQ(Utility::ChooseString(0, "a", "b", "c"), QStringLiteral("a"));
     EXPECT_EQ(Utility::ChooseString(1, "a", "b", "c"), QStringLiteral("b"));
@@ -62,8 +49,8 @@ TEST(Utility, HexValue)
     EXPECT_EQ(Utility::HexValue("1g"), 16);
     EXPECT_EQ(Utility::HexValue("7fffffff"), 2147483647);
     EXPECT_EQ(Utility::HexValue("0000000000ff"), 255);
-    EXPECT_EQ(errorNumber([] { Utility::HexValue("80000000"); }), 6);
-    EXPECT_EQ(errorNumber([] { Utility::HexValue("ffffffffffffffffffff"); }), 6);
+    EXPECT_EQ(ErrorNumberOf([] { Utility::HexValue("80000000"); }), 6);
+    EXPECT_EQ(ErrorNumberOf([] { Utility::HexValue("ffffffffffffffffffff"); }), 6);
 }
 
 TEST(Utility, GetExifValue)
@@ -118,7 +105,7 @@ TEST(Utility, QuickSortIndex)
 
     // An index pointing outside the keys is a subscript error.
     QList<qint32> bad{0, 7};
-    EXPECT_EQ(errorNumber([&] { Utility::QuickSortIndex(keys, bad, 0, 1); }), 9);
+    EXPECT_EQ(ErrorNumberOf([&] { Utility::QuickSortIndex(keys, bad, 0, 1); }), 9);
 }
 
 TEST(Utility, InsertionSortByKeyIsStable)
@@ -135,7 +122,7 @@ TEST(Utility, InsertionSortByKeyIsStable)
     EXPECT_EQ(k2, (std::vector<qint32>{9, 1, 2, 3, 0}));
     EXPECT_EQ(v2, (std::vector<qint32>{0, 3, 2, 1, 4}));
 
-    EXPECT_EQ(errorNumber([&] { Utility::InsertionSortByKey(v2, k2, 0, 5); }), 9);
+    EXPECT_EQ(ErrorNumberOf([&] { Utility::InsertionSortByKey(v2, k2, 0, 5); }), 9);
     EXPECT_EQ(k2, (std::vector<qint32>{9, 1, 2, 3, 0})) << "a bad range moves nothing";
 }
 
@@ -148,7 +135,7 @@ TEST(Utility, CopyToLongArray)
 
     // Without redimension a short target keeps what fitted, then fails.
     std::vector<qint32> shortTarget{0, 0};
-    EXPECT_EQ(errorNumber([&] { Utility::CopyToLongArray(shortTarget, QVariantList{5, 6, 7}, false); }), 9);
+    EXPECT_EQ(ErrorNumberOf([&] { Utility::CopyToLongArray(shortTarget, QVariantList{5, 6, 7}, false); }), 9);
     EXPECT_EQ(shortTarget, (std::vector<qint32>{5, 6}));
 
     // A longer target keeps its tail.
@@ -157,9 +144,9 @@ TEST(Utility, CopyToLongArray)
     EXPECT_EQ(longTarget, (std::vector<qint32>{1, 9, 9}));
 
     std::vector<qint32> t;
-    EXPECT_EQ(errorNumber([&] { Utility::CopyToLongArray(t, QVariantList{QStringLiteral("x")}, true); }), 13);
-    EXPECT_EQ(errorNumber([&] { Utility::CopyToLongArray(t, QVariantList{qint64(1) << 40}, true); }), 6);
-    EXPECT_EQ(errorNumber([&] { Utility::CopyToLongArray(t, QVariantList{QVariantList{}}, true); }), 13);
+    EXPECT_EQ(ErrorNumberOf([&] { Utility::CopyToLongArray(t, QVariantList{QStringLiteral("x")}, true); }), 13);
+    EXPECT_EQ(ErrorNumberOf([&] { Utility::CopyToLongArray(t, QVariantList{qint64(1) << 40}, true); }), 6);
+    EXPECT_EQ(ErrorNumberOf([&] { Utility::CopyToLongArray(t, QVariantList{QVariantList{}}, true); }), 13);
 }
 
 TEST(Utility, UnQuote)

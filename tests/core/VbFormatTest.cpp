@@ -1,21 +1,14 @@
 #include "core/ArbouError.h"
 #include "core/VbFormat.h"
 
+#include "tests/support/ErrorNumber.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 const QLocale kUs(QLocale::English, QLocale::UnitedStates);
 const QLocale kGerman(QLocale::German, QLocale::Germany);
 
-int errorNumber(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const ArbouError& e) {
-        return e.number();
-    }
-    return 0;
-}
 } // namespace
 
 TEST(VbFormat, NumericPictures)
@@ -65,10 +58,10 @@ TEST(VbFormat, ConversionsRoundHalfToEvenAndRaise)
     EXPECT_EQ(VbFormat::CLng(2.51), 3);
     EXPECT_EQ(VbFormat::CInt(-32768.4), -32768);
     EXPECT_EQ(VbFormat::CLng(QStringLiteral(" 42 ")), 42);
-    EXPECT_EQ(errorNumber([] { VbFormat::CLng(2147483648.0); }), 6);
-    EXPECT_EQ(errorNumber([] { VbFormat::CInt(32767.5); }), 6);
-    EXPECT_EQ(errorNumber([] { VbFormat::CLng(QStringLiteral("abc")); }), 13);
-    EXPECT_EQ(errorNumber([] { VbFormat::CLng(QString()); }), 13);
+    EXPECT_EQ(ErrorNumberOf([] { VbFormat::CLng(2147483648.0); }), 6);
+    EXPECT_EQ(ErrorNumberOf([] { VbFormat::CInt(32767.5); }), 6);
+    EXPECT_EQ(ErrorNumberOf([] { VbFormat::CLng(QStringLiteral("abc")); }), 13);
+    EXPECT_EQ(ErrorNumberOf([] { VbFormat::CLng(QString()); }), 13);
 }
 
 TEST(VbFormat, TrimTakesBlanksOnly)

@@ -2,22 +2,14 @@
 
 #include "core/ArbouError.h"
 
+#include "tests/support/ErrorNumber.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace
 {
-
-int errorNumber(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ArbouError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // The mode is program-wide: every test puts the start-up value back.
 class ExclusionTest : public ::testing::Test
@@ -171,10 +163,10 @@ TEST(PackedPartsTest, UnpackFillsMissingPartsWithEmptyText)
 TEST(PackedPartsTest, ArrayWithoutNineSlotsRaisesNine)
 {
     QStringList eight(8, "keep");
-    EXPECT_EQ(errorNumber([&] { Arbo_Utilities::UnpackParts("a$!&", eight); }), 9);
+    EXPECT_EQ(ErrorNumberOf([&] { Arbo_Utilities::UnpackParts("a$!&", eight); }), 9);
     EXPECT_EQ(eight, QStringList(8, "keep"));
-    EXPECT_EQ(errorNumber([&] { Arbo_Utilities::PackParts(eight); }), 9);
-    EXPECT_EQ(errorNumber([&] { Arbo_Utilities::JoinParts(QStringList()); }), 9);
+    EXPECT_EQ(ErrorNumberOf([&] { Arbo_Utilities::PackParts(eight); }), 9);
+    EXPECT_EQ(ErrorNumberOf([&] { Arbo_Utilities::JoinParts(QStringList()); }), 9);
 }
 
 TEST(StripCodesTest, RemovesBracesHiddenTextAndCodes)
@@ -191,8 +183,10 @@ TEST(StripCodesTest, RemovesBracesHiddenTextAndCodes)
         {"a [HID:]x[:HID] b [HID:]y[:HID] c", "a  b  c"},
         // Hidden text ends on its own line; the markers still go as codes.
         {"a [HID:]x\ny[:HID] b", "a x\ny b"},
-        // The hidden-text match is case-sensitive, so this text stays.
+        // The hidden-text match is case-sensitive: a lower-case [hid:] passage
+        // stays, and only its markers go, as codes of letters and a colon.
         {"[hid:]secret[:hid]", "secret"},
+        {"a [hid:]x[:hid] [HID:]y[:HID] b", "a x  b"},
         {"[Note] [a b:] [:] [x:y]", "[Note] [a b:] [:] [x:y]"},
         {"[12:][:ab]", ""},
     };

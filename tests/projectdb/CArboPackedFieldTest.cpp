@@ -3,22 +3,14 @@
 #include "core/ArbouError.h"
 
 #include <QStringList>
+#include "tests/support/ErrorNumber.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace
 {
-
-int errorNumber(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ArbouError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 QStringList partsOf(const CArboPackedField& field)
 {
@@ -104,9 +96,9 @@ TEST(CArboPackedFieldTest, IndexOutsideItsRangeRaisesNine)
 {
     CArboPackedField field;
     field.setFieldValue("a$!&");
-    EXPECT_EQ(errorNumber([&] { field.Part(-1); }), 9);
-    EXPECT_EQ(errorNumber([&] { field.setPart(-1, "x"); }), 9);
-    EXPECT_EQ(errorNumber([&] { field.setPart(64, "x"); }), 9);
-    EXPECT_EQ(errorNumber([&] { field.Part(1000); }), 0);
+    EXPECT_EQ(ErrorNumberOf([&] { field.Part(-1); }), 9);
+    EXPECT_EQ(ErrorNumberOf([&] { field.setPart(-1, "x"); }), 9);
+    EXPECT_EQ(ErrorNumberOf([&] { field.setPart(64, "x"); }), 9);
+    EXPECT_EQ(ErrorNumberOf([&] { field.Part(1000); }), 0);
     EXPECT_EQ(field.FieldValue(), "a$!&");
 }

@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include "tests/support/ErrorNumber.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,16 +52,6 @@ CdxTagSpec spec(const char* name, int keyLength, CdxKey::Type type = CdxKey::Typ
     s.keyLength = keyLength;
     s.keyType = type;
     return s;
-}
-
-int errorNumber(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const ArbouError& e) {
-        return e.number();
-    }
-    return 0;
 }
 
 // ------------------------------------------------------------ hand-made file
@@ -230,8 +222,8 @@ TEST(CdxFileTest, ForeignCollationOpensReadOnlyAndRefusesWrites)
     auto cdx = CdxFile::open(path);
     EXPECT_TRUE(cdx->isReadOnly());
     EXPECT_EQ(walk(cdx->tag(0)).size(), 4u);
-    EXPECT_EQ(errorNumber([&] { cdx->tag(0).insert(QByteArray("ZED     "), 9); }), -310);
-    EXPECT_EQ(errorNumber([&] { cdx->addTag(spec("X", 4)); }), -310);
+    EXPECT_EQ(ErrorNumberOf([&] { cdx->tag(0).insert(QByteArray("ZED     "), 9); }), -310);
+    EXPECT_EQ(ErrorNumberOf([&] { cdx->addTag(spec("X", 4)); }), -310);
     cdx->close();
     EXPECT_EQ(readAll(path), handMadeFile("GENERAL"));
 
@@ -278,7 +270,7 @@ TEST(CdxFileTest, DamagedFilesFailWithIndexError)
         d.apply(file);
         const QString path = dir.filePath(QString::fromLatin1(d.name) + ".cdx");
         writeAll(path, file);
-        int number = errorNumber([&] {
+        int number = ErrorNumberOf([&] {
             auto cdx = CdxFile::open(path);
             for (int i = 0; i < cdx->tagCount(); ++i) {
                 walk(cdx->tag(i));
@@ -301,8 +293,8 @@ TEST(CdxFileTest, TagDirectoryNamesAndOptionsRoundTrip)
         auto cdx = CdxFile::create(path);
         cdx->addTag({"ByName", 20, CdxKey::Type::Character, "UPPER(NAME)", ".NOT. DELETED()", false, false});
         cdx->addTag({"BYNUM", 8, CdxKey::Type::Numeric, "NUM", "", true, true});
-        EXPECT_EQ(errorNumber([&] { cdx->addTag(spec("byname", 4)); }), -330);
-        EXPECT_EQ(errorNumber([&] { cdx->addTag(spec("ELEVENCHARS", 4)); }), -330);
+        EXPECT_EQ(ErrorNumberOf([&] { cdx->addTag(spec("byname", 4)); }), -330);
+        EXPECT_EQ(ErrorNumberOf([&] { cdx->addTag(spec("ELEVENCHARS", 4)); }), -330);
         cdx->close();
     }
     auto cdx = CdxFile::open(path);
