@@ -69,11 +69,11 @@ template <int N> void BM_BuildVsSort(benchmark::State& state)
         sortTotal += sortSeconds<N>(keys);
         const auto start = std::chrono::steady_clock::now();
         auto cdx = CdxFile::create(dir.filePath("bench.cdx"));
-        CdxTagSpec spec;
-        spec.name = "K";
-        spec.keyLength = N;
-        spec.keyType = N == 8 ? CdxKey::Type::Numeric : CdxKey::Type::Character;
-        CdxTag& tag = cdx->addTag(spec);
+        CdxTagSpec def;
+        def.name = "K";
+        def.keyLength = N;
+        def.keyType = N == 8 ? CdxKey::Type::Numeric : CdxKey::Type::Character;
+        CdxTag& tag = cdx->addTag(def);
         tag.build(keys.data(), recnos.data(), kRecords);
         cdx->close();
         const double seconds =
@@ -96,10 +96,10 @@ void BM_RandomSeek(benchmark::State& state)
         recnos[i] = uint32_t(i + 1);
     QTemporaryDir dir;
     auto cdx = CdxFile::create(dir.filePath("seek.cdx"));
-    CdxTagSpec spec;
-    spec.name = "K";
-    spec.keyLength = 20;
-    CdxTag& tag = cdx->addTag(spec);
+    CdxTagSpec def;
+    def.name = "K";
+    def.keyLength = 20;
+    CdxTag& tag = cdx->addTag(def);
     tag.build(keys.data(), recnos.data(), kRecords);
     CdxCursor cursor(tag);
     std::mt19937 rng(7);

@@ -8,7 +8,7 @@
 // system-time and file-time forms of the Windows API.
 //
 // A date-time value is read by its date and time of day only (to the second);
-// its time spec is ignored on input. Results carry Qt::UTC when they are UTC
+// its time zone is ignored on input. Results carry Qt::UTC when they are UTC
 // and local time (of the converter's zone) otherwise.
 //
 // The offset applied is the one the zone has at the converted date (with its

@@ -99,7 +99,7 @@ int openProduction(XbCursor& cursor)
     return 0;
 }
 
-INDEX4* createIndex(DATA4& data, const QString& path, const std::vector<CdxTagSpec>& specs, bool production)
+INDEX4* createIndex(DATA4& data, const QString& path, const std::vector<CdxTagSpec>& defs, bool production)
 {
     XbContext& context = data.context();
     XbTable& table = data.table();
@@ -115,25 +115,25 @@ INDEX4* createIndex(DATA4& data, const QString& path, const std::vector<CdxTagSp
     std::unique_ptr<CdxFile> file;
     try {
         file = CdxFile::create(path);
-        for (CdxTagSpec spec : specs) {
+        for (CdxTagSpec def : defs) {
             QString message;
             auto key = XbExpression::compile(
-                data, spec.keyExpression, [](const QByteArray&) { return nullptr; }, &message);
+                data, def.keyExpression, [](const QByteArray&) { return nullptr; }, &message);
             if (!key) {
                 file->abandon();
                 return nullptr;
             }
-            if (!spec.forExpression.isEmpty() &&
+            if (!def.forExpression.isEmpty() &&
                 !XbExpression::compile(
-                    data, spec.forExpression, [](const QByteArray&) { return nullptr; }, &message)) {
+                    data, def.forExpression, [](const QByteArray&) { return nullptr; }, &message)) {
                 file->abandon();
                 return nullptr;
             }
-            spec.keyType = CdxIndexTag::keyType(key->type());
-            spec.keyLength = spec.keyType == CdxKey::Type::Character ? key->resultLength()
-                             : spec.keyType == CdxKey::Type::Logical ? 1
+            def.keyType = CdxIndexTag::keyType(key->type());
+            def.keyLength = def.keyType == CdxKey::Type::Character ? key->resultLength()
+                             : def.keyType == CdxKey::Type::Logical ? 1
                                                                      : CdxKey::kNumericLength;
-            file->addTag(spec);
+            file->addTag(def);
         }
         auto index = std::make_unique<CdxIndex>(table, std::move(file), data);
         buildAll(*index, table);
@@ -151,17 +151,17 @@ INDEX4* createIndex(DATA4& data, const QString& path, const std::vector<CdxTagSp
 
 std::vector<CdxTagSpec> specsOf(const TAG4INFO* tags)
 {
-    std::vector<CdxTagSpec> specs;
+    std::vector<CdxTagSpec> defs;
     for (const TAG4INFO* t = tags; t && t->name; ++t) {
-        CdxTagSpec spec;
-        spec.name = QByteArray(t->name);
-        spec.keyExpression = QByteArray(t->expression ? t->expression : "");
-        spec.forExpression = QByteArray(t->filter ? t->filter : "").trimmed();
-        spec.unique = t->unique != 0;
-        spec.descending = t->descending != 0;
-        specs.push_back(spec);
+        CdxTagSpec def;
+        def.name = QByteArray(t->name);
+        def.keyExpression = QByteArray(t->expression ? t->expression : "");
+        def.forExpression = QByteArray(t->filter ? t->filter : "").trimmed();
+        def.unique = t->unique != 0;
+        def.descending = t->descending != 0;
+        defs.push_back(def);
     }
-    return specs;
+    return defs;
 }
 
 CdxTagOrder* selectedOrDefault(DATA4& data)
@@ -519,18 +519,18 @@ INDEX4* CreateIndexFile(DATA4* data, const QString& fileName, const QList<TagDef
         nullHandle();
         return nullptr;
     }
-    std::vector<CdxTagSpec> specs;
+    std::vector<CdxTagSpec> defs;
     for (const TagDefinition& t : tags) {
-        CdxTagSpec spec;
-        spec.name = Windows1252::encode(t.name);
-        spec.keyExpression = Windows1252::encode(t.expression);
-        spec.forExpression = Windows1252::encode(t.filter).trimmed();
-        spec.unique = t.unique != 0;
-        spec.descending = t.descending != 0;
-        specs.push_back(spec);
+        CdxTagSpec def;
+        def.name = Windows1252::encode(t.name);
+        def.keyExpression = Windows1252::encode(t.expression);
+        def.forExpression = Windows1252::encode(t.filter).trimmed();
+        def.unique = t.unique != 0;
+        def.descending = t.descending != 0;
+        defs.push_back(def);
     }
     const QByteArray name = fileName.toLocal8Bit();
-    return createIndex(*data, indexPath(data->table(), name.constData()), specs, fileName.isEmpty());
+    return createIndex(*data, indexPath(data->table(), name.constData()), defs, fileName.isEmpty());
 }
 
 QString TagAlias(TAG4* tag)

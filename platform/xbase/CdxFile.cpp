@@ -156,43 +156,43 @@ CdxTag* CdxFile::findTag(const QByteArray& name) const
     return nullptr;
 }
 
-CdxTag& CdxFile::addTag(const CdxTagSpec& spec)
+CdxTag& CdxFile::addTag(const CdxTagSpec& def)
 {
     checkWritable();
-    const QByteArray name = spec.name.trimmed().toUpper();
+    const QByteArray name = def.name.trimmed().toUpper();
     if (name.isEmpty() || name.size() > kTagNameLength)
         throw ArbouError(
             kErrorTagName, kSource,
-            QStringLiteral("Tag name \"%1\" is not 1 to 10 characters").arg(QString::fromLatin1(spec.name)));
+            QStringLiteral("Tag name \"%1\" is not 1 to 10 characters").arg(QString::fromLatin1(def.name)));
     if (findTag(name))
         throw ArbouError(
             kErrorTagName, kSource,
             QStringLiteral("Tag %1 already exists in %2").arg(QString::fromLatin1(name), m_path));
-    if (spec.keyLength < 1 || spec.keyLength > kMaxKeyLength)
+    if (def.keyLength < 1 || def.keyLength > kMaxKeyLength)
         throw ArbouError(kErrorIndex, kSource,
                          QStringLiteral("Tag %1: key length %2 is not 1 to 240")
                              .arg(QString::fromLatin1(name))
-                             .arg(spec.keyLength));
-    if (spec.keyExpression.size() + spec.forExpression.size() + 2 > kHeaderPoolSize)
+                             .arg(def.keyLength));
+    if (def.keyExpression.size() + def.forExpression.size() + 2 > kHeaderPoolSize)
         throw ArbouError(kErrorIndex, kSource,
                          QStringLiteral("Tag %1: expressions too long").arg(QString::fromLatin1(name)));
     const uint32_t header = appendPages(3);
     const uint32_t root = header + kTagHeaderSize;
     uint8_t options = kTagOptions;
-    if (spec.unique)
+    if (def.unique)
         options |= kOptionUnique;
-    if (!spec.forExpression.isEmpty())
+    if (!def.forExpression.isEmpty())
         options |= kOptionFor;
-    writeHeader(writablePage(header), root, spec.keyLength, options, spec.descending, spec.keyExpression,
-                spec.forExpression);
+    writeHeader(writablePage(header), root, def.keyLength, options, def.descending, def.keyExpression,
+                def.forExpression);
     markDirty(header, kTagHeaderSize);
-    CdxNode leaf(spec.keyLength);
+    CdxNode leaf(def.keyLength);
     leaf.offset = root;
     leaf.attributes = kAttrRoot | kAttrLeaf;
-    leaf.encode(writablePage(root), uint8_t(CdxKey::fillByte(spec.keyType)));
+    leaf.encode(writablePage(root), uint8_t(CdxKey::fillByte(def.keyType)));
     m_directory->insert(directoryKey(name), header);
     auto tag = std::make_unique<CdxTag>(*this, header, name);
-    tag->setKeyType(spec.keyType);
+    tag->setKeyType(def.keyType);
     m_tags.push_back(std::move(tag));
     return *m_tags.back();
 }

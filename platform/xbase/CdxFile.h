@@ -61,7 +61,7 @@ class CdxFile
     CdxTag* findTag(const QByteArray& name) const;
     // A new empty tag. Raises kErrorTagName for a bad or duplicate name and
     // kErrorIndex for an impossible key length or expressions too long.
-    CdxTag& addTag(const CdxTagSpec& spec);
+    CdxTag& addTag(const CdxTagSpec& def);
     // The tag directory (tag names to header offsets).
     CdxTag& directory() const { return *m_directory; }
 

@@ -46,10 +46,10 @@ DATA4* CreateTable(CODE4* code, const QString& fileName, const QList<FieldDefini
 {
     if (!code)
         return d4create(nullptr, nullptr, nullptr, nullptr);
-    std::vector<XbTable::FieldSpec> specs;
+    std::vector<XbTable::FieldSpec> defs;
     for (const FieldDefinition& def : fields)
-        specs.push_back({def.name.toLatin1(), char(def.type.toLatin1()), def.width, def.decimals});
-    return code->createTable(fileName, specs);
+        defs.push_back({def.name.toLatin1(), char(def.type.toLatin1()), def.width, def.decimals});
+    return code->createTable(fileName, defs);
 }
 
 } // namespace CodeBase

@@ -132,14 +132,14 @@ DATA4* d4create(CODE4* code, const char* name, const FIELD4INFO* fields, const T
         nullHandle();
         return nullptr;
     }
-    std::vector<XbTable::FieldSpec> specs;
+    std::vector<XbTable::FieldSpec> defs;
     for (const FIELD4INFO* f = fields; f->name; ++f)
-        specs.push_back({QByteArray(f->name), char(f->type), f->len, f->dec});
+        defs.push_back({QByteArray(f->name), char(f->type), f->len, f->dec});
     if (tags && !code->indexCreator) {
         code->setError(XbError::e4notSupported, QStringLiteral("no index layer to create tags"));
         return nullptr;
     }
-    DATA4* data = code->createTable(QString::fromLocal8Bit(name), specs);
+    DATA4* data = code->createTable(QString::fromLocal8Bit(name), defs);
     if (data && tags) {
         if (code->indexCreator(*data, tags) < 0) {
             const int error = code->errorCode();

@@ -965,35 +965,35 @@ class Parser
             node->cursor = &m_home;
             return node;
         }
-        const FunctionSpec* spec = nullptr;
+        const FunctionSpec* def = nullptr;
         for (const FunctionSpec& f : kFunctions) {
             if (upper == f.name)
-                spec = &f;
+                def = &f;
         }
-        if (!spec && upper.size() >= 4) {
+        if (!def && upper.size() >= 4) {
             // xBase accepts a function name cut to four letters or more.
             for (const FunctionSpec& f : kFunctions) {
                 if (QByteArray(f.name).startsWith(upper)) {
-                    if (spec)
+                    if (def)
                         return fail(
                             XbError::e4unrecFunction,
                             QStringLiteral("ambiguous function %1").arg(QString::fromLatin1(name.text)),
                             name.pos);
-                    spec = &f;
+                    def = &f;
                 }
             }
         }
-        if (!spec)
+        if (!def)
             return fail(XbError::e4unrecFunction,
                         QStringLiteral("unknown function %1").arg(QString::fromLatin1(name.text)), name.pos);
-        if (int(args.size()) < spec->minArgs || int(args.size()) > spec->maxArgs)
+        if (int(args.size()) < def->minArgs || int(args.size()) > def->maxArgs)
             return fail(
                 XbError::e4numParms,
-                QStringLiteral("wrong number of arguments to %1").arg(QString::fromLatin1(spec->name)),
+                QStringLiteral("wrong number of arguments to %1").arg(QString::fromLatin1(def->name)),
                 name.pos);
 
         auto node = std::make_unique<FunctionNode>();
-        node->fn = spec->fn;
+        node->fn = def->fn;
         auto need = [&](size_t i, std::initializer_list<Type> types) {
             return i >= args.size() || std::find(types.begin(), types.end(), args[i]->type) != types.end();
         };
@@ -1003,7 +1003,7 @@ class Parser
         };
         bool ok = true;
         const int len0 = args[0]->length;
-        switch (spec->fn) {
+        switch (def->fn) {
         case Fn::Upper:
         case Fn::Lower:
         case Fn::Rtrim:
@@ -1063,7 +1063,7 @@ class Parser
         if (!ok)
             return fail(
                 XbError::e4typeSub,
-                QStringLiteral("argument of the wrong type to %1").arg(QString::fromLatin1(spec->name)),
+                QStringLiteral("argument of the wrong type to %1").arg(QString::fromLatin1(def->name)),
                 name.pos);
         node->values.resize(args.size());
         node->args = std::move(args);

@@ -287,30 +287,30 @@ void XbTable::buildBlankRecord()
 }
 
 std::unique_ptr<XbTable> XbTable::create(XbContext& context, const QString& path,
-                                         const std::vector<FieldSpec>& specs, bool replace, int& error,
+                                         const std::vector<FieldSpec>& defs, bool replace, int& error,
                                          QString& detail)
 {
     const QString dbfPath = withDbfSuffix(path);
     error = XbError::e4create;
-    if (specs.empty() || int(specs.size()) > kMaxFields) {
+    if (defs.empty() || int(defs.size()) > kMaxFields) {
         detail = QStringLiteral("%1: a table needs 1 to %2 fields").arg(dbfPath).arg(kMaxFields);
         return nullptr;
     }
     bool visual = false;
     bool memo = false;
-    for (const FieldSpec& spec : specs) {
-        const char type = char(std::toupper(spec.type));
+    for (const FieldSpec& def : defs) {
+        const char type = char(std::toupper(def.type));
         visual = visual || type == 'I' || type == 'B' || type == 'Y' || type == 'T';
         memo = memo || type == 'M' || type == 'G' || type == 'P';
     }
     std::vector<XbFieldInfo> fields;
     int offset = 1;
-    for (const FieldSpec& spec : specs) {
+    for (const FieldSpec& def : defs) {
         XbFieldInfo field;
-        field.name = spec.name.trimmed().toUpper();
-        field.type = char(std::toupper(spec.type));
-        field.length = spec.length;
-        field.decimals = spec.decimals;
+        field.name = def.name.trimmed().toUpper();
+        field.type = char(std::toupper(def.type));
+        field.length = def.length;
+        field.decimals = def.decimals;
         bool nameOk = !field.name.isEmpty() && field.name.size() <= kFieldNameMax &&
                       !(field.name[0] >= '0' && field.name[0] <= '9');
         for (char c : field.name)
@@ -320,7 +320,7 @@ std::unique_ptr<XbTable> XbTable::create(XbContext& context, const QString& path
         if (!nameOk) {
             error = XbError::e4fieldName;
             detail = QStringLiteral("%1: field name \"%2\" is not valid or repeated")
-                         .arg(dbfPath, QString::fromLatin1(spec.name));
+                         .arg(dbfPath, QString::fromLatin1(def.name));
             return nullptr;
         }
         switch (field.type) {
@@ -356,7 +356,7 @@ std::unique_ptr<XbTable> XbTable::create(XbContext& context, const QString& path
         default:
             error = XbError::e4fieldType;
             detail = QStringLiteral("%1: field %2 has unknown type %3")
-                         .arg(dbfPath, QString::fromLatin1(field.name), QChar(spec.type));
+                         .arg(dbfPath, QString::fromLatin1(field.name), QChar(def.type));
             return nullptr;
         }
         if (field.length < 1 || field.length > 254) {

@@ -423,15 +423,15 @@ class Engine
     CODE4* m_code;
 };
 
-void assignValue(Engine& engine, FIELD4* field, const SchemaField& spec, const QString& text, const Row& row,
+void assignValue(Engine& engine, FIELD4* field, const SchemaField& def, const QString& text, const Row& row,
                  const QString& where)
 {
     int rc = 0;
-    switch (spec.type) {
+    switch (def.type) {
     case 'N': {
         bool ok = true;
         const QString t = text.trimmed();
-        if (spec.decimals == 0) {
+        if (def.decimals == 0) {
             const long value = t.isEmpty() ? 0 : t.toLong(&ok);
             if (ok)
                 rc = f4assignLong(field, value);
@@ -441,13 +441,13 @@ void assignValue(Engine& engine, FIELD4* field, const SchemaField& spec, const Q
                 rc = f4assignDouble(field, value);
         }
         if (!ok)
-            failAt(row.line, QStringLiteral("%1: %2 is not a number: %3").arg(where, spec.name, text));
+            failAt(row.line, QStringLiteral("%1: %2 is not a number: %3").arg(where, def.name, text));
         break;
     }
     case 'L': {
         bool value = false;
         if (!parseLogical(text, value))
-            failAt(row.line, QStringLiteral("%1: %2 is not a logical value: %3").arg(where, spec.name, text));
+            failAt(row.line, QStringLiteral("%1: %2 is not a logical value: %3").arg(where, def.name, text));
         rc = f4assignCharVB(field, value ? 'T' : 'F');
         break;
     }
@@ -455,16 +455,16 @@ void assignValue(Engine& engine, FIELD4* field, const SchemaField& spec, const Q
         rc = CodeBase::AssignField(field, text);
         break;
     default:
-        if (Windows1252::encode(text).size() > spec.length)
+        if (Windows1252::encode(text).size() > def.length)
             failAt(row.line, QStringLiteral("%1: the value of %2 is longer than its %3 characters: %4")
-                                 .arg(where, spec.name)
-                                 .arg(spec.length)
+                                 .arg(where, def.name)
+                                 .arg(def.length)
                                  .arg(text));
         rc = CodeBase::AssignField(field, text);
         break;
     }
     if (rc < 0)
-        engine.raise(QStringLiteral("%1: assigning %2").arg(where, spec.name));
+        engine.raise(QStringLiteral("%1: assigning %2").arg(where, def.name));
 }
 
 void writeTable(Engine& engine, const QString& path, const TableData& table)
@@ -491,15 +491,15 @@ void writeTable(Engine& engine, const QString& path, const TableData& table)
         if (d4appendStart(data, 0) < 0 || d4blank(data) < 0)
             engine.raise(QStringLiteral("appending to ") + where);
         for (size_t i = 0; i < fields.size(); ++i) {
-            const SchemaField& spec = table.schema.fields[i];
-            const QString key = spec.name.toUpper();
+            const SchemaField& def = table.schema.fields[i];
+            const QString key = def.name.toUpper();
             const bool given = row.values.contains(key);
-            if (!given && spec.type != 'N' && spec.type != 'L')
+            if (!given && def.type != 'N' && def.type != 'L')
                 continue; // stays blank
             QString text = row.values.value(key);
-            if (spec.type == 'C' && ProjectSchema::IsDateField(spec.name))
+            if (def.type == 'C' && ProjectSchema::IsDateField(def.name))
                 text = storedDate(text);
-            assignValue(engine, fields[i], spec, text, row, where);
+            assignValue(engine, fields[i], def, text, row, where);
         }
         if (d4append(data) < 0)
             engine.raise(QStringLiteral("appending to ") + where);

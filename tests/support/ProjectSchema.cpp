@@ -4,10 +4,10 @@ namespace
 {
 
 // "Name T len[,dec]" entries separated by ";".
-std::vector<SchemaField> fields(const QString& spec)
+std::vector<SchemaField> fields(const QString& def)
 {
     std::vector<SchemaField> out;
-    for (const QString& item : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString& item : def.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QStringList parts = item.simplified().split(QLatin1Char(' '));
         const QStringList size = parts.value(2).split(QLatin1Char(','));
         out.push_back(
@@ -17,10 +17,10 @@ std::vector<SchemaField> fields(const QString& spec)
 }
 
 // "NAME=expression" entries separated by ";".
-std::vector<SchemaTag> tags(const QString& spec)
+std::vector<SchemaTag> tags(const QString& def)
 {
     std::vector<SchemaTag> out;
-    for (const QString& item : spec.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString& item : def.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString text = item.trimmed();
         const qsizetype eq = text.indexOf(QLatin1Char('='));
         SchemaTag tag;

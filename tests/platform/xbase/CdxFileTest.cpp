@@ -45,7 +45,7 @@ std::vector<std::pair<QByteArray, uint32_t>> walk(const CdxTag& tag, bool backwa
     return out;
 }
 
-CdxTagSpec spec(const char* name, int keyLength, CdxKey::Type type = CdxKey::Type::Character)
+CdxTagSpec def(const char* name, int keyLength, CdxKey::Type type = CdxKey::Type::Character)
 {
     CdxTagSpec s;
     s.name = name;
@@ -223,7 +223,7 @@ TEST(CdxFileTest, ForeignCollationOpensReadOnlyAndRefusesWrites)
     EXPECT_TRUE(cdx->isReadOnly());
     EXPECT_EQ(walk(cdx->tag(0)).size(), 4u);
     EXPECT_EQ(ErrorNumberOf([&] { cdx->tag(0).insert(QByteArray("ZED     "), 9); }), -310);
-    EXPECT_EQ(ErrorNumberOf([&] { cdx->addTag(spec("X", 4)); }), -310);
+    EXPECT_EQ(ErrorNumberOf([&] { cdx->addTag(def("X", 4)); }), -310);
     cdx->close();
     EXPECT_EQ(readAll(path), handMadeFile("GENERAL"));
 
@@ -293,8 +293,8 @@ TEST(CdxFileTest, TagDirectoryNamesAndOptionsRoundTrip)
         auto cdx = CdxFile::create(path);
         cdx->addTag({"ByName", 20, CdxKey::Type::Character, "UPPER(NAME)", ".NOT. DELETED()", false, false});
         cdx->addTag({"BYNUM", 8, CdxKey::Type::Numeric, "NUM", "", true, true});
-        EXPECT_EQ(ErrorNumberOf([&] { cdx->addTag(spec("byname", 4)); }), -330);
-        EXPECT_EQ(ErrorNumberOf([&] { cdx->addTag(spec("ELEVENCHARS", 4)); }), -330);
+        EXPECT_EQ(ErrorNumberOf([&] { cdx->addTag(def("byname", 4)); }), -330);
+        EXPECT_EQ(ErrorNumberOf([&] { cdx->addTag(def("ELEVENCHARS", 4)); }), -330);
         cdx->close();
     }
     auto cdx = CdxFile::open(path);
@@ -328,7 +328,7 @@ TEST(CdxFileTest, CursorSurvivesChangesUnderIt)
 {
     QTemporaryDir dir;
     auto cdx = CdxFile::create(dir.filePath("c.cdx"));
-    CdxTag& tag = cdx->addTag(spec("N", 8, CdxKey::Type::Numeric));
+    CdxTag& tag = cdx->addTag(def("N", 8, CdxKey::Type::Numeric));
     for (uint32_t r = 1; r <= 3000; ++r)
         tag.insert(CdxKey::fromDouble(r), r);
     CdxCursor c(tag);

@@ -206,10 +206,10 @@ TEST_F(CdxSeekTest, CollationNamedInTheReservedHeaderBytesMakesTheFileReadOnly)
     uint32_t header = 0;
     {
         std::unique_ptr<CdxFile> cdx = CdxFile::create(file);
-        CdxTagSpec spec;
-        spec.name = "BYNAME";
-        spec.keyExpression = "NAME";
-        header = cdx->addTag(spec).headerOffset();
+        CdxTagSpec def;
+        def.name = "BYNAME";
+        def.keyExpression = "NAME";
+        header = cdx->addTag(def).headerOffset();
         cdx->close();
     }
     struct Case {
@@ -241,12 +241,12 @@ TEST_F(CdxSeekTest, TagHeaderExpressionPoolLayout)
     uint32_t header = 0;
     {
         std::unique_ptr<CdxFile> cdx = CdxFile::create(file);
-        CdxTagSpec spec;
-        spec.name = "LIVE";
-        spec.keyExpression = "UPPER(NAME)";
-        spec.forExpression = ".NOT. DELETED()";
-        spec.descending = true;
-        header = cdx->addTag(spec).headerOffset();
+        CdxTagSpec def;
+        def.name = "LIVE";
+        def.keyExpression = "UPPER(NAME)";
+        def.forExpression = ".NOT. DELETED()";
+        def.descending = true;
+        header = cdx->addTag(def).headerOffset();
         cdx->close();
     }
     QFile raw(file);
