@@ -74,6 +74,17 @@ TEST_F(GetLastKeyValueTest, LastNumberOfTheDataSetInTagOrder)
     EXPECT_EQ(Arbo_Utilities::GetLastKeyValue(data, number, "NNO", nullptr, 0), 6);
 }
 
+// The table's last record counts itself: passing over it would hand out its
+// number a second time to the data set's next new record.
+TEST_F(GetLastKeyValueTest, LastRecordOfTheTableCanBeTheDataSetsOwn)
+{
+    DATA4* data = createTable({{1, 1, false}, {2, 2, false}, {3, 1, false}});
+    FIELD4* number = d4field(data, "NNO");
+    EXPECT_EQ(Arbo_Utilities::GetLastKeyValue(data, number, "NNO", d4field(data, "DSID"), 1), 3);
+    EXPECT_EQ(Arbo_Utilities::GetLastKeyValue(data, number, "NNO", d4field(data, "DSID"), 2), 2);
+    EXPECT_EQ(Arbo_Utilities::GetLastKeyValue(data, number, "NNO", nullptr, 0), 3);
+}
+
 TEST_F(GetLastKeyValueTest, EmptyTableGivesZero)
 {
     DATA4* data = createTable({});

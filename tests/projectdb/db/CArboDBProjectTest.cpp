@@ -173,6 +173,30 @@ TEST_F(CArboDBProjectTest, LockedPersonTableGivesTheCloseArboMessage)
     EXPECT_TRUE(db->OpenProject());
 }
 
+// A person index the engine cannot use (Arbo set to a collate sequence the
+// engine does not know) is met at the test open.
+TEST_F(CArboDBProjectTest, UnusablePersonIndexGivesTheCollateSequenceMessage)
+{
+    auto db = makeDb();
+    db->SetProjectFile(build(QString::fromLatin1(kVersion5)));
+    {
+        QFile index(folder() + QStringLiteral("/Fam$.cdx"));
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        index.write(QByteArray(1536, '\xFF'));
+    }
+    EXPECT_FALSE(db->OpenProject());
+    EXPECT_FALSE(db->IsOpen);
+    EXPECT_EQ(db->OpenTableCount(), 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].source(), QStringLiteral("CArboDB"));
+    const QString text = shown[0].description();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("This application can not access Arbo projects unless the "
+                                               "collate sequence is set to 'General', 'Machine', or "
+                                               "'ASCII'. See the Help pages.\r\n\r\nError (-310) ")))
+        << qPrintable(text);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Fam$.dbf as $"))) << qPrintable(text);
+}
+
 TEST_F(CArboDBProjectTest, TablesByAliasAndFieldReference)
 {
     auto db = open(QString::fromLatin1(kVersion5));
