@@ -133,9 +133,9 @@ QString assemble(bool negative, QString integerPart, QString fractionPart, const
     if (p.maxDecimals > 0 && (!fractionPart.isEmpty() || p.minDecimals > 0))
         out += locale.decimalPoint() + fractionPart;
     out += p.suffix;
-    const bool allZero = integerPart.count(QLatin1Char('0')) == integerPart.size() &&
-                         fractionPart.count(QLatin1Char('0')) == fractionPart.size();
-    if (negative && !allZero)
+    // The run time keeps the sign of a negative number that rounds to zero
+    // ("-0").
+    if (negative)
         out.prepend(QLatin1Char('-'));
     return out;
 }
