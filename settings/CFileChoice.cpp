@@ -2,6 +2,7 @@
 
 #include "core/ArbouError.h"
 #include "core/CStrings.h"
+#include "core/FileFunctions.h"
 #include "core/FileSystem.h"
 #include "core/Module1.h"
 #include "core/Utility.h"
@@ -15,14 +16,6 @@ namespace
 
 constexpr int kMain = 0;
 constexpr int kAlternate = 1;
-
-QString withTrailingSeparator(const QString& path)
-{
-    const QString trimmed = path.trimmed();
-    if (trimmed.isEmpty() || trimmed.endsWith(QLatin1Char('\\')) || trimmed.endsWith(QLatin1Char('/')))
-        return trimmed;
-    return trimmed + QDir::separator();
-}
 
 } // namespace
 
@@ -169,14 +162,14 @@ QString CFileChoice::GetIniString(const QString& section, const QString& key,
 
 void CFileChoice::setMainFolder(const QString& folder)
 {
-    m_folders[kMain] = withTrailingSeparator(folder);
+    m_folders[kMain] = FileFunctions::AddTrailingBackslash(folder);
 }
 
 void CFileChoice::setAlternateFolder(const QString& folder)
 {
     m_folders[kAlternate].clear();
     if (!folder.isEmpty() && Module1::FileSystem().FolderExists(folder))
-        m_folders[kAlternate] = withTrailingSeparator(folder);
+        m_folders[kAlternate] = FileFunctions::AddTrailingBackslash(folder);
 }
 
 QString CFileChoice::SiblingPath(const QString& extension) const

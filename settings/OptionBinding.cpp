@@ -206,13 +206,35 @@ void SaveFormOptions(QWidget* window, const QString& baseKey, const QString& fil
 
 void SaveListState(const QString& key, const QString& name, const QListWidget* list)
 {
+    const QString countName = QStringLiteral("Count");
+    const int count = list->count();
     WinRegistry registry;
     registry.CreateKey(WinRegistry::HKEY_CURRENT_USER, key, WinRegistry::KEY_ALL_ACCESS, false);
-    registry.DeleteKey(name);
     registry.CreateKey(WinRegistry::HKEY_CURRENT_USER, joinKey(key, name), WinRegistry::KEY_ALL_ACCESS,
                        false);
-    registry.SaveValue(QStringLiteral("Count"), qint32(list->count()));
-    for (int i = 0; i < list->count(); ++i) {
+    if (registry.SubkeyCount() > 0) {
+        // Replacing the subkey deletes it, which the registry refuses for a
+        // key with subkeys of its own: let that refusal reach the caller.
+        registry.CreateKey(WinRegistry::HKEY_CURRENT_USER, key, WinRegistry::KEY_ALL_ACCESS, false);
+        registry.DeleteKey(name);
+        registry.CreateKey(WinRegistry::HKEY_CURRENT_USER, joinKey(key, name), WinRegistry::KEY_ALL_ACCESS,
+                           false);
+    }
+    // The subkey ends holding the state alone, as if deleted and written anew;
+    // but values the state writes again stay in place, so that saving a list
+    // that has not changed rewrites nothing (every registry change rewrites
+    // the whole settings file).
+    for (qint32 i = registry.ValueCount() - 1; i >= 0; --i) {
+        const QString valueName = registry.GetValueName(i);
+        bool isPosition = false;
+        const int position = valueName.toInt(&isPosition);
+        const bool written = valueName == countName || (isPosition && position >= 0 && position < count &&
+                                                        valueName == itemValueName(position));
+        if (!written)
+            registry.DeleteValue(valueName);
+    }
+    registry.SaveValue(countName, qint32(count));
+    for (int i = 0; i < count; ++i) {
         const QListWidgetItem* item = list->item(i);
         QString value = item->text();
         value.replace(QLatin1Char('|'), QLatin1Char(' '));

@@ -342,6 +342,10 @@ LONG RegSetValueEx(HKEY hKey, const QString& valueName, DWORD type, const quint8
         RegistryKeyNode* node = root.find(key.path);
         if (!node)
             return ERROR_KEY_DELETED;
+        // Writing what is already there leaves the file alone.
+        const RegistryValue* old = node->findValue(valueName);
+        if (old && old->type == type && old->data == bytes)
+            return ERROR_SUCCESS;
         node->setValue(valueName, type, bytes);
         changed = true;
         return ERROR_SUCCESS;

@@ -31,9 +31,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSaveFile>
 #include <QStringList>
+
+#ifdef Q_OS_UNIX
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#else
+#include <QLockFile>
+#endif
 
 namespace
 {
@@ -49,82 +60,95 @@ constexpr quint32 kTypeExpandSz = 2;
 constexpr quint32 kTypeBinary = 3;
 constexpr quint32 kTypeDword = 4;
 
-QString hex4(char16_t unit)
+// ---- writing ----
+//
+// The whole file is written at every change, so the writers append straight
+// into one buffer.
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+void appendHex(QString& out, quint32 n, int digits)
 {
-    return QStringLiteral("%1").arg(unsigned(unit), 4, 16, QLatin1Char('0'));
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+        out += QLatin1Char(kHexDigits[(n >> shift) & 0xf]);
 }
 
-// ---- writing ----
-
-QString escapeKeyName(const QString& name)
+void appendKeyName(QString& out, const QString& name)
 {
-    QString out;
-    out.reserve(name.size());
     for (QChar c : name) {
         const char16_t u = c.unicode();
-        if (u == u'%' || u < 0x20 || u == 0x7f || c.isSurrogate())
-            out += QLatin1Char('%') + hex4(u);
-        else
-            out += c;
-    }
-    return out;
-}
-
-QString quote(const QString& text)
-{
-    QString out = QStringLiteral("\"");
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        const char16_t u = c.unicode();
-        switch (u) {
-        case u'\\':
-            out += QStringLiteral("\\\\");
-            continue;
-        case u'"':
-            out += QStringLiteral("\\\"");
-            continue;
-        case u'\n':
-            out += QStringLiteral("\\n");
-            continue;
-        case u'\r':
-            out += QStringLiteral("\\r");
-            continue;
-        case u'\t':
-            out += QStringLiteral("\\t");
-            continue;
-        case 0:
-            out += QStringLiteral("\\0");
-            continue;
-        default:
-            break;
-        }
-        // A surrogate is written as it is only as part of a proper pair;
-        // UTF-8 cannot carry a lone one.
-        const bool pairedHigh = c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate();
-        if (pairedHigh) {
-            out += c;
-            out += text.at(++i);
-        } else if (u < 0x20 || u == 0x7f || c.isSurrogate()) {
-            out += QStringLiteral("\\x") + hex4(u);
+        if (u == u'%' || u < 0x20 || u == 0x7f || c.isSurrogate()) {
+            out += QLatin1Char('%');
+            appendHex(out, u, 4);
         } else {
             out += c;
         }
     }
-    out += QLatin1Char('"');
-    return out;
 }
 
-QString hexBytes(const QByteArray& data)
+void appendQuoted(QString& out, const QString& text)
 {
-    QString out;
-    out.reserve(data.size() * 3);
+    out += QLatin1Char('"');
+    const qsizetype n = text.size();
+    qsizetype plainFrom = 0; // start of the run of characters written as they are
+    auto flush = [&](qsizetype to) {
+        if (to > plainFrom)
+            out += QStringView(text).mid(plainFrom, to - plainFrom);
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        const char* escape = nullptr;
+        switch (u) {
+        case u'\\':
+            escape = "\\\\";
+            break;
+        case u'"':
+            escape = "\\\"";
+            break;
+        case u'\n':
+            escape = "\\n";
+            break;
+        case u'\r':
+            escape = "\\r";
+            break;
+        case u'\t':
+            escape = "\\t";
+            break;
+        case 0:
+            escape = "\\0";
+            break;
+        default:
+            break;
+        }
+        if (escape) {
+            flush(i);
+            out += QLatin1String(escape);
+            plainFrom = i + 1;
+            continue;
+        }
+        // A surrogate is written as it is only as part of a proper pair;
+        // UTF-8 cannot carry a lone one.
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (u < 0x20 || u == 0x7f || c.isSurrogate()) {
+            flush(i);
+            out += QLatin1String("\\x");
+            appendHex(out, u, 4);
+            plainFrom = i + 1;
+        }
+    }
+    flush(n);
+    out += QLatin1Char('"');
+}
+
+void appendHexBytes(QString& out, const QByteArray& data)
+{
     for (qsizetype i = 0; i < data.size(); ++i) {
         if (i)
             out += QLatin1Char(',');
-        out += QStringLiteral("%1").arg(unsigned(quint8(data.at(i))), 2, 16, QLatin1Char('0'));
+        appendHex(out, quint8(data.at(i)), 2);
     }
-    return out;
 }
 
 // The text of UTF-16LE data with exactly one terminating NUL and no other
@@ -146,33 +170,48 @@ bool canonicalText(const QByteArray& data, QString* text)
     return false;
 }
 
-QString dataText(const RegistryValue& value)
+void appendData(QString& out, const RegistryValue& value)
 {
     QString text;
-    if ((value.type == kTypeSz || value.type == kTypeExpandSz) && canonicalText(value.data, &text))
-        return (value.type == kTypeSz ? QStringLiteral("sz:") : QStringLiteral("expand_sz:")) + quote(text);
-    if (value.type == kTypeDword && value.data.size() == 4) {
+    if ((value.type == kTypeSz || value.type == kTypeExpandSz) && canonicalText(value.data, &text)) {
+        out += value.type == kTypeSz ? QLatin1String("sz:") : QLatin1String("expand_sz:");
+        appendQuoted(out, text);
+    } else if (value.type == kTypeDword && value.data.size() == 4) {
         const quint32 n = quint32(quint8(value.data.at(0))) | quint32(quint8(value.data.at(1))) << 8 |
                           quint32(quint8(value.data.at(2))) << 16 | quint32(quint8(value.data.at(3))) << 24;
-        return QStringLiteral("dword:%1").arg(n, 8, 16, QLatin1Char('0'));
+        out += QLatin1String("dword:");
+        appendHex(out, n, 8);
+    } else if (value.type == kTypeBinary) {
+        out += QLatin1String("hex:");
+        appendHexBytes(out, value.data);
+    } else {
+        out += QLatin1String("hex(") + QString::number(value.type, 16) + QLatin1String("):");
+        appendHexBytes(out, value.data);
     }
-    if (value.type == kTypeBinary)
-        return QStringLiteral("hex:") + hexBytes(value.data);
-    return QStringLiteral("hex(%1):").arg(value.type, 0, 16) + hexBytes(value.data);
 }
 
 void writeKey(const RegistryKeyNode& key, const QString& path, QString& out)
 {
     if (!path.isEmpty() || !key.values().empty()) {
-        out += QLatin1Char('[') + path + QStringLiteral("]\n");
+        out += QLatin1Char('[');
+        out += path;
+        out += QLatin1String("]\n");
         for (const RegistryValue& value : key.values()) {
-            out += value.name.isEmpty() ? QStringLiteral("@") : quote(value.name);
-            out += QLatin1Char('=') + dataText(value) + QLatin1Char('\n');
+            if (value.name.isEmpty())
+                out += QLatin1Char('@');
+            else
+                appendQuoted(out, value.name);
+            out += QLatin1Char('=');
+            appendData(out, value);
+            out += QLatin1Char('\n');
         }
     }
     for (const auto& subkey : key.subkeys()) {
-        const QString name = escapeKeyName(subkey->name());
-        writeKey(*subkey, path.isEmpty() ? name : path + QLatin1Char('\\') + name, out);
+        QString subPath = path;
+        if (!subPath.isEmpty())
+            subPath += QLatin1Char('\\');
+        appendKeyName(subPath, subkey->name());
+        writeKey(*subkey, subPath, out);
     }
 }
 
@@ -349,6 +388,57 @@ bool readData(const QString& s, RegistryValue* value)
     return false;
 }
 
+// The lock that every change of a hive is made under, held while the object
+// lives. On Unix it is flock() on a lock file that stays in place: taking it
+// writes nothing to disk (a change already pays for one sync of the hive
+// file), and the system frees it when a program dies holding it.
+class HiveLock
+{
+  public:
+    explicit HiveLock(const QString& path) : m_path(path) {}
+    HiveLock(const HiveLock&) = delete;
+    HiveLock& operator=(const HiveLock&) = delete;
+#ifdef Q_OS_UNIX
+    ~HiveLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // releases the lock
+    }
+
+    bool tryLock(int waitMs)
+    {
+        m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd < 0)
+            return false;
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+                return true;
+            if (errno != EWOULDBLOCK && errno != EINTR)
+                return false;
+            if (waited.elapsed() >= waitMs)
+                return false;
+            QThread::msleep(1);
+        }
+    }
+
+  private:
+    QString m_path;
+    int m_fd = -1;
+#else
+    bool tryLock(int waitMs)
+    {
+        m_lock = std::make_unique<QLockFile>(m_path);
+        return m_lock->tryLock(waitMs);
+    }
+
+  private:
+    QString m_path;
+    std::unique_ptr<QLockFile> m_lock;
+#endif
+};
+
 } // namespace
 
 RegistryHiveFile::RegistryHiveFile(QString fileName)
@@ -434,27 +524,42 @@ RegistryHiveFile::Stamp RegistryHiveFile::currentStamp() const
 
 qint32 RegistryHiveFile::load()
 {
-    m_loaded = false;
-    auto fresh = std::make_unique<RegistryKeyNode>();
     const Stamp stamp = currentStamp();
+    QByteArray bytes;
     if (stamp.exists) {
         if (stamp.size > MaxFileSize) {
             qWarning("registry hive %s: larger than any hive file can be", qPrintable(m_fileName));
+            m_loaded = false;
             return kBadDatabase;
         }
         QFile file(m_fileName);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!file.open(QIODevice::ReadOnly)) {
+            m_loaded = false;
             return kBadDatabase;
-        const QByteArray bytes = file.read(MaxFileSize + 1);
-        if (bytes.size() > MaxFileSize)
-            return kBadDatabase;
-        QString fault;
-        if (!parse(bytes, *fresh, &fault)) {
-            qWarning("registry hive %s: %s", qPrintable(m_fileName), qPrintable(fault));
+        }
+        bytes = file.read(MaxFileSize + 1);
+        // A read that failed must not pass for an empty hive: the next change
+        // would write it over every setting.
+        if (bytes.size() > MaxFileSize || file.error() != QFileDevice::NoError) {
+            m_loaded = false;
             return kBadDatabase;
         }
     }
+    // The stamp can miss another program's change (same size within one tick
+    // of the file clock); the bytes cannot.
+    if (m_loaded && bytes == m_bytes) {
+        m_stamp = stamp;
+        return kSuccess;
+    }
+    m_loaded = false;
+    auto fresh = std::make_unique<RegistryKeyNode>();
+    QString fault;
+    if (!parse(bytes, *fresh, &fault)) {
+        qWarning("registry hive %s: %s", qPrintable(m_fileName), qPrintable(fault));
+        return kBadDatabase;
+    }
     m_root = std::move(fresh);
+    m_bytes = bytes;
     m_stamp = stamp;
     m_loaded = true;
     return kSuccess;
@@ -476,11 +581,11 @@ qint32 RegistryHiveFile::update(const std::function<qint32(RegistryKeyNode& root
     const QFileInfo info(m_fileName);
     if (!QDir().mkpath(info.absolutePath()))
         return kCannotWrite;
-    QLockFile lock(m_fileName + QStringLiteral(".lock"));
+    HiveLock lock(m_fileName + QStringLiteral(".lock"));
     if (!lock.tryLock(kLockWaitMs))
         return kCannotWrite;
     // Another program may have written since we last looked, within the same
-    // clock tick: under the lock always read afresh.
+    // clock tick: under the lock always look at the file's bytes.
     if (const qint32 code = load())
         return code;
     bool changed = false;
@@ -501,6 +606,7 @@ qint32 RegistryHiveFile::update(const std::function<qint32(RegistryKeyNode& root
         m_loaded = false;
         return kCannotWrite;
     }
+    m_bytes = bytes;
     m_stamp = currentStamp();
     return kSuccess;
 }

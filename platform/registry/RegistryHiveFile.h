@@ -13,10 +13,12 @@
 //
 // Several programs may use the same file. Reads take the tree as the file
 // holds it now (it is read again whenever the file changed on disk). Every
-// change is made under the file's lock on a tree read afresh from the file and
-// is then written whole to a temporary file that replaces the old one, so a
-// change never loses another program's change and a crash never leaves half a
-// file behind.
+// change is made under the file's lock on the newest tree (the file's bytes
+// are read under the lock and parsed again only when they differ from those
+// the tree came from) and is then written whole to a temporary file that
+// replaces the old one, so a change never loses another program's change and
+// a crash never leaves half a file behind. A change that leaves the tree as
+// it was writes nothing.
 //
 // Results are Win32 error codes: 0 for success, 1009 when the file is not a
 // valid hive (it is then never overwritten), 1013 when it cannot be written or
@@ -60,6 +62,8 @@ class RegistryHiveFile
 
     QString m_fileName;
     std::unique_ptr<RegistryKeyNode> m_root;
+    // The file's bytes that m_root was parsed from or written as.
+    QByteArray m_bytes;
     Stamp m_stamp;
     bool m_loaded = false;
 };

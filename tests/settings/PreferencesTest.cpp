@@ -252,6 +252,9 @@ TEST_F(PreferencesTest, FileChoiceReadsAcrossBothFolders)
     CFileChoice choice;
     choice.setMainFolder("  " + path("main") + " ");
     EXPECT_EQ(choice.MainFolder(), path("main") + QDir::separator());
+    CFileChoice tabbed; // only blanks are trimmed
+    tabbed.setMainFolder("\t" + path("main"));
+    EXPECT_EQ(tabbed.MainFolder(), "\t" + path("main") + QDir::separator());
     choice.setAlternateFolder(path("no such folder"));
     EXPECT_EQ(choice.AlternateFolder(), QString());
     choice.setAlternateFolder(path("alt"));

@@ -2,6 +2,7 @@
 #include "platform/registry/RegistryHiveFile.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -190,9 +191,9 @@ TEST_F(RegistryTest, ValuesOfEveryTypeSurviveTheFile)
     EXPECT_EQ(node->findValue(QStringLiteral("Bytes"))->data, binary);
     EXPECT_EQ(node->findValue(QStringLiteral("Multi"))->data, multi);
     EXPECT_EQ(node->findValue(QStringLiteral("Odd"))->data, odd);
-    // Key names never become file names.
+    // Key names never become file names (the hive's lock file stays in place).
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("registry-hkcu.txt")});
+              (QStringList{QStringLiteral("registry-hkcu.txt"), QStringLiteral("registry-hkcu.txt.lock")}));
 }
 
 TEST_F(RegistryTest, SmallBufferGivesMoreDataAndTheSize)
@@ -287,6 +288,67 @@ TEST_F(RegistryTest, TwoProgramsWritingInTurnBothSurvive)
     const RegistryKeyNode* key = second.root().find({QStringLiteral("K")});
     ASSERT_NE(key, nullptr);
     EXPECT_EQ(key->values().size(), 3u);
+}
+
+// Writing what a value already holds, or creating a key that exists, leaves
+// the file as it is; a real change rewrites it.
+TEST_F(RegistryTest, OnlyRealChangesRewriteTheFile)
+{
+    const HKEY key = create(QStringLiteral("K"));
+    ASSERT_EQ(setText(key, QStringLiteral("v"), QStringLiteral("same")), ERROR_SUCCESS);
+    {
+        QFile file(hkcuFile());
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(";mark\n"); // survives only as long as nobody rewrites the file
+    }
+    auto marked = [&] {
+        QFile file(hkcuFile());
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(";mark");
+    };
+    ASSERT_EQ(setText(key, QStringLiteral("V"), QStringLiteral("same")), ERROR_SUCCESS);
+    RegCloseKey(create(QStringLiteral("k")));
+    EXPECT_TRUE(marked());
+    ASSERT_EQ(setText(key, QStringLiteral("v"), QStringLiteral("same"), REG_EXPAND_SZ), ERROR_SUCCESS);
+    EXPECT_FALSE(marked());
+    DWORD type = 0;
+    LONG code = 0;
+    EXPECT_EQ(DataText(query(key, QStringLiteral("v"), &type, &code)), QStringLiteral("same"));
+    EXPECT_EQ(type, REG_EXPAND_SZ);
+    RegCloseKey(key);
+}
+
+// A change is made on the file as it is, even when another program replaced
+// it with one of the same size and time.
+TEST_F(RegistryTest, ChangeSeesAFileWithTheSameSizeAndTime)
+{
+    RegistryHiveFile hive(hkcuFile());
+    auto write = [&](const QString& name) {
+        return hive.update([&](RegistryKeyNode& root, bool& changed) {
+            root.addSubkey(QStringLiteral("K"))->setValue(name, REG_BINARY, QByteArray("x"));
+            changed = true;
+            return 0;
+        });
+    };
+    ASSERT_EQ(write(QStringLiteral("a")), 0);
+    QFile file(hkcuFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QDateTime modified = file.fileTime(QFileDevice::FileModificationTime);
+    QByteArray bytes = file.readAll();
+    ASSERT_TRUE(bytes.contains("\"a\""));
+    bytes.replace("\"a\"", "\"b\"");
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    file.close();
+
+    ASSERT_EQ(write(QStringLiteral("c")), 0);
+    const RegistryKeyNode* key = hive.root().find({QStringLiteral("K")});
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->findValue(QStringLiteral("a")), nullptr);
+    EXPECT_NE(key->findValue(QStringLiteral("b")), nullptr);
+    EXPECT_NE(key->findValue(QStringLiteral("c")), nullptr);
 }
 
 // The child half of the next test: writes 40 values when asked to.

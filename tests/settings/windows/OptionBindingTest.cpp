@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -249,6 +250,58 @@ TEST_F(OptionBindingTest, ListStateValuesAndLongLists)
     untouched.addItem(QStringLiteral("x"));
     Preferences::LoadListState(key, QStringLiteral("Never"), &untouched);
     EXPECT_EQ(untouched.count(), 1);
+}
+
+// The saved state replaces everything the subkey held, but a list saved
+// again unchanged leaves the settings file alone.
+TEST_F(OptionBindingTest, ListStateReplacesTheSubkeyAndSkipsUnchangedValues)
+{
+    const QString key = kBase + QStringLiteral("\\File Preferences\\P");
+    const QString tags = key + QStringLiteral("\\Tags");
+    Preferences::SaveUserValue(tags, QStringLiteral("Stray"), QStringLiteral("x"));
+    Preferences::SaveUserValue(tags, QStringLiteral("0000"), QStringLiteral("x"));
+    Preferences::SaveUserValue(tags, QStringLiteral("count"), 9);
+    QListWidget list;
+    list.addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    Preferences::SaveListState(key, QStringLiteral("Tags"), &list);
+    auto names = [&] {
+        WinRegistry registry;
+        registry.OpenKey(WinRegistry::HKEY_CURRENT_USER, tags, WinRegistry::KEY_READ);
+        QStringList result;
+        for (qint32 i = 0; i < registry.ValueCount(); ++i)
+            result << registry.GetValueName(i);
+        return result;
+    };
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Count"), QStringLiteral("000"), QStringLiteral("001"),
+                                    QStringLiteral("002")}));
+    EXPECT_EQ(Preferences::QueryUserValue(tags, QStringLiteral("Count")), QVariant(3));
+
+    const QString hive = m_dir.filePath(QStringLiteral("registry-hkcu.txt"));
+    auto marked = [&] {
+        QFile file(hive);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(";mark");
+    };
+    {
+        QFile file(hive);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(";mark\n");
+    }
+    Preferences::SaveListState(key, QStringLiteral("Tags"), &list);
+    EXPECT_TRUE(marked());
+    list.item(1)->setSelected(true);
+    Preferences::SaveListState(key, QStringLiteral("Tags"), &list);
+    EXPECT_FALSE(marked());
+    EXPECT_EQ(Preferences::QueryUserValue(tags, QStringLiteral("001")), QVariant(QStringLiteral("b|1|0")));
+
+    // A subkey that has subkeys of its own cannot be replaced.
+    Preferences::SaveUserValue(tags + QStringLiteral("\\Inner"), QStringLiteral("v"), 1);
+    try {
+        Preferences::SaveListState(key, QStringLiteral("Tags"), &list);
+        FAIL() << "a key with subkeys cannot be deleted";
+    } catch (const ArbouError& e) {
+        EXPECT_EQ(e.number(), 5);
+        EXPECT_EQ(e.source(), QStringLiteral("WinRegistry::DeleteKey"));
+    }
 }
 
 } // namespace
