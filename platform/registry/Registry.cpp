@@ -117,6 +117,17 @@ LONG currentNode(State& s, const OpenKey& key, RegistryKeyNode** node)
     return *node ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
+// The node of an open handle that the caller may read with `access`.
+LONG readableNode(State& s, HKEY hKey, DWORD access, RegistryKeyNode** node)
+{
+    OpenKey key;
+    if (LONG code = resolve(s, hKey, &key))
+        return code;
+    if (!(key.access & access))
+        return ERROR_ACCESS_DENIED;
+    return currentNode(s, key, node);
+}
+
 bool startsWith(const QStringList& path, const QStringList& prefix)
 {
     if (path.size() < prefix.size())
@@ -310,13 +321,8 @@ LONG RegQueryValueEx(HKEY hKey, const QString& valueName, DWORD* type, quint8* d
 {
     State& s = state();
     std::lock_guard guard(s.mutex);
-    OpenKey key;
     RegistryKeyNode* node = nullptr;
-    if (LONG code = resolve(s, hKey, &key))
-        return code;
-    if (!(key.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    if (LONG code = currentNode(s, key, &node))
+    if (LONG code = readableNode(s, hKey, KEY_QUERY_VALUE, &node))
         return code;
     const RegistryValue* value = node->findValue(valueName);
     if (!value)
@@ -356,13 +362,8 @@ LONG RegEnumKeyEx(HKEY hKey, DWORD index, QString* name)
 {
     State& s = state();
     std::lock_guard guard(s.mutex);
-    OpenKey key;
     RegistryKeyNode* node = nullptr;
-    if (LONG code = resolve(s, hKey, &key))
-        return code;
-    if (!(key.access & KEY_ENUMERATE_SUB_KEYS))
-        return ERROR_ACCESS_DENIED;
-    if (LONG code = currentNode(s, key, &node))
+    if (LONG code = readableNode(s, hKey, KEY_ENUMERATE_SUB_KEYS, &node))
         return code;
     if (index >= node->subkeys().size())
         return ERROR_NO_MORE_ITEMS;
@@ -375,13 +376,8 @@ LONG RegEnumValue(HKEY hKey, DWORD index, QString* name, DWORD* type, quint8* da
 {
     State& s = state();
     std::lock_guard guard(s.mutex);
-    OpenKey key;
     RegistryKeyNode* node = nullptr;
-    if (LONG code = resolve(s, hKey, &key))
-        return code;
-    if (!(key.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    if (LONG code = currentNode(s, key, &node))
+    if (LONG code = readableNode(s, hKey, KEY_QUERY_VALUE, &node))
         return code;
     if (index >= node->values().size())
         return ERROR_NO_MORE_ITEMS;
@@ -396,13 +392,8 @@ LONG RegQueryInfoKey(HKEY hKey, DWORD* subKeys, DWORD* maxSubKeyLen, DWORD* valu
 {
     State& s = state();
     std::lock_guard guard(s.mutex);
-    OpenKey key;
     RegistryKeyNode* node = nullptr;
-    if (LONG code = resolve(s, hKey, &key))
-        return code;
-    if (!(key.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    if (LONG code = currentNode(s, key, &node))
+    if (LONG code = readableNode(s, hKey, KEY_QUERY_VALUE, &node))
         return code;
     DWORD longestKey = 0, longestName = 0, longestData = 0;
     for (const auto& subkey : node->subkeys())
