@@ -65,13 +65,33 @@ class HookedFileDialog : public QFileDialog
 
     void accept() override
     {
-        bool cancel = false;
-        emit m_owner->ConfirmOK(cancel);
-        if (!cancel)
-            QFileDialog::accept();
+        if (isFinalChoice()) {
+            bool cancel = false;
+            emit m_owner->ConfirmOK(cancel);
+            if (cancel)
+                return;
+        }
+        QFileDialog::accept();
     }
 
   private:
+    // Only a choice the dialog itself will take asks the owner: a folder's
+    // name opens that folder, and a missing file where one must exist is
+    // refused by the dialog before anyone is asked.
+    bool isFinalChoice() const
+    {
+        const QStringList files = selectedFiles();
+        if (files.isEmpty())
+            return false;
+        const bool mustExist = fileMode() == ExistingFile || fileMode() == ExistingFiles;
+        for (const QString& file : files) {
+            const QFileInfo info(file);
+            if (info.isDir() || (mustExist && !info.exists()))
+                return false;
+        }
+        return true;
+    }
+
     cCommonDialog* m_owner;
 };
 
@@ -176,6 +196,14 @@ void cCommonDialog::RaiseDialogError()
         raise(ErrCancel, QStringLiteral("User selected cancel."));
 }
 
+void cCommonDialog::hookDialog(QDialog* dialog)
+{
+    if (!HookDialog)
+        return;
+    connect(dialog, &QDialog::finished, this, [this] { emit DialogClose(); });
+    emit InitDialog(dialog);
+}
+
 void cCommonDialog::connectHook(QFileDialog* dialog)
 {
     connect(dialog, &QFileDialog::currentChanged, this, [this, dialog] { emit FileChange(dialog); });
@@ -229,16 +257,17 @@ bool cCommonDialog::runFileDialog(bool save, qint32 dialogFlags, int bufferLengt
         emit InitDialog(dialog.get());
     }
 
-    const bool accepted = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
-    if (!accepted) {
+    const auto cancelled = [&] {
         FileName.clear();
         FileTitle.clear();
         Flags = 0;
         FilterIndex = save ? 0 : -1;
         Filter.clear();
         return false;
-    }
-    m_apiReturn = 1;
+    };
+    const bool accepted = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+    if (!accepted)
+        return cancelled();
 
     const QStringList chosen = dialog->selectedFiles();
     if (multiSelect) {
@@ -252,8 +281,15 @@ bool cCommonDialog::runFileDialog(bool save, qint32 dialogFlags, int bufferLengt
             for (const QString& path : chosen)
                 result += QChar(0) + QFileInfo(path).fileName();
         }
-        FileName = result.leftJustified(bufferLength, QChar(0), true);
+        // A choice that does not fit the buffer with its closing NULs fails
+        // as the platform's dialog fails: cut off, the last name would be
+        // wrong and the rest lost.
+        if (result.size() + 2 > bufferLength)
+            return cancelled();
+        m_apiReturn = 1;
+        FileName = result.leftJustified(bufferLength, QChar(0));
     } else {
+        m_apiReturn = 1;
         FileName = chosen.first();
         FileTitle = QFileInfo(FileName).fileName();
     }
@@ -288,6 +324,8 @@ void cCommonDialog::ShowOpen()
         dialogFlags |= OFN_FILEMUSTEXIST;
     if (multiSelect)
         dialogFlags |= OFN_ALLOWMULTISELECT | OFN_EXPLORER;
+    if (Flags & OFN_ENABLETEMPLATE)
+        dialogFlags |= OFN_ENABLETEMPLATE;
     if (!runFileDialog(false, dialogFlags, bufferLength))
         RaiseDialogError();
 }
@@ -306,6 +344,8 @@ void cCommonDialog::ShowSave()
     qint32 dialogFlags = OFN_HIDEREADONLY;
     if (Flags & OFN_OVERWRITEPROMPT)
         dialogFlags |= OFN_OVERWRITEPROMPT;
+    if (Flags & OFN_ENABLETEMPLATE)
+        dialogFlags |= OFN_ENABLETEMPLATE;
     if (!runFileDialog(true, dialogFlags, kPathBuffer))
         RaiseDialogError();
 }
@@ -322,6 +362,7 @@ void cCommonDialog::ShowColor()
         QColorDialog::setCustomColor(int(i), toQColor(m_customColors[i]));
 
     QColorDialog dialog(initial >= 0 ? toQColor(initial) : QColor(Qt::black), hWnd);
+    hookDialog(&dialog);
     if (dialog.exec() == QDialog::Accepted) {
         m_apiReturn = 1;
         Color = fromQColor(dialog.selectedColor());
@@ -336,6 +377,7 @@ void cCommonDialog::ShowFont()
 {
     constexpr qint32 CF_SCREENFONTS = 0x1;
     constexpr qint32 CF_PRINTERFONTS = 0x2;
+    constexpr qint32 CF_ENABLEHOOK = 0x8;
     constexpr qint32 CF_INITTOLOGFONTSTRUCT = 0x40;
     constexpr qint32 CF_EFFECTS = 0x100;
     constexpr qint32 CF_LIMITSIZE = 0x2000;
@@ -352,11 +394,14 @@ void cCommonDialog::ShowFont()
         Flags |= CF_LIMITSIZE;
     Flags = (Flags & ~kClearedBits) | CF_INITTOLOGFONTSTRUCT;
 
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, Font(), hWnd);
-    if (ok) {
+    QFontDialog dialog(Font(), hWnd);
+    hookDialog(&dialog);
+    if (dialog.exec() == QDialog::Accepted) {
         m_apiReturn = 1;
-        Font() = chosen;
+        Font() = dialog.selectedFont();
+        // The dialog's flags come back, the hook's among them.
+        if (HookDialog)
+            Flags |= CF_ENABLEHOOK;
         return;
     }
     RaiseDialogError();
@@ -369,11 +414,15 @@ void cCommonDialog::ShowPrinter()
     constexpr qint32 PD_NOSELECTION = 0x4;
     constexpr qint32 PD_COLLATE = 0x10;
     constexpr qint32 PD_PRINTTOFILE = 0x20;
+    constexpr qint32 PD_DISABLEPRINTTOFILE = 0x80000;
     constexpr qint32 PD_HIDEPRINTTOFILE = 0x100000;
-    constexpr qint32 kPageLimit = 32767;
+    constexpr qint32 kMinPage = 1;
+    constexpr qint32 kMaxPage = 65535;
 
     m_isFileDialog = false;
-    if (FromPage > kPageLimit || ToPage > kPageLimit || Copies > kPageLimit)
+    // The pages and copies cross as 16-bit numbers.
+    const auto outside16Bits = [](qint32 value) { return value < -32768 || value > 32767; };
+    if (outside16Bits(FromPage) || outside16Bits(ToPage) || outside16Bits(Copies))
         RunTimeError::raise(RunTimeError::Overflow, errorSource());
     m_apiReturn = 0;
     m_extendedError = 0;
@@ -391,20 +440,35 @@ void cCommonDialog::ShowPrinter()
         printer->setFromTo(FromPage, ToPage);
 
     QPrintDialog dialog(printer, hWnd);
+    dialog.setMinMax(kMinPage, kMaxPage);
     QAbstractPrintDialog::PrintDialogOptions options = dialog.options();
     options.setFlag(QAbstractPrintDialog::PrintPageRange, (Flags & PD_PAGENUMS) != 0);
     options.setFlag(QAbstractPrintDialog::PrintSelection, !(Flags & PD_NOSELECTION));
-    options.setFlag(QAbstractPrintDialog::PrintToFile, !(Flags & PD_HIDEPRINTTOFILE));
+    // Printing to a file cannot be offered and then disabled: it is not offered.
+    options.setFlag(QAbstractPrintDialog::PrintToFile,
+                    !(Flags & (PD_HIDEPRINTTOFILE | PD_DISABLEPRINTTOFILE)));
     options.setFlag(QAbstractPrintDialog::PrintCollateCopies, true);
     dialog.setOptions(options);
+    // The range bits of Flags pick the range the dialog opens on; a reused
+    // printer's own range does not.
+    if (Flags & PD_PAGENUMS)
+        dialog.setPrintRange(QAbstractPrintDialog::PageRange);
+    else if ((Flags & PD_SELECTION) && !(Flags & PD_NOSELECTION))
+        dialog.setPrintRange(QAbstractPrintDialog::Selection);
+    else
+        dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+    hookDialog(&dialog);
     if (dialog.exec() != QDialog::Accepted) {
         RaiseDialogError();
         return;
     }
     m_apiReturn = 1;
     Copies = printer->copyCount();
-    FromPage = printer->fromPage();
-    ToPage = printer->toPage();
+    // Outside a page range the page boxes keep what they were given.
+    if (dialog.printRange() == QAbstractPrintDialog::PageRange) {
+        FromPage = printer->fromPage();
+        ToPage = printer->toPage();
+    }
     Flags &= ~(PD_SELECTION | PD_PAGENUMS | PD_COLLATE | PD_PRINTTOFILE);
     if (dialog.printRange() == QAbstractPrintDialog::Selection)
         Flags |= PD_SELECTION;
@@ -437,7 +501,15 @@ void cCommonDialog::ParseMultiFileName(QString& sDir, QStringList& sFiles, qint3
     const QString pair(2, QChar(0));
     const qsizetype end = FileName.indexOf(pair);
     if (end >= 0) {
-        const QStringList pieces = FileName.left(end).split(QChar(0));
+        // As the run time splits: empty text has no pieces at all.
+        const QString names = FileName.left(end);
+        if (names.isEmpty())
+            return;
+        // The names are kept from index 1 to the count, which a negative
+        // count cannot bound.
+        if (iFileCount < 0)
+            RunTimeError::raise(RunTimeError::SubscriptOutOfRange, errorSource());
+        const QStringList pieces = names.split(QChar(0));
         if (sFiles.isEmpty())
             sFiles.append(QString()); // index 0 is unused
         sFiles.resize(iFileCount + 1);
@@ -468,13 +540,17 @@ void cCommonDialog::ParseMultiFileName(QString& sDir, QStringList& sFiles, qint3
 
 void cCommonDialog::CentreDialog(QWidget* dialog, QWidget* centreTo) const
 {
+    if (!dialog)
+        return;
     QWidget* window = dialog->window();
     QRect target;
     if (centreTo)
-        target = centreTo->window()->frameGeometry();
+        target = centreTo->isWindow() ? centreTo->frameGeometry()
+                                      : QRect(centreTo->mapToGlobal(QPoint(0, 0)), centreTo->size());
     else if (const QScreen* screen = window->screen())
         target = screen->availableGeometry();
-    if (target.right() <= 0 || target.bottom() <= 0)
+    // The edges past the rectangle, as the window system counts them.
+    if (target.x() + target.width() <= 0 || target.y() + target.height() <= 0)
         return;
     const QRect frame = window->frameGeometry();
     window->move(target.left() + (target.width() - frame.width()) / 2,
@@ -484,6 +560,10 @@ void cCommonDialog::CentreDialog(QWidget* dialog, QWidget* centreTo) const
 void cCommonDialog::GetDialogSize(QWidget* dialog, qint32& left, qint32& top, qint32& width,
                                   qint32& height) const
 {
+    if (!dialog) {
+        left = top = width = height = 0;
+        return;
+    }
     const QRect frame = dialog->window()->frameGeometry();
     left = frame.left();
     top = frame.top();

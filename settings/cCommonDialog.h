@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class QDialog;
 class QFileDialog;
 class QPrinter;
 class QWidget;
@@ -31,8 +32,9 @@ class QWidget;
 // cancel." only when CancelError is set. Errors carry the executable's name
 // followed by ".cCommonDialog" as source.
 //
-// With HookDialog set the file dialogs report to the owner through the
-// signals below, and ConfirmOK can refuse the chosen name.
+// With HookDialog set the dialogs report to the owner through the signals
+// below (InitDialog and DialogClose from every dialog, the others from the
+// file dialogs), and ConfirmOK can refuse the chosen name.
 //
 // Colours are the system's 0x00BBGGRR numbers; 0x800000nn are system colours.
 class cCommonDialog : public QObject
@@ -155,6 +157,7 @@ class cCommonDialog : public QObject
     friend class HookedFileDialog;
     bool runFileDialog(bool save, qint32 dialogFlags, int bufferLength);
     void connectHook(QFileDialog* dialog);
+    void hookDialog(QDialog* dialog);
     void RaiseDialogError();
     [[noreturn]] void raise(qint32 number, const QString& description) const;
     QString errorSource() const;

@@ -3,16 +3,34 @@
 #include "settings/modBrowseForFolder.h"
 #include "tests/settings/windows/ModalDriver.h"
 
+#include <QColorDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
 
 const QChar NUL(0);
+
+// Types the text into the dialog's name box inside the folder, as a user
+// would; selectFile() is ignored while that box has the focus and the
+// folder's listing has not yet arrived.
+void typeFileName(QFileDialog* dialog, const QString& folder, const QString& text)
+{
+    dialog->setDirectory(folder);
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(text);
+}
 
 class CommonDialogTest : public ::testing::Test
 {
@@ -42,13 +60,12 @@ class CommonDialogTest : public ::testing::Test
             if (!nameFilter.isEmpty())
                 dialog->selectNameFilter(nameFilter);
             if (names.size() == 1) {
-                dialog->selectFile(m_dir.filePath(names.first()));
+                typeFileName(dialog, m_dir.path(), names.first());
             } else {
                 QStringList quoted;
                 for (const QString& name : names)
                     quoted << QLatin1Char('"') + name + QLatin1Char('"');
-                dialog->setDirectory(m_dir.path());
-                dialog->selectFile(quoted.join(QLatin1Char(' ')));
+                typeFileName(dialog, m_dir.path(), quoted.join(QLatin1Char(' ')));
             }
             static_cast<QDialog*>(dialog)->accept();
         });
@@ -159,7 +176,7 @@ TEST_F(CommonDialogTest, HookedDialogReportsAndConfirmOkCanRefuse)
     bool stillOpen = false;
     WhenModal([&](QWidget* modal) {
         auto* fileDialog = qobject_cast<QFileDialog*>(modal);
-        fileDialog->selectFile(m_dir.filePath(QStringLiteral("one.a")));
+        typeFileName(fileDialog, m_dir.path(), QStringLiteral("one.a"));
         static_cast<QDialog*>(fileDialog)->accept();
         stillOpen = fileDialog->isVisible();
         static_cast<QDialog*>(fileDialog)->accept();
@@ -170,6 +187,77 @@ TEST_F(CommonDialogTest, HookedDialogReportsAndConfirmOkCanRefuse)
     EXPECT_TRUE(closed);
     EXPECT_EQ(dialog.FileName, m_dir.filePath(QStringLiteral("one.a")));
     EXPECT_EQ(dialog.Flags, 0x1000 | 0x80020);
+}
+
+TEST_F(CommonDialogTest, TemplateBitComesBackOnlyWithAModuleHandle)
+{
+    struct Case {
+        bool save;
+        qint32 flags;
+        qint32 hInstance;
+        qint32 returned;
+    };
+    const Case cases[] = {
+        {false, 0x1040, 0, 0x1000},
+        {false, 0x1040, 1, 0x1040},
+        {true, 0x42, 0, 0x6},
+        {true, 0x42, 1, 0x46},
+    };
+    for (const Case& c : cases) {
+        cCommonDialog dialog;
+        dialog.Flags = c.flags;
+        dialog.hInstance = c.hInstance;
+        answerFileDialog(QString(), {c.save ? QStringLiteral("new.a") : QStringLiteral("one.a")});
+        c.save ? dialog.ShowSave() : dialog.ShowOpen();
+        EXPECT_EQ(dialog.Flags, c.returned) << c.save << " " << c.hInstance;
+    }
+}
+
+TEST_F(CommonDialogTest, HookedDialogAsksAboutAFolderNameNever)
+{
+    QDir(m_dir.path()).mkdir(QStringLiteral("Sub"));
+    cCommonDialog dialog;
+    dialog.HookDialog = true;
+    dialog.Flags = 0x1000;
+    dialog.InitDir = m_dir.path();
+    int asked = 0;
+    QObject::connect(&dialog, &cCommonDialog::ConfirmOK, [&](bool&) { ++asked; });
+    int askedAtFolder = -1;
+    QString enteredFolder;
+    WhenModal([&](QWidget* modal) {
+        auto* fileDialog = qobject_cast<QFileDialog*>(modal);
+        typeFileName(fileDialog, m_dir.path(), QStringLiteral("Sub"));
+        static_cast<QDialog*>(fileDialog)->accept();
+        askedAtFolder = asked;
+        enteredFolder = fileDialog->directory().path();
+        typeFileName(fileDialog, m_dir.path(), QStringLiteral("one.a"));
+        static_cast<QDialog*>(fileDialog)->accept();
+    });
+    dialog.ShowOpen();
+    EXPECT_EQ(askedAtFolder, 0);
+    EXPECT_EQ(QDir(enteredFolder), QDir(m_dir.filePath(QStringLiteral("Sub"))));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(dialog.FileName, m_dir.filePath(QStringLiteral("one.a")));
+}
+
+TEST_F(CommonDialogTest, MultipleSelectionBeyondItsBufferFailsLikeACancel)
+{
+    // 40 names of 220 characters: more than 8192 with the folder and NULs.
+    QStringList names;
+    for (int i = 0; i < 40; ++i) {
+        names << QStringLiteral("%1.b").arg(i, 218, 10, QLatin1Char('0'));
+        QFile file(m_dir.filePath(names.last()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    cCommonDialog dialog;
+    dialog.Flags = 0x200;
+    dialog.Filter = QStringLiteral("B|*.b");
+    answerFileDialog(QString(), names);
+    dialog.ShowOpen();
+    EXPECT_EQ(dialog.APIReturn(), 0);
+    EXPECT_EQ(dialog.FileName, QString());
+    EXPECT_EQ(dialog.Flags, 0);
+    EXPECT_EQ(dialog.FilterIndex, -1);
 }
 
 TEST_F(CommonDialogTest, InitialNameLongerThanItsBufferIsRefusedBeforeTheDialog)
@@ -239,6 +327,160 @@ TEST(ParseMultiFileNameTest, ExplorerResultAndSinglePaths)
         EXPECT_EQ(d, c.dir);
         EXPECT_EQ(n, 1);
         EXPECT_EQ(f.at(1), c.file);
+    }
+}
+
+TEST(ParseMultiFileNameTest, NothingBeforeTheNulPairAndANegativeCount)
+{
+    cCommonDialog dialog;
+    dialog.FileName = QString(8192, NUL);
+    QString dir = QStringLiteral("kept");
+    QStringList files{QString(), QStringLiteral("x")};
+    qint32 count = 1;
+    dialog.ParseMultiFileName(dir, files, count);
+    EXPECT_EQ(dir, QStringLiteral("kept"));
+    EXPECT_EQ(files, (QStringList{QString(), QStringLiteral("x")}));
+    EXPECT_EQ(count, 1);
+
+    dialog.FileName = QStringLiteral("a.u5rn") + NUL + NUL;
+    count = -3;
+    try {
+        dialog.ParseMultiFileName(dir, files, count);
+        FAIL() << "a negative count bounds no array";
+    } catch (const ArbouError& e) {
+        EXPECT_EQ(e.number(), 9);
+    }
+}
+
+TEST(CentreDialogTest, CentresOnTheGivenWidgetItself)
+{
+    QWidget form;
+    form.setGeometry(100, 100, 600, 400);
+    auto* frame = new QWidget(&form);
+    frame->setGeometry(50, 50, 200, 100);
+    QWidget dialogWindow;
+    dialogWindow.resize(100, 50);
+    cCommonDialog dialog;
+    dialog.CentreDialog(&dialogWindow, frame);
+    EXPECT_EQ(dialogWindow.frameGeometry().topLeft(), QPoint(200, 175));
+    dialog.CentreDialog(&dialogWindow, &form);
+    EXPECT_EQ(dialogWindow.frameGeometry().topLeft(), QPoint(350, 275));
+
+    qint32 left = -1, top = -1, width = -1, height = -1;
+    dialog.GetDialogSize(&dialogWindow, left, top, width, height);
+    EXPECT_EQ(QRect(left, top, width, height), QRect(350, 275, 100, 50));
+    dialog.CentreDialog(nullptr, &form);
+    dialog.GetDialogSize(nullptr, left, top, width, height);
+    EXPECT_EQ(QRect(left, top, width, height), QRect());
+}
+
+TEST(CentreDialogTest, TargetEndingAtOrBeforeZeroMovesNothing)
+{
+    struct Case {
+        QRect target;
+        QPoint expected;
+    };
+    const QPoint start(7, 9);
+    // The target's right and bottom edges lie just past its last pixel.
+    const Case cases[] = {
+        {QRect(-100, 0, 101, 100), QPoint(-60, 39)},
+        {QRect(-101, 0, 101, 100), start},
+        {QRect(0, -101, 100, 101), start},
+    };
+    for (const Case& c : cases) {
+        QWidget target;
+        target.setGeometry(c.target);
+        QWidget dialogWindow;
+        dialogWindow.setGeometry(QRect(start, QSize(21, 21)));
+        cCommonDialog dialog;
+        dialog.CentreDialog(&dialogWindow, &target);
+        EXPECT_EQ(dialogWindow.frameGeometry().topLeft(), c.expected) << c.target.x() << "," << c.target.y();
+    }
+}
+
+TEST(PrintDialogTest, OpensOnTheRangeOfTheFlagsAndKeepsPagesOutsideARange)
+{
+    struct Case {
+        qint32 flags;
+        QAbstractPrintDialog::PrintRange openedOn;
+        bool offersPrintToFile;
+    };
+    const Case cases[] = {
+        {0x0, QAbstractPrintDialog::AllPages, true},       {0x2, QAbstractPrintDialog::PageRange, true},
+        {0x1, QAbstractPrintDialog::Selection, true},      {0x80000, QAbstractPrintDialog::AllPages, false},
+        {0x100000, QAbstractPrintDialog::AllPages, false},
+    };
+    for (const Case& c : cases) {
+        QPrinter printer;
+        cCommonDialog dialog;
+        dialog.Object = &printer;
+        dialog.Flags = c.flags;
+        dialog.FromPage = 3;
+        dialog.ToPage = 7;
+        QAbstractPrintDialog::PrintRange openedOn = QAbstractPrintDialog::CurrentPage;
+        bool offersPrintToFile = !c.offersPrintToFile;
+        WhenModal([&](QWidget* modal) {
+            auto* printDialog = qobject_cast<QPrintDialog*>(modal);
+            ASSERT_NE(printDialog, nullptr);
+            openedOn = printDialog->printRange();
+            offersPrintToFile = printDialog->testOption(QAbstractPrintDialog::PrintToFile);
+            printDialog->accept();
+        });
+        dialog.ShowPrinter();
+        EXPECT_EQ(openedOn, c.openedOn) << c.flags;
+        EXPECT_EQ(offersPrintToFile, c.offersPrintToFile) << c.flags;
+        EXPECT_EQ(dialog.FromPage, 3) << c.flags;
+        EXPECT_EQ(dialog.ToPage, 7) << c.flags;
+        EXPECT_EQ(dialog.APIReturn(), 1);
+    }
+}
+
+TEST(PrintDialogTest, PagesAndCopiesBeyond16BitsOverflowBeforeTheDialog)
+{
+    const std::function<void(cCommonDialog&)> setters[] = {
+        [](cCommonDialog& d) { d.FromPage = 32768; },
+        [](cCommonDialog& d) { d.ToPage = -32769; },
+        [](cCommonDialog& d) { d.Copies = -40000; },
+    };
+    for (const auto& set : setters) {
+        cCommonDialog dialog;
+        set(dialog);
+        try {
+            dialog.ShowPrinter();
+            FAIL() << "overflow";
+        } catch (const ArbouError& e) {
+            EXPECT_EQ(e.number(), 6);
+        }
+    }
+}
+
+TEST(HookedDialogTest, ColourFontAndPrintDialogsReportOpeningAndClosing)
+{
+    QPrinter printer;
+    const std::function<void(cCommonDialog&)> shows[] = {
+        [](cCommonDialog& d) { d.ShowColor(); },
+        [](cCommonDialog& d) { d.ShowFont(); },
+        [&](cCommonDialog& d) {
+            d.Object = &printer;
+            d.ShowPrinter();
+        },
+    };
+    for (const auto& show : shows) {
+        cCommonDialog dialog;
+        dialog.HookDialog = true;
+        QWidget* initialised = nullptr;
+        int closed = 0;
+        QObject::connect(&dialog, &cCommonDialog::InitDialog, [&](QWidget* w) { initialised = w; });
+        QObject::connect(&dialog, &cCommonDialog::DialogClose, [&] { ++closed; });
+        QWidget* shown = nullptr;
+        WhenModal([&](QWidget* modal) {
+            shown = modal;
+            qobject_cast<QDialog*>(modal)->reject();
+        });
+        show(dialog);
+        EXPECT_NE(shown, nullptr);
+        EXPECT_EQ(initialised, shown);
+        EXPECT_EQ(closed, 1);
     }
 }
 
