@@ -8,7 +8,7 @@
 #include "core/Module1.h"
 #include "core/Utility.h"
 #include "core/VbFormat.h"
-#include "settings/Module1Boxes.h"
+#include "projectdb/ProjectDbHooks.h"
 #include "settings/Preferences.h"
 
 #include <QDir>
@@ -46,7 +46,11 @@ CArboDB::CArboDB()
         CdxEngine::install(*cb);
     code4accessMode(cb, 1);
     code4codePage(cb, 3);
-    ShowErrorMessage = [](const ArbouError& error) { Module1::ShowErrorMessage(error, 0); };
+    // Looked up when shown, so that dialogs installed later still take effect.
+    ShowErrorMessage = [](const ArbouError& error) {
+        if (const auto& show = ProjectDbHooks::ShowErrorMessage())
+            show(error);
+    };
 }
 
 CArboDB::~CArboDB()

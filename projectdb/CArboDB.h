@@ -62,8 +62,9 @@ class CArboDB
     // The engine context this object owns.
     CODE4* cb = nullptr;
 
-    // How OpenProject shows an error to the user. Module1::ShowErrorMessage
-    // unless replaced (tests observe the error here).
+    // How OpenProject shows an error to the user: ProjectDbHooks::ShowErrorMessage
+    // (Module1::ShowErrorMessage once the dialogs are installed) unless
+    // replaced (tests observe the error here).
     std::function<void(const ArbouError&)> ShowErrorMessage;
 
     // --- Project location ----------------------------------------------------

@@ -5,12 +5,11 @@
 #include "core/VbFormat.h"
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
+#include "projectdb/ProjectDbHooks.h"
+#include "projectdb/TagTypeSelection.h"
 #include "settings/CFileChoice.h"
-#include "settings/Module1Boxes.h"
-#include "settings/QtUserQuestions.h"
 
-#include <QListWidget>
-#include <QScrollBar>
+#include <QScopeGuard>
 #include <algorithm>
 #include <limits>
 
@@ -50,7 +49,8 @@ const TagTypeItem& emptyItem()
 CArboTagTypes::CArboTagTypes()
 {
     ShowMessage = [](const QString& message) {
-        QtUserQuestions().ShowMessage(nullptr, message, Module1::ProgramTitle());
+        if (const auto& show = ProjectDbHooks::ShowMessage())
+            show(message);
     };
     Clear();
 }
@@ -227,27 +227,23 @@ void CArboTagTypes::BuildIndex()
     }
 }
 
-void CArboTagTypes::PreselectTags(qint32 mode, QListWidget* list) const
+void CArboTagTypes::PreselectTags(qint32 mode, TagTypeSelection& list) const
 {
-    if (!list)
-        return;
-    const int top = list->verticalScrollBar()->value();
-    const bool updates = list->updatesEnabled();
-    list->setUpdatesEnabled(false);
-    for (int i = 0; i < list->count(); ++i) {
-        QListWidgetItem* entry = list->item(i);
+    list.BeginChange();
+    // A number outside the index raises; the list must still show again.
+    const auto endChange = qScopeGuard([&list] { list.EndChange(); });
+    const int count = list.Count();
+    for (int i = 0; i < count; ++i) {
         bool selected = false;
         if (mode > 1) {
-            const qint16 group = TagGroup(entry->data(Qt::UserRole).toInt());
+            const qint16 group = TagGroup(list.TagNumber(i));
             selected = group == TagGroupBirth || group == TagGroupDeath || group == TagGroupMarriage ||
                        group == TagGroupBurial;
         } else if (mode == 0) {
             selected = true;
         }
-        entry->setSelected(selected);
+        list.SetSelected(i, selected);
     }
-    list->verticalScrollBar()->setValue(top);
-    list->setUpdatesEnabled(updates);
 }
 
 qint32 CArboTagTypes::AddVirtualTagType(qint32 group, const QString& name, const QString& abbreviation)

@@ -10,7 +10,7 @@
 
 class CArboDB;
 class CFileChoice;
-class QListWidget;
+class TagTypeSelection;
 
 // The tag types (event and relationship kinds) of the current data set, read
 // once from table "T" and then looked up by tag type number.
@@ -49,10 +49,10 @@ class CArboTagTypes
     // types read so far stay, but the number index is not built.
     void LoadTags(CArboDB& db, const CFileChoice* renames, const QString& language);
 
-    // Selects list items by the group of the tag type in their item data
-    // (Qt::UserRole): mode 0 all, above 1 Birth, Death, Marriage and Burial,
-    // otherwise none. The scroll position is kept.
-    void PreselectTags(qint32 mode, QListWidget* list) const;
+    // Selects the list's items by the group of their tag type: mode 0 all,
+    // above 1 Birth, Death, Marriage and Burial, otherwise none. A list on
+    // screen keeps its scroll position (TagTypeListWidget).
+    void PreselectTags(qint32 mode, TagTypeSelection& list) const;
 
     // Adds a tag type of its own for a caller, numbered behind the loaded
     // ones, unless one of that name exists (by display or stored name): then
@@ -125,8 +125,9 @@ class CArboTagTypes
     // The role ID of a role name; the name itself when there is none.
     QString RoleIDByName(qint32 number, const QString& roleName) const;
 
-    // Shows the duplicate-role message; a message box with the program's
-    // title unless replaced (tests observe the message here).
+    // Shows the duplicate-role message: ProjectDbHooks::ShowMessage (a
+    // message box with the program's title once the dialogs are installed)
+    // unless replaced (tests observe the message here).
     std::function<void(const QString&)> ShowMessage;
 
   private:

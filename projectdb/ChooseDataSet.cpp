@@ -1,38 +1,23 @@
 #include "projectdb/ChooseDataSet.h"
 
 #include "projectdb/CArboDataSetLoader.h"
-#include "projectdb/frmArboDataSetID.h"
-#include "settings/ArrowPointer.h"
+#include "projectdb/ProjectDbHooks.h"
 
 namespace Arbo_Utilities
 {
 
-qint32 ChooseDataSet(CArboDB& db, QWidget* owner, const DataSetDialogRunner& showDialog)
+qint32 ChooseDataSet(CArboDB& db, const DataSetQuestion& ask)
 {
     CArboDataSetLoader loader;
     loader.OpenTable(db);
-    qint32 count = 0;
-    qint32 last = 0;
-    loader.GoToTop();
-    while (loader.GetNextDataSet()) {
-        ++count;
-        last = loader.DSID;
-    }
-    if (count < 2)
-        return last;
-
-    frmArboDataSetID dialog(owner);
-    dialog.ClearDatasets();
+    QList<DataSetChoice> dataSets;
     loader.GoToTop();
     while (loader.GetNextDataSet())
-        dialog.AddDataSet(loader.DSName, loader.DSID);
-    if (showDialog) {
-        showDialog(dialog);
-    } else {
-        const ArrowPointer arrow;
-        dialog.exec();
-    }
-    return dialog.DSID();
+        dataSets.append(DataSetChoice{loader.DSName, loader.DSID});
+    if (dataSets.size() < 2)
+        return dataSets.isEmpty() ? 0 : dataSets.front().Number;
+    const DataSetQuestion& question = ask ? ask : ProjectDbHooks::AskDataSet();
+    return question ? question(dataSets) : -1;
 }
 
 } // namespace Arbo_Utilities

@@ -1,23 +1,28 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QList>
+#include <QString>
 #include <functional>
 
 class CArboDB;
-class QWidget;
-class frmArboDataSetID;
 
 namespace Arbo_Utilities
 {
 
-// Shows the filled dialog and returns when the user has closed it; the
-// default shows it modally over its owner. Tests answer it themselves.
-using DataSetDialogRunner = std::function<void(frmArboDataSetID& dialog)>;
+// One data set as the user is offered it.
+struct DataSetChoice {
+    QString Name;
+    qint32 Number = 0;
+};
+
+// Asks the user for one of the data sets (given in table order, the first
+// one preselected): the chosen number, -1 when the user cancels.
+using DataSetQuestion = std::function<qint32(const QList<DataSetChoice>& dataSets)>;
 
 // The data set a newly opened project works on: the only one (0 when the
-// table holds none) without asking, else the one the user picks in
-// frmArboDataSetID (listed in table order, the first selected); -1 when the
-// user cancels. Errors of opening the data set table reach the caller.
-qint32 ChooseDataSet(CArboDB& db, QWidget* owner, const DataSetDialogRunner& showDialog = {});
+// table holds none) without asking, else the one the user picks through
+// `ask` (ProjectDbHooks::AskDataSet when none is given); -1 when the user
+// cancels. Errors of opening the data set table reach the caller.
+qint32 ChooseDataSet(CArboDB& db, const DataSetQuestion& ask = {});
 
 } // namespace Arbo_Utilities

@@ -1,7 +1,9 @@
 #include "ProjectFixture.h"
 
+#include "core/Module1.h"
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CodeBase.h"
+#include "projectdb/ProjectDbHooks.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -118,6 +120,32 @@ TEST_F(CArboDBProjectTest, MissingIndexFilesAreShownAndTheOpenFails)
     EXPECT_EQ(shown[0].source(), QStringLiteral("[CArboDB.VerifyIndexFiles]"));
     EXPECT_TRUE(
         shown[0].description().endsWith(QStringLiteral("Index file(s) missing:\r\nFam$.cdx\r\nFamt.cdx")));
+}
+
+// Without the dialogs installed an error shown by OpenProject opens no
+// window: it becomes LastErrorText and a warning.
+TEST_F(CArboDBProjectTest, WithoutDialogsTheShownErrorIsLastErrorTextAndAWarning)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+            if (type == QtWarningMsg)
+                warnings << message;
+        });
+    ProjectDbHooks::Reset();
+    Module1::LastErrorText.clear();
+    CArboDB db;
+    const QString file = build(QString::fromLatin1(kVersion5));
+    ASSERT_TRUE(QFile::remove(folder() + QStringLiteral("/Fam$.cdx")));
+    db.SetProjectFile(file);
+    EXPECT_FALSE(db.OpenProject());
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(
+        Module1::LastErrorText.startsWith(QStringLiteral("Error -1 from [CArboDB.VerifyIndexFiles]\r\n")))
+        << qPrintable(Module1::LastErrorText);
+    EXPECT_TRUE(Module1::LastErrorText.endsWith(QStringLiteral("Index file(s) missing:\r\nFam$.cdx")));
+    EXPECT_EQ(warnings, QStringList{Module1::LastErrorText});
 }
 
 // A project whose version cannot be read must not keep the previous

@@ -2,10 +2,7 @@
 
 #include "projectdb/CArboDataSetLoader.h"
 #include "projectdb/ChooseDataSet.h"
-#include "projectdb/frmArboDataSetID.h"
-
-#include <QComboBox>
-#include <QPushButton>
+#include "projectdb/ProjectDbHooks.h"
 
 namespace
 {
@@ -26,7 +23,12 @@ TEST_F(CArboDataSetTest, OneLiveDataSetIsChosenWithoutAsking)
     auto db = open(
         project(QStringLiteral("standard: no\n[d]\nDSID=3 | DSName=Only\ndeleted | DSID=4 | DSName=Old\n")));
     bool asked = false;
-    EXPECT_EQ(Arbo_Utilities::ChooseDataSet(*db, nullptr, [&](frmArboDataSetID&) { asked = true; }), 3);
+    EXPECT_EQ(Arbo_Utilities::ChooseDataSet(*db,
+                                            [&](const QList<Arbo_Utilities::DataSetChoice>&) {
+                                                asked = true;
+                                                return -1;
+                                            }),
+              3);
     EXPECT_FALSE(asked);
     EXPECT_EQ(db->OpenTableCount(), 0);
 }
@@ -34,32 +36,27 @@ TEST_F(CArboDataSetTest, OneLiveDataSetIsChosenWithoutAsking)
 TEST_F(CArboDataSetTest, EmptyDataSetTableGivesZero)
 {
     auto db = open(project(QStringLiteral("standard: no\n")));
-    EXPECT_EQ(Arbo_Utilities::ChooseDataSet(*db, nullptr, [](frmArboDataSetID&) {}), 0);
+    EXPECT_EQ(
+        Arbo_Utilities::ChooseDataSet(*db, [](const QList<Arbo_Utilities::DataSetChoice>&) { return -1; }),
+        0);
 }
 
-TEST_F(CArboDataSetTest, TwoDataSetsAreOfferedInTheDialog)
+TEST_F(CArboDataSetTest, TwoDataSetsAreAskedInTableOrderAndWithoutAWindowNotChosen)
 {
-    // 40000 does not fit 16 bits: the chosen number keeps its 32.
     auto db = open(project(QStringLiteral("dataset: 2 = Import\ndataset: 40000 = Large\n")));
-    QStringList entries;
-    auto choose = [&](int index, bool ok) {
-        return Arbo_Utilities::ChooseDataSet(*db, nullptr, [&](frmArboDataSetID& dialog) {
-            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Choose Arbo Dataset from Project"));
-            entries.clear();
-            for (int i = 0; i < dialog.cmbDataSets->count(); ++i)
-                entries << dialog.cmbDataSets->itemText(i);
-            EXPECT_EQ(dialog.cmbDataSets->currentIndex(), 0);
-            if (index >= 0)
-                dialog.cmbDataSets->setCurrentIndex(index);
-            (ok ? dialog.cmdOK : dialog.cmdCancel)->click();
-            EXPECT_EQ(dialog.ReturnCode(), ok ? 1 : 2);
+    QStringList offered;
+    const qint32 chosen =
+        Arbo_Utilities::ChooseDataSet(*db, [&](const QList<Arbo_Utilities::DataSetChoice>& dataSets) {
+            for (const auto& dataSet : dataSets)
+                offered << QString::number(dataSet.Number) + QLatin1Char('=') + dataSet.Name;
+            return dataSets.back().Number;
         });
-    };
-    EXPECT_EQ(choose(-1, true), 1);
-    EXPECT_EQ(entries, (QStringList{"1: Main", "2: Import", "40000: Large"}));
-    EXPECT_EQ(choose(1, true), 2);
-    EXPECT_EQ(choose(2, true), 40000);
-    EXPECT_EQ(choose(1, false), -1);
+    EXPECT_EQ(chosen, 40000);
+    EXPECT_EQ(offered, (QStringList{"1=Main", "2=Import", "40000=Large"}));
+
+    // The default question of this layer has nobody to ask: no data set.
+    ProjectDbHooks::Reset();
+    EXPECT_EQ(Arbo_Utilities::ChooseDataSet(*db), -1);
     EXPECT_EQ(db->OpenTableCount(), 0);
 }
 

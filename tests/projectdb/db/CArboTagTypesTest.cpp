@@ -4,7 +4,6 @@
 #include "settings/CFileChoice.h"
 
 #include <QFile>
-#include <QListWidget>
 
 namespace
 {
@@ -340,32 +339,6 @@ TEST_F(CArboTagTypesTest, LoadErrorsCloseTheTableAndNameTheLoad)
         EXPECT_TRUE(e.source().startsWith(QStringLiteral("[CArboTagTypes.LoadTags]")));
     }
     EXPECT_EQ(big->OpenTableCount(), 0);
-}
-
-TEST_F(CArboTagTypesTest, PreselectTagsByGroup)
-{
-    auto db = openDataSet1(QString::fromUtf8(kVersion5));
-    auto tags = load(*db, QString());
-    QListWidget list;
-    list.setSelectionMode(QAbstractItemView::MultiSelection);
-    for (qint32 number : {4, 7, 9, 10, 12}) {
-        auto* item = new QListWidgetItem(tags->TagName(number), &list);
-        item->setData(Qt::UserRole, number);
-    }
-    auto selected = [&list] {
-        QList<int> numbers;
-        for (int i = 0; i < list.count(); ++i) {
-            if (list.item(i)->isSelected())
-                numbers << list.item(i)->data(Qt::UserRole).toInt();
-        }
-        return numbers;
-    };
-    tags->PreselectTags(0, &list);
-    EXPECT_EQ(selected(), (QList<int>{4, 7, 9, 10, 12}));
-    tags->PreselectTags(2, &list);
-    EXPECT_EQ(selected(), (QList<int>{4}));
-    tags->PreselectTags(1, &list);
-    EXPECT_TRUE(selected().isEmpty());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "settings/CSizeAndPosition.h"
+#include "settings/windows/CSizeAndPosition.h"
 #include "core/ArbouError.h"
 #include "settings/Preferences.h"
 

@@ -1,5 +1,5 @@
-#include "settings/CYesNo.h"
-#include "settings/frmYesNo.h"
+#include "settings/windows/CYesNo.h"
+#include "settings/windows/frmYesNo.h"
 #include "tests/settings/windows/FakeQuestions.h"
 #include "tests/settings/windows/ModalDriver.h"
 

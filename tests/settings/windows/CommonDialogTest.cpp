@@ -1,6 +1,6 @@
 #include "core/ArbouError.h"
-#include "settings/cCommonDialog.h"
-#include "settings/modBrowseForFolder.h"
+#include "settings/windows/cCommonDialog.h"
+#include "settings/windows/modBrowseForFolder.h"
 #include "tests/settings/windows/ModalDriver.h"
 
 #include <QColorDialog>

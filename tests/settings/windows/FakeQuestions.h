@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/IUserQuestions.h"
+#include "settings/windows/IUserQuestions.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "settings/Log.h"
+#include "settings/windows/Log.h"
 #include "core/ArbouError.h"
 #include "tests/settings/windows/FakeQuestions.h"
 #include "tests/settings/windows/ModalDriver.h"

@@ -1,8 +1,8 @@
-#include "settings/Module1Boxes.h"
+#include "settings/windows/Module1Boxes.h"
 #include "core/ArbouError.h"
 #include "core/Module1.h"
-#include "settings/frmErrorMessage.h"
-#include "settings/frmInputBox.h"
+#include "settings/windows/frmErrorMessage.h"
+#include "settings/windows/frmInputBox.h"
 #include "tests/settings/windows/ModalDriver.h"
 
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "settings/OptionBinding.h"
+#include "settings/windows/OptionBinding.h"
 #include "core/ArbouError.h"
 #include "settings/Preferences.h"
 #include "settings/WinRegistry.h"

@@ -1,4 +1,4 @@
-#include "settings/UtilityWidgets.h"
+#include "settings/windows/UtilityWidgets.h"
 #include "core/ArbouError.h"
 #include "tests/settings/windows/ModalDriver.h"
 

@@ -1,11 +1,11 @@
-#include "settings/Log.h"
+#include "settings/windows/Log.h"
 
 #include "core/ArbouError.h"
 #include "core/Utility.h"
 #include "core/Windows1252.h"
-#include "settings/Module1Boxes.h"
-#include "settings/QtUserQuestions.h"
-#include "settings/Twips.h"
+#include "settings/windows/Module1Boxes.h"
+#include "settings/windows/QtUserQuestions.h"
+#include "settings/windows/Twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
-#include "settings/frmYesNo.h"
+#include "settings/windows/frmYesNo.h"
 
-#include "settings/Twips.h"
+#include "settings/windows/Twips.h"
 
 #include <QFontDatabase>
 #include <QLabel>

@@ -1,12 +1,12 @@
-#include "projectdb/frmArboFlagValue.h"
+#include "projectdb/dialogs/frmArboFlagValue.h"
 
 #include "core/VbFormat.h"
 #include "projectdb/CArboFlagFilter.h"
-#include "settings/ArrowPointer.h"
-#include "settings/Module1Boxes.h"
-#include "settings/QtUserQuestions.h"
-#include "settings/Twips.h"
-#include "settings/UtilityWidgets.h"
+#include "settings/windows/ArrowPointer.h"
+#include "settings/windows/Module1Boxes.h"
+#include "settings/windows/QtUserQuestions.h"
+#include "settings/windows/Twips.h"
+#include "settings/windows/UtilityWidgets.h"
 
 #include <QComboBox>
 #include <QFontDatabase>

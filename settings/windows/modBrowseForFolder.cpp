@@ -1,4 +1,4 @@
-#include "settings/modBrowseForFolder.h"
+#include "settings/windows/modBrowseForFolder.h"
 
 #include <QFileDialog>
 

@@ -1,6 +1,6 @@
-#include "settings/frmInputBox.h"
+#include "settings/windows/frmInputBox.h"
 
-#include "settings/Twips.h"
+#include "settings/windows/Twips.h"
 
 #include <QFontDatabase>
 #include <QLabel>

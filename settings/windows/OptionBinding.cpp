@@ -1,4 +1,4 @@
-#include "settings/OptionBinding.h"
+#include "settings/windows/OptionBinding.h"
 
 #include "core/ArbouError.h"
 #include "core/CStrings.h"
@@ -6,8 +6,8 @@
 #include "core/VbFormat.h"
 #include "core/Windows1252.h"
 #include "settings/Preferences.h"
-#include "settings/UtilityWidgets.h"
 #include "settings/WinRegistry.h"
+#include "settings/windows/UtilityWidgets.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
-#include "settings/frmErrorMessage.h"
+#include "settings/windows/frmErrorMessage.h"
 
-#include "settings/Twips.h"
-#include "settings/UtilityWidgets.h"
+#include "settings/windows/Twips.h"
+#include "settings/windows/UtilityWidgets.h"
 
 #include <QApplication>
 #include <QClipboard>

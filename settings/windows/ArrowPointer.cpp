@@ -1,4 +1,4 @@
-#include "settings/ArrowPointer.h"
+#include "settings/windows/ArrowPointer.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,6 +1,6 @@
-#include "settings/CYesNo.h"
+#include "settings/windows/CYesNo.h"
 
-#include "settings/QtUserQuestions.h"
+#include "settings/windows/QtUserQuestions.h"
 
 CYesNo::CYesNo() : m_ownQuestions(std::make_unique<QtUserQuestions>()), m_questions(m_ownQuestions.get()) {}
 

@@ -1,8 +1,8 @@
-#include "settings/CSizeAndPosition.h"
+#include "settings/windows/CSizeAndPosition.h"
 
 #include "core/ArbouError.h"
 #include "settings/Preferences.h"
-#include "settings/Twips.h"
+#include "settings/windows/Twips.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>

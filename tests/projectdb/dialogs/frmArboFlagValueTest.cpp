@@ -1,4 +1,4 @@
-#include "projectdb/frmArboFlagValue.h"
+#include "projectdb/dialogs/frmArboFlagValue.h"
 #include "projectdb/CArboFlagFilter.h"
 
 #include <QApplication>

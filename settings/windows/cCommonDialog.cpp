@@ -1,4 +1,4 @@
-#include "settings/cCommonDialog.h"
+#include "settings/windows/cCommonDialog.h"
 
 #include "core/ArbouError.h"
 

@@ -1,9 +1,9 @@
-#include "settings/QtUserQuestions.h"
+#include "settings/windows/QtUserQuestions.h"
 
-#include "settings/ArrowPointer.h"
-#include "settings/Module1Boxes.h"
-#include "settings/cCommonDialog.h"
-#include "settings/frmYesNo.h"
+#include "settings/windows/ArrowPointer.h"
+#include "settings/windows/Module1Boxes.h"
+#include "settings/windows/cCommonDialog.h"
+#include "settings/windows/frmYesNo.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,11 +1,11 @@
-#include "settings/Module1Boxes.h"
+#include "settings/windows/Module1Boxes.h"
 
 #include "core/ArbouError.h"
 #include "core/Module1.h"
-#include "settings/ArrowPointer.h"
-#include "settings/Twips.h"
-#include "settings/frmErrorMessage.h"
-#include "settings/frmInputBox.h"
+#include "settings/windows/ArrowPointer.h"
+#include "settings/windows/Twips.h"
+#include "settings/windows/frmErrorMessage.h"
+#include "settings/windows/frmInputBox.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "settings/Twips.h"
+#include "settings/windows/Twips.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,6 +1,6 @@
-#include "projectdb/frmArboDataSetID.h"
+#include "projectdb/dialogs/frmArboDataSetID.h"
 
-#include "settings/Twips.h"
+#include "settings/windows/Twips.h"
 
 #include <QComboBox>
 #include <QFont>

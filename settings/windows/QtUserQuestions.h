@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/IUserQuestions.h"
+#include "settings/windows/IUserQuestions.h"
 
 // The user's questions asked with the program's dialogs: message boxes,
 // frmYesNo, frmInputBox and the file dialog. Each shows the normal arrow
