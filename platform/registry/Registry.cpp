@@ -128,6 +128,18 @@ LONG readableNode(State& s, HKEY hKey, DWORD access, RegistryKeyNode** node)
     return currentNode(s, key, node);
 }
 
+// The open key a subkey path starts from, the path's parts and the open
+// key's node as the hive is now.
+LONG parentOf(State& s, HKEY hKey, const QString& subKey, OpenKey* parent, QStringList* parts,
+              RegistryKeyNode** parentNode)
+{
+    if (LONG code = resolve(s, hKey, parent))
+        return code;
+    if (LONG code = splitPath(subKey, parts))
+        return code;
+    return currentNode(s, *parent, parentNode);
+}
+
 bool startsWith(const QStringList& path, const QStringList& prefix)
 {
     if (path.size() < prefix.size())
@@ -197,11 +209,7 @@ LONG RegOpenKeyEx(HKEY hKey, const QString& subKey, DWORD /*options*/, REGSAM sa
     OpenKey parent;
     QStringList parts;
     RegistryKeyNode* parentNode = nullptr;
-    if (LONG code = resolve(s, hKey, &parent))
-        return code;
-    if (LONG code = splitPath(subKey, &parts))
-        return code;
-    if (LONG code = currentNode(s, parent, &parentNode))
+    if (LONG code = parentOf(s, hKey, subKey, &parent, &parts, &parentNode))
         return code;
     if (parent.hive != Hive::User && (samDesired & kWriteBits))
         return ERROR_ACCESS_DENIED;
@@ -221,11 +229,7 @@ LONG RegCreateKeyEx(HKEY hKey, const QString& subKey, DWORD /*options*/, REGSAM 
     OpenKey parent;
     QStringList parts;
     RegistryKeyNode* parentNode = nullptr;
-    if (LONG code = resolve(s, hKey, &parent))
-        return code;
-    if (LONG code = splitPath(subKey, &parts))
-        return code;
-    if (LONG code = currentNode(s, parent, &parentNode))
+    if (LONG code = parentOf(s, hKey, subKey, &parent, &parts, &parentNode))
         return code;
     const bool writable = parent.hive == Hive::User;
     if (!writable && (samDesired & kWriteBits))
