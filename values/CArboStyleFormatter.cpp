@@ -353,8 +353,9 @@ QString CArboStyleFormatter::FormatPlace(const QStringList& parts, qint32 StyleI
             break;
         case StyleTemplate::GroupField: {
             const QString& value = partAt(parts, token.part);
-            if (value.isEmpty() && token.link > 0) {
-                // One empty field drops the whole group.
+            // One empty field drops the whole group; links point forward
+            // (past the group's end), so the walk always moves on.
+            if (value.isEmpty() && token.link > p) {
                 p = token.link;
                 continue;
             }

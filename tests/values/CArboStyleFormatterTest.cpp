@@ -80,6 +80,8 @@ TEST(CArboStyleFormatterTest, BuiltInNameStyle)
 {
     CArboStyleFormatter f;
     f.LoadDefaultStyles(QStringLiteral("<[CITY], ><[COUNTY], ><[STATE]>"));
+    EXPECT_EQ(f.Tokens().Token(f.GetFirstTokenForStyle(2, 1, QString(), {}) - 1).text,
+              QStringLiteral("2 (1)"));
     checkNames(
         f,
         {
@@ -194,6 +196,12 @@ TEST_F(CArboStyleFormatterProjectTest, ProjectStylesOfTheCurrentDataSet)
     CArboStyleFormatter f;
     f.LoadStyles(*db);
     EXPECT_EQ(db->OpenTableCount(), 0);
+    // Each template starts after its label.
+    const auto labelOf = [&](qint32 styleId, qint32 subStyle) {
+        return f.Tokens().Token(f.GetFirstTokenForStyle(styleId, subStyle, QString(), {}) - 1).text;
+    };
+    EXPECT_EQ(labelOf(2, 0), QStringLiteral("[2] Name (ST_OUTPUT)"));
+    EXPECT_EQ(labelOf(1, 2), QStringLiteral("[1] Place (SRNAMEDISP)"));
 
     checkNames(
         f,
