@@ -3,14 +3,18 @@
 #include "core/Module1.h"
 #include "settings/windows/frmErrorMessage.h"
 #include "settings/windows/frmInputBox.h"
+#include "tests/settings/windows/FakeQuestions.h"
 #include "tests/settings/windows/ModalDriver.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -109,6 +113,35 @@ TEST(ErrorBoxTest, LayoutKeepsButtonsAboveStatusBarAndCopyAlignedRight)
         QStringLiteral("Error 53 from [CArboDB.OpenTable]\r\nFile not found: D:\\Data\\SAMPLE$.dbf"));
     designed.show();
     designed.grab().save(QStringLiteral("/tmp/arbou-error-box.png"));
+}
+
+// A damaged settings file is told at start-up, once, naming the file and the
+// line; a sound one tells nothing.
+TEST(SettingsFileWarningTest, NamesTheFileAndTheLine)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray previous = qgetenv("ARBOU_REGISTRY_DIR");
+    qputenv("ARBOU_REGISTRY_DIR", dir.path().toUtf8());
+    const QString path = dir.filePath(QStringLiteral("registry-hkcu.txt"));
+    auto writeHive = [&](const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+
+    FakeQuestions questions;
+    writeHive("ArbouRegistry 1\n[Software] \n\"v\" = dword:0000000c \n");
+    EXPECT_FALSE(Module1::ShowSettingsFileWarning(questions));
+    EXPECT_TRUE(questions.asked.isEmpty());
+
+    writeHive("ArbouRegistry 1\n[Software]\n\"v\"=dword:12\n");
+    EXPECT_TRUE(Module1::ShowSettingsFileWarning(questions));
+    ASSERT_EQ(questions.asked.size(), 1);
+    EXPECT_EQ(questions.titles.at(0), QStringLiteral("Arbo Utility"));
+    EXPECT_TRUE(questions.asked.at(0).contains(QDir::toNativeSeparators(path) + QStringLiteral(", line 3: ")))
+        << qPrintable(questions.asked.at(0));
+    qputenv("ARBOU_REGISTRY_DIR", previous);
 }
 
 TEST(InputBoxTest, EnterReturnsTypedTextEscCancels)
