@@ -1,10 +1,10 @@
 #include "core/Capitalize.h"
 
 #include "core/ArbouError.h"
-#include "core/VbFormat.h"
 #include "core/FileSystem.h"
 #include "core/Module1.h"
 #include "core/ProgramFolders.h"
+#include "core/VbFormat.h"
 #include "core/Windows1252.h"
 
 #include <array>
@@ -35,6 +35,16 @@ void checkWalkLength(const QString& text)
         RunTimeError::raise(RunTimeError::Overflow);
 }
 
+// The letter in the other case, or the letter itself when the code page has
+// no such character: a table stores its text in the code page, and a letter
+// it cannot hold would be written back as "?" ("\u00b5" upper-cases to a Greek
+// capital, "\u0192" to a hooked capital F).
+QChar toCase(QChar c, bool upper)
+{
+    const QChar other = upper ? c.toUpper() : c.toLower();
+    return other == c || Windows1252::fromUnicode(other.unicode()) >= 0 ? other : c;
+}
+
 // CapitalizeWords, and with keepPossessive the place rule for "'s ".
 QString capitalizeWalk(const QString& text, bool keepPossessive)
 {
@@ -47,11 +57,11 @@ QString capitalizeWalk(const QString& text, bool keepPossessive)
         const QChar c = text.at(i);
         const int cls = CharClass(c);
         if (!inWord) {
-            result += c.toUpper();
+            result += toCase(c, true);
             if (cls != NotALetter)
                 inWord = true;
         } else {
-            result += c.toLower();
+            result += toCase(c, false);
             if (cls == NotALetter) {
                 const bool possessive = keepPossessive && c == QLatin1Char('\'') && i + 2 < n &&
                                         text.at(i + 1) == QLatin1Char('s') &&

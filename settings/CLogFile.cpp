@@ -64,7 +64,7 @@ void CLogFile::TextOut(const QString& text)
     if (!m_file)
         RunTimeError::raise(RunTimeError::BadFileNameOrNumber);
     const qint32 newCount = addChecked(Count, text.size());
-    const QByteArray bytes = Windows1252::encode(text);
+    const QByteArray bytes = Windows1252::encode(ToolLogLayout::CodePageText(text));
     if (m_file->write(bytes) != bytes.size())
         RunTimeError::raise(RunTimeError::DeviceIOError);
     Count = newCount;

@@ -4,6 +4,7 @@
 #include "core/CStrings.h"
 #include "core/Module1.h"
 #include "core/VbFormat.h"
+#include "platform/registry/Registry.h"
 #include "settings/ProfileReader.h"
 #include "settings/WinRegistry.h"
 
@@ -190,6 +191,16 @@ bool GetIniBoolean(const QString& file, const QString& section, const QString& k
     static const QStringList trueTexts = {QStringLiteral("-1"),   QStringLiteral("1"), QStringLiteral("T"),
                                           QStringLiteral("TRUE"), QStringLiteral("Y"), QStringLiteral("YES")};
     return trueTexts.contains(text);
+}
+
+QString SettingsFileWarning()
+{
+    const QString damaged = Registry::DamagedHive();
+    if (damaged.isEmpty())
+        return QString();
+    return QStringLiteral("Your settings could not be read from this file:\r\n") + damaged +
+           QStringLiteral("\r\n\r\nUntil the file is repaired or removed, every setting takes its default "
+                          "and no setting can be saved. The file is left as it is.");
 }
 
 } // namespace Preferences

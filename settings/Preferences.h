@@ -40,6 +40,11 @@ QVariant QueryHiveValue(qint32 rootKey, const QString& key, const QString& value
 // Creates HKEY_CURRENT_USER\key when missing and writes the value by its kind.
 void SaveUserValue(const QString& key, const QString& valueName, const QVariant& value);
 
+// What to tell the user at start-up when a settings file cannot be read (it
+// names the file and the line at fault); "" when all is well. While the file
+// is damaged the readers give defaults and the writers raise.
+QString SettingsFileWarning();
+
 // The value of an ini key as the system's profile reader returns it with a
 // buffer of 255 characters (at most 254), or the default when missing.
 QString GetIniString(const QString& file, const QString& section, const QString& key,

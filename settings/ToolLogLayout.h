@@ -19,6 +19,12 @@ inline const QString TimedLinePicture = QStringLiteral("yyyy-mm-dd hh:mm:ss");
 inline const QString FileNamePicture = QStringLiteral("yyyymmdd-hhmmss");
 inline const QString FileExtension = QStringLiteral(".log");
 
+// The text as the log's code page can hold it: a space the code page lacks
+// (the narrow no-break space that French locales group thousands with, thin
+// and other typographic spaces) becomes its no-break space, so a count reads
+// "1 234 567" rather than "1?234?567". Every other character is kept.
+QString CodePageText(const QString& text);
+
 // The summary count lines.
 inline const QString ErrorsName = QStringLiteral("Errors");
 inline const QString WarningsName = QStringLiteral("Warnings");

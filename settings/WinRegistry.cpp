@@ -58,7 +58,12 @@ void WinRegistry::raiseOwn(qint32 number)
 
 void WinRegistry::raiseSystem(qint32 code)
 {
-    throw ArbouError(code, QString(), GetErrorText(code));
+    QString description = GetErrorText(code);
+    // A settings file that cannot be read or written is named, with the line
+    // at fault, so the user can find and mend it.
+    if (code == Registry::ERROR_BADDB || code == Registry::ERROR_CANTWRITE)
+        description += Registry::LastErrorDetail();
+    throw ArbouError(code, QString(), description);
 }
 
 void WinRegistry::requireKey() const

@@ -13,7 +13,9 @@
 //
 // Errors: the class's own refusals raise 30256 to 30263 with an empty
 // description; failed registry calls raise the system's code with its message
-// text; the source is "WinRegistry::" and the public member called.
+// text (for 1009 and 1013 followed by the settings file and what is wrong with
+// it, Registry::LastErrorDetail); the source is "WinRegistry::" and the public
+// member called.
 //
 // Values read and written (QVariant kinds):
 //   written: uchar, short and int as numbers (type 4; a short -1 is stored as

@@ -512,6 +512,11 @@ QString CArboDate::BeforeDate(const QString& value) const
 {
     if (IsIrregular(value) || IsEmpty(value))
         return EmptyDate;
+    // Date 1 and its flag pass into the result: a malformed one is refused
+    // here rather than stored as a sort date.
+    requireAllPositions(value);
+    storedNumber(value, 2, 8);
+    storedNumber(value, 10, 1);
     QString qualifier = mid(value, 11, 1);
     if (qualifierCode(qualifier) >= 1)
         qualifier = QStringLiteral("0");

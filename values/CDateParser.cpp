@@ -44,6 +44,14 @@ qint32 toNumber(const QString& token)
     return static_cast<qint32>(value);
 }
 
+// Gregorian for every year, as the stored dates count them.
+qint32 daysInMonth(qint32 month, qint32 year)
+{
+    static const qint32 days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
 [[noreturn]] void invalid(const char* what, const QString& text)
 {
     throw ArbouError(-1, QStringLiteral("CDateParser.ParseGregorian"),
@@ -203,15 +211,22 @@ QString CDateParser::ParseGregorian(const QString& text, qint32 dateNumber)
     year = toNumber(yearToken);
     if (tokens.size() >= 2) {
         // Looked up in the list as text, so month numbers are never taken.
-        const qsizetype at = kMonths.indexOf(monthToken.left(3));
-        if (monthToken.isEmpty() || at < 0)
+        // Only a whole name counts: "N" or "E" found inside "JAN" or "FEB"
+        // would turn a typed date silently into another one.
+        const QString name = monthToken.left(3);
+        const qsizetype at = name.size() == 3 ? kMonths.indexOf(name) : -1;
+        if (at < 0 || at % 4 != 0)
             invalid("Invalid month in date (", text);
-        month = static_cast<qint32>((at + 1 + 3) / 4);
+        month = static_cast<qint32>(at / 4 + 1);
     }
     if (tokens.size() == 3) {
         if (!isNumber(dayToken))
             invalid("Invalid day in date (", text);
         day = toNumber(dayToken);
+        // A day the month does not have would be stored as typed but sort
+        // and age as another day. A dual year's month lies in the later year.
+        if (day < 1 || day > daysInMonth(month, year + (IsDualYear ? 1 : 0)))
+            invalid("Invalid day in date (", text);
     }
 
     IsRegular = true;

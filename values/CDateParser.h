@@ -9,8 +9,10 @@
 // such as "1750/51". The results are the public fields; the caller turns a
 // regular result into a stored date with CArboDate::ArboValuePartial.
 //
-// No range is tested here: a day of 45 or a year of 99999 comes back as read
-// (ArboValuePartial refuses parts that do not fit a stored date).
+// A month must be one of the twelve names (its first three letters whole) and
+// a day one the month has in that year (Gregorian leap years); anything else
+// raises, so the caller keeps the text as typed. The year is not limited
+// here: ArboValuePartial refuses one that does not fit a stored date.
 class CDateParser
 {
   public:

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -48,6 +49,16 @@ State& state()
     return s;
 }
 
+// What the last hive failure in this thread was, for LastErrorDetail().
+thread_local QString t_lastDetail;
+
+LONG noted(const RegistryHiveFile& file, LONG code)
+{
+    if (code != ERROR_SUCCESS)
+        t_lastDetail = file.fault();
+    return code;
+}
+
 RegistryHiveFile& hiveFile(State& s, Hive hive)
 {
     if (hive == Hive::Empty)
@@ -58,6 +69,13 @@ RegistryHiveFile& hiveFile(State& s, Hive hive)
     if (!file)
         file = std::make_unique<RegistryHiveFile>(name);
     return *file;
+}
+
+// Makes a change to a hive's file (RegistryHiveFile::update).
+LONG change(State& s, Hive hive, const std::function<LONG(RegistryKeyNode& root, bool& changed)>& apply)
+{
+    RegistryHiveFile& file = hiveFile(s, hive);
+    return noted(file, file.update(apply));
 }
 
 LONG resolve(State& s, HKEY hKey, OpenKey* key)
@@ -111,7 +129,7 @@ LONG currentNode(State& s, const OpenKey& key, RegistryKeyNode** node)
     if (key.deleted)
         return ERROR_KEY_DELETED;
     RegistryHiveFile& file = hiveFile(s, key.hive);
-    if (const LONG code = file.refresh())
+    if (const LONG code = noted(file, file.refresh()))
         return code;
     *node = file.root().find(key.path);
     return *node ? ERROR_SUCCESS : ERROR_KEY_DELETED;
@@ -202,6 +220,23 @@ QString RegistryFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/arbou");
 }
 
+QString LastErrorDetail()
+{
+    return t_lastDetail;
+}
+
+QString DamagedHive()
+{
+    State& s = state();
+    std::lock_guard guard(s.mutex);
+    for (const Hive hive : {Hive::User, Hive::Machine}) {
+        RegistryHiveFile& file = hiveFile(s, hive);
+        if (file.refresh() != ERROR_SUCCESS)
+            return file.fault();
+    }
+    return QString();
+}
+
 LONG RegOpenKeyEx(HKEY hKey, const QString& subKey, DWORD /*options*/, REGSAM samDesired, HKEY* result)
 {
     State& s = state();
@@ -239,7 +274,7 @@ LONG RegCreateKeyEx(HKEY hKey, const QString& subKey, DWORD /*options*/, REGSAM 
     if (!parentNode->find(parts)) {
         if (!writable || !(parent.access & KEY_CREATE_SUB_KEY))
             return ERROR_ACCESS_DENIED;
-        const LONG code = hiveFile(s, parent.hive).update([&](RegistryKeyNode& root, bool& changed) -> LONG {
+        const LONG code = change(s, parent.hive, [&](RegistryKeyNode& root, bool& changed) -> LONG {
             RegistryKeyNode* node = root.find(parent.path);
             if (!node)
                 return ERROR_KEY_DELETED;
@@ -277,7 +312,7 @@ LONG RegDeleteKey(HKEY hKey, const QString& subKey)
     const QStringList target = parent.path + parts;
     if (target.isEmpty() || parent.hive != Hive::User)
         return ERROR_ACCESS_DENIED;
-    const LONG code = hiveFile(s, parent.hive).update([&](RegistryKeyNode& root, bool& changed) -> LONG {
+    const LONG code = change(s, parent.hive, [&](RegistryKeyNode& root, bool& changed) -> LONG {
         if (!root.find(parent.path))
             return ERROR_KEY_DELETED;
         RegistryKeyNode* above = root.find(target.mid(0, target.size() - 1));
@@ -310,7 +345,7 @@ LONG RegDeleteValue(HKEY hKey, const QString& valueName)
         return ERROR_KEY_DELETED;
     if (key.hive != Hive::User || !(key.access & KEY_SET_VALUE))
         return ERROR_ACCESS_DENIED;
-    return hiveFile(s, key.hive).update([&](RegistryKeyNode& root, bool& changed) -> LONG {
+    return change(s, key.hive, [&](RegistryKeyNode& root, bool& changed) -> LONG {
         RegistryKeyNode* node = root.find(key.path);
         if (!node)
             return ERROR_KEY_DELETED;
@@ -348,7 +383,7 @@ LONG RegSetValueEx(HKEY hKey, const QString& valueName, DWORD type, const quint8
     if (!data && cbData)
         return ERROR_INVALID_PARAMETER;
     const QByteArray bytes(reinterpret_cast<const char*>(data), data ? qsizetype(cbData) : 0);
-    return hiveFile(s, key.hive).update([&](RegistryKeyNode& root, bool& changed) -> LONG {
+    return change(s, key.hive, [&](RegistryKeyNode& root, bool& changed) -> LONG {
         RegistryKeyNode* node = root.find(key.path);
         if (!node)
             return ERROR_KEY_DELETED;
@@ -436,7 +471,7 @@ LONG TestWriteMachineValue(const QString& keyPath, const QString& valueName, DWO
     QStringList parts;
     if (LONG code = splitPath(keyPath, &parts))
         return code;
-    return hiveFile(s, Hive::Machine).update([&](RegistryKeyNode& root, bool& changed) -> LONG {
+    return change(s, Hive::Machine, [&](RegistryKeyNode& root, bool& changed) -> LONG {
         RegistryKeyNode* node = &root;
         for (const QString& part : parts)
             node = node->addSubkey(part);

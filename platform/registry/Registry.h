@@ -78,6 +78,17 @@ inline constexpr LONG ERROR_KEY_DELETED = 1018;
 // its own), else "arbou" in the user's configuration folder.
 QString RegistryFolder();
 
+// A registry call that failed with 1009 or 1013 because of a hive file leaves
+// here which file and what is wrong with it ("<file>, line 3: bad value
+// data"), for the calling thread, until the next such failure.
+QString LastErrorDetail();
+
+// The account of the first hive file (the user's, then the machine's) that
+// cannot be read as it is now, as LastErrorDetail() gives it; "" when both can.
+// A damaged file is refused by every call and left as it is, so the program
+// tells its user at start-up.
+QString DamagedHive();
+
 // Opens hKey\subKey (an empty subKey opens hKey's own key again). 2 when the
 // key does not exist; 5 when write access is asked of a read-only hive.
 LONG RegOpenKeyEx(HKEY hKey, const QString& subKey, DWORD options, REGSAM samDesired, HKEY* result);

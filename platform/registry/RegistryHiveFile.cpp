@@ -9,7 +9,12 @@
 // Every key is written on its own line, parents before children, so keys
 // without values survive; "[]" is the root key itself. Within a key name "%"
 // followed by four hexadecimal digits stands for one character (used for "%",
-// control characters and lone surrogates; "\" never occurs in a name).
+// control characters, lone surrogates and a blank at either end of the name;
+// "\" never occurs in a name).
+//
+// Files are edited by hand: blanks (spaces and tabs) are allowed at either end
+// of a line, around each name of a key path, around "=", after the colon of
+// typed data and around the bytes of hexadecimal data. The writer writes none.
 //
 // Quoted texts (value names and text data) escape \\ \" \n \r \t \0 and any
 // other character as \xHHHH (four hexadecimal digits).
@@ -24,7 +29,7 @@
 //                       forms above cannot give back byte for byte
 //
 // Anything else is damage: the whole file is refused (1009) and never
-// overwritten.
+// overwritten; fault() then names the file and the line.
 
 #include "platform/registry/RegistryHiveFile.h"
 
@@ -73,11 +78,19 @@ void appendHex(QString& out, quint32 n, int digits)
         out += QLatin1Char(kHexDigits[(n >> shift) & 0xf]);
 }
 
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
 void appendKeyName(QString& out, const QString& name)
 {
-    for (QChar c : name) {
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
         const char16_t u = c.unicode();
-        if (u == u'%' || u < 0x20 || u == 0x7f || c.isSurrogate()) {
+        // A blank at either end is escaped: the reader drops bare ones.
+        const bool endBlank = u == u' ' && (i == 0 || i == name.size() - 1);
+        if (u == u'%' || u < 0x20 || u == 0x7f || c.isSurrogate() || endBlank) {
             out += QLatin1Char('%');
             appendHex(out, u, 4);
         } else {
@@ -217,6 +230,24 @@ void writeKey(const RegistryKeyNode& key, const QString& path, QString& out)
 
 // ---- reading ----
 
+QStringView trimBlanks(QStringView s)
+{
+    qsizetype from = 0;
+    qsizetype to = s.size();
+    while (from < to && isBlank(s.at(from)))
+        ++from;
+    while (to > from && isBlank(s.at(to - 1)))
+        --to;
+    return s.mid(from, to - from);
+}
+
+qsizetype skipBlanks(const QString& s, qsizetype at)
+{
+    while (at < s.size() && isBlank(s.at(at)))
+        ++at;
+    return at;
+}
+
 int hexDigit(QChar c)
 {
     const char16_t u = c.unicode();
@@ -316,14 +347,15 @@ bool readQuoted(const QString& s, qsizetype& at, QString* text)
     return false;
 }
 
-bool readHexBytes(const QString& s, QByteArray* data)
+bool readHexBytes(QStringView s, QByteArray* data)
 {
     data->clear();
+    s = trimBlanks(s);
     if (s.isEmpty())
         return true;
-    const QStringList parts = s.split(QLatin1Char(','));
-    data->reserve(parts.size());
-    for (const QString& part : parts) {
+    data->reserve(s.size() / 3 + 1);
+    for (QStringView part : s.tokenize(QLatin1Char(','))) {
+        part = trimBlanks(part);
         if (part.size() != 2 || hexDigit(part.at(0)) < 0 || hexDigit(part.at(1)) < 0)
             return false;
         data->append(char(hexDigit(part.at(0)) * 16 + hexDigit(part.at(1))));
@@ -344,10 +376,12 @@ QByteArray utf16Data(const QString& text)
     return data;
 }
 
+// The typed data of a value line, from `s` (no blanks at either end).
 bool readData(const QString& s, RegistryValue* value)
 {
     auto quotedData = [&](qsizetype at, quint32 type) {
         QString text;
+        at = skipBlanks(s, at);
         if (!readQuoted(s, at, &text) || at != s.size())
             return false;
         value->type = type;
@@ -359,7 +393,7 @@ bool readData(const QString& s, RegistryValue* value)
     if (s.startsWith(QLatin1String("expand_sz:")))
         return quotedData(10, kTypeExpandSz);
     if (s.startsWith(QLatin1String("dword:"))) {
-        const QString digits = s.mid(6);
+        const QStringView digits = trimBlanks(QStringView(s).mid(6));
         bool ok = false;
         const quint32 n = digits.toUInt(&ok, 16);
         if (!ok || digits.size() != 8)
@@ -372,18 +406,18 @@ bool readData(const QString& s, RegistryValue* value)
     }
     if (s.startsWith(QLatin1String("hex:"))) {
         value->type = kTypeBinary;
-        return readHexBytes(s.mid(4), &value->data);
+        return readHexBytes(QStringView(s).mid(4), &value->data);
     }
     if (s.startsWith(QLatin1String("hex("))) {
         const qsizetype close = s.indexOf(QLatin1String("):"));
         if (close < 5)
             return false;
         bool ok = false;
-        const quint32 type = s.mid(4, close - 4).toUInt(&ok, 16);
+        const quint32 type = trimBlanks(QStringView(s).mid(4, close - 4)).toUInt(&ok, 16);
         if (!ok)
             return false;
         value->type = type;
-        return readHexBytes(s.mid(close + 2), &value->data);
+        return readHexBytes(QStringView(s).mid(close + 2), &value->data);
     }
     return false;
 }
@@ -441,9 +475,15 @@ class HiveLock
 
 } // namespace
 
-RegistryHiveFile::RegistryHiveFile(QString fileName)
-    : m_fileName(std::move(fileName)), m_root(std::make_unique<RegistryKeyNode>())
+RegistryHiveFile::RegistryHiveFile(QString fileName, qint64 maxFileSize)
+    : m_fileName(std::move(fileName)), m_maxFileSize(maxFileSize), m_root(std::make_unique<RegistryKeyNode>())
 {
+}
+
+qint32 RegistryHiveFile::failed(qint32 code, const QString& what)
+{
+    m_fault = QDir::toNativeSeparators(m_fileName) + what;
+    return code;
 }
 
 QByteArray RegistryHiveFile::serialize(const RegistryKeyNode& root)
@@ -464,10 +504,11 @@ bool RegistryHiveFile::parse(const QByteArray& bytes, RegistryKeyNode& root, QSt
         return false;
     };
     for (qsizetype n = 0; n < lines.size(); ++n) {
-        QString line = lines.at(n);
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char(';')))
+        QStringView raw = lines.at(n);
+        if (raw.endsWith(QLatin1Char('\r')))
+            raw.chop(1);
+        const QString line = trimBlanks(raw).toString();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
             continue;
         if (!headerSeen) {
             if (line != QLatin1String(kHeader))
@@ -478,11 +519,12 @@ bool RegistryHiveFile::parse(const QByteArray& bytes, RegistryKeyNode& root, QSt
         if (line.startsWith(QLatin1Char('['))) {
             if (!line.endsWith(QLatin1Char(']')))
                 return fail(n, "key line without closing bracket");
-            const QString path = line.mid(1, line.size() - 2);
+            const QString path = trimBlanks(QStringView(line).mid(1, line.size() - 2)).toString();
             current = &root;
             if (path.isEmpty())
                 continue;
-            for (const QString& part : path.split(QLatin1Char('\\'))) {
+            for (const QString& spelled : path.split(QLatin1Char('\\'))) {
+                const QString part = trimBlanks(spelled).toString();
                 QString name;
                 if (part.isEmpty() || !unescapeKeyName(part, &name))
                     return fail(n, "bad key name");
@@ -499,9 +541,10 @@ bool RegistryHiveFile::parse(const QByteArray& bytes, RegistryKeyNode& root, QSt
         } else if (!readQuoted(line, at, &value.name)) {
             return fail(n, "bad value name");
         }
+        at = skipBlanks(line, at);
         if (at >= line.size() || line.at(at) != QLatin1Char('='))
             return fail(n, "value without \"=\"");
-        if (!readData(line.mid(at + 1), &value))
+        if (!readData(line.mid(skipBlanks(line, at + 1)), &value))
             return fail(n, "bad value data");
         current->setValue(value.name, value.type, value.data);
     }
@@ -526,23 +569,29 @@ qint32 RegistryHiveFile::load()
 {
     const Stamp stamp = currentStamp();
     QByteArray bytes;
+    const QString tooLarge =
+        QStringLiteral(": larger than the %1 bytes a settings file may have").arg(m_maxFileSize);
     if (stamp.exists) {
-        if (stamp.size > MaxFileSize) {
+        if (stamp.size > m_maxFileSize) {
             qWarning("registry hive %s: larger than any hive file can be", qPrintable(m_fileName));
             m_loaded = false;
-            return kBadDatabase;
+            return failed(kBadDatabase, tooLarge);
         }
         QFile file(m_fileName);
         if (!file.open(QIODevice::ReadOnly)) {
             m_loaded = false;
-            return kBadDatabase;
+            return failed(kBadDatabase, QStringLiteral(": ") + file.errorString());
         }
-        bytes = file.read(MaxFileSize + 1);
+        bytes = file.read(m_maxFileSize + 1);
         // A read that failed must not pass for an empty hive: the next change
         // would write it over every setting.
-        if (bytes.size() > MaxFileSize || file.error() != QFileDevice::NoError) {
+        if (bytes.size() > m_maxFileSize) {
             m_loaded = false;
-            return kBadDatabase;
+            return failed(kBadDatabase, tooLarge);
+        }
+        if (file.error() != QFileDevice::NoError) {
+            m_loaded = false;
+            return failed(kBadDatabase, QStringLiteral(": ") + file.errorString());
         }
     }
     // The stamp can miss another program's change (same size within one tick
@@ -556,7 +605,7 @@ qint32 RegistryHiveFile::load()
     QString fault;
     if (!parse(bytes, *fresh, &fault)) {
         qWarning("registry hive %s: %s", qPrintable(m_fileName), qPrintable(fault));
-        return kBadDatabase;
+        return failed(kBadDatabase, QStringLiteral(", ") + fault);
     }
     m_root = std::move(fresh);
     m_bytes = bytes;
@@ -580,10 +629,10 @@ qint32 RegistryHiveFile::update(const std::function<qint32(RegistryKeyNode& root
         return 5; // a hive without a file is the empty read-only root
     const QFileInfo info(m_fileName);
     if (!QDir().mkpath(info.absolutePath()))
-        return kCannotWrite;
+        return failed(kCannotWrite, QStringLiteral(": its folder cannot be made"));
     HiveLock lock(m_fileName + QStringLiteral(".lock"));
     if (!lock.tryLock(kLockWaitMs))
-        return kCannotWrite;
+        return failed(kCannotWrite, QStringLiteral(": its lock file cannot be taken"));
     // Another program may have written since we last looked, within the same
     // clock tick: under the lock always look at the file's bytes.
     if (const qint32 code = load())
@@ -596,15 +645,23 @@ qint32 RegistryHiveFile::update(const std::function<qint32(RegistryKeyNode& root
     }
     if (!changed)
         return kSuccess;
+    const QByteArray bytes = serialize(*m_root);
+    // A file the reader would refuse must not be written: every later read
+    // would give defaults and every change would fail.
+    if (bytes.size() > m_maxFileSize) {
+        m_loaded = false;
+        return failed(kCannotWrite, QStringLiteral(": the change would make it larger than the %1 bytes a "
+                                                   "settings file may have")
+                                        .arg(m_maxFileSize));
+    }
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         m_loaded = false;
-        return kCannotWrite;
+        return failed(kCannotWrite, QStringLiteral(": ") + file.errorString());
     }
-    const QByteArray bytes = serialize(*m_root);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         m_loaded = false;
-        return kCannotWrite;
+        return failed(kCannotWrite, QStringLiteral(": ") + file.errorString());
     }
     m_bytes = bytes;
     m_stamp = currentStamp();

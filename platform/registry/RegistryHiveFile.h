@@ -21,15 +21,25 @@
 // it was writes nothing.
 //
 // Results are Win32 error codes: 0 for success, 1009 when the file is not a
-// valid hive (it is then never overwritten), 1013 when it cannot be written or
-// its lock cannot be taken.
+// valid hive (it is then never overwritten), 1013 when it cannot be written,
+// its lock cannot be taken or a change would make it larger than a hive file
+// may be (the file is then left as it was). After a failure fault() tells
+// which file and what is wrong with it (for a damaged file, the line).
 class RegistryHiveFile
 {
   public:
+    // The hive files are small settings files; anything larger is damage.
+    static constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
+
     // An empty file name makes a hive that is always empty and cannot change.
-    explicit RegistryHiveFile(QString fileName);
+    // A file larger than maxFileSize bytes is refused, and so is a change
+    // that would make it larger.
+    explicit RegistryHiveFile(QString fileName, qint64 maxFileSize = MaxFileSize);
 
     const QString& fileName() const { return m_fileName; }
+    // The file (in the system's spelling) and what is wrong, after the last
+    // failure: "<file>, line 3: bad value data"; "" before any.
+    const QString& fault() const { return m_fault; }
 
     // Brings the tree up to date with the file.
     qint32 refresh();
@@ -47,9 +57,6 @@ class RegistryHiveFile
     static QByteArray serialize(const RegistryKeyNode& root);
     static bool parse(const QByteArray& bytes, RegistryKeyNode& root, QString* fault);
 
-    // The hive files are small settings files; anything larger is damage.
-    static constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
-
   private:
     struct Stamp {
         bool exists = false;
@@ -59,8 +66,11 @@ class RegistryHiveFile
     };
     Stamp currentStamp() const;
     qint32 load();
+    qint32 failed(qint32 code, const QString& what);
 
     QString m_fileName;
+    qint64 m_maxFileSize;
+    QString m_fault;
     std::unique_ptr<RegistryKeyNode> m_root;
     // The file's bytes that m_root was parsed from or written as.
     QByteArray m_bytes;

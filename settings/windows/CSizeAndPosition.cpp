@@ -2,6 +2,7 @@
 
 #include "core/ArbouError.h"
 #include "settings/Preferences.h"
+#include "settings/windows/ScreenPlacement.h"
 #include "settings/windows/Twips.h"
 
 #include <QGuiApplication>
@@ -17,7 +18,7 @@ namespace
 
 constexpr qint32 kNotSaved = -9999;
 constexpr qint32 kStateNotSaved = -1;
-// What must stay of the window inside the screen.
+// What must stay of the window inside a screen.
 constexpr qint32 kOnScreen = 1440;
 
 const QString kLeft = QStringLiteral("Window\\Left");
@@ -140,25 +141,29 @@ void CSizeAndPosition::RestorePosition(QWidget* window, bool noMinimized)
         window->setGeometry(rect);
     }
 
-    const QSize screen = screenTwips(window);
     const QRect current = normalRect(window);
     if (left == kNotSaved)
         left = roundTwipsX(current.left(), window);
-    left = std::min(left, screen.width() - kOnScreen);
-    qint32 top = Preferences::GetRegLong(RegKey, QString(), kTop, roundTwipsY(current.top(), window));
-    top = std::min(top, screen.height() - kOnScreen);
+    const qint32 top = Preferences::GetRegLong(RegKey, QString(), kTop, roundTwipsY(current.top(), window));
     qint32 width = roundTwipsX(current.width(), window);
     qint32 height = roundTwipsY(current.height(), window);
-    if (isSizable(window)) {
-        width = std::min(Preferences::GetRegLong(RegKey, QString(), kWidth, width), screen.width());
-        height = std::min(Preferences::GetRegLong(RegKey, QString(), kHeight, height), screen.height());
+    const bool sizable = isSizable(window);
+    if (sizable) {
+        width = Preferences::GetRegLong(RegKey, QString(), kWidth, width);
+        height = Preferences::GetRegLong(RegKey, QString(), kHeight, height);
     }
 
     qint32 state = Preferences::GetRegLong(RegKey, QString(), kState, kStateNotSaved);
     if (noMinimized && state == 1)
         state = 0;
 
-    const QRect wanted = Twips::ToPixels(left, top, width, height, window);
+    // The screens may have changed since the save (a monitor unplugged, a
+    // smaller one): the window goes onto one that exists now, its title bar
+    // within reach.
+    const QSize keep(Twips::ToPixelsX(kOnScreen, window), Twips::ToPixelsY(kOnScreen, window));
+    const QRect wanted = ScreenPlacement::KeepOnScreens(
+        Twips::ToPixels(left, top, width, height, window), ScreenPlacement::AvailableScreens(),
+        ScreenPlacement::TitleBarHeight(window), keep, sizable);
     if (wanted != current)
         window->setGeometry(wanted);
 

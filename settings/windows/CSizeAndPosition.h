@@ -7,10 +7,11 @@ class QWidget;
 
 // Remembers where a window was and how big, in the current user's registry
 // (HKEY_CURRENT_USER\<RegKey>\Window: Left, Top, Width, Height in twips and
-// WindowState 0 normal, 1 minimized, 2 maximized), and puts it back kept on
-// the screen: at least 1440 twips of the window stay inside the screen's
-// width and height. Positions are those of the window's normal rectangle
-// (its client area), whatever its state.
+// WindowState 0 normal, 1 minimized, 2 maximized), and puts it back on a
+// screen that exists now (ScreenPlacement::KeepOnScreens): at least 1440 twips
+// of the window stay inside that screen's width and height, and its title bar
+// stays within reach, whatever screens it was saved on. Positions are those of
+// the window's normal rectangle (its client area), whatever its state.
 //
 // A window makes one when it loads (RestoreWindow) and one when it closes
 // (SavePosition). Every operation that reads or writes needs RegKey; without
@@ -35,9 +36,9 @@ class CSizeAndPosition
     // The saved placement, or the default size centred on the screen when
     // none is saved.
     void RestoreWindow(QWidget* window, bool noMinimized);
-    // The saved placement (defaults for what is not saved), kept on the
-    // screen; only a sizable window takes the saved size. A saved minimized
-    // state becomes normal with noMinimized.
+    // The saved placement (defaults for what is not saved), kept on a
+    // screen; only a sizable window takes the saved size, no larger than that
+    // screen. A saved minimized state becomes normal with noMinimized.
     void RestorePosition(QWidget* window, bool noMinimized);
     void SavePosition(QWidget* window);
 

@@ -3,6 +3,7 @@
 #include "core/ArbouError.h"
 #include "core/Utility.h"
 #include "core/Windows1252.h"
+#include "settings/ToolLogLayout.h"
 #include "settings/windows/Module1Boxes.h"
 #include "settings/windows/QtUserQuestions.h"
 #include "settings/windows/Twips.h"
@@ -33,11 +34,15 @@ constexpr int kTextTop = 0;
 const QString kFilter = QStringLiteral("Log File (*.log;*.txt)|*.log;*.txt");
 const QString kDefaultExt = QStringLiteral("log");
 
-QString toFileText(const QString& shown)
+// The text as a file holds it. The document's raw text keeps no-break
+// spaces (its plain text turns them into blanks) and separates lines with
+// the paragraph separator.
+QString toFileText(const QTextDocument& document)
 {
-    QString text = shown;
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return text;
+    QString text = document.toRawText();
+    text.replace(QChar(QChar::ParagraphSeparator), QStringLiteral("\r\n"));
+    text.replace(QChar(QChar::LineSeparator), QStringLiteral("\r\n"));
+    return ToolLogLayout::CodePageText(text);
 }
 
 } // namespace
@@ -139,7 +144,8 @@ void Log::Clear()
 
 void Log::insertAtCaret(const QString& text)
 {
-    Text1->insertPlainText(text);
+    // The same text a log file holds, so what is shown is what a save writes.
+    Text1->insertPlainText(ToolLogLayout::CodePageText(text));
 }
 
 void Log::Error(const QString& text)
@@ -257,7 +263,7 @@ bool Log::SaveLogFile(const QString& path)
     QSaveFile file(target);
     bool saved = file.open(QIODevice::WriteOnly);
     if (saved) {
-        const QByteArray bytes = Windows1252::encode(toFileText(Text1->toPlainText()));
+        const QByteArray bytes = Windows1252::encode(toFileText(*Text1->document()));
         saved = file.write(bytes) == bytes.size() && file.commit();
     }
     if (!saved) {

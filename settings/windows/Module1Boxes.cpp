@@ -2,7 +2,9 @@
 
 #include "core/ArbouError.h"
 #include "core/Module1.h"
+#include "settings/Preferences.h"
 #include "settings/windows/ArrowPointer.h"
+#include "settings/windows/IUserQuestions.h"
 #include "settings/windows/Twips.h"
 #include "settings/windows/frmErrorMessage.h"
 #include "settings/windows/frmInputBox.h"
@@ -76,6 +78,15 @@ QString ShowInputBox(const QString& prompt, const QString& caption, bool& cancel
         return QString();
     }
     return box.InputText();
+}
+
+bool ShowSettingsFileWarning(IUserQuestions& questions, QWidget* owner)
+{
+    const QString warning = Preferences::SettingsFileWarning();
+    if (warning.isEmpty())
+        return false;
+    questions.ShowMessage(owner, warning, ProgramTitle());
+    return true;
 }
 
 } // namespace Module1

@@ -3,6 +3,7 @@
 #include <QString>
 
 class ArbouError;
+class IUserQuestions;
 class QWidget;
 
 // The program's own message, error and input boxes. Each is modal over its
@@ -29,5 +30,11 @@ void ShowMessage(const QString& text, QWidget* owner = nullptr);
 // returns "" (after OK, cancelled keeps the caller's value).
 QString ShowInputBox(const QString& prompt, const QString& caption, bool& cancelled, QWidget* owner,
                      const QString& defaultText = QString(), int left = -1, int top = -1);
+
+// Tells the user, in a message captioned with the program title, that a
+// settings file cannot be read (Preferences::SettingsFileWarning); returns
+// whether there was anything to tell. The program calls it once at start-up,
+// when its main window is up.
+bool ShowSettingsFileWarning(IUserQuestions& questions, QWidget* owner = nullptr);
 
 } // namespace Module1

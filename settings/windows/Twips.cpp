@@ -1,9 +1,11 @@
 #include "settings/windows/Twips.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Twips
@@ -14,6 +16,8 @@ namespace
 
 constexpr double kTwipsPerInch = 1440.0;
 constexpr double kFallbackDpi = 96.0;
+// The point size the documents' windows were designed with.
+constexpr double kDesignPointSize = 9.75;
 
 const QScreen* screenOf(const QWidget* widget)
 {
@@ -55,6 +59,16 @@ QRect ToPixels(double left, double top, double width, double height, const QWidg
 {
     return QRect(ToPixelsX(left, widget), ToPixelsY(top, widget), ToPixelsX(width, widget),
                  ToPixelsY(height, widget));
+}
+
+QSize ToPixelsForFont(double width, double height, const QWidget* widget)
+{
+    QFont design = widget->font();
+    design.setPointSizeF(kDesignPointSize);
+    const double scale =
+        std::max(1.0, double(widget->fontMetrics().lineSpacing()) / QFontMetrics(design).lineSpacing());
+    return QSize(int(std::lround(ToPixelsX(width, widget) * scale)),
+                 int(std::lround(ToPixelsY(height, widget) * scale)));
 }
 
 double FromPixelsX(int pixels, const QWidget* widget)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 
 class QWidget;
 
@@ -18,6 +19,12 @@ double PerPixelY(const QWidget* widget = nullptr);
 int ToPixelsX(double twips, const QWidget* widget = nullptr);
 int ToPixelsY(double twips, const QWidget* widget = nullptr);
 QRect ToPixels(double left, double top, double width, double height, const QWidget* widget = nullptr);
+
+// A size the documents give in twips for their 9.75 pt design font, in
+// pixels, grown in proportion when the widget's font is larger (never
+// shrunk), so that a large desktop font keeps as many lines and characters in
+// view as the design did.
+QSize ToPixelsForFont(double width, double height, const QWidget* widget);
 
 // Pixels to twips.
 double FromPixelsX(int pixels, const QWidget* widget = nullptr);

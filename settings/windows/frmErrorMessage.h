@@ -11,6 +11,11 @@ class QTextEdit;
 // The program's message box: a read-only, scrollable text with OK and
 // "Copy Text to Clipboard", so the user can paste an error report. Modal;
 // OK hides it, which ends the modal display. Callers set the caption.
+//
+// Laid out by Qt layouts in the designed arrangement (icon at the left, the
+// text beside it, OK under the text's left edge and Copy under its right
+// edge, a status bar along the bottom) and sized from the fonts in use, so
+// no caption is cut at a large desktop font; the size is then fixed.
 class frmErrorMessage : public QDialog
 {
     Q_OBJECT
@@ -30,11 +35,7 @@ class frmErrorMessage : public QDialog
     QPushButton* cmdCopyText;
     QStatusBar* StatusBar1;
 
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-
   private:
-    void layoutControls();
     void copyText();
 
     QString m_message;

@@ -10,6 +10,10 @@ class QPushButton;
 // Asks for one line of text with a prompt, OK and Cancel. OK and Cancel hide
 // the window (ending the modal display), so the caller still reads InputText
 // and Cancelled afterwards.
+//
+// Laid out by Qt layouts in the designed arrangement (the prompt with OK and
+// Cancel stacked at its right, the answer across the bottom) and sized from
+// the fonts in use; the size is then fixed.
 class frmInputBox : public QDialog
 {
     Q_OBJECT

@@ -96,6 +96,9 @@ TEST(Capitalize, CapitalizeWordsAndPlaces)
         {u"stratford upon avon", u"Stratford Upon Avon", u"Stratford Upon Avon"},
         {u"x of of y", u"X Of Of Y", u"X of Of Y"}, // replaced occurrences do not overlap
         {u"near or far", u"Near Or Far", u"near or Far"},
+        // Letters whose other case the code page lacks stay as they are.
+        {u"\u00b5m \u0192oo", u"\u00b5m \u0192oo", u"\u00b5m \u0192oo"},
+        {u"\u00ffves \u0178VES", u"\u0178ves \u0178ves", u"\u0178ves \u0178ves"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Capitalize::CapitalizeWords(u(c.text)), u(c.words)) << u(c.text).toStdString();

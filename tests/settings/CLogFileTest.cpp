@@ -77,6 +77,32 @@ TEST_F(CLogFileTest, LinesAndCountsByteForByte)
     log.CloseFile(); // a second close does nothing
 }
 
+// French locales group thousands with a narrow no-break space, which the
+// log's code page lacks: the count keeps a space the code page has.
+TEST_F(CLogFileTest, ThousandsSeparatorTheCodePageLacksBecomesItsNoBreakSpace)
+{
+    for (const char* name : {"fr_FR", "fr_CH", "fr_BE"}) {
+        const QLocale locale(QString::fromLatin1(name));
+        QLocale::setDefault(locale);
+        CLogFile log;
+        log.OpenOutput(m_dir.filePath("fr.log"));
+        log.CountLine(QStringLiteral("Records"), 1234567);
+        log.LineOut(QStringLiteral("a\u2009b\u202fc d")); // thin and narrow no-break spaces
+        log.CloseFile();
+        const QChar group = locale.groupSeparator().at(0);
+        const QByteArray expectedGroup = group == QChar(0x202f) || group == QChar(0x00a0)
+                                             ? QByteArray("\xa0")
+                                             : QByteArray(1, char(group.unicode()));
+        EXPECT_EQ(contents("fr.log"), "Records=1" + expectedGroup + "234" + expectedGroup +
+                                          "567\r\na\xa0"
+                                          "b\xa0"
+                                          "c d\r\n")
+            << name;
+        EXPECT_EQ(log.Count, 19 + 9); // one character for each space
+    }
+    EXPECT_EQ(QLocale(QStringLiteral("fr_FR")).groupSeparator(), QString(QChar(0x202f)));
+}
+
 TEST_F(CLogFileTest, SummaryWritesOnlyCountersAboveZero)
 {
     CLogFile log;

@@ -3,6 +3,8 @@
 #include "core/ArbouError.h"
 #include "platform/registry/Registry.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -235,6 +237,29 @@ TEST_F(WinRegistryTest, OpenFailuresAndTheCurrentKey)
     r.CloseKey();
     r.CloseKey();
     EXPECT_EQ(errorOf([&] { r.ValueCount(); }).number(), 30261);
+}
+
+// A damaged settings file is refused by every call; the error names the file
+// and the line at fault, so the user can mend it.
+TEST_F(WinRegistryTest, DamagedSettingsFileIsNamedInTheError)
+{
+    const QString path = m_dir.filePath(QStringLiteral("registry-hkcu.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("ArbouRegistry 1\n[Software]\n\"v\"=dword:12\n");
+    }
+    const QString expected = QStringLiteral("The configuration registry database is corrupt.\r\n") +
+                             QDir::toNativeSeparators(path) + QStringLiteral(", line 3: bad value data");
+    WinRegistry r;
+    const ArbouError created =
+        errorOf([&] { r.CreateKey(HKCU, "Software\\Pellmoor", WinRegistry::KEY_ALL_ACCESS, false); });
+    EXPECT_EQ(created.number(), 1009);
+    EXPECT_EQ(created.source(), QStringLiteral("WinRegistry::CreateKey"));
+    EXPECT_EQ(created.description(), expected);
+    const ArbouError opened = errorOf([&] { r.OpenKey(HKCU, "Software", WinRegistry::KEY_READ); });
+    EXPECT_EQ(opened.number(), 1009);
+    EXPECT_EQ(opened.description(), expected);
 }
 
 } // namespace

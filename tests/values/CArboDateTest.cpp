@@ -196,12 +196,13 @@ TEST(CArboDate, MalformedRegularValueIsAConversionError)
         {"FormatDateLong", [&](const QString& v) { dates.FormatDateLong(v); }},
         {"FormatYears", [&](const QString& v) { dates.FormatYears(v); }},
         {"FollowingDate", [&](const QString& v) { dates.FollowingDate(v); }},
+        {"BeforeDate", [&](const QString& v) { dates.BeforeDate(v); }},
         {"FormatTemplate", [&](const QString& v) { templated.FormatTemplate(v); }},
         {"FormatTemplateYears", [&](const QString& v) { templated.FormatTemplateYears(v); }},
     };
     const QString rest = "0312030000000000"; // 12 March, exact, no date 2
-    for (const QString& value : {QString("1185003120"), QString("118500312030000000"), "1 850" + rest,
-                                 "1+850" + rest, "11e03" + rest}) {
+    for (const QString& value : {QString("118500312"), QString("1185003120"), QString("118500312030000000"),
+                                 "1 850" + rest, "1+850" + rest, "11e03" + rest}) {
         ASSERT_EQ(value.size() == 21, !value.startsWith("1185")) << value.toStdString();
         for (const auto& [name, read] : readers)
             EXPECT_EQ(errorOf([&] { read(value); }).number(), 13) << name << " " << value.toStdString();

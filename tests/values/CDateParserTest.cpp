@@ -56,7 +56,11 @@ TEST(CDateParser, ReadsDates)
         {"Jan 1750/51", true, 3, 1750, 1, 0, true},
         {"1699/1700", true, 3, 1699, 0, 0, true},
         {"1850 AD", true, 3, 1850, 0, 0, false},
-        {"45 Jan 99999", true, 3, 99999, 1, 45, false}, // no range is tested here
+        {"12 Jan 99999", true, 3, 99999, 1, 12, false}, // the year is limited by the stored form
+        {"29 Feb 1852", true, 3, 1852, 2, 29, false},
+        {"29 Feb 2000", true, 3, 2000, 2, 29, false},
+        {"29 Feb 1751/52", true, 3, 1751, 2, 29, true}, // the day lies in the later year
+        {"31 Dec 1850", true, 3, 1850, 12, 31, false},
         {"", true, 3, 0, 0, 0, false},
         {"44 BC", false, 3, 0, 0, 0, false},
         {"c 1850", false, 3, 0, 0, 0, false},
@@ -92,6 +96,21 @@ TEST(CDateParser, MalformedDatesNameTheirFault)
         {"1 2 3 4", "Invalid date or date format (1 2 3 4)"},
         {"12/25/1850", "Invalid month in date (12/25/1850)"},
         {"12 Foo 1850", "Invalid month in date (12 Foo 1850)"},
+        // Fragments of a month name are no month.
+        {"12 N 1850", "Invalid month in date (12 N 1850)"},
+        {"12 E 1850", "Invalid month in date (12 E 1850)"},
+        {"5 A 1850", "Invalid month in date (5 A 1850)"},
+        {"12 JA 1850", "Invalid month in date (12 JA 1850)"},
+        // Days the calendar does not have.
+        {"31 Feb 1850", "Invalid day in date (31 Feb 1850)"},
+        {"29 Feb 1850", "Invalid day in date (29 Feb 1850)"},
+        {"29 Feb 1900", "Invalid day in date (29 Feb 1900)"},
+        {"29 Feb 1750/51", "Invalid day in date (29 Feb 1750/51)"},
+        {"45 Jan 1850", "Invalid day in date (45 Jan 1850)"},
+        {"31 Apr 1850", "Invalid day in date (31 Apr 1850)"},
+        {"0 Jan 1850", "Invalid day in date (0 Jan 1850)"},
+        {"Feb 30 1850", "Invalid day in date (Feb 30 1850)"},
+        {"February 30 1850", "Invalid day in date (FEB 30 1850)"},
         {"Jan x 1850", "Invalid day in date (Jan x 1850)"},
         {"September 1850x", "Invalid year in date (SEP 1850x)"}, // a full month name is passed on short
     };
@@ -169,6 +188,7 @@ TEST(CDateParser, YearTooWideForTheStoredFormIsRefused)
         EXPECT_EQ(e.number(), -1);
         EXPECT_EQ(e.source(), "[CArboDate.ArboValuePartial]");
     }
-    // A day the calendar does not have still fits its two positions.
-    EXPECT_EQ(storedDate(parser, dates, "45 Jan 1850"), "118500145030000000000");
+    // A day the calendar does not have is kept as typed.
+    EXPECT_EQ(storedDate(parser, dates, "45 Jan 1850"), "045 Jan 1850");
+    EXPECT_EQ(storedDate(parser, dates, "12 N 1850"), "012 N 1850");
 }

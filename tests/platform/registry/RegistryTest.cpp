@@ -247,10 +247,14 @@ TEST_F(RegistryTest, DamagedFileIsRefusedAndKeptAsItIs)
     }
     HKEY key = 0;
     DWORD disposition = 0;
+    EXPECT_EQ(DamagedHive(),
+              QDir::toNativeSeparators(hkcuFile()) + QStringLiteral(", line 3: bad value data"));
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("Software"), 0, KEY_READ, &key), ERROR_BADDB);
+    EXPECT_EQ(LastErrorDetail(), DamagedHive());
     EXPECT_EQ(
         RegCreateKeyEx(HKEY_CURRENT_USER, QStringLiteral("Other"), 0, KEY_ALL_ACCESS, &key, &disposition),
         ERROR_BADDB);
+    EXPECT_EQ(LastErrorDetail(), DamagedHive());
     QFile file(hkcuFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), damaged);
@@ -264,6 +268,97 @@ TEST_F(RegistryTest, DamagedFileIsRefusedAndKeptAsItIs)
         EXPECT_FALSE(RegistryHiveFile::parse(QByteArray(text), root, &fault)) << text;
         EXPECT_FALSE(fault.isEmpty());
     }
+}
+
+// A file edited by hand may carry blanks and tabs at the ends of its lines,
+// around names, around "=" and inside typed data.
+TEST_F(RegistryTest, BlanksOfAHandEditedFileAreRead)
+{
+    {
+        QFile file(hkcuFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("  ArbouRegistry 1 \r\n"
+                   "\t; a comment \n"
+                   " [ Software \\ Pellmoor\t] \n"
+                   "\t\"Text\" = sz: \"a b \"  \r\n"
+                   "@ =expand_sz:\"x\"\t\n"
+                   "\"Number\"\t=\tdword: 0000002a \n"
+                   "\"Bytes\" = hex: 01 , ff \n"
+                   "\"Typed\" = hex( b ): 00\n");
+    }
+    EXPECT_EQ(DamagedHive(), QString());
+    HKEY key = 0;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("Software\\Pellmoor"), 0, KEY_ALL_ACCESS, &key),
+              ERROR_SUCCESS);
+    DWORD type = 0;
+    LONG code = 0;
+    EXPECT_EQ(DataText(query(key, QStringLiteral("Text"), &type, &code)),
+              QStringLiteral("a b ")); // quoted blanks stay
+    EXPECT_EQ(DataText(query(key, QString(), &type, &code)), QStringLiteral("x"));
+    EXPECT_EQ(type, REG_EXPAND_SZ);
+    EXPECT_EQ(query(key, QStringLiteral("Number"), &type, &code), QByteArray("\x2a\0\0\0", 4));
+    EXPECT_EQ(query(key, QStringLiteral("Bytes"), &type, &code), QByteArray("\x01\xff", 2));
+    EXPECT_EQ(query(key, QStringLiteral("Typed"), &type, &code), QByteArray(1, '\0'));
+    EXPECT_EQ(type, REG_QWORD);
+
+    // A save works and writes the file in its own form; a key name with
+    // blanks at its ends keeps them.
+    ASSERT_EQ(setText(key, QStringLiteral("Text"), QStringLiteral("c")), ERROR_SUCCESS);
+    RegCloseKey(key);
+    RegCloseKey(create(QStringLiteral(" Padded ")));
+    QFile file(hkcuFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    RegistryKeyNode root;
+    QString fault;
+    ASSERT_TRUE(RegistryHiveFile::parse(file.readAll(), root, &fault)) << qPrintable(fault);
+    EXPECT_NE(root.find({QStringLiteral(" Padded ")}), nullptr);
+    EXPECT_EQ(DataText(root.find({QStringLiteral("Software"), QStringLiteral("Pellmoor")})
+                           ->findValue(QStringLiteral("Text"))
+                           ->data),
+              QStringLiteral("c"));
+}
+
+// The reader refuses a file above its size limit, so no change may make one:
+// the change is refused with an account of why and the file stays as it was.
+TEST_F(RegistryTest, ChangeThatWouldOutgrowTheFileIsRefused)
+{
+    RegistryHiveFile hive(hkcuFile(), 200);
+    auto write = [&](const QString& name, qsizetype size) {
+        return hive.update([&](RegistryKeyNode& root, bool& changed) {
+            root.addSubkey(QStringLiteral("K"))->setValue(name, REG_BINARY, QByteArray(size, 'x'));
+            changed = true;
+            return 0;
+        });
+    };
+    ASSERT_EQ(write(QStringLiteral("small"), 4), ERROR_SUCCESS);
+    QFile file(hkcuFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    EXPECT_EQ(write(QStringLiteral("large"), 100), ERROR_CANTWRITE);
+    EXPECT_TRUE(
+        hive.fault().startsWith(QDir::toNativeSeparators(hkcuFile()) + QStringLiteral(": the change")))
+        << qPrintable(hive.fault());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+    // The refused change is not kept in memory either.
+    ASSERT_EQ(hive.refresh(), ERROR_SUCCESS);
+    EXPECT_EQ(hive.root().find({QStringLiteral("K")})->findValue(QStringLiteral("large")), nullptr);
+
+    // Through the registry calls, at the real limit.
+    HKEY key = create(QStringLiteral("K"));
+    const QByteArray huge(RegistryHiveFile::MaxFileSize / 3 + 1, '\x5a'); // three characters a byte
+    EXPECT_EQ(RegSetValueEx(key, QStringLiteral("huge"), REG_BINARY,
+                            reinterpret_cast<const quint8*>(huge.constData()), DWORD(huge.size())),
+              ERROR_CANTWRITE);
+    EXPECT_TRUE(LastErrorDetail().contains(QStringLiteral("larger than"))) << qPrintable(LastErrorDetail());
+    EXPECT_EQ(RegQueryValueEx(key, QStringLiteral("huge"), nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueEx(key, QStringLiteral("small"), nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    RegCloseKey(key);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 // Two programs that each hold the hive in memory and write in turn: each

@@ -1,6 +1,7 @@
 #include "settings/windows/CSizeAndPosition.h"
 #include "core/ArbouError.h"
 #include "settings/Preferences.h"
+#include "settings/windows/ScreenPlacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -96,10 +97,58 @@ TEST_F(CSizeAndPositionTest, KeptOnTheScreen)
     EXPECT_EQ(window.width(), m_screen.width());
     EXPECT_EQ(window.height(), 200);
 
-    // No lower limit: a monitor to the left keeps its negative position.
+    // A window partly left of the screen stays where it was saved.
     store(QStringLiteral("Left"), -6000);
     m_placement.RestoreWindow(&window, true);
     EXPECT_EQ(window.x(), -400);
+
+    // One saved on a monitor that is gone comes back onto the screen, its
+    // title bar below the screen's top.
+    store(QStringLiteral("Left"), -30000);
+    store(QStringLiteral("Top"), -30000);
+    store(QStringLiteral("Width"), 6000);
+    m_placement.RestoreWindow(&window, true);
+    EXPECT_EQ(window.geometry(), QRect(96 - 400, ScreenPlacement::TitleBarHeight(&window), 400, 200));
+}
+
+TEST(ScreenPlacementTest, KeepsTheWindowOnAScreenThatExists)
+{
+    const QRect main(0, 0, 1920, 1080);
+    const QRect left(-1280, 100, 1280, 1024);
+    const QRect right(1920, 0, 1920, 1080);
+    const QSize keep(96, 96);
+    constexpr int title = 20;
+    const struct {
+        const char* what;
+        QRect window;
+        QList<QRect> screens;
+        bool sizable;
+        QRect placed;
+    } cases[] = {
+        {"inside", {100, 100, 800, 600}, {main}, true, {100, 100, 800, 600}},
+        {"on the monitor to the left", {-1000, 300, 800, 600}, {main, left}, true, {-1000, 300, 800, 600}},
+        {"on the monitor to the right", {2500, 100, 800, 600}, {main, right}, true, {2500, 100, 800, 600}},
+        {"left monitor gone", {-1000, 300, 800, 600}, {main}, true, {96 - 800, 300, 800, 600}},
+        {"right monitor gone", {2500, 100, 800, 600}, {main}, true, {1920 - 96, 100, 800, 600}},
+        {"far away to the left",
+         {-30000, -30000, 800, 600},
+         {main, right},
+         true,
+         {96 - 800, title, 800, 600}},
+        {"far below", {100, 5000, 800, 600}, {main}, true, {100, 1080 - 96, 800, 600}},
+        {"title bar above the screen", {100, 5, 800, 600}, {main}, true, {100, title, 800, 600}},
+        {"title bar above the left monitor",
+         {-1000, 50, 800, 600},
+         {main, left},
+         true,
+         {-1000, 120, 800, 600}},
+        {"larger than the screen", {-50, 0, 3000, 2000}, {main}, true, {-50, title, 1920, 1080 - title}},
+        {"fixed size larger than the screen", {-50, 0, 3000, 2000}, {main}, false, {-50, title, 3000, 2000}},
+        {"no screens", {-30000, 0, 800, 600}, {}, true, {-30000, 0, 800, 600}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScreenPlacement::KeepOnScreens(c.window, c.screens, title, keep, c.sizable), c.placed)
+            << c.what;
 }
 
 TEST_F(CSizeAndPositionTest, FixedSizeWindowKeepsItsSize)
@@ -117,7 +166,7 @@ TEST_F(CSizeAndPositionTest, FixedSizeWindowKeepsItsSize)
 TEST_F(CSizeAndPositionTest, SavedStates)
 {
     QWidget window;
-    window.setGeometry(10, 10, 300, 200);
+    window.setGeometry(10, 40, 300, 200);
     window.setWindowState(Qt::WindowMaximized);
     m_placement.SavePosition(&window);
     EXPECT_EQ(read(QStringLiteral("WindowState")), 2);
@@ -125,7 +174,7 @@ TEST_F(CSizeAndPositionTest, SavedStates)
     QWidget maximized;
     m_placement.RestoreWindow(&maximized, true);
     EXPECT_TRUE(maximized.windowState().testFlag(Qt::WindowMaximized));
-    EXPECT_EQ(maximized.geometry(), QRect(10, 10, 300, 200)); // the size it returns to
+    EXPECT_EQ(maximized.geometry(), QRect(10, 40, 300, 200)); // the size it returns to
 
     store(QStringLiteral("WindowState"), 1);
     QWidget minimized;

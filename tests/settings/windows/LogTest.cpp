@@ -1,13 +1,19 @@
 #include "settings/windows/Log.h"
 #include "core/ArbouError.h"
+#include "core/VbFormat.h"
+#include "settings/CLogFile.h"
 #include "tests/settings/windows/FakeQuestions.h"
 #include "tests/settings/windows/ModalDriver.h"
 
 #include <QAction>
 #include <QFile>
+#include <QImage>
+#include <QLocale>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <gtest/gtest.h>
 
@@ -197,15 +203,59 @@ TEST_F(LogTest, UnreadableFileRaises)
     }
 }
 
-TEST_F(LogTest, Screenshot)
+// French locales group thousands with a space the log's code page lacks:
+// the window shows what the log file holds, and a save writes no "?".
+TEST_F(LogTest, CountsShowAsTheLogFileHoldsThem)
+{
+    QLocale::setDefault(QLocale(QStringLiteral("fr_FR")));
+    {
+        CLogFile file;
+        file.OpenOutput(m_dir.filePath(QStringLiteral("fr.log")));
+        file.CountLine(QStringLiteral("Records"), 1234567);
+        file.CloseFile();
+    }
+    m_log.LoadFile(m_dir.filePath(QStringLiteral("fr.log")), 1);
+    m_log.Text1->moveCursor(QTextCursor::End);
+    m_log.LineOut(QStringLiteral("Total=") + VbFormat::FormatCount(1234));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(m_log.Text1->document()->toRawText(),
+              QStringLiteral("Records=1\u00a0234\u00a0567\u2029Total=1\u00a0234\u2029"));
+
+    const QString target = m_dir.filePath(QStringLiteral("saved.log"));
+    m_questions.saveNames = {target};
+    m_log.itmSaveAs->trigger();
+    EXPECT_EQ(readFile(target), QByteArray("Records=1\xa0"
+                                           "234\xa0"
+                                           "567\r\nTotal=1\xa0"
+                                           "234\r\n"));
+}
+
+TEST_F(LogTest, ShowsTheLoadedLog)
 {
     QByteArray text = "2024-03-05 14:05:09 Set Living started\r\nProject: D:\\Arbo\\SAMPLE\r\n";
     for (int i = 1; i <= 12; ++i)
         text += "Person " + QByteArray::number(i * 17) + " set living\r\n";
     text += "*ERROR* Error 53 from [CArboDB.OpenTable]\r\nErrors=1\r\n";
     m_log.LoadFile(writeFile(QStringLiteral("SetLiving.log"), text), 1);
+    m_log.resize(600, 400);
     m_log.show();
-    m_log.grab().save(QStringLiteral("/tmp/arbou-log-window.png"));
+    const QImage shot = m_log.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(m_dir.filePath(QStringLiteral("log-window.png"))));
+
+    // The text box fills the window below the menu bar and its first lines
+    // are drawn: dark pixels on the light ground of the text.
+    EXPECT_TRUE(m_log.menuBar()->isVisible());
+    const QRect textArea(m_log.Text1->viewport()->mapTo(&m_log, QPoint(0, 0)),
+                         m_log.Text1->viewport()->size());
+    ASSERT_TRUE(shot.rect().contains(textArea));
+    int dark = 0;
+    for (int y = textArea.top(); y <= textArea.bottom(); ++y)
+        for (int x = textArea.left(); x <= textArea.right(); ++x)
+            dark += qGray(shot.pixel(x, y)) < 96 ? 1 : 0;
+    EXPECT_GT(dark, 500);
+    EXPECT_EQ(m_log.Text1->document()->firstBlock().text(),
+              QStringLiteral("2024-03-05 14:05:09 Set Living started"));
 }
 
 } // namespace
