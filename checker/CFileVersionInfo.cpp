@@ -9,15 +9,15 @@ namespace
 // The string-table keys in the order of the predefined entries (entry 0,
 // the language, is not a string-table value).
 const char* const kValueKeys[] = {
-    nullptr,         "Comments",         "CompanyName", "FileDescription", "FileVersion",
-    "InternalName",  "LegalCopyright",   "LegalTrademarks", "OriginalFilename", "ProductName",
-    "ProductVersion", "PrivateBuild",    "SpecialBuild", "LegalTrademarks1", "LegalTrademarks2",
+    nullptr,          "Comments",       "CompanyName",     "FileDescription",  "FileVersion",
+    "InternalName",   "LegalCopyright", "LegalTrademarks", "OriginalFilename", "ProductName",
+    "ProductVersion", "PrivateBuild",   "SpecialBuild",    "LegalTrademarks1", "LegalTrademarks2",
 };
 
 const char* const kNames[] = {
-    "Language",          "Comments",      "Company Name",    "File Description", "File Version",
-    "Internal Name",     "Legal Copyright", "Legal Trademarks", "Original Filename", "Product Name",
-    "Product Version",   "Private Build", "Special Build",   "LegalTrademarks1", "LegalTrademarks2",
+    "Language",        "Comments",        "Company Name",     "File Description",  "File Version",
+    "Internal Name",   "Legal Copyright", "Legal Trademarks", "Original Filename", "Product Name",
+    "Product Version", "Private Build",   "Special Build",    "LegalTrademarks1",  "LegalTrademarks2",
 };
 
 quint16 lowWord(quint32 value)
@@ -46,12 +46,18 @@ QString queryString(const QByteArray& resource, const QString& path)
 QString osName(quint32 os)
 {
     switch (os) {
-    case 0x10001: return QStringLiteral("DOS-Win16");
-    case 0x10004: return QStringLiteral("DOS-Win32");
-    case 0x20002: return QStringLiteral("OS/2-16 PM-16");
-    case 0x30003: return QStringLiteral("OS/2-16 PM-32");
-    case 0x40004: return QStringLiteral("NT-Win32");
-    default: return QStringLiteral("Unknown");
+    case 0x10001:
+        return QStringLiteral("DOS-Win16");
+    case 0x10004:
+        return QStringLiteral("DOS-Win32");
+    case 0x20002:
+        return QStringLiteral("OS/2-16 PM-16");
+    case 0x30003:
+        return QStringLiteral("OS/2-16 PM-32");
+    case 0x40004:
+        return QStringLiteral("NT-Win32");
+    default:
+        return QStringLiteral("Unknown");
     }
 }
 
@@ -88,8 +94,8 @@ QString CFileVersionInfo::HexPadded(quint32 value, int width)
 
 QString CFileVersionInfo::VersionText(quint32 high, quint32 low)
 {
-    const QString head = QString::number(highWord(high)) + QLatin1Char('.') + padded(lowWord(high), 2) +
-                         QLatin1Char('.');
+    const QString head =
+        QString::number(highWord(high)) + QLatin1Char('.') + padded(lowWord(high), 2) + QLatin1Char('.');
     if (highWord(low) == 0)
         return head + padded(lowWord(low), 4);
     return head + padded(highWord(low), 2) + padded(lowWord(low), 2);
@@ -113,11 +119,13 @@ void CFileVersionInfo::Refresh()
         const quint32 flags = info.u32(28).value_or(0);
         const quint32 type = info.u32(36).value_or(0);
         const quint32 subtype = info.u32(40).value_or(0);
-        m_verStructure = QString::number(highWord(structure)) + QLatin1Char('.') + QString::number(lowWord(structure));
+        m_verStructure =
+            QString::number(highWord(structure)) + QLatin1Char('.') + QString::number(lowWord(structure));
         m_verFile = VersionText(info.u32(8).value_or(0), info.u32(12).value_or(0));
         m_verProduct = VersionText(info.u32(16).value_or(0), info.u32(20).value_or(0));
 
-        static const char* const flagWords[] = {"Debug ", "PreRel ", "Patched ", "Private ", "Info ", "Special "};
+        static const char* const flagWords[] = {"Debug ",   "PreRel ", "Patched ",
+                                                "Private ", "Info ",   "Special "};
         QString words;
         for (int bit = 0; bit < 6; ++bit) {
             if (flags & (1u << bit))
@@ -127,13 +135,17 @@ void CFileVersionInfo::Refresh()
         m_fileOS = osName(info.u32(32).value_or(0));
 
         switch (type) {
-        case 1: m_fileType = QStringLiteral("Application"); break;
-        case 2: m_fileType = QStringLiteral("DLL"); break;
+        case 1:
+            m_fileType = QStringLiteral("Application");
+            break;
+        case 2:
+            m_fileType = QStringLiteral("DLL");
+            break;
         case 3: {
             m_fileType = QStringLiteral("Driver");
-            static const char* const drivers[] = {"Unknown",      "Printer drv", "Keyboard drv", "Language drv",
-                                                  "Display drv",  "Mouse drv",   "Network drv",  "System drv",
-                                                  "Installable",  "Sound drv",   "Comm drv"};
+            static const char* const drivers[] = {
+                "Unknown",     "Printer drv", "Keyboard drv", "Language drv", "Display drv", "Mouse drv",
+                "Network drv", "System drv",  "Installable",  "Sound drv",    "Comm drv"};
             if (subtype <= 10)
                 m_fileSubType = QString::fromLatin1(drivers[subtype]);
             break;
@@ -145,13 +157,20 @@ void CFileVersionInfo::Refresh()
                 m_fileSubType = QString::fromLatin1(fonts[subtype - 1]);
             break;
         }
-        case 5: m_fileType = QStringLiteral("VxD"); break;
-        case 7: m_fileType = QStringLiteral("Lib"); break;
-        default: m_fileType = QStringLiteral("Unknown"); break;
+        case 5:
+            m_fileType = QStringLiteral("VxD");
+            break;
+        case 7:
+            m_fileType = QStringLiteral("Lib");
+            break;
+        default:
+            m_fileType = QStringLiteral("Unknown");
+            break;
         }
     }
 
-    const auto translation = VersionResource::VerQueryValue(resource, QStringLiteral("\\VarFileInfo\\Translation"));
+    const auto translation =
+        VersionResource::VerQueryValue(resource, QStringLiteral("\\VarFileInfo\\Translation"));
     if (!translation || translation->bytes.size() < 4)
         return;
     const quint32 first = ByteView(translation->bytes).u32(0).value_or(0);

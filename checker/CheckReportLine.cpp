@@ -7,8 +7,9 @@ constexpr int kLabelWidth = 32;
 
 QString CheckReportLine(const QString& label, const QString& value)
 {
-    const QString head =
-        label.isEmpty() ? QString(kLabelWidth, QLatin1Char(' ')) : label.left(kLabelWidth).leftJustified(kLabelWidth, QLatin1Char('.'));
+    const QString head = label.isEmpty()
+                             ? QString(kLabelWidth, QLatin1Char(' '))
+                             : label.left(kLabelWidth).leftJustified(kLabelWidth, QLatin1Char('.'));
     return head + value + QStringLiteral("\r\n");
 }
 

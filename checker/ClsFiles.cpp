@@ -74,7 +74,8 @@ Registry::LONG readText(Registry::HKEY key, const QString& name, QString* text)
 Registry::LONG writeText(Registry::HKEY key, const QString& name, const QString& text)
 {
     const QByteArray data = Registry::TextData(text);
-    return Registry::RegSetValueEx(key, name, Registry::REG_SZ, reinterpret_cast<const quint8*>(data.constData()),
+    return Registry::RegSetValueEx(key, name, Registry::REG_SZ,
+                                   reinterpret_cast<const quint8*>(data.constData()),
                                    Registry::DWORD(data.size()));
 }
 
@@ -108,16 +109,26 @@ ClsFiles::~ClsFiles()
 QString ClsFiles::RegistryErrorText(qint32 code)
 {
     switch (code) {
-    case 2: return QStringLiteral("Bad key or value name.");
-    case 5: return QStringLiteral("Access denied.");
-    case 14: return QStringLiteral("Out of memory.");
-    case 87: return QStringLiteral("Invalid parameter.");
-    case 1009: return QStringLiteral("Bad data buffer.");
-    case 1010: return QStringLiteral("Bad key.");
-    case 1011: return QStringLiteral("Cannot open.");
-    case 1012: return QStringLiteral("Cannot read.");
-    case 1013: return QStringLiteral("Cannot write.");
-    default: return QStringLiteral("Unrecognized error.");
+    case 2:
+        return QStringLiteral("Bad key or value name.");
+    case 5:
+        return QStringLiteral("Access denied.");
+    case 14:
+        return QStringLiteral("Out of memory.");
+    case 87:
+        return QStringLiteral("Invalid parameter.");
+    case 1009:
+        return QStringLiteral("Bad data buffer.");
+    case 1010:
+        return QStringLiteral("Bad key.");
+    case 1011:
+        return QStringLiteral("Cannot open.");
+    case 1012:
+        return QStringLiteral("Cannot read.");
+    case 1013:
+        return QStringLiteral("Cannot write.");
+    default:
+        return QStringLiteral("Unrecognized error.");
     }
 }
 
@@ -203,7 +214,8 @@ void ClsFiles::RemoveEntry(qint16 position)
 const ClsFile& ClsFiles::Item(qint16 position) const
 {
     if (position < 1 || position > Count())
-        raise(ErrInvalidIndex, QStringLiteral("Collection item index is invalid"), QStringLiteral("ClsFiles::Item"));
+        raise(ErrInvalidIndex, QStringLiteral("Collection item index is invalid"),
+              QStringLiteral("ClsFiles::Item"));
     return m_entries.at(position - 1);
 }
 
@@ -215,7 +227,8 @@ void ClsFiles::Clear()
 void ClsFiles::setMaxEntries(qint16 value)
 {
     if (value <= 0)
-        raise(ErrNotPositive, QStringLiteral("Must be positive integer."), QStringLiteral("ClsFiles::LetMaxEntries"));
+        raise(ErrNotPositive, QStringLiteral("Must be positive integer."),
+              QStringLiteral("ClsFiles::LetMaxEntries"));
     while (Count() > value)
         m_entries.removeLast();
     if (value < m_maxEntries)
@@ -226,7 +239,8 @@ void ClsFiles::setMaxEntries(qint16 value)
 void ClsFiles::setLastFolder(const QString& folder)
 {
     if (!fileSearchFinds(folder))
-        raise(ErrInvalidPath, QStringLiteral("The path is invalid."), QStringLiteral("ClsFiles::LetLastFolder"));
+        raise(ErrInvalidPath, QStringLiteral("The path is invalid."),
+              QStringLiteral("ClsFiles::LetLastFolder"));
     m_lastFolder = folder;
 }
 
@@ -245,7 +259,8 @@ void ClsFiles::setMaxLength(qint16 value)
 void ClsFiles::ShortHand(qint32 position)
 {
     if (position < 1 || position > Count())
-        raise(ErrInvalidIndex, QStringLiteral("Invalid item index parameter."), QStringLiteral("ClsFiles::ShortHand"));
+        raise(ErrInvalidIndex, QStringLiteral("Invalid item index parameter."),
+              QStringLiteral("ClsFiles::ShortHand"));
     ClsFile& entry = m_entries[position - 1];
     const auto form = CRecentFiles::ShortenPath(entry.Fullpath, m_maxLength, position, entry.ShortStr,
                                                 QStringLiteral("ClsFiles::Shorthand"));
@@ -260,7 +275,8 @@ void ClsFiles::setRegKey(const QString& key)
         load(key);
     } catch (const ArbouError& e) {
         m_loaded = false;
-        throw ArbouError(e.number(), QStringLiteral("ClsFiles::LetRegKey"), e.description() + QStringLiteral(" LetRegkey"));
+        throw ArbouError(e.number(), QStringLiteral("ClsFiles::LetRegKey"),
+                         e.description() + QStringLiteral(" LetRegkey"));
     }
 }
 
@@ -335,8 +351,9 @@ void ClsFiles::save()
     Registry::LONG rc;
     if (m_createKey) {
         Registry::DWORD disposition = 0;
-        rc = Registry::RegCreateKeyEx(Registry::HKEY_CURRENT_USER, m_regKey, Registry::REG_OPTION_NON_VOLATILE,
-                                      Registry::KEY_ALL_ACCESS, &open.handle, &disposition);
+        rc =
+            Registry::RegCreateKeyEx(Registry::HKEY_CURRENT_USER, m_regKey, Registry::REG_OPTION_NON_VOLATILE,
+                                     Registry::KEY_ALL_ACCESS, &open.handle, &disposition);
     } else {
         rc = Registry::RegOpenKeyEx(Registry::HKEY_CURRENT_USER, m_regKey, 0, Registry::KEY_ALL_ACCESS,
                                     &open.handle);

@@ -23,7 +23,8 @@ Form1::Form1(CheckSettings settings, QWidget* parent) : QMainWindow(parent), m_c
     mnuFile->addSeparator();
     itmExit = mnuFile->addAction(QStringLiteral("E&xit"));
     connect(itmTestOutlook, &QAction::triggered, this, &Form1::CheckOutlook);
-    connect(itmTraceRoute, &QAction::triggered, this, [this] { runNetworkCommand(&NetworkCommand::TraceRoute); });
+    connect(itmTraceRoute, &QAction::triggered, this,
+            [this] { runNetworkCommand(&NetworkCommand::TraceRoute); });
     connect(itmPing, &QAction::triggered, this, [this] { runNetworkCommand(&NetworkCommand::Ping); });
     connect(itmExit, &QAction::triggered, this, &QWidget::close);
 

@@ -25,8 +25,8 @@ LocaleSettings LocaleSettings::FromSystem()
     const char* name = std::setlocale(LC_NUMERIC, nullptr);
     QString localeName = name ? QString::fromLocal8Bit(name) : QString();
     localeName = localeName.section(QLatin1Char('.'), 0, 0);
-    const QLocale threadLocale(localeName.isEmpty() || localeName == QStringLiteral("POSIX") ? QStringLiteral("C")
-                                                                                             : localeName);
+    const QLocale threadLocale(
+        localeName.isEmpty() || localeName == QStringLiteral("POSIX") ? QStringLiteral("C") : localeName);
     settings.thread.lcid = CFloatNoLocale(threadLocale).ThreadLCID();
     if (const std::lconv* conv = std::localeconv()) {
         settings.thread.decimal = QString::fromLocal8Bit(conv->decimal_point);

@@ -63,7 +63,8 @@ NetworkCommand NetworkCommand::TraceRoute(const QString& host)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("traceroute")).isEmpty() &&
         !QStandardPaths::findExecutable(QStringLiteral("tracepath")).isEmpty())
-        return NetworkCommand{QStringLiteral("tracepath"), {QStringLiteral("-m"), QString::number(kMaxHops), host}};
+        return NetworkCommand{QStringLiteral("tracepath"),
+                              {QStringLiteral("-m"), QString::number(kMaxHops), host}};
     return NetworkCommand{QStringLiteral("traceroute"),
                           {QStringLiteral("-m"), QString::number(kMaxHops), QStringLiteral("-w"),
                            QString::number(kWaitSeconds), QStringLiteral("-q"), QStringLiteral("1"), host}};

@@ -35,13 +35,14 @@ namespace
 const QString kWebloomKey = QStringLiteral("Software\\Pellmoor\\Webloom");
 
 // The script engine's in-process server, under both of its registrations.
-const QString kScriptEngineKey = QStringLiteral("CLSID\\{B54F3741-5B07-11cf-A4B0-00AA004A55E8}\\InprocServer32");
+const QString kScriptEngineKey =
+    QStringLiteral("CLSID\\{B54F3741-5B07-11cf-A4B0-00AA004A55E8}\\InprocServer32");
 const QString kScriptEngineUserKey =
     QStringLiteral("Software\\Classes\\CLSID\\{B54F3741-5B07-11CF-A4B0-00AA004A55E8}\\InprocServer32");
 const QString kScriptEngineKey64 =
     QStringLiteral("Wow6432Node\\CLSID\\{B54F3741-5B07-11cf-A4B0-00AA004A55E8}\\InprocServer32");
-const QString kScriptEngineUserKey64 =
-    QStringLiteral("Software\\Classes\\Wow6432Node\\CLSID\\{B54F3741-5B07-11CF-A4B0-00AA004A55E8}\\InprocServer32");
+const QString kScriptEngineUserKey64 = QStringLiteral(
+    "Software\\Classes\\Wow6432Node\\CLSID\\{B54F3741-5B07-11CF-A4B0-00AA004A55E8}\\InprocServer32");
 const QString kWindowsVersionKey = QStringLiteral("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion");
 
 // A double as the run time shows it in the user's locale: up to 15
@@ -56,14 +57,17 @@ QString plainNumber(double value, const QLocale& locale)
 QString registryText(const QVariant& value)
 {
     switch (value.metaType().id()) {
-    case QMetaType::QString: return value.toString();
-    case QMetaType::Int: return QString::number(value.toInt());
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::Int:
+        return QString::number(value.toInt());
     case QMetaType::QByteArray: {
         // Bytes read as text take two bytes per character.
         const QByteArray bytes = value.toByteArray();
         return QString(reinterpret_cast<const QChar*>(bytes.constData()), bytes.size() / 2);
     }
-    default: return QString();
+    default:
+        return QString();
     }
 }
 
@@ -89,10 +93,11 @@ void modCheck::RunSequence()
     Module1::Strings();
 
     ReportLine(QStringLiteral("Title"), m_settings.title);
-    ReportLine(QStringLiteral("Version"), QString::number(m_settings.versionMajor) + QLatin1Char('.') +
-                                              QStringLiteral("%1").arg(m_settings.versionMinor, 2, 10, QLatin1Char('0')) +
-                                              QLatin1Char('.') +
-                                              QStringLiteral("%1").arg(m_settings.versionRevision, 4, 10, QLatin1Char('0')));
+    ReportLine(QStringLiteral("Version"),
+               QString::number(m_settings.versionMajor) + QLatin1Char('.') +
+                   QStringLiteral("%1").arg(m_settings.versionMinor, 2, 10, QLatin1Char('0')) +
+                   QLatin1Char('.') +
+                   QStringLiteral("%1").arg(m_settings.versionRevision, 4, 10, QLatin1Char('0')));
     const QString folder = FileFunctions::AddTrailingBackslash(m_settings.programFolder);
     ReportLine(QStringLiteral("Path"), folder);
 
@@ -146,9 +151,9 @@ void modCheck::RunSequence()
     CheckLocaleNumbers();
     for (const char* version : {"7", "8", "9"}) {
         const QString arbo = QStringLiteral("Arbo v") + QLatin1String(version);
-        const QString installPath =
-            ReportRegistryValue(WinRegistry::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Quarrow Software\\") + arbo,
-                                QStringLiteral("InstallPath"), arbo + QStringLiteral(" Install Path"));
+        const QString installPath = ReportRegistryValue(
+            WinRegistry::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Quarrow Software\\") + arbo,
+            QStringLiteral("InstallPath"), arbo + QStringLiteral(" Install Path"));
         ReportFileVersion(installPath, QStringLiteral("plotvane.exe"));
     }
 }
@@ -285,7 +290,8 @@ qint32 modCheck::ReportFileVersion(const QString& folder, const QString& fileNam
     try {
         // An empty folder (a missing install path) is reported as a missing
         // file at once rather than looked for in the current folder.
-        const QString path = folder.isEmpty() ? QString() : FileFunctions::AddTrailingBackslash(folder) + fileName;
+        const QString path =
+            folder.isEmpty() ? QString() : FileFunctions::AddTrailingBackslash(folder) + fileName;
         if (path.isEmpty() || !fso.FileExists(path))
             RunTimeError::raise(RunTimeError::FileNotFound, QStringLiteral("GetFile"));
         const QString resolved = fso.ResolvePath(path);
@@ -425,7 +431,9 @@ void modCheck::CheckLocaleNumbers()
             pending = e;
         }
     };
-    auto errorValue = [](const ArbouError& e) { return QString::number(e.number()) + QLatin1Char(' ') + e.description(); };
+    auto errorValue = [](const ArbouError& e) {
+        return QString::number(e.number()) + QLatin1Char(' ') + e.description();
+    };
 
     const CFloatNoLocale numbers(locales.userLocale);
     const struct {
@@ -440,8 +448,12 @@ void modCheck::CheckLocaleNumbers()
     for (int i = 0; i < 4; ++i) {
         pending.reset();
         QString text = QStringLiteral("LCID=") + QString::number(table[i].locale.lcid);
-        attempt([&] { text += QStringLiteral(", Decimal=") + QuoteSeparator(VbFormat::Trim(table[i].locale.decimal)); });
-        attempt([&] { text += QStringLiteral(", Thousand=") + QuoteSeparator(VbFormat::Trim(table[i].locale.thousand)); });
+        attempt([&] {
+            text += QStringLiteral(", Decimal=") + QuoteSeparator(VbFormat::Trim(table[i].locale.decimal));
+        });
+        attempt([&] {
+            text += QStringLiteral(", Thousand=") + QuoteSeparator(VbFormat::Trim(table[i].locale.thousand));
+        });
         ReportLine(QLatin1String(table[i].name) + QStringLiteral(" Locale"), text);
         if (pending)
             ReportLine(QStringLiteral("Error on iLocale=") + QString::number(i), errorValue(*pending));
@@ -452,7 +464,8 @@ void modCheck::CheckLocaleNumbers()
     attempt([&] { text += QStringLiteral(", Decimal=") + QuoteSeparator(numbers.ThreadDecimal()); });
     attempt([&] { text += QStringLiteral(", Thousand=") + QuoteSeparator(numbers.ThreadThousand()); });
     ReportLine(QStringLiteral("CFloatNoLocale"), text);
-    ReportLine(QStringLiteral(" Convert"), numbers.ConvertToUS() ? QStringLiteral("True") : QStringLiteral("False"));
+    ReportLine(QStringLiteral(" Convert"),
+               numbers.ConvertToUS() ? QStringLiteral("True") : QStringLiteral("False"));
     if (pending)
         ReportLine(QStringLiteral("FloatNoLocale Convert"), QStringLiteral("Error ") + errorValue(*pending));
 

@@ -18,12 +18,12 @@ class WinRegistry;
 class modCheck
 {
   public:
-    static const QString Failed;         // "***FAILED***"
-    static const QString NotFound;       // "***Not found***"
-    static const QString OK;             // "OK"
-    static const QString NoRegistry;     // "***Could not create instance of WinRegistry***"
-    static const QString KeyNotOpened;   // "***Could not open key***"
-    static const QString ValueNotRead;   // "***Could not read value***"
+    static const QString Failed;       // "***FAILED***"
+    static const QString NotFound;     // "***Not found***"
+    static const QString OK;           // "OK"
+    static const QString NoRegistry;   // "***Could not create instance of WinRegistry***"
+    static const QString KeyNotOpened; // "***Could not open key***"
+    static const QString ValueNotRead; // "***Could not read value***"
 
     explicit modCheck(CheckSettings settings);
     ~modCheck();
@@ -39,7 +39,8 @@ class modCheck
     void ReportLine(const QString& label, const QString& value);
     void ReportError(const ArbouError& error);
     QString ReportEnvironmentValue(const QString& name);
-    QString ReportRegistryValue(qint32 hive, const QString& key, const QString& valueName, const QString& label);
+    QString ReportRegistryValue(qint32 hive, const QString& key, const QString& valueName,
+                                const QString& label);
     void ReportObjectCreation(const QString& progID, const QString& label);
     bool ReportXMLDocument(const QString& progID);
     void ReportFileSystemObject();

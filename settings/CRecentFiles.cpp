@@ -255,8 +255,8 @@ void CRecentFiles::ShortHand(qint32 position)
         raiseList(ErrInvalidIndex, QStringLiteral("Invalid item index parameter."),
                   QStringLiteral("CRecentFiles::ShortHand"));
     CRecentFile& entry = m_entries[position - 1];
-    const ShortForm form =
-        ShortenPath(entry.Fullpath, m_maxLength, position, entry.ShortPath, QStringLiteral("CRecentFiles::Shorthand"));
+    const ShortForm form = ShortenPath(entry.Fullpath, m_maxLength, position, entry.ShortPath,
+                                       QStringLiteral("CRecentFiles::Shorthand"));
     entry.ShortPath = form.shortPath;
     if (position == 1)
         m_lastFolder = form.folder;

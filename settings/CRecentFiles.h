@@ -66,8 +66,8 @@ class CRecentFiles : public QObject
         QString shortPath;
         QString folder;
     };
-    static ShortForm ShortenPath(const QString& path, qint16 maxLength, qint32 position, const QString& current,
-                                 const QString& errorSource);
+    static ShortForm ShortenPath(const QString& path, qint16 maxLength, qint32 position,
+                                 const QString& current, const QString& errorSource);
 
     // The entries in order, for range-for loops.
     QList<CRecentFile>::const_iterator begin() const { return m_entries.cbegin(); }

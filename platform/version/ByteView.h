@@ -11,7 +11,9 @@
 class ByteView
 {
   public:
-    explicit ByteView(QByteArrayView bytes, bool bigEndian = false) : m_bytes(bytes), m_bigEndian(bigEndian) {}
+    explicit ByteView(QByteArrayView bytes, bool bigEndian = false) : m_bytes(bytes), m_bigEndian(bigEndian)
+    {
+    }
 
     qint64 size() const { return m_bytes.size(); }
     QByteArrayView bytes() const { return m_bytes; }

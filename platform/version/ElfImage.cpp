@@ -23,7 +23,9 @@ struct SectionHeader {
 
 std::optional<QByteArrayView> FindSection(QByteArrayView bytes, const QByteArray& name)
 {
-    if (bytes.size() < 0x40 || bytes.first(4) != QByteArrayView("\x7F" "ELF", 4))
+    if (bytes.size() < 0x40 || bytes.first(4) != QByteArrayView("\x7F"
+                                                                "ELF",
+                                                                4))
         return std::nullopt;
     const quint8 elfClass = quint8(bytes[4]);
     if (elfClass != kClass32 && elfClass != kClass64)
@@ -36,8 +38,8 @@ std::optional<QByteArrayView> FindSection(QByteArrayView bytes, const QByteArray
     const auto count = view.u16(is64 ? 0x3C : 0x30);
     const auto namesIndex = view.u16(is64 ? 0x3E : 0x32);
     const quint16 minimumEntry = is64 ? 40 : 24;
-    if (!tableOffset || *tableOffset == 0 || !entrySize || *entrySize < minimumEntry || !count || !namesIndex ||
-        *namesIndex >= *count || !view.contains(*tableOffset, quint64(*count) * *entrySize))
+    if (!tableOffset || *tableOffset == 0 || !entrySize || *entrySize < minimumEntry || !count ||
+        !namesIndex || *namesIndex >= *count || !view.contains(*tableOffset, quint64(*count) * *entrySize))
         return std::nullopt;
 
     auto header = [&](quint16 index) -> std::optional<SectionHeader> {

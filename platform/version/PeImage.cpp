@@ -90,7 +90,8 @@ std::optional<QByteArrayView> FindVersionResource(QByteArrayView bytes)
     if (bytes.size() < 2 || bytes[0] != 'M' || bytes[1] != 'Z')
         return std::nullopt;
     const auto peOffset = view.u32(kPeOffsetField);
-    if (!peOffset || !view.contains(*peOffset, 4) || bytes.sliced(*peOffset, 4) != QByteArrayView("PE\0\0", 4))
+    if (!peOffset || !view.contains(*peOffset, 4) ||
+        bytes.sliced(*peOffset, 4) != QByteArrayView("PE\0\0", 4))
         return std::nullopt;
     const quint64 coff = quint64(*peOffset) + 4;
     const auto sectionCount = view.u16(coff + 2), optionalSize = view.u16(coff + 16);

@@ -80,8 +80,8 @@ constexpr Writer write(const Info& info)
 {
     Writer w;
     const std::size_t root = w.begin(u"VS_VERSION_INFO", 52, 0);
-    w.u32(0xFEEF04BDu);                                 // signature
-    w.u32(0x00010000u);                                 // structure version 1.0
+    w.u32(0xFEEF04BDu);                                  // signature
+    w.u32(0x00010000u);                                  // structure version 1.0
     w.u32(std::uint32_t(info.major) << 16 | info.minor); // file version, high half
     w.u32(std::uint32_t(info.patch) << 16 | info.build); // file version, low half
     w.u32(std::uint32_t(info.major) << 16 | info.minor); // product version

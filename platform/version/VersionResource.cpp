@@ -174,9 +174,9 @@ QString VerLanguageName(quint16 language)
         for (const QLocale& locale : locales) {
             const qint32 lcid = CFloatNoLocale(locale).ThreadLCID();
             if (lcid > 0 && lcid != 0x1000 && lcid != 0x007F && !table.contains(quint16(lcid)))
-                table.insert(quint16(lcid), QLocale::languageToString(locale.language()) + QStringLiteral(" (") +
-                                                QLocale::territoryToString(locale.territory()) +
-                                                QStringLiteral(")"));
+                table.insert(quint16(lcid),
+                             QLocale::languageToString(locale.language()) + QStringLiteral(" (") +
+                                 QLocale::territoryToString(locale.territory()) + QStringLiteral(")"));
         }
         return table;
     }();
