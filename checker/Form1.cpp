@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScreen>
 
 Form1::Form1(CheckSettings settings, QWidget* parent) : QMainWindow(parent), m_check(std::move(settings))
 {
@@ -41,8 +42,11 @@ Form1::Form1(CheckSettings settings, QWidget* parent) : QMainWindow(parent), m_c
     // The first size gives the report's 32-character labels and their values
     // room at the font in use.
     const QFontMetrics metrics(font);
-    resize(qMax(Twips::ToPixelsX(9945, this), metrics.horizontalAdvance(QLatin1Char('M')) * 96),
-           qMax(Twips::ToPixelsY(7035, this), metrics.lineSpacing() * 36));
+    QSize size(qMax(Twips::ToPixelsX(9945, this), metrics.horizontalAdvance(QLatin1Char('M')) * 96),
+               qMax(Twips::ToPixelsY(7035, this), metrics.lineSpacing() * 36));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size);
 
     m_check.RunSequence();
     showReport();
