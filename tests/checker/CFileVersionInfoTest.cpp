@@ -1,8 +1,10 @@
 #include "checker/CFileVersionInfo.h"
+#include "platform/version/VersionResource.h"
 #include "tests/support/PeFileBuilder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -169,6 +171,19 @@ TEST_F(CFileVersionInfoTest, OurOwnExecutable)
     EXPECT_EQ(info.FileDescription(), "Auxlet Program System Check");
     EXPECT_EQ(info.FileType(), "Application");
     EXPECT_EQ(info.Language(), "English (United States)");
+}
+
+// binutils finds the same bytes in the same section.
+TEST_F(CFileVersionInfoTest, SectionAgreesWithObjcopy)
+{
+    const QString out = m_dir.filePath("section.bin");
+    QProcess objcopy;
+    objcopy.start("objcopy", {"-O", "binary", "--only-section=.arbou_version", SYSVET_EXECUTABLE, out});
+    ASSERT_TRUE(objcopy.waitForFinished(20000));
+    ASSERT_EQ(objcopy.exitCode(), 0);
+    QFile extracted(out);
+    ASSERT_TRUE(extracted.open(QIODevice::ReadOnly));
+    EXPECT_EQ(extracted.readAll(), VersionResource::GetFileVersionInfo(SYSVET_EXECUTABLE));
 }
 
 TEST(CFileVersionInfoHex, HexPadded)
