@@ -43,12 +43,4 @@ std::unique_ptr<ComObject> CreateObject(const QString& progID)
     RunTimeError::raise(RunTimeError::CannotCreateObject);
 }
 
-QStringList KnownProgIDs()
-{
-    QStringList ids;
-    for (const Entry& entry : table())
-        ids << QString::fromUtf16(entry.progID);
-    return ids;
-}
-
 } // namespace ComObjects

@@ -3,7 +3,6 @@
 #include "platform/com/ComObject.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 
@@ -22,8 +21,5 @@ namespace ComObjects
 {
 
 std::unique_ptr<ComObject> CreateObject(const QString& progID);
-
-// The ProgIDs CreateObject knows, in the order above.
-QStringList KnownProgIDs();
 
 } // namespace ComObjects
