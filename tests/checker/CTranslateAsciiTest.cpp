@@ -1,5 +1,6 @@
 #include "checker/CTranslateAscii.h"
 #include "checker/CTimingPC.h"
+#include "core/VbFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,9 @@ TEST(CTimingPCTest, WaitsAndMeasures)
     EXPECT_GE(timing.ElapsedMilliseconds(), 3.0);
     EXPECT_TRUE(timing.ElapsedText().endsWith(" msec"));
     EXPECT_TRUE(timing.ElapsedText().contains('.'));
+    // The picture of ElapsedText groups thousands and keeps three decimals.
+    EXPECT_EQ(VbFormat::Format(1234.5678, "#,0.000", QLocale(QLocale::English, QLocale::UnitedStates)),
+              "1,234.568");
 }
 
 } // namespace
