@@ -9,12 +9,13 @@ namespace
 {
 
 // JavaScript's escapes (\xhh, \uhhhh, \u{...}), a back-reference to an unset
-// group matching the empty text, "$" at the very end only, "[]" and "[^]" as
-// JavaScript reads them. UTF mode makes case-insensitive matching fold all of
+// group matching the empty text, "$" at the very end only. A "]" right after
+// "[" or "[^" is a literal, as the script engine reads it: the program's own
+// patterns depend on "[^]]" meaning "anything but ]". UTF mode makes case-insensitive matching fold all of
 // Unicode; invalid-UTF mode keeps lone surrogates from failing the match. No
 // PCRE2_UCP, so \w, \d and \b stay ASCII.
-constexpr uint32_t kCompileOptions = PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF | PCRE2_DOLLAR_ENDONLY |
-                                     PCRE2_ALLOW_EMPTY_CLASS | PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
+constexpr uint32_t kCompileOptions =
+    PCRE2_ALT_BSUX | PCRE2_MATCH_UNSET_BACKREF | PCRE2_DOLLAR_ENDONLY | PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
 
 PCRE2_SPTR16 units(const QString& text)
 {

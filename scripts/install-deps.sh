@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev libqt6printsupport6 qt6-qpa-plugins libgl-dev
   libpcre2-dev libxml2-dev libxslt1-dev libexiv2-dev qt6-image-formats-plugins
   xvfb xauth fonts-dejavu-core
-  python3-dbf pgdbf libdbd-xbase-perl
+  python3-dbf pgdbf libdbd-xbase-perl python3-pefile
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 missing=()

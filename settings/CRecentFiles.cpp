@@ -249,21 +249,29 @@ void CRecentFiles::setMaxLength(qint16 value)
     });
 }
 
-// Fits a path into MaxLength characters for the menu: the path itself when
-// it fits; else as much of the folder as fits, "..." and the file name; else
-// the file name alone with what room is left for dots; else the start of the
-// file name and "...". Both "\" and "/" separate folders, so stored Windows
-// paths and native paths shorten alike.
 void CRecentFiles::ShortHand(qint32 position)
 {
     if (position < 1 || position > Count())
         raiseList(ErrInvalidIndex, QStringLiteral("Invalid item index parameter."),
                   QStringLiteral("CRecentFiles::ShortHand"));
     CRecentFile& entry = m_entries[position - 1];
-    const QString& path = entry.Fullpath;
+    const ShortForm form = ShortenPath(entry.Fullpath, m_maxLength, position, entry.ShortPath,
+                                       QStringLiteral("CRecentFiles::Shorthand"));
+    entry.ShortPath = form.shortPath;
+    if (position == 1)
+        m_lastFolder = form.folder;
+}
+
+// Fits a path into maxLength characters for the menu: the path itself when
+// it fits; else as much of the folder as fits, "..." and the file name; else
+// the file name alone with what room is left for dots; else the start of the
+// file name and "...". Both "\" and "/" separate folders, so stored Windows
+// paths and native paths shorten alike.
+CRecentFiles::ShortForm CRecentFiles::ShortenPath(const QString& path, qint16 maxLength, qint32 position,
+                                                  const QString& current, const QString& errorSource)
+{
     const qint32 length = qint32(path.size());
-    const qint32 maxLength = m_maxLength;
-    QString shortPath = entry.ShortPath;
+    QString shortPath = current;
     qint32 last = 0;
     if (length > maxLength || position == 1) {
         QList<qint32> separators; // 1-based positions
@@ -272,15 +280,14 @@ void CRecentFiles::ShortHand(qint32 position)
                 separators << i + 1;
         }
         if (separators.isEmpty())
-            RunTimeError::raise(RunTimeError::SubscriptOutOfRange, QStringLiteral("CRecentFiles::Shorthand"));
+            RunTimeError::raise(RunTimeError::SubscriptOutOfRange, errorSource);
         last = separators.last();
         const QChar separator = path.at(last - 1);
         const qint32 n = length - last;
         const QString name = path.mid(last);
         if (n > maxLength) {
             if (maxLength < 3)
-                RunTimeError::raise(RunTimeError::InvalidProcedureCall,
-                                    QStringLiteral("CRecentFiles::Shorthand"));
+                RunTimeError::raise(RunTimeError::InvalidProcedureCall, errorSource);
             shortPath = name.left(maxLength - 3) + QStringLiteral("...");
         } else if (n == maxLength) {
             shortPath = name;
@@ -300,7 +307,5 @@ void CRecentFiles::ShortHand(qint32 position)
     }
     if (length <= maxLength)
         shortPath = path;
-    entry.ShortPath = shortPath;
-    if (position == 1)
-        m_lastFolder = path.left(last);
+    return ShortForm{shortPath, path.left(last)};
 }

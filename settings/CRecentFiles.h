@@ -58,6 +58,17 @@ class CRecentFiles : public QObject
     // while RegKey is empty.
     void SaveList();
 
+    // The short form of an entry's path for a list of maxLength characters
+    // (see ShortHand); current is the entry's short form so far, which some
+    // paths keep. For position 1, folder is the path up to and including its
+    // last separator. Errors leave with errorSource.
+    struct ShortForm {
+        QString shortPath;
+        QString folder;
+    };
+    static ShortForm ShortenPath(const QString& path, qint16 maxLength, qint32 position,
+                                 const QString& current, const QString& errorSource);
+
     // The entries in order, for range-for loops.
     QList<CRecentFile>::const_iterator begin() const { return m_entries.cbegin(); }
     QList<CRecentFile>::const_iterator end() const { return m_entries.cend(); }

@@ -43,6 +43,10 @@ const ExecuteCase kExecuteCases[] = {
     {u"CAT", true, true, false, u"Cat cat", u"0:Cat|4:cat"},
     {u"\u00c9", true, true, false, u"caf\u00e9", u"3:\u00e9"}, // case folds beyond ASCII
     {u"a", false, false, false, u"aaa", u"0:a"},
+    // A "]" first in a class is a literal, as the script engine reads it:
+    // the sentence-language marker pattern.
+    {u"\\[L=[^]]+\\]", true, false, false, u"[L=ENGLISH][R=Principal] <[L]>", u"0:[L=ENGLISH]"},
+    {u"[]a]+", true, false, false, u"x]a]", u"1:]a]"},
     {u"x*", true, false, false, u"abc", u"0:|1:|2:|3:"}, // empty matches step on
     {u"a*", true, false, false, u"baab", u"0:|1:aa|3:|4:"},
     {u"(a)?\\1b", true, false, false, u"b", u"0:b"}, // unset group matches empty

@@ -1,0 +1,13 @@
+#include "checker/CheckSettings.h"
+#include "checker/Form1.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Sysvet"));
+    Form1 window(CheckSettings::FromProgram());
+    window.show();
+    return app.exec();
+}
