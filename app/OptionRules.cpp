@@ -27,7 +27,17 @@ QString n(const char* name)
 bool usesFlagFilter(int frame)
 {
     switch (frame) {
-    case 0: case 2: case 6: case 8: case 10: case 15: case 29: case 30: case 34: case 35: case 40:
+    case 0:
+    case 2:
+    case 6:
+    case 8:
+    case 10:
+    case 15:
+    case 29:
+    case 30:
+    case 34:
+    case 35:
+    case 40:
         return true;
     default:
         return false;
@@ -36,8 +46,8 @@ bool usesFlagFilter(int frame)
 
 } // namespace
 
-OptionRules::OptionRules(ToolFrames& frames, IOptionRuleData& data, QWidget* noDatabasePanel, QAction* itmTest,
-                         QAction* itmInspectSoundex)
+OptionRules::OptionRules(ToolFrames& frames, IOptionRuleData& data, QWidget* noDatabasePanel,
+                         QAction* itmTest, QAction* itmInspectSoundex)
     : m_frames(frames), m_data(data), m_noDatabasePanel(noDatabasePanel), m_itmTest(itmTest),
       m_itmInspectSoundex(itmInspectSoundex)
 {
@@ -248,8 +258,8 @@ void OptionRules::runFrameRule(int frame, Results& results)
             isChosen &&
             m_data.PersonFieldClearValue(m_frames.Combo(n("cmbSPFFields"))->currentIndex() + 1, clearValue) &&
             !clearValue.isEmpty();
-        for (const char* name : {"cmdClearPersonField", "cmdSetPersonFieldToLiteral", "cmdSetPersonFieldCase(0)",
-                                 "cmdSetPersonFieldCase(1)"})
+        for (const char* name : {"cmdClearPersonField", "cmdSetPersonFieldToLiteral",
+                                 "cmdSetPersonFieldCase(0)", "cmdSetPersonFieldCase(1)"})
             enable(name, offered);
         break;
     }
@@ -273,8 +283,9 @@ void OptionRules::runFrameRule(int frame, Results& results)
         break;
     }
     case 25:
-        setRun(25, chosen("cmbRLLanguage") && filled("txtRLNewLanguage") &&
-                       m_frames.TextOf(n("txtRLNewLanguage")).trimmed().toUpper() != QLatin1String("ENGLISH"));
+        setRun(25,
+               chosen("cmbRLLanguage") && filled("txtRLNewLanguage") &&
+                   m_frames.TextOf(n("txtRLNewLanguage")).trimmed().toUpper() != QLatin1String("ENGLISH"));
         break;
     case 26:
         setRun(26, chosen("cmbAddMarriageTag"));
@@ -351,7 +362,8 @@ void OptionRules::runFrameRule(int frame, Results& results)
         loadStylesOnDemand();
         const int e = frame == 38 ? 0 : 1;
         const int filter = m_frames.Combo(QStringLiteral("cmbCSFilter(%1)").arg(e))->currentIndex();
-        EnableColoured(m_frames.Control(QStringLiteral("cmbCSSubField(%1)").arg(e)), filter >= 1 && filter <= 3);
+        EnableColoured(m_frames.Control(QStringLiteral("cmbCSSubField(%1)").arg(e)),
+                       filter >= 1 && filter <= 3);
         QWidget* target = m_frames.Control(QStringLiteral("txtCSTarget(%1)").arg(e));
         EnableColoured(target, filter == 1);
         m_frames.Control(QStringLiteral("chkCSOptions(%1)").arg(e))->setEnabled(filter == 1);
@@ -371,8 +383,8 @@ void OptionRules::runFrameRule(int frame, Results& results)
         QLineEdit* value = m_frames.Line(n("txtSDDFlagValue"));
         value->setReadOnly(flags->currentIndex() == 0);
         QPalette palette = value->palette();
-        palette.setColor(QPalette::Base, flags->currentIndex() > 0 ? QColor(Qt::white)
-                                                                   : QPalette().color(QPalette::Button));
+        palette.setColor(QPalette::Base,
+                         flags->currentIndex() > 0 ? QColor(Qt::white) : QPalette().color(QPalette::Button));
         value->setPalette(palette);
         setRun(44, valid("txtSDDProgenitor") && (!(flags->currentIndex() > 0) || filled("txtSDDFlagValue")));
         break;

@@ -22,11 +22,13 @@ bool WindowsScriptWorks(QString* failure)
         const RegExpMatches matches = regExp.Execute(SelfTestText());
         for (const RegExpMatch& match : matches) {
             if (match.FirstIndex > 1000)
-                throw ArbouError(-1, QStringLiteral("Check Windows Script"), QStringLiteral("FirstIndex>1000"));
+                throw ArbouError(-1, QStringLiteral("Check Windows Script"),
+                                 QStringLiteral("FirstIndex>1000"));
         }
         // An engine that finds nothing, or something else, does not work
         // either: the sentence-language scan would find no language.
-        if (matches.size() != 1 || matches[0].FirstIndex != 0 || matches[0].Value != QLatin1String("[L=ENGLISH]"))
+        if (matches.size() != 1 || matches[0].FirstIndex != 0 ||
+            matches[0].Value != QLatin1String("[L=ENGLISH]"))
             throw ArbouError(-1, QStringLiteral("Check Windows Script"),
                              QStringLiteral("%1 matches of the language marker").arg(matches.size()));
         return true;

@@ -197,9 +197,11 @@ void ToolFrames::buildStandardOptions(QWidget* parent)
     m_controls.insert(frmReportOptions->objectName(), frmReportOptions);
     FramePanel panel(frmReportOptions, this, &ToolFrames::registerControl);
     panel.Text(QStringLiteral("txtReportPerson"), QStringLiteral("Person Number:"))
-        ->setToolTip(QStringLiteral("Enter a person number if you want to limit the report to a single person"));
+        ->setToolTip(
+            QStringLiteral("Enter a person number if you want to limit the report to a single person"));
     panel.Text(QStringLiteral("txtReportSource"), QStringLiteral("Source Number:"))
-        ->setToolTip(QStringLiteral("Enter a source number if you want to limit the report to a single source"));
+        ->setToolTip(
+            QStringLiteral("Enter a source number if you want to limit the report to a single source"));
     panel.Text(QStringLiteral("txtReportRepository"), QStringLiteral("Repository Number:"));
     panel.Combo(QStringLiteral("cmbReportFormat"), QStringLiteral("&Output Format:"),
                 {QStringLiteral("Text"), QStringLiteral("Tab-Delimited")});

@@ -12,7 +12,9 @@
 // opens start empty here.
 void ToolFrames::buildFramesFrom0(QWidget* parent)
 {
-    const auto panel = [&](int index) { return FramePanel(newFrame(parent, index), this, &ToolFrames::registerControl); };
+    const auto panel = [&](int index) {
+        return FramePanel(newFrame(parent, index), this, &ToolFrames::registerControl);
+    };
     const auto s = [](const char* text) { return QString::fromUtf8(text); };
 
     {
@@ -80,7 +82,8 @@ void ToolFrames::buildFramesFrom0(QWidget* parent)
     }
     {
         FramePanel p = panel(6);
-        const char* fields[] = {"&Title", "&Prefix", "&Given Name", "PreSurname", "&Surname", "S&uffix", "&OtherName"};
+        const char* fields[] = {"&Title",   "&Prefix", "&Given Name", "PreSurname",
+                                "&Surname", "S&uffix", "&OtherName"};
         for (int i = 0; i < 7; ++i)
             p.Check(QStringLiteral("chkNameFields(%1)").arg(i), s(fields[i]), true);
         p.RunButton(6, s("Capitalize Names"), false);
@@ -88,8 +91,8 @@ void ToolFrames::buildFramesFrom0(QWidget* parent)
     }
     {
         FramePanel p = panel(7);
-        const char* fields[] = {"Capitalize Addressee", "Capitalize Place Detail", "Capitalize City",
-                                "Capitalize County",    "Capitalize State",        "Capitalize Country",
+        const char* fields[] = {"Capitalize Addressee",  "Capitalize Place Detail", "Capitalize City",
+                                "Capitalize County",     "Capitalize State",        "Capitalize Country",
                                 "Capitalize Postal Code"};
         for (int i = 0; i < 7; ++i)
             p.Check(QStringLiteral("chkPlaceFields(%1)").arg(i), s(fields[i]), i != 0);
@@ -178,8 +181,8 @@ void ToolFrames::buildFramesFrom0(QWidget* parent)
                     {s("Clear Field..."), s("Set Field to Literal...")});
         p.ButtonRow({s("cmdSetPersonFieldCase(0)"), s("cmdSetPersonFieldCase(1)")},
                     {s("LowerCase Field"), s("UpperCase Field")});
-        for (const char* name : {"cmdClearPersonField", "cmdSetPersonFieldToLiteral", "cmdSetPersonFieldCase(0)",
-                                 "cmdSetPersonFieldCase(1)"})
+        for (const char* name : {"cmdClearPersonField", "cmdSetPersonFieldToLiteral",
+                                 "cmdSetPersonFieldCase(0)", "cmdSetPersonFieldCase(1)"})
             Button(s(name))->setEnabled(false);
         p.RunButton(17, s("Set Field from File..."), false);
         p.Finish();

@@ -10,7 +10,9 @@
 // Frames 25 to 48.
 void ToolFrames::buildFramesFrom25(QWidget* parent)
 {
-    const auto panel = [&](int index) { return FramePanel(newFrame(parent, index), this, &ToolFrames::registerControl); };
+    const auto panel = [&](int index) {
+        return FramePanel(newFrame(parent, index), this, &ToolFrames::registerControl);
+    };
     const auto s = [](const char* text) { return QString::fromUtf8(text); };
 
     {
@@ -118,13 +120,16 @@ void ToolFrames::buildFramesFrom25(QWidget* parent)
         const bool names = element == 1;
         FramePanel p = panel(names ? 39 : 38);
         const QString word = names ? s("name") : s("place");
-        p.Combo(QStringLiteral("cmbCSStyle(%1)").arg(element * 2), QStringLiteral("&Old %1 style:").arg(word));
-        p.Combo(QStringLiteral("cmbCSStyle(%1)").arg(element * 2 + 1), QStringLiteral("&New %1 style:").arg(word));
+        p.Combo(QStringLiteral("cmbCSStyle(%1)").arg(element * 2),
+                QStringLiteral("&Old %1 style:").arg(word));
+        p.Combo(QStringLiteral("cmbCSStyle(%1)").arg(element * 2 + 1),
+                QStringLiteral("&New %1 style:").arg(word));
         if (names)
             p.Combo(s("cmbCNSNameTag"), s("Name tag to &change:"));
         p.Combo(QStringLiteral("cmbCSFilter(%1)").arg(element), s("&Filter option:"));
         p.Combo(QStringLiteral("cmbCSSubField(%1)").arg(element), s("Target &subfield:"));
-        p.Text(QStringLiteral("txtCSTarget(%1)").arg(element), names ? s("&Target text:") : s("Target &text:"));
+        p.Text(QStringLiteral("txtCSTarget(%1)").arg(element),
+               names ? s("&Target text:") : s("Target &text:"));
         p.Check(QStringLiteral("chkCSOptions(%1)").arg(element), s("Use &Pattern Matching"));
         if (names)
             p.Check(s("chkCSOptions(2)"), s("Include names in Log"));

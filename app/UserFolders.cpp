@@ -2,8 +2,8 @@
 
 #include "core/ArbouError.h"
 #include "core/FileFunctions.h"
-#include "core/Module1.h"
 #include "core/FileSystem.h"
+#include "core/Module1.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -28,8 +28,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QStatusBar>
-#include <QToolBar>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
@@ -41,7 +39,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTextEdit>
+#include <QToolBar>
 
 namespace
 {
@@ -215,7 +215,8 @@ void frmMain::fillFixedLists()
 
     QComboBox* styleOption = Frames->Combo(QStringLiteral("cmbAMNStyleOption"));
     styleOption->clear();
-    styleOption->addItems({QStringLiteral("Use style from menu below"), QStringLiteral("Use style from wife's name"),
+    styleOption->addItems({QStringLiteral("Use style from menu below"),
+                           QStringLiteral("Use style from wife's name"),
                            QStringLiteral("use style from husband's name")});
     styleOption->setCurrentIndex(0);
 
@@ -280,7 +281,8 @@ void frmMain::CreateUserFolders()
 
 void frmMain::LoadKnownLanguages()
 {
-    const QString known = ProjectDB->GetLanguageList(Module1::GetChoices(QStringLiteral("Language")).toUpper());
+    const QString known =
+        ProjectDB->GetLanguageList(Module1::GetChoices(QStringLiteral("Language")).toUpper());
     Module1::KnownLanguages = known.isEmpty() ? QStringList() : known.split(QStringLiteral("||"));
 }
 
@@ -329,9 +331,8 @@ void frmMain::RFiles_Change()
             if (i >= mnuFileList.size()) {
                 auto* entry = new QAction(this);
                 mnuFile->insertAction(itmRecentFileEnd, entry);
-                connect(entry, &QAction::triggered, this, [this, entry] {
-                    mnuFileList_Click(int(mnuFileList.indexOf(entry)));
-                });
+                connect(entry, &QAction::triggered, this,
+                        [this, entry] { mnuFileList_Click(int(mnuFileList.indexOf(entry))); });
                 mnuFileList << entry;
             }
             // An "&" of the path is shown as itself, not as an access key.
@@ -370,7 +371,8 @@ void frmMain::mnuFileList_Click(int index)
         QtUserQuestions().ShowMessage(this, QStringLiteral("Database not opened: \r\n") + error.description(),
                                       Module1::ProgramTitle());
         if (ProjectIsOpen())
-            QtUserQuestions().ShowMessage(this, ProjectDB->ProjectPrefix() + QStringLiteral(" is still open."),
+            QtUserQuestions().ShowMessage(this,
+                                          ProjectDB->ProjectPrefix() + QStringLiteral(" is still open."),
                                           Module1::ProgramTitle());
     }
 }
@@ -428,7 +430,8 @@ void frmMain::itmOpenDatabase_Click()
         QtUserQuestions().ShowMessage(this, QStringLiteral("Database not opened: \r\n") + error.description(),
                                       Module1::ProgramTitle());
         if (ProjectIsOpen())
-            QtUserQuestions().ShowMessage(this, ProjectDB->ProjectPrefix() + QStringLiteral(" is still open."),
+            QtUserQuestions().ShowMessage(this,
+                                          ProjectDB->ProjectPrefix() + QStringLiteral(" is still open."),
                                           Module1::ProgramTitle());
     }
 }

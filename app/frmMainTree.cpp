@@ -12,11 +12,11 @@
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QGroupBox>
-#include <QLocale>
-#include <QMenuBar>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QLocale>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -54,10 +54,12 @@ void frmMain::buildBody()
     tbToolBar = new QToolBar(m_body);
     tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
     tbToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    QAction* open = tbToolBar->addAction(style()->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("Open"));
+    QAction* open =
+        tbToolBar->addAction(style()->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("Open"));
     open->setData(QStringLiteral("Open"));
     open->setToolTip(QStringLiteral("Open a project"));
-    QAction* help = tbToolBar->addAction(style()->standardIcon(QStyle::SP_MessageBoxQuestion), QStringLiteral("Help"));
+    QAction* help =
+        tbToolBar->addAction(style()->standardIcon(QStyle::SP_MessageBoxQuestion), QStringLiteral("Help"));
     help->setData(QStringLiteral("Help"));
     help->setToolTip(QStringLiteral("Help on the current window"));
     connect(tbToolBar, &QToolBar::actionTriggered, this,
@@ -93,7 +95,8 @@ void frmMain::buildBody()
     imgSplitter->setObjectName(QStringLiteral("imgSplitter"));
     imgSplitter->setCursor(Qt::SizeHorCursor);
     imgSplitter->installEventFilter(this);
-    imgSplitter->setGeometry(Twips::ToPixelsX(designSplitter, this), 0, Twips::ToPixelsX(GripWidth, this), 10);
+    imgSplitter->setGeometry(Twips::ToPixelsX(designSplitter, this), 0, Twips::ToPixelsX(GripWidth, this),
+                             10);
 
     picSplitter = new QWidget(m_body);
     picSplitter->setObjectName(QStringLiteral("picSplitter"));

@@ -91,7 +91,8 @@ TEST_F(MainWindowTest, StartUpShowsTheWindowWithNothingOpen)
     EXPECT_EQ(window->Frames->Combo(QStringLiteral("cmbSureties"))->currentText(), QStringLiteral("1"));
     EXPECT_EQ(window->Frames->Combo(QStringLiteral("cmbCSFilter(1)"))->itemText(1),
               QStringLiteral("Names that contain target"));
-    EXPECT_EQ(window->Frames->Combo(QStringLiteral("cmbCSSubField(0)"))->itemText(2), QStringLiteral("Detail"));
+    EXPECT_EQ(window->Frames->Combo(QStringLiteral("cmbCSSubField(0)"))->itemText(2),
+              QStringLiteral("Detail"));
     EXPECT_EQ(window->Frames->Combo(QStringLiteral("cmbAMNSubField"))->itemData(1).toInt(), 6);
     EXPECT_TRUE(Module1::KnownLanguages.contains(QStringLiteral("ENGLISH")));
 }
@@ -128,8 +129,8 @@ TEST_F(MainWindowTest, TreeHasEveryToolAndEachNodeShowsItsFrame)
         EXPECT_EQ(window.Frames->Frame(frame)->title(), ToolFrames::Caption(frame));
         const QString key = node->data(0, Qt::UserRole).toString();
         EXPECT_EQ(window.HelpPages.at(frame), key + QStringLiteral(".htm"));
-        EXPECT_TRUE(QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/help/") + key +
-                                      QStringLiteral(".htm")))
+        EXPECT_TRUE(QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/help/") +
+                                      key + QStringLiteral(".htm")))
             << qPrintable(key);
         EXPECT_EQ(firstTabStop(window.Frames->Frame(frame)), window.Frames->RunButton(frame)) << frame;
         EXPECT_EQ(window.CurrentHelpPage(), key + QStringLiteral(".htm"));
@@ -178,8 +179,7 @@ TEST_F(MainWindowTest, LayoutFollowsTheSplitterTheBarsAndTheWindowWidth)
     EXPECT_EQ(x, 1500);
     EXPECT_EQ(window.tv->width(), Twips::ToPixelsX(1500, &window));
     EXPECT_EQ(window.Frames->Frame(0)->x(), Twips::ToPixelsX(1540, &window));
-    EXPECT_EQ(window.Frames->frmLog->y(),
-              window.Frames->Frame(0)->y() + window.Frames->Frame(0)->height());
+    EXPECT_EQ(window.Frames->frmLog->y(), window.Frames->Frame(0)->y() + window.Frames->Frame(0)->height());
 
     // Hiding the status bar lays the window out at once: the tree reaches
     // the bottom edge, the progress bar still lies where the bar was.

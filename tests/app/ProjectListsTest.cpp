@@ -64,9 +64,9 @@ TEST_F(ProjectListsTest, LanguagesInUseInTheOrderFirstFoundWithCase)
 
     window->FillLanguageCombos();
     QComboBox* rename = window->Frames->Combo(QStringLiteral("cmbRLLanguage"));
-    EXPECT_EQ(texts(*rename), (QStringList{QStringLiteral("<Choose a language>"), QStringLiteral("ENGLISH"),
-                                           QStringLiteral("english"), QStringLiteral("FRENCH"),
-                                           QStringLiteral("GERMAN")}));
+    EXPECT_EQ(texts(*rename),
+              (QStringList{QStringLiteral("<Choose a language>"), QStringLiteral("ENGLISH"),
+                           QStringLiteral("english"), QStringLiteral("FRENCH"), QStringLiteral("GERMAN")}));
     EXPECT_EQ(rename->currentIndex(), 0);
     EXPECT_EQ(window->Frames->Combo(QStringLiteral("cmbESLanguage"))->itemText(0),
               QStringLiteral("<All Languages>"));
@@ -97,8 +97,8 @@ TEST_F(ProjectListsTest, PersonIDsComeFromTheCrossIndex)
 TEST_F(ProjectListsTest, StatusTextNamesTheOpenProject)
 {
     window->SetStatusText(QString());
-    EXPECT_EQ(window->sbPanel[0]->text(),
-              QStringLiteral("Project: ") + window->ProjectDB->ProjectFolder() + QStringLiteral("Lists_.pjc"));
+    EXPECT_EQ(window->sbPanel[0]->text(), QStringLiteral("Project: ") + window->ProjectDB->ProjectFolder() +
+                                              QStringLiteral("Lists_.pjc"));
     window->SetStatusText(QStringLiteral("Reading names"));
     EXPECT_EQ(window->sbPanel[0]->text(), QStringLiteral("Reading names"));
     window->UnloadProject();

@@ -48,8 +48,8 @@ int colourCount(const QImage& image)
 // Every caption of the shown frame and the Standard Options fits its control.
 void expectCaptionsFit(const frmMain& window, int frame)
 {
-    for (QWidget* box : {static_cast<QWidget*>(window.Frames->Frame(frame)),
-                         static_cast<QWidget*>(window.Frames->frmLog)}) {
+    for (QWidget* box :
+         {static_cast<QWidget*>(window.Frames->Frame(frame)), static_cast<QWidget*>(window.Frames->frmLog)}) {
         for (auto* button : box->findChildren<QAbstractButton*>()) {
             if (!button->isVisibleTo(box))
                 continue;
@@ -82,14 +82,16 @@ class ScreenshotTest : public AppFixture
 
             std::unique_ptr<frmMain> window = Module1::StartUp({QStringLiteral("arbou")});
             ASSERT_TRUE(window);
-            const QImage empty = shoot(*window, path(QString()), QStringLiteral("arbou-start") + suffix + ".png");
+            const QImage empty =
+                shoot(*window, path(QString()), QStringLiteral("arbou-start") + suffix + ".png");
             EXPECT_GT(colourCount(empty), 4);
 
             ASSERT_TRUE(window->LoadProject(ProjectBuilder::projectFile(description, project)));
             EXPECT_TRUE(window->picNoDatabase->isHidden());
             window->tv->expandAll();
             window->tv_NodeClick(window->Node(QStringLiteral("addmarriednames")));
-            const QImage tool = shoot(*window, path(QString()), QStringLiteral("arbou-tool") + suffix + ".png");
+            const QImage tool =
+                shoot(*window, path(QString()), QStringLiteral("arbou-tool") + suffix + ".png");
             EXPECT_EQ(tool.size(), window->size() * window->devicePixelRatio());
             EXPECT_GT(colourCount(tool), colourCount(empty));
             for (int frame : {0, 24, 30, 37, 45})

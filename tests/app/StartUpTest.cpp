@@ -76,9 +76,10 @@ TEST_F(StartUpTest, FailedSelfTestOpensTheHelpPageThenWarnsAndShowsNoWindow)
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("page:"))) << qPrintable(shown[0]);
     EXPECT_TRUE(shown[0].endsWith(QStringLiteral("/help/windowsscript.htm"))) << qPrintable(shown[0]);
     EXPECT_TRUE(QFileInfo::exists(shown[0].mid(5)));
-    EXPECT_EQ(shown[1], QStringLiteral("box:Windows Script Error|The Windows Script subsystem is not working "
-                                       "properly. A browser window will open when you click OK. Please follow "
-                                       "the directions on that page to correct the problem."));
+    EXPECT_EQ(shown[1],
+              QStringLiteral("box:Windows Script Error|The Windows Script subsystem is not working "
+                             "properly. A browser window will open when you click OK. Please follow "
+                             "the directions on that page to correct the problem."));
     for (QWidget* top : QApplication::topLevelWidgets())
         EXPECT_FALSE(top->isVisible()) << qPrintable(top->objectName());
 }
@@ -95,7 +96,8 @@ TEST_F(StartUpTest, AnOverflowingExceptionTableEndsTheStartUpWithItsMessage)
     DataFolder data(folder);
     EXPECT_FALSE(Module1::StartUp({QStringLiteral("arbou")}));
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("box:Arbo Utility|titles exceptions table size exceeded at ")))
+    EXPECT_TRUE(
+        shown[0].startsWith(QStringLiteral("box:Arbo Utility|titles exceptions table size exceeded at ")))
         << qPrintable(shown[0]);
 }
 

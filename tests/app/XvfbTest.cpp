@@ -27,9 +27,9 @@ TEST_F(AppFixture, ProgramRunsUnderARealXServer)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
-                            QCoreApplication::applicationFilePath(),
-                            QStringLiteral("--gtest_filter=XvfbInner.*")});
+    process.start(xvfbRun,
+                  {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
+                   QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=XvfbInner.*")});
     ASSERT_TRUE(process.waitForFinished(60000)) << "xvfb-run did not finish";
     const QString output = QString::fromLocal8Bit(process.readAll());
     ASSERT_EQ(process.exitCode(), 0) << qPrintable(output);
