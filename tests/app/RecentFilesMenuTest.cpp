@@ -130,3 +130,25 @@ TEST_F(RecentFilesMenuTest, NineEntriesAtMostTheNewestFirst)
     for (const QString& entry : entries)
         EXPECT_FALSE(entry.endsWith(QStringLiteral("P0_.pjc"))) << qPrintable(entry);
 }
+
+TEST_F(RecentFilesMenuTest, ClosingTheWindowSavesTheListAndThePlacement)
+{
+    const QString a = project(QStringLiteral("Alpha"));
+    {
+        TestWindow window({QStringLiteral("arbou")});
+        window.Form_Load();
+        window.show();
+        window.RFiles->SelectFile(a);
+        window.close();
+        EXPECT_FALSE(window.RFiles);
+    }
+    EXPECT_EQ(Preferences::QueryUserValue(kFileList, QStringLiteral("File 1")).toString(), a);
+    const QString placement = QStringLiteral("Software\\Pellmoor\\Arbo Utility\\Windows\\Main\\Window");
+    EXPECT_GT(Preferences::QueryUserValue(placement, QStringLiteral("Width")).toInt(), 0);
+
+    // The next start shows the saved entry.
+    TestWindow again({QStringLiteral("arbou")});
+    again.Form_Load();
+    ASSERT_EQ(menuEntries(again).size(), 1);
+    EXPECT_TRUE(menuEntries(again)[0].endsWith(QStringLiteral("Alpha_.pjc")));
+}
