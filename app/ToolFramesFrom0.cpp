@@ -117,6 +117,9 @@ void ToolFrames::buildFramesFrom0(QWidget* parent)
         p.Combo(s("cmbFindReplaceField"), s("Field to change:"));
         p.Text(s("txtFind"), s("&Find what:"));
         p.Text(s("txtReplace"), s("&Replace with:"));
+        // "In:" one of the two tag lists, shown for the fields that have one.
+        p.Combo(s("cmbFRNameTags"), s("In:"))->setVisible(false);
+        p.Combo(s("cmbFREventTags"), s("In:"))->setVisible(false);
         p.Check(s("chkFRConvertDate"), s("Convert to Regular Date"), true);
         p.Check(s("chkFRCopytoSortDate"), s("Copy to Sort Date"), true);
         p.ButtonRow({s("cmdFindOrReplace(0)"), s("cmdFindOrReplace(1)")}, {s("Replace All"), s("Find All")});

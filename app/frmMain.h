@@ -152,6 +152,9 @@ class frmMain : public QMainWindow, public IOptionRuleData, public IMainWindowSe
     QStringList GetLanguagesInUse();
     void FillLanguageCombos();
     void FillTagCombo(QComboBox* combo, const QString& filter);
+    // The tag-type lists of the option frames, filled in their order when a
+    // project opens, with the configured name tags selected.
+    void FillTagTypeLists();
     // The current tool's help page, "toc.htm" when there is none.
     QString CurrentHelpPage() const;
 

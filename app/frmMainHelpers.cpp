@@ -12,7 +12,10 @@
 #include "platform/xbase/XbApi.h"
 #include "projectdb/CArboCrossIndex.h"
 #include "projectdb/CArboDB.h"
+#include "settings/Preferences.h"
+#include "settings/ProgramIniFile.h"
 #include "settings/windows/Module1Boxes.h"
+#include "settings/windows/UtilityWidgets.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -115,4 +118,56 @@ void frmMain::FillTagCombo(QComboBox* combo, const QString& filter)
         ProjectDB->CloseTable(alias);
     if (combo->count() > 0 && combo->currentIndex() < 0)
         combo->setCurrentIndex(0);
+}
+
+void frmMain::FillTagTypeLists()
+{
+    const auto combo = [this](const char* name) { return Frames->Combo(QString::fromLatin1(name)); };
+    const auto first = [](QComboBox* list, const char* text) {
+        list->insertItem(0, QString::fromLatin1(text), 0);
+        list->setCurrentIndex(0);
+    };
+    const auto fill = [&](const char* name, const QString& filter, const char* text) {
+        QComboBox* list = combo(name);
+        FillTagCombo(list, filter);
+        first(list, text);
+        return list;
+    };
+    const auto copyWithoutFirst = [&](QComboBox* from, const char* name, const char* text) {
+        QComboBox* list = combo(name);
+        Utility::CopyComboItems(from, list);
+        if (list->count() > 0)
+            list->removeItem(0);
+        first(list, text);
+        return list;
+    };
+    using MainHelpers::GroupFilter;
+
+    QComboBox* nameTags = fill("cmbFRNameTags", GroupFilter({1}), "<All name tag types>");
+    Utility::CopyComboItems(nameTags, combo("cmbCNSNameTag"));
+    fill("cmbMPMTags", GroupFilter({6, 7, 9, 10, 99}), "<All two-principal events>");
+    QComboBox* eventTags = fill("cmbFREventTags", GroupFilter({4, 5, 6, 7, 9, 10, 99}), "<All event types>");
+    copyWithoutFirst(eventTags, "cmbCEEventTags1", "<Choose 'from' Event>");
+    copyWithoutFirst(eventTags, "cmbCEEventTags2", "<Choose 'to' Event>");
+    fill("cmbDTTags", GroupFilter({4, 5, 6, 7, 9, 10, 99, 1}), "<Choose Tag>");
+    QComboBox* fromName = copyWithoutFirst(nameTags, "cmbCNTags1", "<Choose 'from' Name Tag>");
+    copyWithoutFirst(fromName, "cmbCNTags2", "<Choose 'to' Name Tag>");
+
+    QComboBox* married = copyWithoutFirst(fromName, "cmbAMNNameTags", "<Choose name tag>");
+    const QString marriedTag =
+        Preferences::GetIniString(ProgramIniFile::Path(), ProgramIniFile::AdvancedSection,
+                                  ProgramIniFile::NameMarrTagKey, ProgramIniFile::NameMarrTagDefault);
+    const qint32 marriedAt = Utility::FindComboItem(married, marriedTag, false);
+    if (marriedAt >= 0)
+        married->setCurrentIndex(marriedAt);
+    QComboBox* standard = combo("cmbASNNameTags");
+    Utility::CopyComboItems(married, standard);
+    const qint32 standardAt = Utility::FindComboItem(standard, QStringLiteral("Name-Std"), false);
+    standard->setCurrentIndex(standardAt >= 0 ? standardAt : 0);
+
+    fill("cmbECTags", QString(), "<Choose tag>");
+    fill("cmbAddMarriageTag", GroupFilter({6}), "<Choose marriage tag>");
+    QComboBox* roleEvents = fill("cmbRRTags", GroupFilter({4, 5, 6, 7, 8, 9, 10, 99}), "<Choose event tag>");
+    for (const char* name : {"cmbARTags", "cmbAEEvent", "cmbCRTags"})
+        Utility::CopyComboItems(roleEvents, combo(name));
 }

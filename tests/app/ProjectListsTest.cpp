@@ -22,6 +22,8 @@ ETypeName=Wedding | Admin=6 | TSentence=[L=ENGLISH][R=Principal][P] married <[D]
 ETypeName=Handfast | Admin=6 | TSentence=[L=FRENCH][R=Principal][P] x[L=][R=Principal][P] y
 ETypeName=Census | Admin=99 | TSentence=[L=GERMAN][R=Principal][P] z
 ETypeName=Aka | Admin=1
+ETypeName=name-marr | Admin=1
+ETypeName=Name-Std | Admin=1
 ETypeName=Elopement | Admin=6 | deleted
 ETypeName=   | Admin=6
 ETypeName=Other set | Admin=6 | DSID=2 | TSentence=[L=DUTCH][R=Principal][P] q
@@ -82,7 +84,8 @@ TEST_F(ProjectListsTest, TagCombosListTheDataSetsNamedTagsByName)
 
     window->FillTagCombo(&combo, QString());
     EXPECT_EQ(texts(combo), (QStringList{QStringLiteral("Aka"), QStringLiteral("Census"),
-                                         QStringLiteral("Handfast"), QStringLiteral("Wedding")}));
+                                         QStringLiteral("Handfast"), QStringLiteral("name-marr"),
+                                         QStringLiteral("Name-Std"), QStringLiteral("Wedding")}));
     window->FillTagCombo(&combo, MainHelpers::GroupFilter({4, 5, 99}));
     EXPECT_EQ(texts(combo), QStringList{QStringLiteral("Census")});
     EXPECT_EQ(window->ProjectDB->OpenTableCount(), 0);
@@ -105,4 +108,33 @@ TEST_F(ProjectListsTest, StatusTextNamesTheOpenProject)
     window->SetStatusText(QString());
     EXPECT_EQ(window->sbPanel[0]->text(), QString());
     EXPECT_FALSE(window->picNoDatabase->isHidden());
+}
+
+TEST_F(ProjectListsTest, TagTypeListsOfTheFramesWithTheirPromptsAndChoices)
+{
+    window->FillTagTypeLists();
+    const auto list = [this](const char* name) { return window->Frames->Combo(QString::fromLatin1(name)); };
+    EXPECT_EQ(texts(*list("cmbFRNameTags")),
+              (QStringList{QStringLiteral("<All name tag types>"), QStringLiteral("Aka"),
+                           QStringLiteral("name-marr"), QStringLiteral("Name-Std")}));
+    EXPECT_EQ(texts(*list("cmbCNSNameTag")), texts(*list("cmbFRNameTags")));
+    EXPECT_EQ(texts(*list("cmbCNTags2")),
+              (QStringList{QStringLiteral("<Choose 'to' Name Tag>"), QStringLiteral("Aka"),
+                           QStringLiteral("name-marr"), QStringLiteral("Name-Std")}));
+    EXPECT_EQ(texts(*list("cmbMPMTags")),
+              (QStringList{QStringLiteral("<All two-principal events>"), QStringLiteral("Census"),
+                           QStringLiteral("Handfast"), QStringLiteral("Wedding")}));
+    EXPECT_EQ(list("cmbCEEventTags1")->itemText(0), QStringLiteral("<Choose 'from' Event>"));
+    EXPECT_EQ(list("cmbCEEventTags1")->count(), 4);
+    EXPECT_EQ(list("cmbDTTags")->count(), 7);
+    EXPECT_EQ(list("cmbDTTags")->itemData(0).toInt(), 0);
+    EXPECT_EQ(list("cmbAddMarriageTag")->count(), 3);
+    EXPECT_EQ(texts(*list("cmbCRTags")), texts(*list("cmbRRTags")));
+    // The ini's "Name-Marr" finds "name-marr"; Add Standard Names then
+    // looks for "Name-Std".
+    EXPECT_EQ(list("cmbAMNNameTags")->currentText(), QStringLiteral("name-marr"));
+    EXPECT_EQ(list("cmbASNNameTags")->currentText(), QStringLiteral("Name-Std"));
+    for (const char* name : {"cmbMPMTags", "cmbDTTags", "cmbECTags", "cmbCNTags1", "cmbAEEvent"})
+        EXPECT_EQ(list(name)->currentIndex(), 0) << name;
+    EXPECT_EQ(window->ProjectDB->OpenTableCount(), 0);
 }
