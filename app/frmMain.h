@@ -188,7 +188,7 @@ class frmMain : public QMainWindow, public IOptionRuleData, public IMainWindowSe
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // Shows the About box; the Help menu's Part completes it.
+    // Shows the About box (it comes with the Help menu's own windows).
     virtual void ShowAboutBox();
 
   private:
