@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QStringView>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -88,7 +90,9 @@ QString ProfileReader::GetPrivateProfileString(const QString& section, const QSt
     bool found = false;
     QFile file(Module1::FileSystem().ResolvePath(fileName));
     if (!fileName.isEmpty() && file.size() <= MaxFileSize && file.open(QIODevice::ReadOnly))
-        found = Lookup(DecodeFile(file.read(MaxFileSize)), section, key, &value);
+        // Read what the file holds: a buffer of the largest size allowed
+        // would be allocated for every key read.
+        found = Lookup(DecodeFile(file.read(std::min(file.size(), MaxFileSize))), section, key, &value);
     if (!found) {
         value = defaultValue;
         while (!value.isEmpty() && value.back() == u' ')

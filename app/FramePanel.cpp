@@ -1,0 +1,215 @@
+#include "app/FramePanel.h"
+
+#include "settings/windows/Twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+FramePanel::FramePanel(QGroupBox* frame, void* owner, Register reg)
+    : m_frame(frame), m_owner(owner), m_register(reg)
+{
+    m_outer = new QVBoxLayout(frame);
+    m_current = m_outer;
+}
+
+void FramePanel::reg(QWidget* control, const QString& name)
+{
+    control->setObjectName(name);
+    m_register(m_owner, control);
+    m_last = control;
+}
+
+QFormLayout* FramePanel::form()
+{
+    if (!m_form) {
+        m_form = new QFormLayout;
+        m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+        m_current->addLayout(m_form);
+    }
+    return m_form;
+}
+
+void FramePanel::add(QWidget* control, const QString& label)
+{
+    if (label.isNull()) {
+        m_form = nullptr;
+        m_current->addWidget(control);
+    } else {
+        auto* buddy = new QLabel(label, m_frame);
+        buddy->setBuddy(control);
+        form()->addRow(buddy, control);
+    }
+}
+
+QComboBox* FramePanel::Combo(const QString& name, const QString& label, const QStringList& items)
+{
+    auto* combo = new QComboBox(m_frame);
+    combo->addItems(items);
+    if (!items.isEmpty())
+        combo->setCurrentIndex(0);
+    reg(combo, name);
+    add(combo, label);
+    return combo;
+}
+
+QLineEdit* FramePanel::Text(const QString& name, const QString& label)
+{
+    auto* text = new QLineEdit(m_frame);
+    reg(text, name);
+    add(text, label);
+    return text;
+}
+
+QPlainTextEdit* FramePanel::Memo(const QString& name, const QString& label)
+{
+    auto* memo = new QPlainTextEdit(m_frame);
+    memo->setReadOnly(true);
+    memo->setMinimumHeight(Twips::ToPixelsY(900, m_frame));
+    reg(memo, name);
+    add(memo, label);
+    return memo;
+}
+
+QCheckBox* FramePanel::Check(const QString& name, const QString& caption, bool checked)
+{
+    auto* check = new QCheckBox(caption, m_frame);
+    check->setChecked(checked);
+    reg(check, name);
+    add(check, QString());
+    return check;
+}
+
+QRadioButton* FramePanel::Option(const QString& name, const QString& caption, bool selected)
+{
+    auto* option = new QRadioButton(caption, m_frame);
+    option->setChecked(selected);
+    reg(option, name);
+    add(option, QString());
+    return option;
+}
+
+QPushButton* FramePanel::Button(const QString& name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, m_frame);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    reg(button, name);
+    add(button, QString());
+    return button;
+}
+
+QListWidget* FramePanel::List(const QString& name)
+{
+    auto* list = new QListWidget(m_frame);
+    reg(list, name);
+    add(list, QString());
+    return list;
+}
+
+QLabel* FramePanel::Label(const QString& name, const QString& text)
+{
+    auto* label = new QLabel(text, m_frame);
+    label->setWordWrap(true);
+    reg(label, name);
+    add(label, QString());
+    return label;
+}
+
+QComboBox* FramePanel::CheckWithCombo(const QString& checkName, const QString& caption,
+                                      const QString& comboName, const QStringList& items)
+{
+    auto* row = new QHBoxLayout;
+    auto* check = new QCheckBox(caption, m_frame);
+    reg(check, checkName);
+    auto* combo = new QComboBox(m_frame);
+    combo->addItems(items);
+    reg(combo, comboName);
+    row->addWidget(check);
+    row->addWidget(combo);
+    row->addStretch(1);
+    m_form = nullptr;
+    m_current->addLayout(row);
+    return combo;
+}
+
+void FramePanel::ButtonRow(const QStringList& names, const QStringList& captions)
+{
+    auto* row = new QHBoxLayout;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        auto* button = new QPushButton(captions.value(i), m_frame);
+        reg(button, names.at(i));
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    m_form = nullptr;
+    m_current->addLayout(row);
+}
+
+QWidget* FramePanel::BeginSub(const QString& name)
+{
+    auto* sub = new QWidget(m_frame);
+    reg(sub, name);
+    m_form = nullptr;
+    m_current->addWidget(sub);
+    auto* layout = new QVBoxLayout(sub);
+    layout->setContentsMargins(Twips::ToPixelsX(240, m_frame), 0, 0, 0);
+    m_current = layout;
+    return sub;
+}
+
+void FramePanel::EndSub()
+{
+    m_current = m_outer;
+    m_form = nullptr;
+}
+
+QWidget* FramePanel::Placeholder(const QString& name, int heightTwips)
+{
+    auto* shape = new QWidget(m_frame);
+    shape->setMinimumHeight(Twips::ToPixelsY(heightTwips, m_frame));
+    reg(shape, name);
+    add(shape, QString());
+    return shape;
+}
+
+QPushButton* FramePanel::RunButton(int index, const QString& caption, bool enabled)
+{
+    EndSub();
+    m_outer->addSpacing(Twips::ToPixelsY(300, m_frame));
+    auto* button = new QPushButton(caption, m_frame);
+    button->setEnabled(enabled);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    button->setMinimumWidth(Twips::ToPixelsX(1800, m_frame));
+    reg(button, QStringLiteral("cmds(%1)").arg(index));
+    m_outer->addWidget(button);
+    return button;
+}
+
+void FramePanel::StretchLast()
+{
+    if (!m_last)
+        return;
+    for (QBoxLayout* layout : {m_current, m_outer}) {
+        const int at = layout->indexOf(m_last);
+        if (at >= 0) {
+            layout->setStretch(at, 1);
+            m_stretched = true;
+            return;
+        }
+    }
+}
+
+void FramePanel::Finish()
+{
+    if (!m_stretched)
+        m_outer->addStretch(1);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+class CArboDB;
+class IUserQuestions;
+class QWidget;
+
+// What a tool needs of the main window while it runs: the open project and
+// its data set, Log Only, the status and progress display, the user folders,
+// the person IDs of its log lines and the questions to the user. The main
+// window implements it; tool tests fake it.
+class IMainWindowServices
+{
+  public:
+    virtual ~IMainWindowServices() = default;
+
+    virtual CArboDB& Project() = 0;
+    // The data set chosen when the project opened (0 when it has none).
+    virtual qint32 DataSetID() const = 0;
+    // Log Only as it stands: read and log, write nothing.
+    virtual bool IsLogOnly() const = 0;
+
+    virtual QString LogsFolderPath() const = 0;
+    virtual QString RulesFolderPath() const = 0;
+
+    // "#" and the person's reference ID.
+    virtual QString PersonID(qint32 personNumber) const = 0;
+    // -1 (empty), -2 (no whole number above 0) or the number.
+    virtual qint32 PositiveNumber(const QString& text) const = 0;
+
+    // The first status-bar panel; the empty text shows the open project.
+    virtual void StatusText(const QString& text) = 0;
+    // The progress bar over the status bar: shown with a maximum, moved,
+    // hidden again.
+    virtual void ShowProgress(qint32 maximum) = 0;
+    virtual void SetProgress(qint32 value) = 0;
+    virtual void HideProgress() = 0;
+
+    // Recomputes which options can be used.
+    virtual void RefreshOptions() = 0;
+
+    // The questions a tool asks; the window that owns its boxes.
+    virtual IUserQuestions& Questions() = 0;
+    virtual QWidget* Owner() = 0;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+// The option frames of the main window: one frame per tool (frmFunctions,
+// indexes 0 to 48, and the empty 99), each with its run button (cmds), the
+// shared "Standard Options" frame (frmLog) and "Report Options" frame
+// (frmReportOptions). Every control the enabling rules read or set is here,
+// found by the name the rules use ("cmbAMNStyle", "chkSurToSuf(0)").
+//
+// The frames hold the controls of their panels as far as the shell needs
+// them; each tool completes its own frame.
+class ToolFrames
+{
+  public:
+    // Creates every frame as a hidden, disabled child of parent.
+    explicit ToolFrames(QWidget* parent);
+
+    QGroupBox* Frame(int index) const;
+    QPushButton* RunButton(int index) const;
+
+    // Null when there is no control of that name.
+    QWidget* Control(const QString& name) const;
+    // The typed control; a missing name or another kind raises -1.
+    QComboBox* Combo(const QString& name) const;
+    QCheckBox* Check(const QString& name) const;
+    QRadioButton* Option(const QString& name) const;
+    QPushButton* Button(const QString& name) const;
+    QLineEdit* Line(const QString& name) const;
+    // The text of a line edit or a plain-text box.
+    QString TextOf(const QString& name) const;
+    QStringList ControlNames() const { return m_controls.keys(); }
+
+    // Standard Options.
+    QGroupBox* frmLog = nullptr;
+    QCheckBox* chkLogOnly = nullptr;
+    QPushButton* cmdSetFlagFilter = nullptr;
+    QLineEdit* txtFlagFilter = nullptr;
+    // Report Options, laid over the placeholder of frame 30.
+    QGroupBox* frmReportOptions = nullptr;
+    QWidget* shpReportOptsPos30 = nullptr;
+
+    // Frame captions by index ("" where there is no frame).
+    static QString Caption(int index);
+
+  private:
+    static void registerControl(void* self, QWidget* control);
+    template <class T> T* typed(const QString& name) const;
+
+    void buildFramesFrom0(QWidget* parent);
+    void buildFramesFrom25(QWidget* parent);
+    void buildStandardOptions(QWidget* parent);
+    QGroupBox* newFrame(QWidget* parent, int index);
+
+    QHash<int, QGroupBox*> m_frames;
+    QHash<QString, QWidget*> m_controls;
+};

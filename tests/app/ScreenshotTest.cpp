@@ -1,0 +1,116 @@
+#include "tests/app/AppFixture.h"
+
+#include "app/ToolFrames.h"
+#include "tests/support/ProjectBuilder.h"
+#include "tests/support/ProjectDescription.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QSet>
+#include <QTreeWidget>
+
+namespace
+{
+
+const char* const kProject = R"(prefix: Shot
+version: 8.0
+[$]
+Sex=M | PBirth=1850-03-12
+[n]
+NPer=1 | AlType=Name-Std | Primary=T | Given=John | Surname=Hartley
+)";
+
+// Saves the shot in the test's folder, and also in ARBOU_SCREENSHOT_DIR when
+// that is set (to look at it).
+QImage shoot(QWidget& window, const QString& folder, const QString& name)
+{
+    QApplication::processEvents();
+    const QImage image = window.grab().toImage();
+    EXPECT_TRUE(image.save(folder + QLatin1Char('/') + name));
+    const QString keep = qEnvironmentVariable("ARBOU_SCREENSHOT_DIR");
+    if (!keep.isEmpty())
+        image.save(keep + QLatin1Char('/') + name);
+    return image;
+}
+
+int colourCount(const QImage& image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            colours.insert(image.pixel(x, y));
+    return int(colours.size());
+}
+
+// Every caption of the shown frame and the Standard Options fits its control.
+void expectCaptionsFit(const frmMain& window, int frame)
+{
+    for (QWidget* box :
+         {static_cast<QWidget*>(window.Frames->Frame(frame)), static_cast<QWidget*>(window.Frames->frmLog)}) {
+        for (auto* button : box->findChildren<QAbstractButton*>()) {
+            if (!button->isVisibleTo(box))
+                continue;
+            EXPECT_GE(button->width(), button->sizeHint().width()) << qPrintable(button->objectName());
+            EXPECT_GE(box->width(), button->geometry().right()) << qPrintable(button->objectName());
+        }
+        for (auto* label : box->findChildren<QLabel*>()) {
+            if (label->isVisibleTo(box) && !label->wordWrap()) {
+                EXPECT_GE(label->width(), label->sizeHint().width()) << qPrintable(label->text());
+            }
+        }
+    }
+}
+
+} // namespace
+
+class ScreenshotTest : public AppFixture
+{
+  protected:
+    void shotAt(double pointSize, const QString& suffix)
+    {
+        QFont font = QApplication::font();
+        const QFont saved = font;
+        font.setPointSizeF(pointSize);
+        QApplication::setFont(font);
+        {
+            const QString project = path(QStringLiteral("project"));
+            const ProjectDescription description = ProjectDescription::parse(QString::fromUtf8(kProject));
+            ProjectBuilder::build(description, project);
+
+            std::unique_ptr<frmMain> window = Module1::StartUp({QStringLiteral("arbou")});
+            ASSERT_TRUE(window);
+            const QImage empty =
+                shoot(*window, path(QString()), QStringLiteral("arbou-start") + suffix + ".png");
+            EXPECT_GT(colourCount(empty), 4);
+
+            ASSERT_TRUE(window->LoadProject(ProjectBuilder::projectFile(description, project)));
+            EXPECT_TRUE(window->picNoDatabase->isHidden());
+            window->tv->expandAll();
+            window->tv_NodeClick(window->Node(QStringLiteral("addmarriednames")));
+            const QImage tool =
+                shoot(*window, path(QString()), QStringLiteral("arbou-tool") + suffix + ".png");
+            EXPECT_EQ(tool.size(), window->size() * window->devicePixelRatio());
+            EXPECT_GT(colourCount(tool), colourCount(empty));
+            for (int frame : {0, 24, 30, 37, 45})
+                expectCaptionsFit(*window, frame);
+            window->tv_NodeClick(window->Node(QStringLiteral("personandsource")));
+            shoot(*window, path(QString()), QStringLiteral("arbou-report") + suffix + ".png");
+            expectCaptionsFit(*window, 30);
+            EXPECT_TRUE(window->Frames->frmReportOptions->isVisible());
+        }
+        QApplication::setFont(saved);
+    }
+};
+
+TEST_F(ScreenshotTest, NormalFont)
+{
+    shotAt(9, QString());
+}
+
+TEST_F(ScreenshotTest, LargeFont)
+{
+    shotAt(16, QStringLiteral("-large"));
+}
