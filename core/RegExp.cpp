@@ -55,6 +55,20 @@ QString pcreMessage(int code)
                      RunTimeError::description(RunTimeError::OutOfMemory));
 }
 
+// Fails a pass of a repeated item that matched the empty text: the callout
+// names the group that spans the pass.
+int refuseEmptyPass(pcre2_callout_block* block, void*)
+{
+    if (!block->callout_string)
+        return 0;
+    PCRE2_SIZE group = 0;
+    for (PCRE2_SIZE k = 0; k < block->callout_string_length; ++k)
+        group = group * 10 + (block->callout_string[k] - u'0');
+    if (group >= block->capture_top)
+        return 0;
+    return block->offset_vector[2 * group] == block->current_position ? 1 : 0;
+}
+
 // The match settings of one thread: a JIT stack that grows as a long text
 // needs it, and the limits for JIT and interpreter alike.
 class MatchSettings
@@ -67,6 +81,7 @@ class MatchSettings
             throwOutOfMemory();
         pcre2_set_match_limit(m_context, kMatchLimit);
         pcre2_set_heap_limit(m_context, kHeapLimitKiB);
+        pcre2_set_callout(m_context, refuseEmptyPass, nullptr);
         m_stack = pcre2_jit_stack_create(32 * 1024, kJitStackMax, nullptr);
         if (m_stack)
             pcre2_jit_stack_assign(m_context, nullptr, m_stack);
@@ -113,7 +128,9 @@ class RegExp::Compiled
         int error = 0;
         PCRE2_SIZE offset = 0;
         m_code = pcre2_compile(units(translated), static_cast<PCRE2_SIZE>(translated.size()),
-                               kCompileOptions | (ignoreCase ? PCRE2_CASELESS : 0), &error, &offset, context);
+                               kCompileOptions | (ignoreCase ? PCRE2_CASELESS : 0) |
+                                   (m_translation.emptyBranch ? PCRE2_NO_START_OPTIMIZE : 0),
+                               &error, &offset, context);
         pcre2_compile_context_free(context);
         if (!m_code) {
             // A valid pattern beyond what the engine can hold, such as a

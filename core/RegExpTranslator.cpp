@@ -167,6 +167,7 @@ struct Node {
     // Filled in when numbering for PCRE2.
     int pcreNumber = 0;
     int marker = 0;
+    bool emptyCheck = false;
 
     static Node make(Kind kind)
     {
@@ -686,6 +687,7 @@ class Writer
         result.pcreGroupCount = m_next;
         result.groupNumbers = m_groupNumbers;
         result.repetitions = m_repetitions;
+        result.emptyBranch = hasEmptyBranch(root);
         put(root);
         result.pattern = m_out;
         return result;
@@ -719,23 +721,58 @@ class Writer
     // Gives each group its PCRE2 number in the order of the opening
     // parentheses, with a hidden group before a repeated item whose inner
     // groups must be dropped between passes.
+    // True when the item can match the empty text.
+    static bool nullable(const Node& n)
+    {
+        switch (n.kind) {
+        case Node::Char:
+        case Node::Class:
+            return false;
+        case Node::Alternation:
+            return std::any_of(n.children.begin(), n.children.end(), nullable);
+        case Node::Sequence:
+            return std::all_of(n.children.begin(), n.children.end(), nullable);
+        case Node::Group:
+        case Node::NonCapture:
+            return nullable(n.children.front());
+        case Node::Repeat:
+            return n.min == 0 || nullable(n.children.front());
+        default: // assertions and back-references
+            return true;
+        }
+    }
+
+    static bool hasEmptyBranch(const Node& n)
+    {
+        if (n.kind == Node::Alternation && n.children.size() > 1 &&
+            std::any_of(n.children.begin(), n.children.end(), nullable))
+            return true;
+        return std::any_of(n.children.begin(), n.children.end(), hasEmptyBranch);
+    }
+
     void number(Node& n)
     {
-        if (n.kind == Node::Repeat) {
+        if (n.kind == Node::Repeat && !isLookahead(n.children.front())) {
             Node& item = n.children.front();
             const bool passes = n.max < 0 || n.max > 1;
-            if (passes && !isLookahead(item) && containsGroup(item)) {
-                const qsizetype index = m_repetitions.size();
-                m_repetitions.append(RegExpTranslator::Repetition{});
+            const bool resets = passes && containsGroup(item);
+            // JavaScript refuses a pass that matches the empty text once the
+            // required passes are done; a callout checks it where none is
+            // required.
+            n.emptyCheck = n.min == 0 && nullable(item);
+            if (resets || n.emptyCheck) {
                 if (item.kind != Node::Group)
                     n.marker = ++m_next;
+                const qsizetype index = m_repetitions.size();
+                if (resets)
+                    m_repetitions.append(RegExpTranslator::Repetition{});
                 number(item);
                 if (item.kind == Node::Group)
                     n.marker = item.pcreNumber;
-                m_repetitions[index].marker = n.marker;
-                collectGroups(item, m_repetitions[index].groups);
-                if (item.kind != Node::Group)
-                    m_repetitions[index].groups.removeAll(n.marker);
+                if (resets) {
+                    m_repetitions[index].marker = n.marker;
+                    collectGroups(item, m_repetitions[index].groups);
+                }
                 return;
             }
         }
@@ -752,7 +789,7 @@ class Writer
         if (m_ignoreCase)
             closeUnderCase(set);
         if (set.none()) {
-            m_out += QStringLiteral("(?!)");
+            m_out += QStringLiteral("[^\\x{0}-\\x{ffff}]");
             return;
         }
         auto ranges = [](const CodeSet& s) {
@@ -860,6 +897,9 @@ class Writer
         } else {
             put(item);
         }
+        if (n.emptyCheck)
+            m_out = QStringLiteral("(?:") + m_out + QStringLiteral("(?C{") + count(n.marker) +
+                    QStringLiteral("}))");
         const QString itemText = m_out;
         m_out = before;
         int min = n.min;

@@ -18,6 +18,12 @@
 // listed with a group that marks its last pass (a hidden group where the
 // item is not a group itself), so that a caller can drop, after the match,
 // every inner group captured before the start of that last pass.
+//
+// JavaScript also refuses a pass of a repeated item that matches the empty
+// text when no more passes are required; PCRE2 takes it and ends the
+// repetition. Where that can happen with no pass required, the pass ends in a
+// string callout "(?C{n})": the caller's callout function must fail it (return
+// non-zero) when group n starts at the current position.
 class RegExpTranslator
 {
   public:
@@ -32,6 +38,10 @@ class RegExpTranslator
         int pcreGroupCount = 0;
         QList<int> groupNumbers;       // PCRE2 number of group 1, 2, ...
         QList<Repetition> repetitions; // outer repetitions before inner ones
+        // An alternation with a branch that can match the empty text: PCRE2
+        // 10.42's JIT can miss matches of such a pattern unless it is
+        // compiled with PCRE2_NO_START_OPTIMIZE.
+        bool emptyBranch = false;
     };
 
     static Result translate(const QString& pattern, bool ignoreCase, bool multiLine);
