@@ -55,18 +55,29 @@ QString pcreMessage(int code)
                      RunTimeError::description(RunTimeError::OutOfMemory));
 }
 
-// Fails a pass of a repeated item that matched the empty text: the callout
-// names the group that spans the pass.
+// Fails a pass of a repeated item that matched the empty text. The callout
+// names the group that spans the pass and, where the first pass may be
+// empty, the empty group where the repetition starts.
 int refuseEmptyPass(pcre2_callout_block* block, void*)
 {
     if (!block->callout_string)
         return 0;
-    PCRE2_SIZE group = 0;
-    for (PCRE2_SIZE k = 0; k < block->callout_string_length; ++k)
-        group = group * 10 + (block->callout_string[k] - u'0');
-    if (group >= block->capture_top)
+    PCRE2_SIZE groups[2] = {0, 0};
+    int count = 0;
+    for (PCRE2_SIZE k = 0; k < block->callout_string_length && count < 2; ++k) {
+        const PCRE2_UCHAR16 c = block->callout_string[k];
+        if (c == u',')
+            ++count;
+        else
+            groups[count] = groups[count] * 10 + (c - u'0');
+    }
+    const PCRE2_SIZE pass = groups[0];
+    if (pass >= block->capture_top || block->offset_vector[2 * pass] != block->current_position)
         return 0;
-    return block->offset_vector[2 * group] == block->current_position ? 1 : 0;
+    const PCRE2_SIZE start = groups[1];
+    if (count > 0 && start < block->capture_top && block->offset_vector[2 * start] == block->current_position)
+        return 0;
+    return 1;
 }
 
 // The match settings of one thread: a JIT stack that grows as a long text

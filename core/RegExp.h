@@ -29,9 +29,16 @@ using RegExpMatches = QList<RegExpMatch>;
 // IgnoreCase joins a character only with those of the same upper case, never
 // a non-ASCII character with an ASCII one.
 //
-// Unlike JavaScript, an empty pass of a repeated group ends the repetition
-// instead of failing, and a back-reference ignoring case folds ASCII letters
-// only; both touch the groups captured, rarely the match.
+// Where PCRE2 cannot follow JavaScript, only the groups captured differ, or
+// the match in rare patterns: a repeated item that must match at least once
+// and can match the empty text ("(a|)+") ends the repetition after an empty
+// pass; a group inside a repeated item that matched the empty text at the
+// very start of the last pass is kept from an earlier pass; a back-reference
+// inside a repetition may see a group from an earlier pass; and a
+// back-reference ignoring case folds ASCII letters only. A group repeated
+// more than 65,535 times is repeated without an upper bound. Lookbehind and
+// named groups, which later JavaScript added, are syntax errors as in the
+// script engine.
 //
 // The pattern is compiled at its first use after a change of Pattern,
 // IgnoreCase or MultiLine, and kept for every later call: matching the same

@@ -168,6 +168,7 @@ struct Node {
     int pcreNumber = 0;
     int marker = 0;
     bool emptyCheck = false;
+    int startGroup = 0; // an empty hidden group just before a repetition
 
     static Node make(Kind kind)
     {
@@ -757,9 +758,12 @@ class Writer
             const bool passes = n.max < 0 || n.max > 1;
             const bool resets = passes && containsGroup(item);
             // JavaScript refuses a pass that matches the empty text once the
-            // required passes are done; a callout checks it where none is
-            // required.
-            n.emptyCheck = n.min == 0 && nullable(item);
+            // required passes are done; a callout checks it where none or
+            // one is required. With one, an empty pass is taken only where
+            // the repetition starts, which a hidden empty group marks.
+            n.emptyCheck = (n.min == 0 || (n.min == 1 && passes)) && nullable(item);
+            if (n.emptyCheck && n.min == 1)
+                n.startGroup = ++m_next;
             if (resets || n.emptyCheck) {
                 if (item.kind != Node::Group)
                     n.marker = ++m_next;
@@ -897,9 +901,12 @@ class Writer
         } else {
             put(item);
         }
-        if (n.emptyCheck)
-            m_out = QStringLiteral("(?:") + m_out + QStringLiteral("(?C{") + count(n.marker) +
-                    QStringLiteral("}))");
+        if (n.emptyCheck) {
+            QString marks = count(n.marker);
+            if (n.startGroup)
+                marks += QLatin1Char(',') + count(n.startGroup);
+            m_out = QStringLiteral("(?:") + m_out + QStringLiteral("(?C{") + marks + QStringLiteral("}))");
+        }
         const QString itemText = m_out;
         m_out = before;
         int min = n.min;
@@ -908,6 +915,8 @@ class Writer
             min = std::min(min, kMaxCount);
             if (max > kMaxCount)
                 max = -1;
+            if (n.startGroup)
+                m_out += QStringLiteral("()");
             m_out += itemText + quantifier(min, max, n.greedy);
             return;
         }

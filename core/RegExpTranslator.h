@@ -23,7 +23,9 @@
 // text when no more passes are required; PCRE2 takes it and ends the
 // repetition. Where that can happen with no pass required, the pass ends in a
 // string callout "(?C{n})": the caller's callout function must fail it (return
-// non-zero) when group n starts at the current position.
+// non-zero) when group n starts at the current position. With one pass
+// required the callout is "(?C{n,s})": an empty pass is taken where group s,
+// an empty group before the repetition, starts (the first pass).
 class RegExpTranslator
 {
   public:

@@ -299,6 +299,12 @@ const JavaScriptCase kJavaScriptCases[] = {
     {u"((a)|(b))+", "", u"ab", u"0:ab(b,~,b)"},
     {u"(z)((a+)?(b+)?(c))*", "", u"zaacbbbcac", u"0:zaacbbbcac(z,ac,a,~,c)"},
     {u"(?:(a)|(b)(a)?)+", "", u"aba", u"0:aba(~,b,a)"},
+    // a pass that matches the empty text is refused
+    {u"(a|)?K", "", u"K", u"0:K(~)"},
+    {u"(?:|a)*", "", u"aa", u"0:aa"},
+    {u"(a?){0,2}", "", u"a", u"0:a(a)"},
+    {u"(a*)+b", "i", u"AAb", u"0:AAb(AA)"},
+    {u"(a|)\\S\\x02*b", "", u"ab", u"0:ab()"},
     // back-references
     {u"(a)\\1", "gi", u"aAAa", u"0:aA(a)|2:Aa(A)"},
     {u"\\1(a)", "", u"a", u"0:a(a)"},
