@@ -60,11 +60,13 @@ QString pcreMessage(int code)
 // empty, the empty group where the repetition starts.
 int refuseEmptyPass(pcre2_callout_block* block, void*)
 {
-    if (!block->callout_string)
+    if (!block->callout_string || block->callout_string_length == 0)
         return 0;
+    // "=n": the pass must be empty.
+    const bool mustBeEmpty = block->callout_string[0] == u'=';
     PCRE2_SIZE groups[2] = {0, 0};
     int count = 0;
-    for (PCRE2_SIZE k = 0; k < block->callout_string_length && count < 2; ++k) {
+    for (PCRE2_SIZE k = mustBeEmpty ? 1 : 0; k < block->callout_string_length && count < 2; ++k) {
         const PCRE2_UCHAR16 c = block->callout_string[k];
         if (c == u',')
             ++count;
@@ -72,6 +74,8 @@ int refuseEmptyPass(pcre2_callout_block* block, void*)
             groups[count] = groups[count] * 10 + (c - u'0');
     }
     const PCRE2_SIZE pass = groups[0];
+    if (mustBeEmpty)
+        return pass < block->capture_top && block->offset_vector[2 * pass] == block->current_position ? 0 : 1;
     if (pass >= block->capture_top || block->offset_vector[2 * pass] != block->current_position)
         return 0;
     const PCRE2_SIZE start = groups[1];

@@ -30,11 +30,13 @@ using RegExpMatches = QList<RegExpMatch>;
 // a non-ASCII character with an ASCII one.
 //
 // Where PCRE2 cannot follow JavaScript, only the groups captured differ, or
-// the match in rare patterns: a repeated item that must match at least once
-// and can match the empty text ("(a|)+") ends the repetition after an empty
-// pass; a group inside a repeated item that matched the empty text at the
-// very start of the last pass is kept from an earlier pass; a back-reference
-// inside a repetition may see a group from an earlier pass; and a
+// the match in rare patterns: a repeated item that can match the empty text
+// ends the repetition after an empty pass among two or more required ones
+// ("(a|){2,}"), or after an empty first pass when not greedy ("(|a)+?"),
+// where JavaScript tries further passes; a
+// group inside a repeated item that matched the empty text at the very start
+// of the last pass is kept from an earlier pass; a back-reference inside a
+// repetition may see a group from an earlier pass; and a
 // back-reference ignoring case folds ASCII letters only. A group repeated
 // more than 65,535 times is repeated without an upper bound. Lookbehind and
 // named groups, which later JavaScript added, are syntax errors as in the

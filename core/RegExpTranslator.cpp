@@ -5,6 +5,7 @@
 #include <bitset>
 #include <climits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -168,7 +169,8 @@ struct Node {
     int pcreNumber = 0;
     int marker = 0;
     bool emptyCheck = false;
-    int startGroup = 0; // an empty hidden group just before a repetition
+    int startGroup = 0;         // an empty hidden group just before a repetition
+    bool emptyFallback = false; // the empty first pass as a branch of its own
 
     static Node make(Kind kind)
     {
@@ -688,7 +690,7 @@ class Writer
         result.pcreGroupCount = m_next;
         result.groupNumbers = m_groupNumbers;
         result.repetitions = m_repetitions;
-        result.emptyBranch = hasEmptyBranch(root);
+        result.emptyBranch = m_emptyBranch || hasEmptyBranch(root);
         put(root);
         result.pattern = m_out;
         return result;
@@ -762,8 +764,13 @@ class Writer
             // one is required. With one, an empty pass is taken only where
             // the repetition starts, which a hidden empty group marks.
             n.emptyCheck = (n.min == 0 || (n.min == 1 && passes)) && nullable(item);
-            if (n.emptyCheck && n.min == 1)
+            // Greedy, the empty first pass comes after every repetition of
+            // passes that are not empty, as in JavaScript's order of trying.
+            n.emptyFallback = n.emptyCheck && n.min == 1 && n.greedy;
+            if (n.emptyCheck && n.min == 1 && !n.greedy)
                 n.startGroup = ++m_next;
+            if (n.emptyFallback)
+                m_emptyBranch = true;
             if (resets || n.emptyCheck) {
                 if (item.kind != Node::Group)
                     n.marker = ++m_next;
@@ -877,6 +884,36 @@ class Writer
         m_out += QLatin1Char(')');
     }
 
+    // One pass of a repeated item, in the group that marks it if that is a
+    // hidden one.
+    void putPass(const Node& n)
+    {
+        const Node& item = n.children.front();
+        if (n.marker && n.marker != item.pcreNumber) {
+            m_out += QLatin1Char('(');
+            put(item);
+            m_out += QLatin1Char(')');
+        } else {
+            put(item);
+        }
+    }
+
+    // A repetition that may match the empty text only, with the same groups
+    // as the full one: its required passes, all empty, capture as one pass
+    // does; with none required it makes no pass.
+    void putEmptyRepeat(const Node& n)
+    {
+        if (n.startGroup)
+            m_out += QStringLiteral("()");
+        if (n.min == 0) {
+            m_out += QStringLiteral("(?:(?!)");
+            putPass(n);
+            m_out += QStringLiteral(")?");
+        } else {
+            putPass(n);
+        }
+    }
+
     void putRepeat(const Node& n)
     {
         const Node& item = n.children.front();
@@ -892,14 +929,28 @@ class Writer
             }
             return;
         }
+        if (m_emptyOnly) {
+            putEmptyRepeat(n);
+            return;
+        }
         const QString before = m_out;
         m_out.clear();
-        if (n.marker && n.marker != item.pcreNumber) {
-            m_out += QLatin1Char('(');
-            put(item);
-            m_out += QLatin1Char(')');
-        } else {
-            put(item);
+        putPass(n);
+        if (n.emptyFallback) {
+            // (?|(?:(X)(?C{m}))+|(X')(?C{=m})), where X' is X matching the
+            // empty text only: the branch reset gives the groups of both the
+            // same numbers.
+            const QString passText = m_out;
+            m_out.clear();
+            m_emptyOnly = true;
+            putPass(n);
+            m_emptyOnly = false;
+            const QString emptyPassText = m_out;
+            m_out = before + QStringLiteral("(?|(?:") + passText + QStringLiteral("(?C{") + count(n.marker) +
+                    QStringLiteral("}))") + quantifier(1, n.max > kMaxCount ? -1 : n.max, true) +
+                    QLatin1Char('|') + emptyPassText + QStringLiteral("(?C{=") + count(n.marker) +
+                    QStringLiteral("}))");
+            return;
         }
         if (n.emptyCheck) {
             QString marks = count(n.marker);
@@ -946,9 +997,16 @@ class Writer
                 put(c);
             break;
         case Node::Char:
-            putChar(n.ch);
+            if (m_emptyOnly)
+                m_out += QStringLiteral("(?!)");
+            else
+                putChar(n.ch);
             break;
         case Node::Class: {
+            if (m_emptyOnly) {
+                m_out += QStringLiteral("(?!)");
+                break;
+            }
             CodeSet set = *n.set;
             if (n.negated) {
                 // Without case the complement; with it, the complement of
@@ -971,11 +1029,14 @@ class Writer
             m_out += QLatin1Char(')');
             break;
         case Node::Lookahead:
-        case Node::NegativeLookahead:
+        case Node::NegativeLookahead: {
             m_out += n.kind == Node::Lookahead ? QStringLiteral("(?=") : QStringLiteral("(?!");
+            const bool emptyOnly = std::exchange(m_emptyOnly, false);
             put(n.children.front());
+            m_emptyOnly = emptyOnly;
             m_out += QLatin1Char(')');
             break;
+        }
         case Node::LineStart:
             m_out += m_multiLine ? QStringLiteral("(?<![^") + terminators + QStringLiteral("])")
                                  : QStringLiteral("^");
@@ -1005,6 +1066,8 @@ class Writer
     int m_next = 0;
     QList<int> m_groupNumbers;
     QList<RegExpTranslator::Repetition> m_repetitions;
+    bool m_emptyBranch = false;
+    bool m_emptyOnly = false; // writing a pass that may match the empty text only
 };
 
 } // namespace

@@ -304,6 +304,8 @@ const JavaScriptCase kJavaScriptCases[] = {
     {u"(?:|a)*", "", u"aa", u"0:aa"},
     {u"(a?){0,2}", "", u"a", u"0:a(a)"},
     {u"(a*)+b", "i", u"AAb", u"0:AAb(AA)"},
+    {u"(|a)+b", "", u"aab", u"0:aab(a)"},
+    {u"(|a)+", "", u"b", u"0:()"},
     {u"(a|)\\S\\x02*b", "", u"ab", u"0:ab()"},
     // back-references
     {u"(a)\\1", "gi", u"aAAa", u"0:aA(a)|2:Aa(A)"},
