@@ -30,17 +30,18 @@ using RegExpMatches = QList<RegExpMatch>;
 // a non-ASCII character with an ASCII one.
 //
 // Where PCRE2 cannot follow JavaScript, only the groups captured differ, or
-// the match in rare patterns: a repeated item that can match the empty text
-// ends the repetition after an empty pass among two or more required ones
-// ("(a|){2,}"), or after an empty first pass when not greedy ("(|a)+?"),
-// where JavaScript tries further passes; a
-// group inside a repeated item that matched the empty text at the very start
-// of the last pass is kept from an earlier pass; a back-reference inside a
-// repetition may see a group from an earlier pass; and a
-// back-reference ignoring case folds ASCII letters only. A group repeated
-// more than 65,535 times is repeated without an upper bound. Lookbehind and
-// named groups, which later JavaScript added, are syntax errors as in the
-// script engine.
+// the match in rare patterns:
+// - a repeated item that can match the empty text ends the repetition after
+//   an empty pass among two or more required ones ("(a|){2,}"), or after an
+//   empty first pass when not greedy ("(|a)+?"), where JavaScript goes on;
+// - a group inside a repeated item that matched the empty text at the very
+//   start of the last pass is kept from an earlier pass;
+// - a back-reference inside a repetition may see a group from an earlier pass;
+// - a back-reference ignoring case folds ASCII letters only;
+// - a group (not a single character) repeated more than 65,535 times takes at
+//   most 65,535 as its least count and has no upper bound.
+// Lookbehind and named groups, which later JavaScript added, are syntax
+// errors as in the script engine.
 //
 // The pattern is compiled at its first use after a change of Pattern,
 // IgnoreCase or MultiLine, and kept for every later call: matching the same
