@@ -56,8 +56,9 @@ QString pcreMessage(int code)
 }
 
 // Fails a pass of a repeated item that matched the empty text. The callout
-// names the group that spans the pass and, where the first pass may be
-// empty, the empty group where the repetition starts.
+// "n" names the group that spans the pass; "n,s" also the empty group where
+// the repetition starts, where an empty first pass is taken; "=n" asks the
+// opposite, a pass that matched the empty text only.
 int refuseEmptyPass(pcre2_callout_block* block, void*)
 {
     if (!block->callout_string || block->callout_string_length == 0)

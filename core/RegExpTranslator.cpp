@@ -1,7 +1,6 @@
 #include "core/RegExpTranslator.h"
 
 #include <algorithm>
-#include <array>
 #include <bitset>
 #include <climits>
 #include <memory>
@@ -90,20 +89,19 @@ const CodeSet& dotSet()
 // character into an ASCII one. next[c] runs through the characters that fold
 // alike, round to c again.
 struct CaseRing {
-    std::array<char16_t, 0x10000> next{};
+    std::vector<char16_t> next = std::vector<char16_t>(0x10000);
     CaseRing()
     {
-        std::array<char16_t, 0x10000> canonical{};
+        std::vector<char16_t> canonical(0x10000);
         for (int c = 0; c < 0x10000; ++c) {
             canonical[c] = static_cast<char16_t>(c);
             const QString upper = QString(QChar(static_cast<char16_t>(c))).toUpper();
             if (upper.size() == 1 && !(c >= 128 && upper.at(0).unicode() < 128))
                 canonical[c] = upper.at(0).unicode();
         }
-        std::array<int, 0x10000> last;
-        last.fill(-1);
-        std::array<int, 0x10000> first;
-        first.fill(-1);
+        // Link the characters of each canonical value into a ring.
+        std::vector<int> first(0x10000, -1);
+        std::vector<int> last(0x10000, -1);
         for (int c = 0; c < 0x10000; ++c) {
             next[c] = static_cast<char16_t>(c);
             const char16_t k = canonical[c];
