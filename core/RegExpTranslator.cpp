@@ -233,22 +233,41 @@ class Parser
     int groupCount() const { return m_totalGroups; }
 
   private:
+    // The position of the first unescaped "]" at or after `from`, or -1.
+    static qsizetype closingBracketAfter(const QString& p, qsizetype from)
+    {
+        for (qsizetype i = from; i < p.size(); ++i) {
+            const char16_t c = p.at(i).unicode();
+            if (c == u'\\')
+                ++i;
+            else if (c == u']')
+                return i;
+        }
+        return -1;
+    }
+
     // The capturing groups of the whole pattern: a back-reference may name a
     // group that comes after it.
     static int countGroups(const QString& p)
     {
         int count = 0;
-        bool inClass = false;
         for (qsizetype i = 0; i < p.size(); ++i) {
             const char16_t c = p.at(i).unicode();
-            if (c == u'\\')
+            if (c == u'\\') {
                 ++i;
-            else if (inClass)
-                inClass = c != u']';
-            else if (c == u'[')
-                inClass = true;
-            else if (c == u'(' && !(i + 1 < p.size() && p.at(i + 1) == u'?'))
+            } else if (c == u'[') {
+                qsizetype j = i + 1;
+                if (j < p.size() && p.at(j) == u'^')
+                    ++j;
+                if (j < p.size() && p.at(j) == u']' && closingBracketAfter(p, j + 1) >= 0)
+                    ++j;
+                const qsizetype end = closingBracketAfter(p, j);
+                if (end < 0)
+                    break;
+                i = end;
+            } else if (c == u'(' && !(i + 1 < p.size() && p.at(i + 1) == u'?')) {
                 ++count;
+            }
         }
         return count;
     }
@@ -627,6 +646,13 @@ class Parser
             ++m_i;
         }
         CodeSet set;
+        // The script engine reads a "]" right after "[" or "[^" as a literal
+        // when another "]" closes the class ("[^]]" is anything but "]"), and
+        // as JavaScript's empty class otherwise ("[^]" is any character).
+        if (peek() == u']' && closingBracketAfter(m_p, m_i + 1) >= 0) {
+            set.set(u']');
+            ++m_i;
+        }
         while (true) {
             if (atEnd())
                 throw SyntaxError{kBracket};

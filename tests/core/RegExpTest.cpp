@@ -104,6 +104,14 @@ const JavaScriptCase kJavaScriptCases[] = {
     {u"[\\w-.]+", "g", u"a-b.c d", u"0:a-b.c|6:d"},
     {u"^[\\w-\\.]+@([\\w-]+\\.)+[\\w-]{2,4}$", "", u"john.doe@mail-x.example.org",
      u"0:john.doe@mail-x.example.org(example.)"},
+    // The script engine's one departure: "]" first in a class is a literal
+    // when another "]" closes it (the sentence-language marker pattern);
+    // otherwise "[]" and "[^]" are JavaScript's empty and full classes.
+    {u"\\[L=[^]]+\\]", "g", u"[L=ENGLISH][R=Principal] <[L]>", u"0:[L=ENGLISH]"},
+    {u"[]a]+", "g", u"x]a]", u"1:]a]"},
+    {u"a[^]b", "g", u"a]b a\nb", u"0:a]b|4:a\nb"},
+    {u"a[]|b", "g", u"ab", u"1:b"},
+    {u"([]x])(y)\\2", "", u"]yy", u"0:]yy(],y)"},
     // identity escapes
     {u"\\i\\y\\-\\k\\h\\e\\a\\z\\A\\K\\N\\Q\\E", "", u"iy-kheazAKNQE", u"0:iy-kheazAKNQE"},
     // \v is vertical tab only
