@@ -17,25 +17,42 @@ struct RegExpMatch {
 
 using RegExpMatches = QList<RegExpMatch>;
 
-// The program's regular-expression object: JavaScript-style patterns as the
-// script engine's RegExp object takes them, on PCRE2's 16-bit library.
+// The program's regular-expression object: patterns in JavaScript's language
+// as the script engine's RegExp object takes them (ECMAScript 5 with the web
+// browsers' extensions, no "u" flag), translated for PCRE2's 16-bit library.
 //
-// Syntax that users rely on: \xhh and \uhhhh escapes, ASCII-only \w, \d and
-// \b, "." matching anything but a line feed, "$" only at the very end of the
-// text unless MultiLine (then also before every line feed), a back-reference
-// to a group that did not take part matching the empty text.
-// Case-insensitive matching folds all of Unicode.
-// Texts are taken as UTF-16; a lone surrogate never causes an error, but no
-// pattern item matches it.
+// As in JavaScript: a text is a sequence of 16-bit code units, so each half
+// of a surrogate pair is a character of its own; \w, \d and \b are ASCII;
+// \s is JavaScript's white space and line terminators; "." and the line
+// anchors of MultiLine know four line ends (LF, CR, U+2028, U+2029); a
+// back-reference to a group that took no part matches the empty text; and
+// IgnoreCase joins a character only with those of the same upper case, never
+// a non-ASCII character with an ASCII one.
+//
+// Where PCRE2 cannot follow JavaScript, only the groups captured differ, or
+// the match in rare patterns:
+// - a repeated item that can match the empty text ends the repetition after
+//   an empty pass among two or more required ones ("(a|){2,}"), or after an
+//   empty first pass when not greedy ("(|a)+?"), where JavaScript goes on;
+// - a group inside a repeated item that matched the empty text at the very
+//   start of the last pass is kept from an earlier pass;
+// - a back-reference inside a repetition may see a group from an earlier pass;
+// - a back-reference ignoring case folds ASCII letters only;
+// - a group (not a single character) repeated more than 65,535 times takes at
+//   most 65,535 as its least count and has no upper bound.
+// Lookbehind and named groups, which later JavaScript added, are syntax
+// errors as in the script engine.
 //
 // The pattern is compiled at its first use after a change of Pattern,
 // IgnoreCase or MultiLine, and kept for every later call: matching the same
-// pattern against many texts costs no recompilation.
+// pattern against many texts costs no recompilation. Texts of any length
+// match: a long one gets a larger stack or the interpreter.
 //
 // Errors (ArbouError, source RegExpError::Source):
-// - a pattern that does not compile: 5017 (syntax), 5018 (a quantifier with
-//   nothing to repeat or out of order), 5019 (unclosed "["), raised by the
-//   first Test, Execute or Replace, not by the setters;
+// - a pattern JavaScript refuses: 5018 (a quantifier with nothing to repeat
+//   or out of order), 5019 (unclosed "["), 5017 (anything else, also a valid
+//   pattern too large for the engine), raised by the first Test, Execute or
+//   Replace, not by the setters;
 // - a match that exceeds the engine's backtracking or memory limits: 5020.
 class RegExp
 {

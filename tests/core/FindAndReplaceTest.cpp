@@ -111,7 +111,7 @@ TEST(FindAndReplace, BadPatternNamesThePatternAsSet)
     const struct {
         const char* pattern;
         int number;
-    } cases[] = {{"(a", 5017}, {"*a", 5018}, {"[a", 5019}};
+    } cases[] = {{"(a", 5017}, {"*a", 5018}, {"[a", 5019}, {"a++", 5018}, {"(?i)a", 5017}};
     for (const auto& c : cases) {
         FindAndReplace f;
         f.setUseRegExp(true);
