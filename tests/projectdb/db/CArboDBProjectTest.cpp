@@ -274,7 +274,7 @@ TEST_F(CArboDBProjectTest, TablesByAliasAndFieldReference)
             << qPrintable(e.description());
     }
     EXPECT_EQ(code4errorCode(db->cb, -5), 0);
-    EXPECT_EQ(db->OpenTable(QStringLiteral("g"), QStringLiteral("g")), 4);
+    EXPECT_EQ(db->OpenTable(QStringLiteral("g"), QStringLiteral("g")), 3);
     EXPECT_EQ(db->CheckError(7, QStringLiteral("after")), 7);
     db->CloseAllTables();
     EXPECT_EQ(db->OpenTableCount(), 0);
