@@ -313,6 +313,9 @@ QImage exhibitPicture(int width, int height)
     return image;
 }
 
+// An exhibit file as described: its text, or a small image in the format
+// its extension names. JPEG metadata (EXIF, IPTC) is left to the image layer
+// built over exiv2; until then a JPEG carries none.
 void writeExhibitFile(const DescribedFile& file, const QString& path)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
