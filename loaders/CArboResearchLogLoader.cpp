@@ -37,7 +37,8 @@ bool CArboResearchLogLoader::GetNextResearchLogEntry()
     while (skipToQualifying(m_l, m_walk, RecordFilter::Live)) {
         RLType = readText(m_rlType);
         DSID = readLong(m_l->dsid);
-        if (RLType == m_kind && DSID == m_db->DSID) {
+        // Older tables have no data sets: their entries belong to any.
+        if (RLType == m_kind && (!m_l->dsid || DSID == m_db->DSID)) {
             RlNum = readLong(m_rlNum);
             RlPer1 = readLong(m_rlPer1);
             RlPer2 = readLong(m_rlPer2);

@@ -6,7 +6,8 @@
 
 // The research log entries (table L) attached to one record: kind letter
 // ("G" for an event) and record number. Read-only. The data set is the
-// database's at each call, not a copy taken at opening.
+// database's at each call, not a copy taken at opening; a table without
+// data sets (older projects) gives its entries to every data set.
 class CArboResearchLogLoader : public CArboLoader
 {
   public:
