@@ -36,6 +36,11 @@ class LoaderFixture : public ProjectFixture, public ::testing::WithParamInterfac
     // "deleted flag|value|value...", fields named in upper case.
     QStringList readTable(const QString& suffix, const QStringList& fields) const
     {
+        return readTableOf(QStringLiteral("Ld"), suffix, fields);
+    }
+
+    QStringList readTableOf(const QString& prefix, const QString& suffix, const QStringList& fields) const
+    {
         static const char* script = R"(use XBase;
 my $t = XBase->new(shift) or die XBase->errstr;
 for my $i (0 .. $t->last_record) {
@@ -44,7 +49,7 @@ for my $i (0 .. $t->last_record) {
 })";
         QProcess perl;
         QStringList args{QStringLiteral("-e"), QString::fromLatin1(script),
-                         QDir(folder()).filePath(QStringLiteral("Ld") + suffix + QStringLiteral(".dbf"))};
+                         QDir(folder()).filePath(prefix + suffix + QStringLiteral(".dbf"))};
         for (const QString& f : fields)
             args << f.toUpper();
         perl.start(QStringLiteral("perl"), args);
