@@ -37,6 +37,11 @@ std::shared_ptr<CFactory> CFactory::Renew(std::shared_ptr<CArboDB> db)
     return factory;
 }
 
+void CFactory::Release()
+{
+    currentFactory().reset();
+}
+
 std::shared_ptr<CArboDB> CFactory::DB()
 {
     return held(m_db);

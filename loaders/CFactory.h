@@ -24,6 +24,10 @@ class CFactory
     static std::shared_ptr<CFactory> Current();
     // Replaces the current factory with a new one holding db.
     static std::shared_ptr<CFactory> Renew(std::shared_ptr<CArboDB> db);
+    // Lets go of the current factory. The main window calls it when it
+    // unloads: the objects held must go while the program's other
+    // process-wide objects still exist.
+    static void Release();
 
     std::shared_ptr<CArboDB> DB();
     void setDB(std::shared_ptr<CArboDB> db) { m_db = std::move(db); }

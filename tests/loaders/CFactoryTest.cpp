@@ -34,4 +34,7 @@ TEST(CFactoryTest, MembersAreSharedWithinOneRunAndNewAfterRenewal)
     CFactory empty;
     EXPECT_NE(empty.DB(), nullptr);
     EXPECT_FALSE(empty.DB()->IsOpen);
+
+    CFactory::Release();
+    EXPECT_EQ(CFactory::Current(), nullptr);
 }
