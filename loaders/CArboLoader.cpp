@@ -14,7 +14,7 @@ CArboLoader::~CArboLoader()
     if (!m_db)
         return;
     for (auto it = m_tables.rbegin(); it != m_tables.rend(); ++it) {
-        if (!(*it)->data || !(*it)->closeOnRelease)
+        if (!(*it)->data)
             continue;
         try {
             m_db->CloseTable((*it)->alias);
@@ -152,9 +152,13 @@ qint32 CArboLoader::nextRecordNumber(Table* table, FIELD4* numberField, const QS
                                      bool byDataSet) const
 {
     if (!table->numbered) {
+        // The scan reports a failed move only through the engine's code: an
+        // error left over from before must not be taken for one of its own.
+        const int earlier = code4errorCode(m_db->cb, 0);
         table->lastNumber = Arbo_Utilities::GetLastKeyValue(table->data, numberField, tagName,
                                                             byDataSet ? table->dsid : nullptr, m_dataSet);
         m_db->CheckError(0, QStringLiteral("numbering a record of ") + table->alias);
+        code4errorCode(m_db->cb, earlier);
         table->numbered = true;
     }
     return ++table->lastNumber;

@@ -47,7 +47,6 @@ class CArboLoader
         FIELD4* dsid = nullptr; // the data set field; null when the table has none
         bool numbered = false;  // a record number was handed out
         qint32 lastNumber = 0;  // the last record number handed out
-        bool closeOnRelease = true;
     };
 
     enum class RecordFilter {

@@ -172,6 +172,12 @@ TEST_P(CArboEventLoaderTest, ParticipantsOfAnEvent)
     ASSERT_EQ(persons.Count(), 2);
     EXPECT_EQ(persons.Item(0), 1);
     EXPECT_EQ(persons.Item(1), 3);
+    // Record numbers of the live rows, in "ByGNum" order where there is no
+    // Sequence (or all of it is 0).
+    const CSetLongSequence records = events.GetWitnessRecords(3);
+    ASSERT_EQ(records.Count(), 2);
+    EXPECT_EQ(records.Item(0), 6);
+    EXPECT_EQ(records.Item(1), 7);
     EXPECT_EQ(events.WitnessCount(3), 3); // the deleted row too
     EXPECT_EQ(events.WitnessCount(2), 3);
 

@@ -66,7 +66,10 @@ TEST_F(CArboLoaderTest, NewNumbersFollowTheLastLiveRecordThenCountOn)
     {
         EventAppender perDataSet;
         perDataSet.OpenTable(*db, true);
+        // An error an earlier caller left behind is not the numbering's.
+        code4errorCode(db->cb, XbError::e4parmNull);
         EXPECT_EQ(perDataSet.Add(7), 3);
+        EXPECT_EQ(code4errorCode(db->cb, 0), XbError::e4parmNull);
         EXPECT_EQ(perDataSet.Add(8), 4);
         EventAppender wholeTable;
         wholeTable.OpenTable(*db, false);
