@@ -17,6 +17,7 @@ namespace
 const char* const kProject = R"(prefix: Lists
 version: 8.0
 dataset: 2 = Other
+tagtypes: 0
 [t]
 ETypeName=Wedding | Admin=6 | TSentence=[L=ENGLISH][R=Principal][P] married <[D]>[L=english][R=Principal][P] wed
 ETypeName=Handfast | Admin=6 | TSentence=[L=FRENCH][R=Principal][P] x[L=][R=Principal][P] y

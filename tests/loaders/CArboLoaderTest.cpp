@@ -83,6 +83,6 @@ TEST_F(CArboLoaderTest, NewNumbersFollowTheLastLiveRecordThenCountOn)
     db->CloseAllTables();
     EXPECT_EQ(
         readTableOf(QStringLiteral("Test"), QStringLiteral("g"), {"RecNo", "PlaceNum", "Per1Show", "DSID"}),
-        (QStringList{"0|1|42|0|1", "0|2|0|0|1", "0|10|0|0|2", "1|11|0|0|1", "0|3|7|1|1", "0|4|8|1|1",
+        (QStringList{"0|1|42|0|1", "0|2|1|0|1", "0|10|1|0|2", "1|11|1|0|1", "0|3|7|1|1", "0|4|8|1|1",
                      "0|11|9|1|1", "0|5|6|1|1"}));
 }

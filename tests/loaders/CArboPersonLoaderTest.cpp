@@ -18,7 +18,7 @@ flag: Proved
 FlagField=Proved | FlagLabel=Proven | FlagValue=YN
 [$]
 Sex=M | Ref_ID=101 | Reference=Ref one  | PBirth=1850 | Living=N | BirthOrder=1 | Proved=Y
-Sex=F
+Sex=F | Ref_ID=2
 Sex=M | Father=1 | Mother=2
 Sex=F | Father=1 | Mother=5 | Proved=N
 Sex=F
