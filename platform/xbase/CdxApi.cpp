@@ -131,8 +131,8 @@ INDEX4* createIndex(DATA4& data, const QString& path, const std::vector<CdxTagSp
             }
             def.keyType = CdxIndexTag::keyType(key->type());
             def.keyLength = def.keyType == CdxKey::Type::Character ? key->resultLength()
-                             : def.keyType == CdxKey::Type::Logical ? 1
-                                                                     : CdxKey::kNumericLength;
+                            : def.keyType == CdxKey::Type::Logical ? 1
+                                                                   : CdxKey::kNumericLength;
             file->addTag(def);
         }
         auto index = std::make_unique<CdxIndex>(table, std::move(file), data);

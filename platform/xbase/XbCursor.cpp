@@ -279,6 +279,8 @@ int XbCursor::planMemos(char* record, MemoPlans& plans)
         const qint64 old = m_appending ? 0 : XbTable::memoBlock(info, record);
         const XbMemoFile::Placement placement =
             memo->plan(quint32(std::max<qint64>(old, 0)), entry.content.size());
+        if (placement.block == 0 && !entry.content.isEmpty())
+            return m_context.setError(XbError::e4memoCorrupt, placement.problem);
         setMemoPointer(info, record, placement.block);
         plans.emplace_back(index, placement);
     }

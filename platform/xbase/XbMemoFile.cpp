@@ -67,9 +67,9 @@ std::unique_ptr<XbMemoFile> XbMemoFile::create(const QString& path, int blockSiz
     return memo;
 }
 
-int XbMemoFile::blocksFor(qint64 length) const
+qint64 XbMemoFile::blocksFor(qint64 length) const
 {
-    return int((kBlockHeaderSize + length + m_blockSize - 1) / m_blockSize);
+    return (kBlockHeaderSize + length + m_blockSize - 1) / m_blockSize;
 }
 
 int XbMemoFile::readHeader(QString& detail)
@@ -127,30 +127,48 @@ XbMemoFile::Placement XbMemoFile::plan(quint32 oldBlock, qint64 length)
     Placement placement;
     if (length == 0)
         return placement;
-    const quint32 blocks = quint32(blocksFor(length));
+    const qint64 blocks = blocksFor(length);
     m_reserved = std::max(m_reserved, m_nextFree);
+    const auto fits = [&](qint64 first) { return (first + blocks) * m_blockSize <= kMaxFileBytes; };
     if (oldBlock != 0) {
         const qint64 offset = qint64(oldBlock) * m_blockSize;
         char head[kBlockHeaderSize];
         if (offset >= kHeaderSize && offset + kBlockHeaderSize <= m_file.size() &&
             m_file.readExact(offset, head, kBlockHeaderSize)) {
             const quint32 oldLength = qFromBigEndian<quint32>(head + 4);
-            const quint32 oldBlocks = quint32(blocksFor(oldLength));
+            const qint64 oldBlocks = blocksFor(oldLength);
             if (blocks <= oldBlocks) {
                 placement.block = oldBlock;
                 placement.inPlace = true;
                 return placement;
             }
-            if (oldBlock + oldBlocks == m_nextFree && m_reserved == m_nextFree) {
+            if (oldBlock + oldBlocks == m_nextFree && m_reserved == m_nextFree && fits(oldBlock)) {
                 // The last memo of the file grows in place.
                 placement.block = oldBlock;
-                m_reserved = oldBlock + blocks;
+                m_reserved = quint32(oldBlock + blocks);
                 return placement;
             }
         }
     }
+    const qint64 fileBlocks = (m_file.size() + m_blockSize - 1) / m_blockSize;
+    if (qint64(m_nextFree) > fileBlocks) {
+        placement.problem = QStringLiteral("memo file %1: next free block %2 lies beyond the end of the file "
+                                           "(%3 blocks); the memo header is damaged")
+                                .arg(m_file.path())
+                                .arg(m_nextFree)
+                                .arg(fileBlocks);
+        return placement;
+    }
+    if (!fits(m_reserved)) {
+        placement.problem = QStringLiteral("memo file %1: a memo of %2 bytes at block %3 would pass the "
+                                           "format's limit of 2 GB")
+                                .arg(m_file.path())
+                                .arg(length)
+                                .arg(m_reserved);
+        return placement;
+    }
     placement.block = m_reserved;
-    m_reserved += blocks;
+    m_reserved = quint32(m_reserved + blocks);
     return placement;
 }
 
@@ -161,14 +179,26 @@ void XbMemoFile::dropReservations()
 
 int XbMemoFile::store(const Placement& placement, const QByteArray& content, quint32 type, QString& detail)
 {
-    if (placement.block == 0 || content.isEmpty())
+    if (content.isEmpty())
         return 0;
+    if (placement.block == 0) {
+        detail = placement.problem.isEmpty()
+                     ? QStringLiteral("memo file %1: no place for the memo").arg(m_file.path())
+                     : placement.problem;
+        return XbError::e4memoCorrupt;
+    }
     if (!m_file.isWritable()) {
         detail = QStringLiteral("memo file %1 is read-only").arg(m_file.path());
         return XbError::e4write;
     }
     const qint64 offset = qint64(placement.block) * m_blockSize;
     const qint64 blocks = blocksFor(content.size());
+    if (offset + blocks * m_blockSize > kMaxFileBytes) {
+        detail = QStringLiteral("memo file %1: block %2 passes the format's limit")
+                     .arg(m_file.path())
+                     .arg(placement.block);
+        return XbError::e4memoCorrupt;
+    }
     QByteArray data(qsizetype(blocks * m_blockSize), '\0');
     qToBigEndian<quint32>(type, data.data());
     qToBigEndian<quint32>(quint32(content.size()), data.data() + 4);

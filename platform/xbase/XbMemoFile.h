@@ -32,6 +32,8 @@ constexpr int kBlockHeaderSize = 8;
 constexpr quint32 kTypePicture = 0;
 constexpr quint32 kTypeText = 1;
 constexpr int kDefaultBlockSize = 64;
+// Memo files stay below 2 GB, under the share-lock bytes of XbFile.
+constexpr qint64 kMaxFileBytes = 0x7FFFFF00LL;
 } // namespace XbFptLayout
 
 class XbMemoFile
@@ -62,9 +64,13 @@ class XbMemoFile
     // end, reserved so that further plans do not overlap it. A record names
     // the block before store() writes the memo; dropReservations() forgets
     // plans that were not stored.
+    // A placement of block 0 for content that is not empty is refused: the
+    // file's next free block lies beyond its end or the memo would pass the
+    // format's limit; `problem` says which.
     struct Placement {
         quint32 block = 0;
         bool inPlace = false;
+        QString problem;
     };
     Placement plan(quint32 oldBlock, qint64 length);
     int store(const Placement& placement, const QByteArray& content, quint32 type, QString& detail);
@@ -85,7 +91,7 @@ class XbMemoFile
   private:
     XbMemoFile() = default;
     int readHeader(QString& detail);
-    int blocksFor(qint64 length) const;
+    qint64 blocksFor(qint64 length) const;
 
     XbFile m_file;
     int m_blockSize = XbFptLayout::kDefaultBlockSize;

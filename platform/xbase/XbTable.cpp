@@ -187,6 +187,8 @@ std::unique_ptr<XbTable> XbTable::open(XbContext& context, const QString& path, 
             detail = dbfPath;
         return nullptr;
     }
+    // The header on file is current: only a write makes it stale.
+    table->m_dateWritten = true;
     table->buildBlankRecord();
     return table;
 }
@@ -227,6 +229,16 @@ int XbTable::parseHeader(const QByteArray& head, qint64 fileSize, QString& detai
         if (field.name.trimmed().isEmpty() || field.length == 0) {
             detail =
                 QStringLiteral("%1: field %2 has no name or no length").arg(name).arg(m_fields.size() + 1);
+            return XbError::e4data;
+        }
+        const int binaryWidth = field.type == 'I'                                               ? 4
+                                : (field.type == 'B' || field.type == 'Y' || field.type == 'T') ? 8
+                                                                                                : 0;
+        if (binaryWidth != 0 && field.length != binaryWidth) {
+            detail = QStringLiteral("%1: field %2 of type %3 is %4 bytes wide; the type needs %5")
+                         .arg(name, QString::fromLatin1(field.name), QChar(field.type))
+                         .arg(field.length)
+                         .arg(binaryWidth);
             return XbError::e4data;
         }
         field.offset = offset;
@@ -664,6 +676,8 @@ void XbTable::addCursor(XbCursor* cursor)
 
 void XbTable::removeCursor(XbCursor* cursor)
 {
+    for (XbTableObserver* observer : m_observers)
+        observer->cursorClosing(*this, *cursor);
     m_cursors.erase(std::remove(m_cursors.begin(), m_cursors.end(), cursor), m_cursors.end());
 }
 
