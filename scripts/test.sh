@@ -11,7 +11,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 # Sanitizer run: the same sources in build-asan, only the engine's test
 # programs (and what they link) built and run.
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DARBOU_BUILD_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="-O1 -g -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
+  -DCMAKE_CXX_FLAGS="-O1 -g -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 asan_targets=$(sed -n 's/^build \(bin\/platform_xbase_[A-Za-z0-9_]*\): .*/\1/p' build-asan/build.ninja)
 cmake --build build-asan -j "$jobs" --target ${asan_targets//bin\//}

@@ -3,6 +3,7 @@
 #include "platform/xbase/CdxFile.h"
 #include "platform/xbase/CdxTag.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -67,6 +68,62 @@ TEST(CdxLongKeyTest, HundredThousandKeysInEveryOrder)
         }
         EXPECT_EQ(walked, expected);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// Leaf entries decoded by an independent reader (Perl's XBase::Index) give
+// the keys the engine wrote. Keys that extend the one before past its
+// padding ("SMITH", "SMITH JOHN") are the case readers rebuild differently
+// when an entry takes duplicate bytes from the previous key's padding.
+TEST(CdxLongKeyTest, IndependentReaderSeesTheSameKeys)
+{
+    if (QProcess::execute(QStringLiteral("perl"), {QStringLiteral("-MXBase::Index"), QStringLiteral("-e1")}) != 0)
+        GTEST_SKIP() << "Perl's XBase modules are not installed";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("names.cdx"));
+    std::vector<QByteArray> names = {"SMITH", "SMITH JOHN", "SMITHERS", "SMIT", "AB", "AB C", "AB CD E", "A"};
+    std::mt19937 random(11);
+    for (int i = 0; i < 400; ++i) {
+        QByteArray name = QByteArray(1 + int(random() % 3), char('A' + random() % 3));
+        if (random() % 2)
+            name += ' ' + QByteArray(1 + int(random() % 4), char('A' + random() % 3));
+        names.push_back(name);
+    }
+    {
+        auto cdx = CdxFile::create(path);
+        CdxTag& tag = cdx->addTag({"NAME", 20, CdxKey::Type::Character, "NAME", "", false, false});
+        for (size_t i = 0; i < names.size(); ++i)
+            ASSERT_TRUE(tag.insert(names[i].leftJustified(20, ' '), uint32_t(i + 1)));
+        cdx->close();
+    }
+    std::vector<std::pair<QByteArray, uint32_t>> expected;
+    for (size_t i = 0; i < names.size(); ++i)
+        expected.emplace_back(names[i].leftJustified(20, ' '), uint32_t(i + 1));
+    std::sort(expected.begin(), expected.end());
+
+    QProcess perl;
+    perl.start(QStringLiteral("perl"),
+               {QStringLiteral("-MXBase::Index"), QStringLiteral("-e"),
+                QStringLiteral("my $i = XBase::Index->new($ARGV[0], tag => 'NAME', type => 'C') or die XBase::Index->errstr;"
+                               "$i->prepare_select; while (my ($k, $v) = $i->fetch) { print \"$k\\t$v\\n\" }"),
+                path});
+    ASSERT_TRUE(perl.waitForFinished(30000));
+    ASSERT_EQ(perl.exitCode(), 0) << perl.readAllStandardError().constData();
+    const QList<QByteArray> lines = perl.readAllStandardOutput().split('\n');
+    std::vector<std::pair<QByteArray, uint32_t>> seen;
+    for (const QByteArray& line : lines) {
+        const int tab = line.indexOf('\t');
+        if (tab >= 0)
+            seen.emplace_back(line.left(tab).leftJustified(20, ' '), line.mid(tab + 1).toUInt());
+    }
+    ASSERT_EQ(seen.size(), expected.size());
+    for (size_t i = 0; i < seen.size(); ++i)
+        ASSERT_EQ(seen[i], expected[i]) << "entry " << i << ": \"" << seen[i].first.toPercentEncoding().constData()
+                                        << "\"";
 }
 
 } // namespace
