@@ -32,6 +32,42 @@ void setMemoPointer(const XbFieldInfo& field, char* record, quint32 block)
 
 } // namespace
 
+// Holds the memo file's allocation lock for one record write of a shared
+// table with memos to store.
+class XbCursor::MemoLock
+{
+  public:
+    explicit MemoLock(XbCursor& cursor)
+    {
+        XbTable& table = cursor.m_table;
+        m_memo = table.memoFile();
+        const bool pending = std::any_of(cursor.m_memos.begin(), cursor.m_memos.end(),
+                                         [](const auto& entry) { return entry.second.pending; });
+        if (!m_memo || !table.isShared() || !pending) {
+            m_memo = nullptr;
+            return;
+        }
+        if (!m_memo->lockAllocation()) {
+            m_memo = nullptr;
+            m_error = cursor.m_context.setError(
+                XbError::e4write, QStringLiteral("memo file of %1 cannot be locked").arg(table.path()));
+        }
+    }
+    ~MemoLock()
+    {
+        if (m_memo)
+            m_memo->unlockAllocation();
+    }
+    MemoLock(const MemoLock&) = delete;
+    MemoLock& operator=(const MemoLock&) = delete;
+    bool failed() const { return m_error != 0; }
+    int error() const { return m_error; }
+
+  private:
+    XbMemoFile* m_memo = nullptr;
+    int m_error = 0;
+};
+
 XbCursor::XbCursor(XbContext& context, XbTable& table) : m_context(context), m_table(table)
 {
     m_alias = QFileInfo(table.path()).completeBaseName().toLocal8Bit();
@@ -306,7 +342,8 @@ int XbCursor::flushRecord()
         return 0;
     QByteArray record(m_edit);
     MemoPlans plans;
-    int rc = planMemos(record.data(), plans);
+    const MemoLock memoLock(*this);
+    int rc = memoLock.failed() ? memoLock.error() : planMemos(record.data(), plans);
     if (rc == 0) {
         const std::map<int, QByteArray> pending = pendingMemos();
         m_table.setPendingMemos(record.constData(), &pending);
@@ -389,7 +426,8 @@ int XbCursor::append()
     QByteArray record(m_edit);
     MemoPlans plans;
     long recNo = 0;
-    int rc = planMemos(record.data(), plans);
+    const MemoLock memoLock(*this);
+    int rc = memoLock.failed() ? memoLock.error() : planMemos(record.data(), plans);
     if (rc == 0) {
         const std::map<int, QByteArray> pending = pendingMemos();
         m_table.setPendingMemos(record.constData(), &pending);

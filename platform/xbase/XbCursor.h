@@ -96,6 +96,7 @@ class XbCursor
     static constexpr long kJumpBytes = 4 * 1024;
 
   private:
+    class MemoLock;
     int position(long recNo);
     int moveTo(long recNo);
     int setEof();

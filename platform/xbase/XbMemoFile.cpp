@@ -172,6 +172,25 @@ XbMemoFile::Placement XbMemoFile::plan(quint32 oldBlock, qint64 length)
     return placement;
 }
 
+bool XbMemoFile::lockAllocation()
+{
+    if (!m_file.lockRange(kNextFreeOffset, 4))
+        return false;
+    char head[4];
+    if (m_file.readExact(kNextFreeOffset, head, 4)) {
+        const quint32 next = qFromBigEndian<quint32>(head);
+        if (next > m_nextFree && qint64(next) * m_blockSize <= m_file.size() + m_blockSize - 1)
+            m_nextFree = next;
+        m_reserved = std::max(m_reserved, m_nextFree);
+    }
+    return true;
+}
+
+void XbMemoFile::unlockAllocation()
+{
+    m_file.unlockRange(kNextFreeOffset, 4);
+}
+
 void XbMemoFile::dropReservations()
 {
     m_reserved = m_nextFree;

@@ -79,6 +79,12 @@ class XbMemoFile
 
     int flush() { return m_file.flush() ? 0 : -120; }
 
+    // Between programs sharing the file: holds the header's lock from the
+    // plans of a record write to its stores, and takes up the next free
+    // block another program may have moved on.
+    bool lockAllocation();
+    void unlockAllocation();
+
     // Stores of one record write are bracketed so that a later failure (the
     // record itself not written) can put the memo file back: the bytes a
     // store overwrites inside the file are kept until endChange(); blocks

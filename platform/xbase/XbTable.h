@@ -68,6 +68,9 @@ class XbTable
     XbContext& context() const { return m_context; }
     const QString& path() const { return m_file.path(); }
     bool isWritable() const { return m_file.isWritable(); }
+    // Opened under access mode 0: other programs may write too, so appends
+    // and record writes take the file's record locks.
+    bool isShared() const { return m_shared; }
 
     unsigned char version() const { return m_version; }
     unsigned char tableFlags() const { return m_tableFlags; }
@@ -144,6 +147,8 @@ class XbTable
     int parseHeader(const QByteArray& head, qint64 fileSize, QString& detail);
     int openMemo(const QString& dbfPath, QString& detail);
     int writeHeaderCount();
+    // Shared files: the record count another program may have raised.
+    int rereadRecordCount();
     int observerRefused(int rc);
     // Every observer's "before" call through `before`, then their
     // persistWrite; `prepared` counts the observers to undo on failure.
@@ -173,5 +178,6 @@ class XbTable
     long m_recordCount = 0;
     bool m_hasMemoFields = false;
     bool m_dateWritten = false;
+    bool m_shared = false;
     bool m_closed = false;
 };

@@ -81,7 +81,8 @@ namespace
 // when an entry takes duplicate bytes from the previous key's padding.
 TEST(CdxLongKeyTest, IndependentReaderSeesTheSameKeys)
 {
-    if (QProcess::execute(QStringLiteral("perl"), {QStringLiteral("-MXBase::Index"), QStringLiteral("-e1")}) != 0)
+    if (QProcess::execute(QStringLiteral("perl"),
+                          {QStringLiteral("-MXBase::Index"), QStringLiteral("-e1")}) != 0)
         GTEST_SKIP() << "Perl's XBase modules are not installed";
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("names.cdx"));
@@ -106,11 +107,13 @@ TEST(CdxLongKeyTest, IndependentReaderSeesTheSameKeys)
     std::sort(expected.begin(), expected.end());
 
     QProcess perl;
-    perl.start(QStringLiteral("perl"),
-               {QStringLiteral("-MXBase::Index"), QStringLiteral("-e"),
-                QStringLiteral("my $i = XBase::Index->new($ARGV[0], tag => 'NAME', type => 'C') or die XBase::Index->errstr;"
-                               "$i->prepare_select; while (my ($k, $v) = $i->fetch) { print \"$k\\t$v\\n\" }"),
-                path});
+    perl.start(
+        QStringLiteral("perl"),
+        {QStringLiteral("-MXBase::Index"), QStringLiteral("-e"),
+         QStringLiteral(
+             "my $i = XBase::Index->new($ARGV[0], tag => 'NAME', type => 'C') or die XBase::Index->errstr;"
+             "$i->prepare_select; while (my ($k, $v) = $i->fetch) { print \"$k\\t$v\\n\" }"),
+         path});
     ASSERT_TRUE(perl.waitForFinished(30000));
     ASSERT_EQ(perl.exitCode(), 0) << perl.readAllStandardError().constData();
     const QList<QByteArray> lines = perl.readAllStandardOutput().split('\n');
@@ -122,8 +125,8 @@ TEST(CdxLongKeyTest, IndependentReaderSeesTheSameKeys)
     }
     ASSERT_EQ(seen.size(), expected.size());
     for (size_t i = 0; i < seen.size(); ++i)
-        ASSERT_EQ(seen[i], expected[i]) << "entry " << i << ": \"" << seen[i].first.toPercentEncoding().constData()
-                                        << "\"";
+        ASSERT_EQ(seen[i], expected[i])
+            << "entry " << i << ": \"" << seen[i].first.toPercentEncoding().constData() << "\"";
 }
 
 } // namespace
