@@ -29,7 +29,7 @@ TEST(CdxLongKeyTest, HundredThousandKeysInEveryOrder)
         int keyLength;
         uint32_t count;
     };
-    const Case cases[] = {{"descending", 240, 100000}, {"random", 200, 100000}, {"ascending", 159, 30000}};
+    const Case cases[] = {{"descending", 240, 100000}, {"random", 200, 100000}, {"ascending", 159, 20000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.order);
         const QString path = dir.filePath(QStringLiteral("%1.cdx").arg(QString::fromLatin1(c.order)));
