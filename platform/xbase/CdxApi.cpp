@@ -51,6 +51,10 @@ void buildAll(CdxIndex& index, XbTable& table)
     std::vector<std::vector<uint8_t>> keys(static_cast<size_t>(tagCount));
     std::vector<std::vector<uint32_t>> recnos(static_cast<size_t>(tagCount));
     const long count = table.recordCount();
+    for (int t = 0; t < tagCount; ++t) {
+        keys[size_t(t)].reserve(size_t(count) * size_t(index.tag(t).tag().keyLength()));
+        recnos[size_t(t)].reserve(size_t(count));
+    }
     const long block = std::max<long>(1, (1 << 20) / std::max(1, table.recordLength()));
     QByteArray buffer(int(block * table.recordLength()), '\0');
     for (long first = 1; first <= count; first += block) {

@@ -597,25 +597,34 @@ void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
         m_file.releasePage(page);
 
     const size_t kl = size_t(m_keyLength);
+    // Sort items carry the key's first 16 bytes and how many bytes precede
+    // its trailing fill, so most comparisons (all of them for keys whose
+    // text fits in 16 bytes) never touch the key array.
     struct Item {
         uint64_t prefix;
+        uint64_t prefix2;
         uint32_t recno;
         uint32_t index;
+        uint32_t used;
     };
     std::vector<Item> items(count);
-    const size_t prefixBytes = std::min<size_t>(8, kl);
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* k = keys + i * kl;
-        uint64_t p = 0;
-        for (size_t b = 0; b < 8; ++b)
-            p = (p << 8) | (b < prefixBytes ? k[b] : 0);
-        items[i] = {p, recnos[i], uint32_t(i)};
+        uint64_t p = 0, p2 = 0;
+        for (size_t b = 0; b < 8; ++b) {
+            p = (p << 8) | (b < kl ? k[b] : 0);
+            p2 = (p2 << 8) | (b + 8 < kl ? k[b + 8] : 0);
+        }
+        const uint32_t used = uint32_t(kl) - uint32_t(CdxNode::trailCount(k, m_keyLength, m_fill));
+        items[i] = {p, p2, recnos[i], uint32_t(i), used};
     }
     auto ascending = [&](const Item& a, const Item& b) {
         if (a.prefix != b.prefix)
             return a.prefix < b.prefix;
-        if (kl > 8) {
-            int c = std::memcmp(keys + a.index * kl + 8, keys + b.index * kl + 8, kl - 8);
+        if (a.prefix2 != b.prefix2)
+            return a.prefix2 < b.prefix2;
+        if (std::max(a.used, b.used) > 16) {
+            int c = std::memcmp(keys + a.index * kl + 16, keys + b.index * kl + 16, kl - 16);
             if (c != 0)
                 return c < 0;
         }
@@ -685,7 +694,7 @@ void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
             int stored = 0;
             int trail = 0;
             if (leafLevel) {
-                trail = CdxNode::trailCount(k, m_keyLength, m_fill);
+                trail = m_keyLength - int(items[i].used);
                 const int dup = cur.empty() ? 0
                                             : CdxNode::duplicateCount(cur.key(cur.count() - 1), previousTrail,
                                                                       k, trail, m_keyLength);
@@ -707,7 +716,7 @@ void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
                 sumStored = 0;
                 maxRecno = 0;
                 if (leafLevel)
-                    stored = m_keyLength - CdxNode::trailCount(k, m_keyLength, m_fill);
+                    stored = m_keyLength - trail;
             }
             cur.append(k, r, child);
             previousTrail = trail;

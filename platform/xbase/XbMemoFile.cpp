@@ -93,29 +93,75 @@ int XbMemoFile::readHeader(QString& detail)
     return 0;
 }
 
+namespace
+{
+constexpr qint64 kWindowBytes = 64 * 1024;
+}
+
+void XbMemoFile::dropCache()
+{
+    m_windowOffset = -1;
+    m_window.clear();
+    m_knownSize = -1;
+}
+
+qint64 XbMemoFile::fileSize()
+{
+    if (m_knownSize < 0)
+        m_knownSize = m_file.size();
+    return m_knownSize;
+}
+
+bool XbMemoFile::readCached(qint64 offset, char* out, qint64 length)
+{
+    if (m_windowOffset >= 0 && offset >= m_windowOffset &&
+        offset + length <= m_windowOffset + m_window.size()) {
+        memcpy(out, m_window.constData() + (offset - m_windowOffset), size_t(length));
+        return true;
+    }
+    if (length > kWindowBytes / 2)
+        return m_file.readExact(offset, out, length);
+    m_window.resize(kWindowBytes);
+    const qint64 n = m_file.readAt(offset, m_window.data(), kWindowBytes);
+    if (n < length) {
+        m_windowOffset = -1;
+        m_window.clear();
+        return false;
+    }
+    m_window.resize(qsizetype(n));
+    m_windowOffset = offset;
+    memcpy(out, m_window.constData(), size_t(length));
+    return true;
+}
+
 int XbMemoFile::read(quint32 block, QByteArray& content, QString& detail)
 {
     content.clear();
     if (block == 0)
         return 0;
     const qint64 offset = qint64(block) * m_blockSize;
-    const qint64 fileSize = m_file.size();
-    if (offset < kHeaderSize || offset + kBlockHeaderSize > fileSize) {
+    qint64 size = fileSize();
+    if (offset + kBlockHeaderSize > size) {
+        // Another program sharing the file may have added to it.
+        dropCache();
+        size = fileSize();
+    }
+    if (offset < kHeaderSize || offset + kBlockHeaderSize > size) {
         detail = QStringLiteral("memo file %1: block %2 lies outside the file").arg(m_file.path()).arg(block);
         return XbError::e4memoCorrupt;
     }
     char head[kBlockHeaderSize];
-    if (!m_file.readExact(offset, head, kBlockHeaderSize))
+    if (!readCached(offset, head, kBlockHeaderSize))
         return XbError::e4read;
     const quint32 length = qFromBigEndian<quint32>(head + 4);
-    if (qint64(length) > fileSize - offset - kBlockHeaderSize) {
+    if (qint64(length) > size - offset - kBlockHeaderSize) {
         detail = QStringLiteral("memo file %1: memo at block %2 runs past the end of the file")
                      .arg(m_file.path())
                      .arg(block);
         return XbError::e4memoCorrupt;
     }
     content.resize(qsizetype(length));
-    if (!m_file.readExact(offset + kBlockHeaderSize, content.data(), length)) {
+    if (!readCached(offset + kBlockHeaderSize, content.data(), length)) {
         content.clear();
         return XbError::e4read;
     }
@@ -133,8 +179,8 @@ XbMemoFile::Placement XbMemoFile::plan(quint32 oldBlock, qint64 length)
     if (oldBlock != 0) {
         const qint64 offset = qint64(oldBlock) * m_blockSize;
         char head[kBlockHeaderSize];
-        if (offset >= kHeaderSize && offset + kBlockHeaderSize <= m_file.size() &&
-            m_file.readExact(offset, head, kBlockHeaderSize)) {
+        if (offset >= kHeaderSize && offset + kBlockHeaderSize <= fileSize() &&
+            readCached(offset, head, kBlockHeaderSize)) {
             const quint32 oldLength = qFromBigEndian<quint32>(head + 4);
             const qint64 oldBlocks = blocksFor(oldLength);
             if (blocks <= oldBlocks) {
@@ -150,7 +196,7 @@ XbMemoFile::Placement XbMemoFile::plan(quint32 oldBlock, qint64 length)
             }
         }
     }
-    const qint64 fileBlocks = (m_file.size() + m_blockSize - 1) / m_blockSize;
+    const qint64 fileBlocks = (fileSize() + m_blockSize - 1) / m_blockSize;
     if (qint64(m_nextFree) > fileBlocks) {
         placement.problem = QStringLiteral("memo file %1: next free block %2 lies beyond the end of the file "
                                            "(%3 blocks); the memo header is damaged")
@@ -176,6 +222,7 @@ bool XbMemoFile::lockAllocation()
 {
     if (!m_file.lockRange(kNextFreeOffset, 4))
         return false;
+    dropCache();
     char head[4];
     if (m_file.readExact(kNextFreeOffset, head, 4)) {
         const quint32 next = qFromBigEndian<quint32>(head);
@@ -234,6 +281,7 @@ int XbMemoFile::store(const Placement& placement, const QByteArray& content, qui
         }
         m_change.overwritten.emplace_back(offset, std::move(old));
     }
+    dropCache();
     if (!m_file.writeAt(offset, data.constData(), toWrite)) {
         detail = QStringLiteral("writing memo file %1").arg(m_file.path());
         return XbError::e4write;
@@ -255,7 +303,7 @@ int XbMemoFile::store(const Placement& placement, const QByteArray& content, qui
 void XbMemoFile::beginChange()
 {
     m_change.active = true;
-    m_change.size = m_file.size();
+    m_change.size = fileSize();
     m_change.nextFree = m_nextFree;
     m_change.overwritten.clear();
 }
@@ -264,6 +312,7 @@ int XbMemoFile::undoChange(QString& detail)
 {
     if (!m_change.active)
         return 0;
+    dropCache();
     bool restored = true;
     // Newest first, so bytes written twice end as they were at the start.
     for (auto it = m_change.overwritten.rbegin(); it != m_change.overwritten.rend(); ++it)

@@ -97,9 +97,18 @@ class XbMemoFile
   private:
     XbMemoFile() = default;
     int readHeader(QString& detail);
+    // Reads through a window of the file kept from the last read: a walk
+    // reads memos in file order, so most reads need no system call. The
+    // file's size is kept too; both are dropped by every write.
+    bool readCached(qint64 offset, char* out, qint64 length);
+    qint64 fileSize();
+    void dropCache();
     qint64 blocksFor(qint64 length) const;
 
     XbFile m_file;
+    QByteArray m_window;
+    qint64 m_windowOffset = -1;
+    qint64 m_knownSize = -1;
     int m_blockSize = XbFptLayout::kDefaultBlockSize;
     quint32 m_nextFree = 0;
     quint32 m_reserved = 0;
