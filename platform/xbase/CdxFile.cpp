@@ -378,8 +378,8 @@ void CdxFile::writePages()
                 for (size_t back = first; back < end; ++back) {
                     const auto it = m_change.pages.find(uint32_t(back * kPageSize));
                     restored = restored && m_change.active && it != m_change.pages.end() &&
-                               m_out.writeAt(qint64(it->first), reinterpret_cast<const char*>(it->second.data()),
-                                             kPageSize);
+                               m_out.writeAt(qint64(it->first),
+                                             reinterpret_cast<const char*>(it->second.data()), kPageSize);
                 }
             }
             throw ArbouError(

@@ -101,8 +101,8 @@ class CdxFile
 
     QString m_path;
     std::vector<uint8_t> m_data;
-    std::vector<bool> m_dirty;           // per page
-    std::vector<uint32_t> m_dirtyList;   // the pages set in m_dirty, as marked
+    std::vector<bool> m_dirty;         // per page
+    std::vector<uint32_t> m_dirtyList; // the pages set in m_dirty, as marked
     bool m_anyDirty = false;
     bool m_isNew = false;
     bool m_memoryOnly = false;

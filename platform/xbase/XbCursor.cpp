@@ -347,10 +347,20 @@ int XbCursor::flushRecord()
     if (rc == 0) {
         const std::map<int, QByteArray> pending = pendingMemos();
         m_table.setPendingMemos(record.constData(), &pending);
-        rc = m_table.writeRecord(m_recNo, record.constData(), [&]() { return storeMemos(plans); });
+        // The buffered copy of the record is what the file holds (every
+        // write through the table refreshes it), so the table need not read
+        // it again; a record without memo changes skips the memo file.
+        const char* onFile =
+            m_recNo >= m_blockFirst && m_recNo < m_blockFirst + m_blockCount
+                ? m_block.constData() + qsizetype(m_recNo - m_blockFirst) * m_table.recordLength()
+                : nullptr;
+        std::function<int()> store;
+        if (!plans.empty())
+            store = [&]() { return storeMemos(plans); };
+        rc = m_table.writeRecord(m_recNo, record.constData(), store, onFile);
         m_table.setPendingMemos(nullptr, nullptr);
     }
-    if (XbMemoFile* memo = m_table.memoFile())
+    if (XbMemoFile* memo = m_table.memoFile(); memo && !plans.empty())
         memo->dropReservations();
     if (rc != 0)
         return rc;

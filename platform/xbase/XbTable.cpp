@@ -563,7 +563,8 @@ void XbTable::finishWrite(bool memoStarted)
         observer->endWrite(*this);
 }
 
-int XbTable::writeRecord(long recNo, const char* newRecord, const std::function<int()>& storeMemos)
+int XbTable::writeRecord(long recNo, const char* newRecord, const std::function<int()>& storeMemos,
+                         const char* knownOld)
 {
     if (!m_file.isWritable())
         return fail(XbError::e4write, QStringLiteral("%1 is open read-only").arg(path()));
@@ -574,9 +575,15 @@ int XbTable::writeRecord(long recNo, const char* newRecord, const std::function<
     if (lock.failed())
         return fail(XbError::e4write,
                     QStringLiteral("%1: record %2 cannot be locked").arg(path()).arg(recNo));
-    QByteArray old(m_recordLength, Qt::Uninitialized);
-    if (!m_file.readExact(offset, old.data(), m_recordLength))
-        return fail(XbError::e4read, QStringLiteral("%1: record %2 cannot be read").arg(path()).arg(recNo));
+    QByteArray old;
+    if (knownOld && !m_shared) {
+        old = QByteArray::fromRawData(knownOld, m_recordLength);
+    } else {
+        old.resize(m_recordLength);
+        if (!m_file.readExact(offset, old.data(), m_recordLength))
+            return fail(XbError::e4read,
+                        QStringLiteral("%1: record %2 cannot be read").arg(path()).arg(recNo));
+    }
     // Indexes first (every page they touch is read and checked before any
     // byte reaches a disk), then their pages, the memos and the record; a
     // failure at any step puts back what the steps before it wrote.

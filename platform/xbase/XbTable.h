@@ -118,7 +118,11 @@ class XbTable
     // (set on the context). On failure the table, memo and index files are
     // as they were (the detail says otherwise only when putting one back
     // failed too).
-    int writeRecord(long recNo, const char* newRecord, const std::function<int()>& storeMemos = {});
+    // `knownOld`, when given, is the record as on file now (a cursor's
+    // buffered copy), sparing a read; a shared table reads it under its lock
+    // whatever is given.
+    int writeRecord(long recNo, const char* newRecord, const std::function<int()>& storeMemos = {},
+                    const char* knownOld = nullptr);
     // Appends a record in the same steps; `recNo` receives its number.
     int appendRecord(const char* newRecord, long& recNo, const std::function<int()>& storeMemos = {});
 
