@@ -75,7 +75,24 @@ XbCursor::XbCursor(XbContext& context, XbTable& table) : m_context(context), m_t
         m_fields.push_back(std::make_unique<XbField>(*this, i));
     m_edit = table.blankRecord();
     m_record = m_edit.constData();
+    // Any field may be read as a memo (f4memoPtr on a character field).
+    m_memoFieldCount = table.fieldCount();
+    m_memos.reserve(size_t(m_memoFieldCount));
     m_table.addCursor(this);
+}
+
+XbCursor::Memos::iterator XbCursor::findMemo(int fieldIndex)
+{
+    return std::find_if(m_memos.begin(), m_memos.end(),
+                        [fieldIndex](const auto& entry) { return entry.first == fieldIndex; });
+}
+
+XbCursor::Memo& XbCursor::memoSlot(int fieldIndex)
+{
+    auto it = findMemo(fieldIndex);
+    if (it != m_memos.end())
+        return it->second;
+    return m_memos.emplace_back(fieldIndex, Memo{}).second;
 }
 
 XbCursor::~XbCursor()
@@ -330,7 +347,7 @@ int XbCursor::storeMemos(const MemoPlans& plans)
         const XbFieldInfo& info = m_table.field(index);
         const quint32 type = info.type == 'M' ? XbFptLayout::kTypeText : XbFptLayout::kTypePicture;
         QString detail;
-        if (const int rc = memo->store(placement, m_memos[index].content, type, detail); rc != 0)
+        if (const int rc = memo->store(placement, memoSlot(index).content, type, detail); rc != 0)
             return m_context.setError(rc, detail);
     }
     return 0;
@@ -387,7 +404,8 @@ int XbCursor::appendStart(bool keepMemos)
         return rc;
     // The new record starts as a copy of the current one.
     QByteArray start(m_record, m_table.recordLength());
-    std::map<int, Memo> memos;
+    Memos memos;
+    memos.reserve(size_t(m_memoFieldCount));
     for (int i = 0; i < m_table.fieldCount(); ++i) {
         const XbFieldInfo& info = m_table.field(i);
         if (!info.isMemo())
@@ -397,7 +415,7 @@ int XbCursor::appendStart(bool keepMemos)
             if (const int rc = memoContent(i, content); rc != 0)
                 return rc;
             if (!content->isEmpty())
-                memos[i] = Memo{*content, true};
+                memos.emplace_back(i, Memo{*content, true});
         }
         setMemoPointer(info, start.data(), 0);
     }
@@ -419,8 +437,7 @@ int XbCursor::blank()
     m_record = m_edit.constData();
     if (onRecord) {
         // Blanked memo fields name no memo any more.
-        for (auto it = m_memos.begin(); it != m_memos.end();)
-            it = m_memos.erase(it);
+        m_memos.clear();
         if (!m_appending)
             m_changed = true;
     }
@@ -460,7 +477,7 @@ int XbCursor::memoContent(int fieldIndex, const QByteArray*& content)
     content = &empty;
     if (fieldIndex < 0 || fieldIndex >= m_table.fieldCount())
         return m_context.setError(XbError::e4parm);
-    auto it = m_memos.find(fieldIndex);
+    auto it = findMemo(fieldIndex);
     if (it != m_memos.end()) {
         content = &it->second.content;
         return 0;
@@ -490,8 +507,7 @@ int XbCursor::memoContent(int fieldIndex, const QByteArray*& content)
                                                   .arg(QString::fromLatin1(info.name)));
         }
     }
-    it = m_memos.emplace(fieldIndex, std::move(entry)).first;
-    content = &it->second.content;
+    content = &m_memos.emplace_back(fieldIndex, std::move(entry)).second.content;
     return 0;
 }
 
@@ -502,7 +518,7 @@ int XbCursor::assignMemo(int fieldIndex, const QByteArray& content)
     if (!m_appending && (m_eof || m_recNo < 1))
         return 0;
     editRecord();
-    m_memos[fieldIndex] = Memo{content, true};
+    memoSlot(fieldIndex) = Memo{content, true};
     return 0;
 }
 
