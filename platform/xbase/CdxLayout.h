@@ -130,7 +130,6 @@ constexpr int kLeafEntries = 24;
 constexpr int kLeafSpace = 488;
 constexpr int kMaxLeafEntryBytes = 8;
 
-
 inline uint16_t getU16(const uint8_t* p)
 {
     return uint16_t(p[0] | (p[1] << 8));
