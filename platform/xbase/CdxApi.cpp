@@ -51,6 +51,10 @@ void buildAll(CdxIndex& index, XbTable& table)
     std::vector<std::vector<uint8_t>> keys(static_cast<size_t>(tagCount));
     std::vector<std::vector<uint32_t>> recnos(static_cast<size_t>(tagCount));
     const long count = table.recordCount();
+    for (int t = 0; t < tagCount; ++t) {
+        keys[size_t(t)].reserve(size_t(count) * size_t(index.tag(t).tag().keyLength()));
+        recnos[size_t(t)].reserve(size_t(count));
+    }
     const long block = std::max<long>(1, (1 << 20) / std::max(1, table.recordLength()));
     QByteArray buffer(int(block * table.recordLength()), '\0');
     for (long first = 1; first <= count; first += block) {
@@ -131,8 +135,8 @@ INDEX4* createIndex(DATA4& data, const QString& path, const std::vector<CdxTagSp
             }
             def.keyType = CdxIndexTag::keyType(key->type());
             def.keyLength = def.keyType == CdxKey::Type::Character ? key->resultLength()
-                             : def.keyType == CdxKey::Type::Logical ? 1
-                                                                     : CdxKey::kNumericLength;
+                            : def.keyType == CdxKey::Type::Logical ? 1
+                                                                   : CdxKey::kNumericLength;
             file->addTag(def);
         }
         auto index = std::make_unique<CdxIndex>(table, std::move(file), data);

@@ -104,8 +104,8 @@ std::unique_ptr<CdxFile> CdxFile::create(const QString& path)
     std::unique_ptr<CdxFile> cdx(new CdxFile(path));
     cdx->m_isNew = true;
     cdx->m_data.assign(kTagHeaderSize + kPageSize, 0);
-    cdx->m_dirty.assign(cdx->m_data.size() / kPageSize, true);
-    cdx->m_anyDirty = true;
+    cdx->m_dirty.assign(cdx->m_data.size() / kPageSize, false);
+    cdx->markDirty(0, uint32_t(cdx->m_data.size()));
     writeHeader(cdx->m_data.data(), kTagHeaderSize, kTagNameLength, kDirectoryOptions, false, {}, {});
     CdxNode root(kTagNameLength);
     root.offset = kTagHeaderSize;
@@ -240,9 +240,22 @@ uint8_t* CdxFile::writablePage(uint32_t offset)
 void CdxFile::markDirty(uint32_t offset, uint32_t length)
 {
     for (uint32_t p = offset / kPageSize;
-         p < (offset + length + kPageSize - 1) / kPageSize && p < m_dirty.size(); ++p)
-        m_dirty[p] = true;
+         p < (offset + length + kPageSize - 1) / kPageSize && p < m_dirty.size(); ++p) {
+        if (!m_dirty[p]) {
+            m_dirty[p] = true;
+            m_dirtyList.push_back(p);
+        }
+    }
     m_anyDirty = true;
+}
+
+void CdxFile::clearDirty()
+{
+    for (uint32_t p : m_dirtyList)
+        if (p < m_dirty.size())
+            m_dirty[p] = false;
+    m_dirtyList.clear();
+    m_anyDirty = false;
 }
 
 uint32_t CdxFile::appendPages(int count)
@@ -251,7 +264,7 @@ uint32_t CdxFile::appendPages(int count)
     if (uint64_t(offset) + uint64_t(count) * kPageSize > 0xFFFFFE00ull)
         throw ArbouError(kErrorWrite, kSource, QStringLiteral("Index file %1 is full").arg(m_path));
     m_data.resize(m_data.size() + size_t(count) * kPageSize, 0);
-    m_dirty.resize(m_data.size() / kPageSize, true);
+    m_dirty.resize(m_data.size() / kPageSize, false);
     markDirty(offset, uint32_t(count) * kPageSize);
     return offset;
 }
@@ -307,8 +320,7 @@ void CdxFile::flush()
     } else {
         writePages();
     }
-    std::fill(m_dirty.begin(), m_dirty.end(), false);
-    m_anyDirty = false;
+    clearDirty();
 }
 
 bool CdxFile::openForWriting(QString& why)
@@ -350,17 +362,25 @@ void CdxFile::writePages()
                     .arg(m_path));
         }
     }
-    std::vector<size_t> written;
-    for (size_t p = 0; p < firstNew && p < m_dirty.size(); ++p) {
-        if (!m_dirty[p])
-            continue;
-        if (!writeRun(p, p + 1)) {
+    // The changed pages inside the file, in file order, neighbours in one write.
+    std::sort(m_dirtyList.begin(), m_dirtyList.end());
+    std::vector<std::pair<size_t, size_t>> written;
+    for (size_t i = 0; i < m_dirtyList.size();) {
+        const size_t from = m_dirtyList[i];
+        if (from >= firstNew)
+            break;
+        size_t to = from + 1;
+        while (++i < m_dirtyList.size() && m_dirtyList[i] == to && to < firstNew)
+            ++to;
+        if (!writeRun(from, to)) {
             bool restored = m_out.truncate(oldDisk);
-            for (size_t back : written) {
-                const auto it = m_change.pages.find(uint32_t(back * kPageSize));
-                restored = restored && m_change.active && it != m_change.pages.end() &&
-                           m_out.writeAt(qint64(it->first), reinterpret_cast<const char*>(it->second.data()),
-                                         kPageSize);
+            for (const auto& [first, end] : written) {
+                for (size_t back = first; back < end; ++back) {
+                    const auto it = m_change.pages.find(uint32_t(back * kPageSize));
+                    restored = restored && m_change.active && it != m_change.pages.end() &&
+                               m_out.writeAt(qint64(it->first),
+                                             reinterpret_cast<const char*>(it->second.data()), kPageSize);
+                }
             }
             throw ArbouError(
                 kErrorWrite, kSource,
@@ -370,7 +390,7 @@ void CdxFile::writePages()
                                      "written and out of step with its table: rebuild it")
                           .arg(m_path));
         }
-        written.push_back(p);
+        written.emplace_back(from, to);
     }
     m_diskSize = std::max<qint64>(m_diskSize, qint64(m_data.size()));
 }
@@ -399,7 +419,7 @@ void CdxFile::beginChange()
     m_change.persisted = false;
     m_change.size = m_data.size();
     m_change.diskSize = m_diskSize;
-    m_change.dirty = m_dirty;
+    m_change.dirtyList = m_dirtyList;
     m_change.anyDirty = m_anyDirty;
 }
 
@@ -434,7 +454,10 @@ void CdxFile::undoChange()
     for (const auto& [offset, image] : m_change.pages)
         std::memcpy(m_data.data() + offset, image.data(), kPageSize);
     m_data.resize(m_change.size);
-    m_dirty = m_change.dirty;
+    clearDirty();
+    m_dirty.resize(m_data.size() / kPageSize, false);
+    for (uint32_t p : m_change.dirtyList)
+        markDirty(p * kPageSize, kPageSize);
     m_anyDirty = m_change.anyDirty;
     endChange();
     reloadTags();
@@ -447,7 +470,7 @@ void CdxFile::endChange()
     m_change.active = false;
     m_change.persisted = false;
     m_change.pages.clear();
-    m_change.dirty.clear();
+    m_change.dirtyList.clear();
 }
 
 void CdxFile::reloadTags()
@@ -460,6 +483,5 @@ void CdxFile::reloadTags()
 
 void CdxFile::abandon()
 {
-    m_anyDirty = false;
-    std::fill(m_dirty.begin(), m_dirty.end(), false);
+    clearDirty();
 }

@@ -93,6 +93,7 @@ class CdxFile
     void load(const char* data, size_t size);
     uint32_t appendPages(int count);
     void markDirty(uint32_t offset, uint32_t length);
+    void clearDirty();
     void keepPage(uint32_t offset);
     void writePages();
     bool openForWriting(QString& why);
@@ -100,7 +101,8 @@ class CdxFile
 
     QString m_path;
     std::vector<uint8_t> m_data;
-    std::vector<bool> m_dirty; // per page
+    std::vector<bool> m_dirty;         // per page
+    std::vector<uint32_t> m_dirtyList; // the pages set in m_dirty, as marked
     bool m_anyDirty = false;
     bool m_isNew = false;
     bool m_memoryOnly = false;
@@ -117,7 +119,7 @@ class CdxFile
         bool persisted = false;
         size_t size = 0;
         qint64 diskSize = 0;
-        std::vector<bool> dirty;
+        std::vector<uint32_t> dirtyList;
         bool anyDirty = false;
         std::map<uint32_t, std::vector<uint8_t>> pages; // first image by page offset
     } m_change;

@@ -130,10 +130,6 @@ constexpr int kLeafEntries = 24;
 constexpr int kLeafSpace = 488;
 constexpr int kMaxLeafEntryBytes = 8;
 
-// Deepest tree a 4 GiB file of 512-byte nodes can hold with at least two
-// entries per interior node; a deeper descent means a loop between pages.
-constexpr int kMaxDepth = 40;
-
 inline uint16_t getU16(const uint8_t* p)
 {
     return uint16_t(p[0] | (p[1] << 8));

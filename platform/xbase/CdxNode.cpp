@@ -1,6 +1,7 @@
 #include "platform/xbase/CdxNode.h"
 
 #include <algorithm>
+#include <cstring>
 
 using namespace CdxLayout;
 
@@ -34,6 +35,14 @@ int CdxNode::sharedPrefix(const uint8_t* a, const uint8_t* b, int limit)
     return n;
 }
 
+int CdxNode::duplicateCount(const uint8_t* previous, int previousTrail, const uint8_t* key, int trail,
+                            int keyLength)
+{
+    // Only bytes the previous entry stores count: its trailing fill bytes are
+    // not on the page, and readers rebuild them differently.
+    return sharedPrefix(previous, key, keyLength - std::max(trail, previousTrail));
+}
+
 int CdxNode::leafEntryBytes(int keyLength, uint32_t maxRecno)
 {
     return leafWidths(keyLength, maxRecno).bytes;
@@ -51,7 +60,16 @@ int CdxNode::bitsFor(uint32_t value)
 
 int CdxNode::trailCount(const uint8_t* key, int keyLength, uint8_t fill)
 {
+    // Eight bytes at a time: long keys are mostly padding.
+    const uint64_t pattern = uint64_t(fill) * 0x0101010101010101ull;
     int n = 0;
+    while (n + 8 <= keyLength) {
+        uint64_t word;
+        std::memcpy(&word, key + keyLength - n - 8, 8);
+        if (word != pattern)
+            break;
+        n += 8;
+    }
     while (n < keyLength && key[keyLength - 1 - n] == fill)
         ++n;
     return n;
@@ -105,10 +123,12 @@ int CdxNode::encodedSize(uint8_t fill, int from, int to) const
     uint32_t maxRecno = *std::max_element(m_recnos.begin() + from, m_recnos.begin() + to);
     LeafWidths w = leafWidths(m_keyLength, maxRecno);
     int size = 0;
+    int previousTrail = m_keyLength;
     for (int i = from; i < to; ++i) {
         int trail = trailCount(key(i), m_keyLength, fill);
-        int dup = i == from ? 0 : sharedPrefix(key(i - 1), key(i), m_keyLength - trail);
+        int dup = i == from ? 0 : duplicateCount(key(i - 1), previousTrail, key(i), trail, m_keyLength);
         size += w.bytes + m_keyLength - trail - dup;
+        previousTrail = trail;
     }
     return size;
 }
@@ -142,9 +162,11 @@ void CdxNode::encode(uint8_t* page, uint8_t fill) const
     page[kLeafEntryBytes] = uint8_t(w.bytes);
     int keyPos = int(kPageSize);
     uint8_t* entry = page + kLeafEntries;
+    int previousTrail = m_keyLength;
     for (int i = 0; i < n; ++i) {
         int trail = trailCount(key(i), m_keyLength, fill);
-        int dup = i == 0 ? 0 : sharedPrefix(key(i - 1), key(i), m_keyLength - trail);
+        int dup = i == 0 ? 0 : duplicateCount(key(i - 1), previousTrail, key(i), trail, m_keyLength);
+        previousTrail = trail;
         int stored = m_keyLength - trail - dup;
         keyPos -= stored;
         std::memcpy(page + keyPos, key(i) + dup, size_t(stored));

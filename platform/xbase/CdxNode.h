@@ -59,6 +59,11 @@ class CdxNode
 
     static int trailCount(const uint8_t* key, int keyLength, uint8_t fill);
     static int sharedPrefix(const uint8_t* a, const uint8_t* b, int limit);
+    // Leading bytes of a leaf key an entry takes from the entry before it
+    // (given both keys' trailing fill counts): never any of that entry's
+    // trailing fill, which is not on the page.
+    static int duplicateCount(const uint8_t* previous, int previousTrail, const uint8_t* key, int trail,
+                              int keyLength);
     // Bytes of one leaf entry (record number, duplicate and trailing counts)
     // for this key length and highest record number.
     static int leafEntryBytes(int keyLength, uint32_t maxRecno);

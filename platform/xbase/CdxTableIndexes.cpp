@@ -213,6 +213,12 @@ int CdxTableIndexes::flush(XbTable&)
     return rc;
 }
 
+void CdxTableIndexes::cursorClosing(XbTable& table, XbCursor& cursor)
+{
+    for (auto o = m_orders.begin(); o != m_orders.end();)
+        o = o->first.first == &cursor ? m_orders.erase(o) : std::next(o);
+}
+
 void CdxTableIndexes::tableClosing(XbTable& table)
 {
     flush(table);

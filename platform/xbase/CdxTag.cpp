@@ -4,6 +4,7 @@
 #include "platform/xbase/CdxFile.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace CdxLayout;
 
@@ -100,6 +101,13 @@ void CdxTag::reload()
     touch();
 }
 
+int CdxTag::maxDepth() const
+{
+    // A path from the root never visits a page twice, so no tree the file
+    // can hold is deeper than its page count; deeper means a loop.
+    return int(std::min<uint32_t>(m_file.size() / kPageSize, 1u << 20));
+}
+
 void CdxTag::touch()
 {
     ++m_changeCount;
@@ -163,7 +171,7 @@ void CdxTag::descend(const Target& target, std::vector<PathStep>& path, CdxNode&
             leaf = std::move(node);
             return;
         }
-        if (depth >= kMaxDepth)
+        if (depth >= maxDepth())
             m_file.corrupt(node.offset, QStringLiteral("tree deeper than possible (loop between pages)"));
         int i = std::min(lowerBound(node, target), node.count() - 1);
         uint32_t child = node.child(i);
@@ -190,7 +198,7 @@ bool CdxTag::first(Position& pos) const
     CdxNode node(m_keyLength);
     loadNode(m_root, node);
     for (int depth = 0; !node.isLeaf(); ++depth) {
-        if (depth >= kMaxDepth)
+        if (depth >= maxDepth())
             m_file.corrupt(node.offset, QStringLiteral("tree deeper than possible (loop between pages)"));
         uint32_t child = node.child(0);
         loadNode(child, node);
@@ -205,7 +213,7 @@ bool CdxTag::last(Position& pos) const
     CdxNode node(m_keyLength);
     loadNode(m_root, node);
     for (int depth = 0; !node.isLeaf(); ++depth) {
-        if (depth >= kMaxDepth)
+        if (depth >= maxDepth())
             m_file.corrupt(node.offset, QStringLiteral("tree deeper than possible (loop between pages)"));
         uint32_t child = node.child(node.count() - 1);
         loadNode(child, node);
@@ -353,7 +361,7 @@ bool CdxTag::insert(const uint8_t* key, uint32_t recno)
         return false;
     leaf.insert(i, key, recno);
     touch();
-    propagate(path, std::move(leaf));
+    propagate(path, std::move(leaf), i);
     return true;
 }
 
@@ -369,17 +377,21 @@ bool CdxTag::remove(const uint8_t* key, uint32_t recno)
         return false;
     leaf.erase(i);
     touch();
-    propagate(path, std::move(leaf));
+    propagate(path, std::move(leaf), i);
     return true;
 }
 
-std::vector<CdxNode> CdxTag::split(CdxNode& node)
+std::vector<CdxNode> CdxTag::split(CdxNode& node, int changed)
 {
     const int n = node.count();
     const int cap = node.capacity();
     std::vector<int> cuts; // first entry of each piece after the first
     // Most even split in two: the first cut where the left part outweighs
-    // the right, or the one before it.
+    // the right, or the one before it. Of two even cuts the one that leaves
+    // the changed entry in the smaller piece wins: keys arriving in order
+    // then land where there is room, rather than splitting a full node again
+    // (with long keys, where a node holds two entries, that would add a
+    // level with every key).
     int lo = 1, hi = n - 1;
     while (lo < hi) {
         int mid = (lo + hi) / 2;
@@ -388,13 +400,24 @@ std::vector<CdxNode> CdxTag::split(CdxNode& node)
         else
             hi = mid;
     }
+    int best = -1;
+    int bestScore = 0;
     for (int s : {lo, lo - 1, lo + 1}) {
-        if (s >= 1 && s < n && node.encodedSize(m_fill, 0, s) <= cap &&
-            node.encodedSize(m_fill, s, n) <= cap) {
-            cuts.push_back(s);
-            break;
+        if (s < 1 || s >= n)
+            continue;
+        const int left = node.encodedSize(m_fill, 0, s);
+        const int right = node.encodedSize(m_fill, s, n);
+        if (left > cap || right > cap)
+            continue;
+        // Evenness first, then room beside the changed entry.
+        const int score = std::abs(left - right) * 4 + (changed < s ? left : right);
+        if (best < 0 || score < bestScore) {
+            best = s;
+            bestScore = score;
         }
     }
+    if (best >= 0)
+        cuts.push_back(best);
     if (cuts.empty()) {
         // Entry widths grow with the record numbers in a node, so two may not
         // do: fill pieces one after another.
@@ -426,7 +449,7 @@ std::vector<CdxNode> CdxTag::split(CdxNode& node)
     return pieces;
 }
 
-void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node)
+void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
 {
     for (;;) {
         if (path.empty()) {
@@ -451,7 +474,7 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node)
                 writeNode(node);
                 return;
             }
-            std::vector<CdxNode> pieces = split(node);
+            std::vector<CdxNode> pieces = split(node, changed);
             CdxNode root(m_keyLength);
             root.offset = m_file.allocatePage();
             root.attributes = kAttrRoot;
@@ -470,42 +493,57 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node)
             unlink(node);
             m_file.releasePage(node.offset);
             parent.node.erase(parent.index);
+            changed = parent.index;
             node = std::move(parent.node);
             path.pop_back();
             continue;
         }
 
-        if (node.encodedSize(m_fill) * 3 < node.capacity() && parent.node.count() > 1) {
-            const int other = parent.index + 1 < parent.node.count() ? parent.index + 1 : parent.index - 1;
-            CdxNode neighbour(m_keyLength);
-            loadNode(parent.node.child(other), neighbour);
-            if (neighbour.isLeaf() != node.isLeaf())
-                m_file.corrupt(neighbour.offset, QStringLiteral("nodes of one level differ in kind"));
-            const int leftIndex = std::min(parent.index, other);
-            CdxNode merged = other > parent.index ? node : neighbour;
-            CdxNode& rightNode = other > parent.index ? neighbour : node;
-            CdxNode tail = rightNode;
-            tail.moveTail(0, merged);
-            if (merged.fits(m_fill)) {
-                merged.right = rightNode.right;
+        // An underfull node joins a neighbour when the two fit in one. With
+        // long keys a node holds only two or three entries, so a node of one
+        // entry counts as underfull whatever its size: left alone, chains of
+        // them would deepen the tree with every split.
+        bool merged = false;
+        if ((node.encodedSize(m_fill) * 3 < node.capacity() || node.count() == 1) && node.fits(m_fill) &&
+            parent.node.count() > 1) {
+            for (const int other : {parent.index + 1, parent.index - 1}) {
+                if (other < 0 || other >= parent.node.count())
+                    continue;
+                CdxNode neighbour(m_keyLength);
+                loadNode(parent.node.child(other), neighbour);
+                if (neighbour.isLeaf() != node.isLeaf())
+                    m_file.corrupt(neighbour.offset, QStringLiteral("nodes of one level differ in kind"));
+                const int leftIndex = std::min(parent.index, other);
+                CdxNode joined = other > parent.index ? node : neighbour;
+                const CdxNode& rightNode = other > parent.index ? neighbour : node;
+                CdxNode tail = rightNode;
+                tail.moveTail(0, joined);
+                if (!joined.fits(m_fill))
+                    continue;
+                joined.right = rightNode.right;
                 if (isPage(rightNode.right))
-                    setSibling(rightNode.right, kNodeLeft, merged.offset);
+                    setSibling(rightNode.right, kNodeLeft, joined.offset);
                 m_file.releasePage(rightNode.offset);
-                writeNode(merged);
-                const int last = merged.count() - 1;
-                parent.node.set(leftIndex, merged.key(last), merged.recno(last), merged.offset);
+                writeNode(joined);
+                const int last = joined.count() - 1;
+                parent.node.set(leftIndex, joined.key(last), joined.recno(last), joined.offset);
                 parent.node.erase(leftIndex + 1);
-                node = std::move(parent.node);
-                path.pop_back();
-                continue;
+                merged = true;
+                break;
             }
+        }
+        if (merged) {
+            changed = parent.index;
+            node = std::move(parent.node);
+            path.pop_back();
+            continue;
         }
 
         std::vector<CdxNode> pieces;
         if (node.fits(m_fill))
             pieces.push_back(std::move(node));
         else
-            pieces = split(node);
+            pieces = split(node, changed);
         for (const CdxNode& piece : pieces)
             writeNode(piece);
         const CdxNode& firstPiece = pieces.front();
@@ -522,6 +560,7 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node)
             const int pl = piece.count() - 1;
             parent.node.insert(parent.index + int(j), piece.key(pl), piece.recno(pl), piece.offset);
         }
+        changed = parent.index;
         node = std::move(parent.node);
         path.pop_back();
     }
@@ -531,7 +570,7 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node)
 
 void CdxTag::collectPages(uint32_t offset, int depth, std::vector<uint32_t>& pages) const
 {
-    if (depth > kMaxDepth || pages.size() > m_file.size() / kPageSize)
+    if (depth > maxDepth() || pages.size() > m_file.size() / kPageSize)
         m_file.corrupt(offset, QStringLiteral("tree deeper than possible (loop between pages)"));
     CdxNode node(m_keyLength);
     loadNode(offset, node);
@@ -558,25 +597,34 @@ void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
         m_file.releasePage(page);
 
     const size_t kl = size_t(m_keyLength);
+    // Sort items carry the key's first 16 bytes and how many bytes precede
+    // its trailing fill, so most comparisons (all of them for keys whose
+    // text fits in 16 bytes) never touch the key array.
     struct Item {
         uint64_t prefix;
+        uint64_t prefix2;
         uint32_t recno;
         uint32_t index;
+        uint32_t used;
     };
     std::vector<Item> items(count);
-    const size_t prefixBytes = std::min<size_t>(8, kl);
     for (size_t i = 0; i < count; ++i) {
         const uint8_t* k = keys + i * kl;
-        uint64_t p = 0;
-        for (size_t b = 0; b < 8; ++b)
-            p = (p << 8) | (b < prefixBytes ? k[b] : 0);
-        items[i] = {p, recnos[i], uint32_t(i)};
+        uint64_t p = 0, p2 = 0;
+        for (size_t b = 0; b < 8; ++b) {
+            p = (p << 8) | (b < kl ? k[b] : 0);
+            p2 = (p2 << 8) | (b + 8 < kl ? k[b + 8] : 0);
+        }
+        const uint32_t used = uint32_t(kl) - uint32_t(CdxNode::trailCount(k, m_keyLength, m_fill));
+        items[i] = {p, p2, recnos[i], uint32_t(i), used};
     }
     auto ascending = [&](const Item& a, const Item& b) {
         if (a.prefix != b.prefix)
             return a.prefix < b.prefix;
-        if (kl > 8) {
-            int c = std::memcmp(keys + a.index * kl + 8, keys + b.index * kl + 8, kl - 8);
+        if (a.prefix2 != b.prefix2)
+            return a.prefix2 < b.prefix2;
+        if (std::max(a.used, b.used) > 16) {
+            int c = std::memcmp(keys + a.index * kl + 16, keys + b.index * kl + 16, kl - 16);
             if (c != 0)
                 return c < 0;
         }
@@ -620,6 +668,7 @@ void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
         cur.attributes = leafLevel ? kAttrLeaf : 0;
         cur.offset = m_file.allocatePage();
         int sumStored = 0;
+        int previousTrail = 0;
         uint32_t maxRecno = 0;
         const int perInterior = kInteriorSpace / (m_keyLength + kInteriorPointerBytes);
         auto finish = [&](CdxNode& node) {
@@ -643,10 +692,12 @@ void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
             }
             bool fitsHere;
             int stored = 0;
+            int trail = 0;
             if (leafLevel) {
-                const int trail = CdxNode::trailCount(k, m_keyLength, m_fill);
-                const int dup =
-                    cur.empty() ? 0 : CdxNode::sharedPrefix(cur.key(cur.count() - 1), k, m_keyLength - trail);
+                trail = m_keyLength - int(items[i].used);
+                const int dup = cur.empty() ? 0
+                                            : CdxNode::duplicateCount(cur.key(cur.count() - 1), previousTrail,
+                                                                      k, trail, m_keyLength);
                 stored = m_keyLength - trail - dup;
                 const int bytes = CdxNode::leafEntryBytes(m_keyLength, std::max(maxRecno, r));
                 fitsHere = (cur.count() + 1) * bytes + sumStored + stored <= kLeafSpace;
@@ -665,9 +716,10 @@ void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
                 sumStored = 0;
                 maxRecno = 0;
                 if (leafLevel)
-                    stored = m_keyLength - CdxNode::trailCount(k, m_keyLength, m_fill);
+                    stored = m_keyLength - trail;
             }
             cur.append(k, r, child);
+            previousTrail = trail;
             sumStored += stored;
             maxRecno = std::max(maxRecno, r);
         }
@@ -691,7 +743,7 @@ void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
 size_t CdxTag::checkNode(uint32_t offset, int depth, int& leafDepth, const CdxNode* parent,
                          uint32_t parentIndex, std::vector<uint32_t>& leaves) const
 {
-    if (depth > kMaxDepth || leaves.size() > m_file.size() / kPageSize)
+    if (depth > maxDepth() || leaves.size() > m_file.size() / kPageSize)
         m_file.corrupt(offset, QStringLiteral("tree deeper than possible (loop between pages)"));
     CdxNode node(m_keyLength);
     loadNode(offset, node);

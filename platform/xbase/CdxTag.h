@@ -118,14 +118,17 @@ class CdxTag
     int lowerBound(const CdxNode& node, const Target& target) const;
     Target exact(const uint8_t* key, uint32_t recno) const;
     void descend(const Target& target, std::vector<PathStep>& path, CdxNode& leaf, int& index) const;
-    void propagate(std::vector<PathStep>& path, CdxNode node);
-    std::vector<CdxNode> split(CdxNode& node);
+    // Writes a changed node and carries the change up the path; `changed`
+    // is the index of the entry that changed (where a split leaves room).
+    void propagate(std::vector<PathStep>& path, CdxNode node, int changed);
+    std::vector<CdxNode> split(CdxNode& node, int changed);
     void unlink(const CdxNode& node);
     void setSibling(uint32_t offset, int field, uint32_t value);
     void collectPages(uint32_t offset, int depth, std::vector<uint32_t>& pages) const;
     size_t checkNode(uint32_t offset, int depth, int& leafDepth, const CdxNode* parentBound,
                      uint32_t parentRecno, std::vector<uint32_t>& leaves) const;
     void touch();
+    int maxDepth() const;
 
     CdxFile& m_file;
     uint32_t m_headerOffset;

@@ -2,6 +2,32 @@
 
 #include "core/Windows1252.h"
 
+namespace
+{
+
+// The code page as one table lookup per byte.
+struct DecodeTable {
+    char16_t unit[256];
+    DecodeTable()
+    {
+        for (int i = 0; i < 256; ++i)
+            unit[i] = Windows1252::toUnicode(static_cast<unsigned char>(i));
+    }
+};
+
+QString decode(const char* data, qsizetype size)
+{
+    static const DecodeTable table;
+    QString text(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const auto* in = reinterpret_cast<const unsigned char*>(data);
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = table.unit[in[i]];
+    return text;
+}
+
+} // namespace
+
 namespace CodeBase
 {
 
@@ -10,15 +36,18 @@ QString FieldString(FIELD4* field)
     const char* bytes = f4ptr(field);
     if (!field)
         return QString();
-    return Windows1252::decode(bytes, field->length());
+    return decode(bytes, field->length());
 }
 
 QString MemoString(FIELD4* field)
 {
-    const char* bytes = f4memoPtr(field);
-    if (!field)
+    if (!field) {
+        f4memoPtr(field); // sets the null-handle error
         return QString();
-    return Windows1252::decode(bytes, qsizetype(f4memoLen(field)));
+    }
+    const QByteArray* content = nullptr;
+    field->cursor().memoContent(field->index(), content);
+    return decode(content->constData(), content->size());
 }
 
 int AssignField(FIELD4* field, const QString& text)

@@ -32,6 +32,42 @@ void setMemoPointer(const XbFieldInfo& field, char* record, quint32 block)
 
 } // namespace
 
+// Holds the memo file's allocation lock for one record write of a shared
+// table with memos to store.
+class XbCursor::MemoLock
+{
+  public:
+    explicit MemoLock(XbCursor& cursor)
+    {
+        XbTable& table = cursor.m_table;
+        m_memo = table.memoFile();
+        const bool pending = std::any_of(cursor.m_memos.begin(), cursor.m_memos.end(),
+                                         [](const auto& entry) { return entry.second.pending; });
+        if (!m_memo || !table.isShared() || !pending) {
+            m_memo = nullptr;
+            return;
+        }
+        if (!m_memo->lockAllocation()) {
+            m_memo = nullptr;
+            m_error = cursor.m_context.setError(
+                XbError::e4write, QStringLiteral("memo file of %1 cannot be locked").arg(table.path()));
+        }
+    }
+    ~MemoLock()
+    {
+        if (m_memo)
+            m_memo->unlockAllocation();
+    }
+    MemoLock(const MemoLock&) = delete;
+    MemoLock& operator=(const MemoLock&) = delete;
+    bool failed() const { return m_error != 0; }
+    int error() const { return m_error; }
+
+  private:
+    XbMemoFile* m_memo = nullptr;
+    int m_error = 0;
+};
+
 XbCursor::XbCursor(XbContext& context, XbTable& table) : m_context(context), m_table(table)
 {
     m_alias = QFileInfo(table.path()).completeBaseName().toLocal8Bit();
@@ -39,7 +75,24 @@ XbCursor::XbCursor(XbContext& context, XbTable& table) : m_context(context), m_t
         m_fields.push_back(std::make_unique<XbField>(*this, i));
     m_edit = table.blankRecord();
     m_record = m_edit.constData();
+    // Any field may be read as a memo (f4memoPtr on a character field).
+    m_memoFieldCount = table.fieldCount();
+    m_memos.reserve(size_t(m_memoFieldCount));
     m_table.addCursor(this);
+}
+
+XbCursor::Memos::iterator XbCursor::findMemo(int fieldIndex)
+{
+    return std::find_if(m_memos.begin(), m_memos.end(),
+                        [fieldIndex](const auto& entry) { return entry.first == fieldIndex; });
+}
+
+XbCursor::Memo& XbCursor::memoSlot(int fieldIndex)
+{
+    auto it = findMemo(fieldIndex);
+    if (it != m_memos.end())
+        return it->second;
+    return m_memos.emplace_back(fieldIndex, Memo{}).second;
 }
 
 XbCursor::~XbCursor()
@@ -279,6 +332,8 @@ int XbCursor::planMemos(char* record, MemoPlans& plans)
         const qint64 old = m_appending ? 0 : XbTable::memoBlock(info, record);
         const XbMemoFile::Placement placement =
             memo->plan(quint32(std::max<qint64>(old, 0)), entry.content.size());
+        if (placement.block == 0 && !entry.content.isEmpty())
+            return m_context.setError(XbError::e4memoCorrupt, placement.problem);
         setMemoPointer(info, record, placement.block);
         plans.emplace_back(index, placement);
     }
@@ -292,7 +347,7 @@ int XbCursor::storeMemos(const MemoPlans& plans)
         const XbFieldInfo& info = m_table.field(index);
         const quint32 type = info.type == 'M' ? XbFptLayout::kTypeText : XbFptLayout::kTypePicture;
         QString detail;
-        if (const int rc = memo->store(placement, m_memos[index].content, type, detail); rc != 0)
+        if (const int rc = memo->store(placement, memoSlot(index).content, type, detail); rc != 0)
             return m_context.setError(rc, detail);
     }
     return 0;
@@ -304,14 +359,25 @@ int XbCursor::flushRecord()
         return 0;
     QByteArray record(m_edit);
     MemoPlans plans;
-    int rc = planMemos(record.data(), plans);
+    const MemoLock memoLock(*this);
+    int rc = memoLock.failed() ? memoLock.error() : planMemos(record.data(), plans);
     if (rc == 0) {
         const std::map<int, QByteArray> pending = pendingMemos();
         m_table.setPendingMemos(record.constData(), &pending);
-        rc = m_table.writeRecord(m_recNo, record.constData(), [&]() { return storeMemos(plans); });
+        // The buffered copy of the record is what the file holds (every
+        // write through the table refreshes it), so the table need not read
+        // it again; a record without memo changes skips the memo file.
+        const char* onFile =
+            m_recNo >= m_blockFirst && m_recNo < m_blockFirst + m_blockCount
+                ? m_block.constData() + qsizetype(m_recNo - m_blockFirst) * m_table.recordLength()
+                : nullptr;
+        std::function<int()> store;
+        if (!plans.empty())
+            store = [&]() { return storeMemos(plans); };
+        rc = m_table.writeRecord(m_recNo, record.constData(), store, onFile);
         m_table.setPendingMemos(nullptr, nullptr);
     }
-    if (XbMemoFile* memo = m_table.memoFile())
+    if (XbMemoFile* memo = m_table.memoFile(); memo && !plans.empty())
         memo->dropReservations();
     if (rc != 0)
         return rc;
@@ -338,7 +404,8 @@ int XbCursor::appendStart(bool keepMemos)
         return rc;
     // The new record starts as a copy of the current one.
     QByteArray start(m_record, m_table.recordLength());
-    std::map<int, Memo> memos;
+    Memos memos;
+    memos.reserve(size_t(m_memoFieldCount));
     for (int i = 0; i < m_table.fieldCount(); ++i) {
         const XbFieldInfo& info = m_table.field(i);
         if (!info.isMemo())
@@ -348,7 +415,7 @@ int XbCursor::appendStart(bool keepMemos)
             if (const int rc = memoContent(i, content); rc != 0)
                 return rc;
             if (!content->isEmpty())
-                memos[i] = Memo{*content, true};
+                memos.emplace_back(i, Memo{*content, true});
         }
         setMemoPointer(info, start.data(), 0);
     }
@@ -370,8 +437,7 @@ int XbCursor::blank()
     m_record = m_edit.constData();
     if (onRecord) {
         // Blanked memo fields name no memo any more.
-        for (auto it = m_memos.begin(); it != m_memos.end();)
-            it = m_memos.erase(it);
+        m_memos.clear();
         if (!m_appending)
             m_changed = true;
     }
@@ -387,7 +453,8 @@ int XbCursor::append()
     QByteArray record(m_edit);
     MemoPlans plans;
     long recNo = 0;
-    int rc = planMemos(record.data(), plans);
+    const MemoLock memoLock(*this);
+    int rc = memoLock.failed() ? memoLock.error() : planMemos(record.data(), plans);
     if (rc == 0) {
         const std::map<int, QByteArray> pending = pendingMemos();
         m_table.setPendingMemos(record.constData(), &pending);
@@ -410,7 +477,7 @@ int XbCursor::memoContent(int fieldIndex, const QByteArray*& content)
     content = &empty;
     if (fieldIndex < 0 || fieldIndex >= m_table.fieldCount())
         return m_context.setError(XbError::e4parm);
-    auto it = m_memos.find(fieldIndex);
+    auto it = findMemo(fieldIndex);
     if (it != m_memos.end()) {
         content = &it->second.content;
         return 0;
@@ -440,8 +507,7 @@ int XbCursor::memoContent(int fieldIndex, const QByteArray*& content)
                                                   .arg(QString::fromLatin1(info.name)));
         }
     }
-    it = m_memos.emplace(fieldIndex, std::move(entry)).first;
-    content = &it->second.content;
+    content = &m_memos.emplace_back(fieldIndex, std::move(entry)).second.content;
     return 0;
 }
 
@@ -452,7 +518,7 @@ int XbCursor::assignMemo(int fieldIndex, const QByteArray& content)
     if (!m_appending && (m_eof || m_recNo < 1))
         return 0;
     editRecord();
-    m_memos[fieldIndex] = Memo{content, true};
+    memoSlot(fieldIndex) = Memo{content, true};
     return 0;
 }
 

@@ -96,6 +96,7 @@ class XbCursor
     static constexpr long kJumpBytes = 4 * 1024;
 
   private:
+    class MemoLock;
     int position(long recNo);
     int moveTo(long recNo);
     int setEof();
@@ -130,5 +131,12 @@ class XbCursor
         QByteArray content;
         bool pending = false;
     };
-    std::map<int, Memo> m_memos;
+    // One entry per field read as a memo in the current record, in a vector
+    // whose room for every field is reserved once: moving from record to
+    // record allocates nothing, and an entry never moves while it is read.
+    using Memos = std::vector<std::pair<int, Memo>>;
+    Memos m_memos;
+    int m_memoFieldCount = 0;
+    Memos::iterator findMemo(int fieldIndex);
+    Memo& memoSlot(int fieldIndex);
 };

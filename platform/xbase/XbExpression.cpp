@@ -157,7 +157,11 @@ struct LiteralNode : Node {
 };
 
 struct FieldNode : Node {
+    // The cursor is read only for its current record; a record image handed
+    // in (index keys) is read through the table, which outlives every cursor
+    // that may have compiled the expression.
     XbCursor* cursor = nullptr;
+    XbTable* table = nullptr;
     int index = 0;
     bool home = false;
     const XbFieldInfo* info = nullptr;
@@ -194,7 +198,7 @@ struct FieldNode : Node {
                 // A record image handed in (index keys): read its own memo,
                 // not the cursor's current one.
                 QByteArray content;
-                cursor->table().memoForRecord(ctx.homeRecord, index, content);
+                table->memoForRecord(ctx.homeRecord, index, content);
                 out.text.assign(content.constData(), size_t(content.size()));
                 return;
             }
@@ -896,6 +900,7 @@ class Parser
                         QStringLiteral("unknown field %1").arg(QString::fromLatin1(tok.text)), tok.pos);
         auto node = std::make_unique<FieldNode>();
         node->cursor = &cursor;
+        node->table = &cursor.table();
         node->index = index;
         node->home = home;
         node->info = &cursor.table().field(index);
@@ -987,10 +992,9 @@ class Parser
             return fail(XbError::e4unrecFunction,
                         QStringLiteral("unknown function %1").arg(QString::fromLatin1(name.text)), name.pos);
         if (int(args.size()) < def->minArgs || int(args.size()) > def->maxArgs)
-            return fail(
-                XbError::e4numParms,
-                QStringLiteral("wrong number of arguments to %1").arg(QString::fromLatin1(def->name)),
-                name.pos);
+            return fail(XbError::e4numParms,
+                        QStringLiteral("wrong number of arguments to %1").arg(QString::fromLatin1(def->name)),
+                        name.pos);
 
         auto node = std::make_unique<FunctionNode>();
         node->fn = def->fn;

@@ -6,6 +6,7 @@
 #include "platform/xbase/XbTable.h"
 
 #include <QtEndian>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -65,15 +66,30 @@ long parseLong(const char* p, int length)
     bool negative = false;
     if (p < end && (*p == '-' || *p == '+'))
         negative = *p++ == '-';
+    // More digits than a long holds saturate at its limit.
+    constexpr unsigned long long kLimit = static_cast<unsigned long long>(LONG_MAX);
     unsigned long long value = 0;
     for (; p < end; ++p) {
         const unsigned digit = unsigned(static_cast<unsigned char>(*p)) - '0';
         if (digit > 9)
             break;
-        value = value * 10 + digit;
+        value = value > (kLimit - digit) / 10 ? kLimit : value * 10 + digit;
     }
-    const long long result = static_cast<long long>(value);
-    return long(negative ? -result : result);
+    const long result = long(value);
+    return negative ? -result : result;
+}
+
+// A binary double as a 32-bit number: the fraction dropped, values beyond
+// the range saturate at its limits, NaN reads as 0.
+long doubleToLong(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return 2147483647L;
+    if (value <= -2147483648.0)
+        return -2147483647L - 1;
+    return long(value);
 }
 
 // Right-justified number text of exactly `length` bytes; asterisks when it
@@ -116,7 +132,7 @@ long XbField::asLong() const
     case 'I':
         return long(qFromLittleEndian<qint32>(p));
     case 'B':
-        return long(qFromLittleEndian<double>(p));
+        return doubleToLong(qFromLittleEndian<double>(p));
     case 'Y':
         return long(qFromLittleEndian<qint64>(p) / 10000);
     case 'L':

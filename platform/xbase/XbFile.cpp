@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -220,6 +221,43 @@ bool XbFile::flush()
     if (!m_file)
         return false;
     return m_file->flush();
+}
+
+bool XbFile::lockRange(qint64 offset, qint64 length)
+{
+    if (!m_file)
+        return false;
+#ifdef Q_OS_UNIX
+#if defined(F_OFD_SETLKW)
+    constexpr int kWaitLock = F_OFD_SETLKW;
+#else
+    constexpr int kWaitLock = F_SETLKW;
+#endif
+    struct flock fl = {};
+    fl.l_type = m_writable ? F_WRLCK : F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offset;
+    fl.l_len = length;
+    while (fcntl(m_file->handle(), kWaitLock, &fl) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+#endif
+    return true;
+}
+
+void XbFile::unlockRange(qint64 offset, qint64 length)
+{
+#ifdef Q_OS_UNIX
+    if (!m_file)
+        return;
+    struct flock fl = {};
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = offset;
+    fl.l_len = length;
+    fcntl(m_file->handle(), kSetLock, &fl);
+#endif
 }
 
 bool XbFile::takeShareLocks(bool writable, int denyMode)

@@ -46,6 +46,12 @@ class XbFile
     bool truncate(qint64 size);
     bool flush();
 
+    // Record locks between programs that share a file: an exclusive
+    // advisory lock on a byte range (waiting for other holders to let go),
+    // and its release. Nothing on platforms without byte-range locks.
+    bool lockRange(qint64 offset, qint64 length);
+    void unlockRange(qint64 offset, qint64 length);
+
     // The path of an existing file, found without regard to the case of its
     // name when the exact name is absent; the path itself when none exists.
     static QString resolveCase(const QString& path);

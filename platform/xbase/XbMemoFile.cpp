@@ -67,9 +67,9 @@ std::unique_ptr<XbMemoFile> XbMemoFile::create(const QString& path, int blockSiz
     return memo;
 }
 
-int XbMemoFile::blocksFor(qint64 length) const
+qint64 XbMemoFile::blocksFor(qint64 length) const
 {
-    return int((kBlockHeaderSize + length + m_blockSize - 1) / m_blockSize);
+    return (kBlockHeaderSize + length + m_blockSize - 1) / m_blockSize;
 }
 
 int XbMemoFile::readHeader(QString& detail)
@@ -93,29 +93,75 @@ int XbMemoFile::readHeader(QString& detail)
     return 0;
 }
 
+namespace
+{
+constexpr qint64 kWindowBytes = 64 * 1024;
+}
+
+void XbMemoFile::dropCache()
+{
+    m_windowOffset = -1;
+    m_window.clear();
+    m_knownSize = -1;
+}
+
+qint64 XbMemoFile::fileSize()
+{
+    if (m_knownSize < 0)
+        m_knownSize = m_file.size();
+    return m_knownSize;
+}
+
+bool XbMemoFile::readCached(qint64 offset, char* out, qint64 length)
+{
+    if (m_windowOffset >= 0 && offset >= m_windowOffset &&
+        offset + length <= m_windowOffset + m_window.size()) {
+        memcpy(out, m_window.constData() + (offset - m_windowOffset), size_t(length));
+        return true;
+    }
+    if (length > kWindowBytes / 2)
+        return m_file.readExact(offset, out, length);
+    m_window.resize(kWindowBytes);
+    const qint64 n = m_file.readAt(offset, m_window.data(), kWindowBytes);
+    if (n < length) {
+        m_windowOffset = -1;
+        m_window.clear();
+        return false;
+    }
+    m_window.resize(qsizetype(n));
+    m_windowOffset = offset;
+    memcpy(out, m_window.constData(), size_t(length));
+    return true;
+}
+
 int XbMemoFile::read(quint32 block, QByteArray& content, QString& detail)
 {
     content.clear();
     if (block == 0)
         return 0;
     const qint64 offset = qint64(block) * m_blockSize;
-    const qint64 fileSize = m_file.size();
-    if (offset < kHeaderSize || offset + kBlockHeaderSize > fileSize) {
+    qint64 size = fileSize();
+    if (offset + kBlockHeaderSize > size) {
+        // Another program sharing the file may have added to it.
+        dropCache();
+        size = fileSize();
+    }
+    if (offset < kHeaderSize || offset + kBlockHeaderSize > size) {
         detail = QStringLiteral("memo file %1: block %2 lies outside the file").arg(m_file.path()).arg(block);
         return XbError::e4memoCorrupt;
     }
     char head[kBlockHeaderSize];
-    if (!m_file.readExact(offset, head, kBlockHeaderSize))
+    if (!readCached(offset, head, kBlockHeaderSize))
         return XbError::e4read;
     const quint32 length = qFromBigEndian<quint32>(head + 4);
-    if (qint64(length) > fileSize - offset - kBlockHeaderSize) {
+    if (qint64(length) > size - offset - kBlockHeaderSize) {
         detail = QStringLiteral("memo file %1: memo at block %2 runs past the end of the file")
                      .arg(m_file.path())
                      .arg(block);
         return XbError::e4memoCorrupt;
     }
     content.resize(qsizetype(length));
-    if (!m_file.readExact(offset + kBlockHeaderSize, content.data(), length)) {
+    if (!readCached(offset + kBlockHeaderSize, content.data(), length)) {
         content.clear();
         return XbError::e4read;
     }
@@ -127,31 +173,69 @@ XbMemoFile::Placement XbMemoFile::plan(quint32 oldBlock, qint64 length)
     Placement placement;
     if (length == 0)
         return placement;
-    const quint32 blocks = quint32(blocksFor(length));
+    const qint64 blocks = blocksFor(length);
     m_reserved = std::max(m_reserved, m_nextFree);
+    const auto fits = [&](qint64 first) { return (first + blocks) * m_blockSize <= kMaxFileBytes; };
     if (oldBlock != 0) {
         const qint64 offset = qint64(oldBlock) * m_blockSize;
         char head[kBlockHeaderSize];
-        if (offset >= kHeaderSize && offset + kBlockHeaderSize <= m_file.size() &&
-            m_file.readExact(offset, head, kBlockHeaderSize)) {
+        if (offset >= kHeaderSize && offset + kBlockHeaderSize <= fileSize() &&
+            readCached(offset, head, kBlockHeaderSize)) {
             const quint32 oldLength = qFromBigEndian<quint32>(head + 4);
-            const quint32 oldBlocks = quint32(blocksFor(oldLength));
+            const qint64 oldBlocks = blocksFor(oldLength);
             if (blocks <= oldBlocks) {
                 placement.block = oldBlock;
                 placement.inPlace = true;
                 return placement;
             }
-            if (oldBlock + oldBlocks == m_nextFree && m_reserved == m_nextFree) {
+            if (oldBlock + oldBlocks == m_nextFree && m_reserved == m_nextFree && fits(oldBlock)) {
                 // The last memo of the file grows in place.
                 placement.block = oldBlock;
-                m_reserved = oldBlock + blocks;
+                m_reserved = quint32(oldBlock + blocks);
                 return placement;
             }
         }
     }
+    const qint64 fileBlocks = (fileSize() + m_blockSize - 1) / m_blockSize;
+    if (qint64(m_nextFree) > fileBlocks) {
+        placement.problem = QStringLiteral("memo file %1: next free block %2 lies beyond the end of the file "
+                                           "(%3 blocks); the memo header is damaged")
+                                .arg(m_file.path())
+                                .arg(m_nextFree)
+                                .arg(fileBlocks);
+        return placement;
+    }
+    if (!fits(m_reserved)) {
+        placement.problem = QStringLiteral("memo file %1: a memo of %2 bytes at block %3 would pass the "
+                                           "format's limit of 2 GB")
+                                .arg(m_file.path())
+                                .arg(length)
+                                .arg(m_reserved);
+        return placement;
+    }
     placement.block = m_reserved;
-    m_reserved += blocks;
+    m_reserved = quint32(m_reserved + blocks);
     return placement;
+}
+
+bool XbMemoFile::lockAllocation()
+{
+    if (!m_file.lockRange(kNextFreeOffset, 4))
+        return false;
+    dropCache();
+    char head[4];
+    if (m_file.readExact(kNextFreeOffset, head, 4)) {
+        const quint32 next = qFromBigEndian<quint32>(head);
+        if (next > m_nextFree && qint64(next) * m_blockSize <= m_file.size() + m_blockSize - 1)
+            m_nextFree = next;
+        m_reserved = std::max(m_reserved, m_nextFree);
+    }
+    return true;
+}
+
+void XbMemoFile::unlockAllocation()
+{
+    m_file.unlockRange(kNextFreeOffset, 4);
 }
 
 void XbMemoFile::dropReservations()
@@ -161,14 +245,26 @@ void XbMemoFile::dropReservations()
 
 int XbMemoFile::store(const Placement& placement, const QByteArray& content, quint32 type, QString& detail)
 {
-    if (placement.block == 0 || content.isEmpty())
+    if (content.isEmpty())
         return 0;
+    if (placement.block == 0) {
+        detail = placement.problem.isEmpty()
+                     ? QStringLiteral("memo file %1: no place for the memo").arg(m_file.path())
+                     : placement.problem;
+        return XbError::e4memoCorrupt;
+    }
     if (!m_file.isWritable()) {
         detail = QStringLiteral("memo file %1 is read-only").arg(m_file.path());
         return XbError::e4write;
     }
     const qint64 offset = qint64(placement.block) * m_blockSize;
     const qint64 blocks = blocksFor(content.size());
+    if (offset + blocks * m_blockSize > kMaxFileBytes) {
+        detail = QStringLiteral("memo file %1: block %2 passes the format's limit")
+                     .arg(m_file.path())
+                     .arg(placement.block);
+        return XbError::e4memoCorrupt;
+    }
     QByteArray data(qsizetype(blocks * m_blockSize), '\0');
     qToBigEndian<quint32>(type, data.data());
     qToBigEndian<quint32>(quint32(content.size()), data.data() + 4);
@@ -185,6 +281,7 @@ int XbMemoFile::store(const Placement& placement, const QByteArray& content, qui
         }
         m_change.overwritten.emplace_back(offset, std::move(old));
     }
+    dropCache();
     if (!m_file.writeAt(offset, data.constData(), toWrite)) {
         detail = QStringLiteral("writing memo file %1").arg(m_file.path());
         return XbError::e4write;
@@ -206,7 +303,7 @@ int XbMemoFile::store(const Placement& placement, const QByteArray& content, qui
 void XbMemoFile::beginChange()
 {
     m_change.active = true;
-    m_change.size = m_file.size();
+    m_change.size = fileSize();
     m_change.nextFree = m_nextFree;
     m_change.overwritten.clear();
 }
@@ -215,6 +312,7 @@ int XbMemoFile::undoChange(QString& detail)
 {
     if (!m_change.active)
         return 0;
+    dropCache();
     bool restored = true;
     // Newest first, so bytes written twice end as they were at the start.
     for (auto it = m_change.overwritten.rbegin(); it != m_change.overwritten.rend(); ++it)

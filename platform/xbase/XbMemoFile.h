@@ -32,6 +32,8 @@ constexpr int kBlockHeaderSize = 8;
 constexpr quint32 kTypePicture = 0;
 constexpr quint32 kTypeText = 1;
 constexpr int kDefaultBlockSize = 64;
+// Memo files stay below 2 GB, under the share-lock bytes of XbFile.
+constexpr qint64 kMaxFileBytes = 0x7FFFFF00LL;
 } // namespace XbFptLayout
 
 class XbMemoFile
@@ -62,9 +64,13 @@ class XbMemoFile
     // end, reserved so that further plans do not overlap it. A record names
     // the block before store() writes the memo; dropReservations() forgets
     // plans that were not stored.
+    // A placement of block 0 for content that is not empty is refused: the
+    // file's next free block lies beyond its end or the memo would pass the
+    // format's limit; `problem` says which.
     struct Placement {
         quint32 block = 0;
         bool inPlace = false;
+        QString problem;
     };
     Placement plan(quint32 oldBlock, qint64 length);
     int store(const Placement& placement, const QByteArray& content, quint32 type, QString& detail);
@@ -72,6 +78,12 @@ class XbMemoFile
     int write(quint32 oldBlock, const QByteArray& content, quint32 type, quint32& newBlock, QString& detail);
 
     int flush() { return m_file.flush() ? 0 : -120; }
+
+    // Between programs sharing the file: holds the header's lock from the
+    // plans of a record write to its stores, and takes up the next free
+    // block another program may have moved on.
+    bool lockAllocation();
+    void unlockAllocation();
 
     // Stores of one record write are bracketed so that a later failure (the
     // record itself not written) can put the memo file back: the bytes a
@@ -85,9 +97,18 @@ class XbMemoFile
   private:
     XbMemoFile() = default;
     int readHeader(QString& detail);
-    int blocksFor(qint64 length) const;
+    // Reads through a window of the file kept from the last read: a walk
+    // reads memos in file order, so most reads need no system call. The
+    // file's size is kept too; both are dropped by every write.
+    bool readCached(qint64 offset, char* out, qint64 length);
+    qint64 fileSize();
+    void dropCache();
+    qint64 blocksFor(qint64 length) const;
 
     XbFile m_file;
+    QByteArray m_window;
+    qint64 m_windowOffset = -1;
+    qint64 m_knownSize = -1;
     int m_blockSize = XbFptLayout::kDefaultBlockSize;
     quint32 m_nextFree = 0;
     quint32 m_reserved = 0;

@@ -61,6 +61,33 @@ QString memoPathFor(const QString& dbfPath)
     return XbFile::resolveCase(base + (upper ? QStringLiteral(".FPT") : QStringLiteral(".fpt")));
 }
 
+// An exclusive record lock held for one write of a shared file.
+class RangeLock
+{
+  public:
+    RangeLock(XbFile& file, qint64 offset, qint64 length, bool wanted)
+        : m_file(file), m_offset(offset), m_length(length)
+    {
+        m_held = wanted && file.lockRange(offset, length);
+        m_failed = wanted && !m_held;
+    }
+    ~RangeLock()
+    {
+        if (m_held)
+            m_file.unlockRange(m_offset, m_length);
+    }
+    RangeLock(const RangeLock&) = delete;
+    RangeLock& operator=(const RangeLock&) = delete;
+    bool failed() const { return m_failed; }
+
+  private:
+    XbFile& m_file;
+    qint64 m_offset;
+    qint64 m_length;
+    bool m_held = false;
+    bool m_failed = false;
+};
+
 int openError(XbFile::Result result)
 {
     switch (result) {
@@ -179,7 +206,9 @@ std::unique_ptr<XbTable> XbTable::open(XbContext& context, const QString& path, 
         detail = QStringLiteral("%1: reading the header").arg(dbfPath);
         return nullptr;
     }
-    error = table->parseHeader(head, fileSize, detail);
+    // Another program sharing the file may have appended since the size was
+    // taken: the count just read is checked against the size now.
+    error = table->parseHeader(head, std::max(fileSize, table->m_file.size()), detail);
     if (error == 0 && table->m_hasMemoFields)
         error = table->openMemo(table->m_file.path(), detail);
     if (error != 0) {
@@ -187,6 +216,9 @@ std::unique_ptr<XbTable> XbTable::open(XbContext& context, const QString& path, 
             detail = dbfPath;
         return nullptr;
     }
+    // The header on file is current: only a write makes it stale.
+    table->m_dateWritten = true;
+    table->m_shared = context.accessMode == 0;
     table->buildBlankRecord();
     return table;
 }
@@ -227,6 +259,16 @@ int XbTable::parseHeader(const QByteArray& head, qint64 fileSize, QString& detai
         if (field.name.trimmed().isEmpty() || field.length == 0) {
             detail =
                 QStringLiteral("%1: field %2 has no name or no length").arg(name).arg(m_fields.size() + 1);
+            return XbError::e4data;
+        }
+        const int binaryWidth = field.type == 'I'                                               ? 4
+                                : (field.type == 'B' || field.type == 'Y' || field.type == 'T') ? 8
+                                                                                                : 0;
+        if (binaryWidth != 0 && field.length != binaryWidth) {
+            detail = QStringLiteral("%1: field %2 of type %3 is %4 bytes wide; the type needs %5")
+                         .arg(name, QString::fromLatin1(field.name), QChar(field.type))
+                         .arg(field.length)
+                         .arg(binaryWidth);
             return XbError::e4data;
         }
         field.offset = offset;
@@ -430,6 +472,7 @@ std::unique_ptr<XbTable> XbTable::create(XbContext& context, const QString& path
         return nullptr;
     }
     table->m_dateWritten = true;
+    table->m_shared = context.accessMode == 0;
     table->buildBlankRecord();
     error = 0;
     return table;
@@ -520,16 +563,27 @@ void XbTable::finishWrite(bool memoStarted)
         observer->endWrite(*this);
 }
 
-int XbTable::writeRecord(long recNo, const char* newRecord, const std::function<int()>& storeMemos)
+int XbTable::writeRecord(long recNo, const char* newRecord, const std::function<int()>& storeMemos,
+                         const char* knownOld)
 {
     if (!m_file.isWritable())
         return fail(XbError::e4write, QStringLiteral("%1 is open read-only").arg(path()));
     if (recNo < 1 || recNo > m_recordCount)
         return fail(XbError::e4write, QStringLiteral("%1: record %2 does not exist").arg(path()).arg(recNo));
-    QByteArray old(m_recordLength, Qt::Uninitialized);
     const qint64 offset = m_headerLength + qint64(recNo - 1) * m_recordLength;
-    if (!m_file.readExact(offset, old.data(), m_recordLength))
-        return fail(XbError::e4read, QStringLiteral("%1: record %2 cannot be read").arg(path()).arg(recNo));
+    const RangeLock lock(m_file, offset, m_recordLength, m_shared);
+    if (lock.failed())
+        return fail(XbError::e4write,
+                    QStringLiteral("%1: record %2 cannot be locked").arg(path()).arg(recNo));
+    QByteArray old;
+    if (knownOld && !m_shared) {
+        old = QByteArray::fromRawData(knownOld, m_recordLength);
+    } else {
+        old.resize(m_recordLength);
+        if (!m_file.readExact(offset, old.data(), m_recordLength))
+            return fail(XbError::e4read,
+                        QStringLiteral("%1: record %2 cannot be read").arg(path()).arg(recNo));
+    }
     // Indexes first (every page they touch is read and checked before any
     // byte reaches a disk), then their pages, the memos and the record; a
     // failure at any step puts back what the steps before it wrote.
@@ -570,6 +624,15 @@ int XbTable::appendRecord(const char* newRecord, long& recNo, const std::functio
 {
     if (!m_file.isWritable())
         return fail(XbError::e4write, QStringLiteral("%1 is open read-only").arg(path()));
+    // Programs sharing the file append one at a time, each after the last
+    // record any of them wrote.
+    const RangeLock lock(m_file, kRecordCountOffset, 4, m_shared);
+    if (lock.failed())
+        return fail(XbError::e4append, QStringLiteral("%1: the record count cannot be locked").arg(path()));
+    if (m_shared) {
+        if (const int rc = rereadRecordCount(); rc != 0)
+            return rc;
+    }
     recNo = m_recordCount + 1;
     size_t prepared = 0;
     if (const int rc = prepareObservers(
@@ -626,6 +689,17 @@ int XbTable::appendRecord(const char* newRecord, long& recNo, const std::functio
     return result;
 }
 
+int XbTable::rereadRecordCount()
+{
+    char bytes[4];
+    if (!m_file.readExact(kRecordCountOffset, bytes, 4))
+        return fail(XbError::e4read, QStringLiteral("%1: reading the record count").arg(path()));
+    const qint64 count = qFromLittleEndian<quint32>(bytes);
+    if (count > m_recordCount && m_headerLength + count * m_recordLength <= m_file.size())
+        m_recordCount = long(count);
+    return 0;
+}
+
 int XbTable::writeHeaderCount()
 {
     unsigned char head[kHeaderSize - kUpdateDateOffset];
@@ -643,8 +717,16 @@ int XbTable::writeHeaderCount()
 int XbTable::flush()
 {
     int result = 0;
-    if (m_file.isWritable() && !m_dateWritten)
-        result = writeHeaderCount();
+    if (m_file.isWritable() && !m_dateWritten) {
+        // A program sharing the file may have appended: its count stays.
+        const RangeLock lock(m_file, kRecordCountOffset, 4, m_shared);
+        result = lock.failed() ? fail(XbError::e4write,
+                                      QStringLiteral("%1: the record count cannot be locked").arg(path()))
+                 : m_shared    ? rereadRecordCount()
+                               : 0;
+        if (result == 0)
+            result = writeHeaderCount();
+    }
     for (XbTableObserver* observer : m_observers) {
         const int rc = observer->flush(*this);
         if (rc != 0 && result == 0)
@@ -664,6 +746,8 @@ void XbTable::addCursor(XbCursor* cursor)
 
 void XbTable::removeCursor(XbCursor* cursor)
 {
+    for (XbTableObserver* observer : m_observers)
+        observer->cursorClosing(*this, *cursor);
     m_cursors.erase(std::remove(m_cursors.begin(), m_cursors.end(), cursor), m_cursors.end());
 }
 

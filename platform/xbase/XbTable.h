@@ -68,6 +68,9 @@ class XbTable
     XbContext& context() const { return m_context; }
     const QString& path() const { return m_file.path(); }
     bool isWritable() const { return m_file.isWritable(); }
+    // Opened under access mode 0: other programs may write too, so appends
+    // and record writes take the file's record locks.
+    bool isShared() const { return m_shared; }
 
     unsigned char version() const { return m_version; }
     unsigned char tableFlags() const { return m_tableFlags; }
@@ -115,7 +118,11 @@ class XbTable
     // (set on the context). On failure the table, memo and index files are
     // as they were (the detail says otherwise only when putting one back
     // failed too).
-    int writeRecord(long recNo, const char* newRecord, const std::function<int()>& storeMemos = {});
+    // `knownOld`, when given, is the record as on file now (a cursor's
+    // buffered copy), sparing a read; a shared table reads it under its lock
+    // whatever is given.
+    int writeRecord(long recNo, const char* newRecord, const std::function<int()>& storeMemos = {},
+                    const char* knownOld = nullptr);
     // Appends a record in the same steps; `recNo` receives its number.
     int appendRecord(const char* newRecord, long& recNo, const std::function<int()>& storeMemos = {});
 
@@ -144,6 +151,8 @@ class XbTable
     int parseHeader(const QByteArray& head, qint64 fileSize, QString& detail);
     int openMemo(const QString& dbfPath, QString& detail);
     int writeHeaderCount();
+    // Shared files: the record count another program may have raised.
+    int rereadRecordCount();
     int observerRefused(int rc);
     // Every observer's "before" call through `before`, then their
     // persistWrite; `prepared` counts the observers to undo on failure.
@@ -173,5 +182,6 @@ class XbTable
     long m_recordCount = 0;
     bool m_hasMemoFields = false;
     bool m_dateWritten = false;
+    bool m_shared = false;
     bool m_closed = false;
 };

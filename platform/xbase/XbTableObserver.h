@@ -1,5 +1,6 @@
 #pragma once
 
+class XbCursor;
 class XbTable;
 
 // What an index layer hooks into the write path of a table so that it stays
@@ -46,6 +47,8 @@ class XbTableObserver
     virtual void endWrite(XbTable& table) {}
     // d4flush and close: write whatever the observer keeps in memory.
     virtual int flush(XbTable& table) { return 0; }
+    // A cursor on the table is going away: forget what was kept for it.
+    virtual void cursorClosing(XbTable& table, XbCursor& cursor) {}
     // The last cursor on the table is closing; the table's file is still open.
     // Owned observers are destroyed right after this call.
     virtual void tableClosing(XbTable& table) {}

@@ -4,9 +4,9 @@
 #include "platform/xbase/CdxKey.h"
 #include "platform/xbase/CdxLayout.h"
 
+#include "tests/support/ErrorNumber.h"
 #include <QFile>
 #include <QTemporaryDir>
-#include "tests/support/ErrorNumber.h"
 
 #include <gtest/gtest.h>
 

@@ -273,3 +273,41 @@ TEST_F(CdxSeekTest, TagHeaderExpressionPoolLayout)
 }
 
 } // namespace
+
+namespace
+{
+
+// A clone keeps the table open after the cursor that opened it (and its
+// index) is closed; writes through the clone still evaluate the memo tag.
+TEST_F(CdxSeekTest, MemoTagStaysUsableAfterTheOpeningCursorCloses)
+{
+    const FIELD4INFO fields[] = {{"ID", 'N', 6, 0, 0}, {"VALUE", 'M', 10, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    const TAG4INFO tags[] = {{"VALUE", "PADR(VALUE,100)", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    DATA4* created = d4create(code, path("nd"), fields, tags);
+    ASSERT_NE(created, nullptr);
+    ASSERT_EQ(d4close(created), 0);
+
+    DATA4* opener = d4open(code, path("nd"));
+    ASSERT_NE(opener, nullptr);
+    DATA4* clone = d4openClone(opener);
+    ASSERT_NE(clone, nullptr);
+    ASSERT_EQ(d4close(opener), 0);
+    // Allocations that would reuse the freed cursor's memory.
+    std::vector<std::unique_ptr<char[]>> filler;
+    for (int i = 0; i < 64; ++i)
+        filler.emplace_back(new char[sizeof(void*) * 64]());
+
+    for (const char* note : {"delta", "alpha", "charlie", "bravo"}) {
+        ASSERT_EQ(d4appendStart(clone, 0), 0);
+        d4blank(clone);
+        f4memoAssign(d4field(clone, "VALUE"), note);
+        ASSERT_EQ(d4append(clone), 0);
+    }
+    ASSERT_EQ(d4go(clone, 2), 0);
+    f4memoAssign(d4field(clone, "VALUE"), "echo");
+    ASSERT_EQ(d4flush(clone), 0);
+    EXPECT_EQ(walk(clone, "VALUE"), (std::vector<long>{4, 3, 1, 2}));
+    ASSERT_EQ(d4close(clone), 0);
+}
+
+} // namespace

@@ -11,6 +11,8 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 
@@ -349,6 +351,79 @@ TEST_F(XbTableTest, DamagedFilesFailCleanly)
     ASSERT_EQ(d4top(d), 0);
     EXPECT_EQ(f4memoLen(d4field(d, "NOTES")), 0u);
     EXPECT_EQ(code4errorCode(code, -5), XbError::e4memoCorrupt);
+}
+
+// Binary fields narrower than their type would be read past the record;
+// such a table is refused at open. Out-of-range doubles read as 32-bit
+// numbers saturate, NaN reads as 0.
+TEST_F(XbTableTest, BinaryFieldWidthsAndDoubleConversions)
+{
+    const FIELD4INFO fields[] = {{"NAME", 'C', 4, 0, 0}, {"REAL", 'B', 8, 2, 0}, {"CASH", 'Y', 8, 0, 0},
+                                 {"WHEN", 'T', 8, 0, 0}, {"NUM", 'I', 4, 0, 0},  {nullptr, 0, 0, 0, 0}};
+    DATA4* d = d4create(code, cpath("vfp").constData(), fields, nullptr);
+    ASSERT_NE(d, nullptr);
+    const double values[] = {1e300, -1e300, std::nan(""), 4294967296.0 + 7, -12.9};
+    const long expected[] = {2147483647L, -2147483647L - 1, 0, 2147483647L, -12};
+    for (double value : values) {
+        ASSERT_EQ(d4appendStart(d, 0), 0);
+        d4blank(d);
+        f4assignDouble(d4field(d, "REAL"), value);
+        ASSERT_EQ(d4append(d), 0);
+    }
+    for (long recNo = 1; recNo <= 5; ++recNo) {
+        ASSERT_EQ(d4go(d, recNo), 0);
+        EXPECT_EQ(f4long(d4field(d, "REAL")), expected[recNo - 1]) << recNo;
+    }
+    d4close(d);
+
+    const QByteArray good = readAll(path("vfp.dbf"));
+    // Descriptor widths: field i's length byte sits at 32 + 32 * i + 16.
+    for (int i = 1; i <= 4; ++i) {
+        SCOPED_TRACE(i);
+        QByteArray dbf = good;
+        dbf[32 + 32 * i + 16] = char(i == 4 ? 1 : 2);
+        writeAll(path("vfp.dbf"), dbf);
+        code4errorCode(code, 0);
+        EXPECT_EQ(d4open(code, cpath("vfp").constData()), nullptr);
+        EXPECT_EQ(code4errorCode(code, -5), XbError::e4data);
+    }
+}
+
+// A next-free block near the 32-bit limit in a damaged memo header: appends
+// with memos fail with an engine error and change no file.
+TEST_F(XbTableTest, MemoNextFreeBlockBeyondTheFileFailsTheWrite)
+{
+    DATA4* d = createPeople();
+    appendPerson(d, "A", 1, "first memo");
+    d4close(d);
+    for (const quint32 nextFree : {0xFFFFFFF0u, 0x02000000u}) {
+        SCOPED_TRACE(nextFree);
+        QByteArray fpt = readAll(path("people.fpt"));
+        qToBigEndian<quint32>(nextFree, fpt.data());
+        writeAll(path("people.fpt"), fpt);
+        const QByteArray dbfBefore = readAll(path("people.dbf"));
+        d = d4open(code, cpath("people").constData());
+        ASSERT_NE(d, nullptr);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(d4appendStart(d, 0), 0);
+            d4blank(d);
+            f4memoAssign(d4field(d, "NOTES"), "second memo");
+            code4errorCode(code, 0);
+            EXPECT_EQ(d4append(d), XbError::e4memoCorrupt);
+        }
+        // A memo rewritten in place still works.
+        ASSERT_EQ(d4go(d, 1), 0);
+        f4memoAssign(d4field(d, "NOTES"), "FIRST MEMO");
+        EXPECT_EQ(d4flush(d), 0);
+        EXPECT_EQ(d4recCount(d), 1);
+        d4close(d);
+        EXPECT_EQ(readAll(path("people.fpt")).size(), fpt.size());
+        EXPECT_EQ(readAll(path("people.dbf")).size(), dbfBefore.size());
+        d = d4open(code, cpath("people").constData());
+        ASSERT_EQ(d4top(d), 0);
+        EXPECT_EQ(CodeBase::MemoString(d4field(d, "NOTES")), QStringLiteral("FIRST MEMO"));
+        d4close(d);
+    }
 }
 
 // Another program holding the table for writing: the open fails with -61.

@@ -1,0 +1,107 @@
+// Two programs writing one table under access mode 0 lose nothing: every
+// append lands after the last record either wrote, memos included, and
+// changes to records land where they belong.
+#include "platform/xbase/CodeBase.h"
+#include "platform/xbase/XbApi.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace
+{
+
+constexpr int kRecordsPerWriter = 150;
+
+QByteArray noteFor(int writer, int seq)
+{
+    return QByteArray("writer ") + QByteArray::number(writer) + " record " + QByteArray::number(seq) +
+           QByteArray(seq % 40, '.');
+}
+
+// Helper mode, run in a child process: appends records and marks each
+// earlier one of its own as done, through the shared table.
+TEST(XbSharedWriter, HelperWrites)
+{
+    const QByteArray target = qgetenv("XB_SHARED_TABLE");
+    if (target.isEmpty())
+        GTEST_SKIP() << "helper mode only";
+    const int writer = qEnvironmentVariableIntValue("XB_SHARED_WRITER");
+    CODE4* code = code4initVB();
+    code4accessMode(code, 0);
+    DATA4* d = d4open(code, target.constData());
+    ASSERT_NE(d, nullptr) << code4errorCode(code, -5) << " " << target.constData();
+    long previous = 0;
+    for (int seq = 1; seq <= kRecordsPerWriter; ++seq) {
+        ASSERT_EQ(d4appendStart(d, 0), 0);
+        d4blank(d);
+        f4assignLong(d4field(d, "WHO"), writer);
+        f4assignLong(d4field(d, "SEQ"), seq);
+        f4memoAssign(d4field(d, "NOTE"), noteFor(writer, seq).constData());
+        ASSERT_EQ(d4append(d), 0) << code4errorCode(code, -5);
+        const long appended = d4recNo(d);
+        if (previous > 0) {
+            ASSERT_EQ(d4go(d, previous), 0);
+            f4assignCharVB(d4field(d, "DONE"), 'T');
+            ASSERT_EQ(d4flush(d), 0);
+        }
+        previous = appended;
+    }
+    ASSERT_EQ(d4close(d), 0);
+    code4initUndo(code);
+}
+
+TEST(XbSharedWriter, TwoProgramsAppendingAndChangingLoseNothing)
+{
+    QTemporaryDir dir;
+    const QByteArray table = dir.filePath(QStringLiteral("shared")).toLocal8Bit();
+    CODE4* code = code4initVB();
+    const FIELD4INFO fields[] = {{"WHO", 'N', 2, 0, 0},
+                                 {"SEQ", 'N', 6, 0, 0},
+                                 {"DONE", 'L', 1, 0, 0},
+                                 {"NOTE", 'M', 10, 0, 0},
+                                 {nullptr, 0, 0, 0, 0}};
+    ASSERT_EQ(d4close(d4create(code, table.constData(), fields, nullptr)), 0);
+
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int writer = 1; writer <= 2; ++writer) {
+        auto helper = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XB_SHARED_TABLE"), QString::fromLocal8Bit(table));
+        env.insert(QStringLiteral("XB_SHARED_WRITER"), QString::number(writer));
+        helper->setProcessEnvironment(env);
+        helper->setProcessChannelMode(QProcess::MergedChannels);
+        helper->start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--gtest_filter=XbSharedWriter.HelperWrites")});
+        ASSERT_TRUE(helper->waitForStarted());
+        writers.push_back(std::move(helper));
+    }
+    for (auto& helper : writers) {
+        ASSERT_TRUE(helper->waitForFinished(60000));
+        EXPECT_EQ(helper->exitCode(), 0) << helper->readAll().constData();
+    }
+
+    DATA4* d = d4open(code, table.constData());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d4recCount(d), 2 * kRecordsPerWriter);
+    std::map<int, std::set<int>> seen;
+    std::map<int, int> done;
+    for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) {
+        const int writer = int(f4long(d4field(d, "WHO")));
+        const int seq = int(f4long(d4field(d, "SEQ")));
+        EXPECT_TRUE(seen[writer].insert(seq).second) << writer << "/" << seq << " twice";
+        EXPECT_EQ(CodeBase::MemoString(d4field(d, "NOTE")), QString::fromLatin1(noteFor(writer, seq)));
+        done[writer] += f4true(d4field(d, "DONE")) ? 1 : 0;
+    }
+    for (int writer = 1; writer <= 2; ++writer) {
+        EXPECT_EQ(seen[writer].size(), size_t(kRecordsPerWriter)) << writer;
+        EXPECT_EQ(done[writer], kRecordsPerWriter - 1) << writer;
+    }
+    code4initUndo(code);
+}
+
+} // namespace
