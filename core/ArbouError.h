@@ -11,9 +11,8 @@
 // program's own errors (source in the "[Class.Method]" form), the class
 // ranges such as 30256-30263 of the registry class, and the codes of the
 // xBase engine wrapped by the project database.
-class ArbouError : public std::exception
-{
-  public:
+class ArbouError : public std::exception {
+public:
     ArbouError(int number, QString source, QString description);
 
     int number() const noexcept { return m_number; }
@@ -26,7 +25,7 @@ class ArbouError : public std::exception
 
     const char* what() const noexcept override;
 
-  private:
+private:
     int m_number;
     QString m_source;
     QString m_description;
@@ -34,8 +33,7 @@ class ArbouError : public std::exception
 };
 
 // The classic run-time errors the program raises or passes on.
-namespace RunTimeError
-{
+namespace RunTimeError {
 enum : int {
     InvalidProcedureCall = 5,
     Overflow = 6,
