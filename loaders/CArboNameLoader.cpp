@@ -594,6 +594,10 @@ void CArboNameLoader::flushRecord(const Table* table) const
 void CArboNameLoader::UpdateName()
 {
     requireWritable(QStringLiteral("UpdateName"), true);
+    // Part values of a name that is not there, or that belongs to another
+    // data set, would be read as that name's parts: write nothing at all.
+    if (!seekQualifying(m_nu, kByRecNo, RecNo, RecordFilter::DataSet))
+        return;
     SelectStylePartTypes();
     DeleteNameParts(RecNo);
     SaveNameParts(RecNo);

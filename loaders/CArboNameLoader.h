@@ -180,7 +180,8 @@ class CArboNameLoader : public CArboLoader
     void CopyPersonFields(const CArboPersonLoader& person);
     // Rewrites the name RecNo: its part values from the nine parts, and in
     // its N row AlType, StyleID, SurID, GivID, the sort, display and soundex
-    // fields and the person fields. Needs a loader opened for update.
+    // fields and the person fields. Needs a loader opened for update. A
+    // RecNo without a live row in the loader's data set writes nothing.
     void UpdateName();
     // Appends the current name and parts; returns the new RecNo.
     qint32 AddName();

@@ -456,6 +456,23 @@ TEST_P(CArboNameWriteTest, DeleteClearsParticipantsAndKeepsTheRowWhenAsked)
               (QStringList{QStringLiteral("0|1|0"), QStringLiteral("0|2|0")}));
 }
 
+TEST_P(CArboNameWriteTest, UpdateOfANameOutsideTheDataSetWritesNothing)
+{
+    const QStringList before = readTable(QStringLiteral("npv"), {"RecNo", "DSID", "UID", "Type"});
+    const QStringList dictionary = readTable(QStringLiteral("nd"), {"UID", "Value"});
+    for (const qint32 recNo : {4, 3, 0}) {
+        names->ClearName(false);
+        names->RecNo = recNo;
+        names->setGiven(QStringLiteral("Intruder"));
+        names->UpdateName();
+    }
+    db->CloseAllTables();
+    EXPECT_EQ(readTable(QStringLiteral("npv"), {"RecNo", "DSID", "UID", "Type"}).join(u' ').toStdString(),
+              before.join(u' ').toStdString());
+    EXPECT_EQ(readTable(QStringLiteral("nd"), {"UID", "Value"}).join(u' ').toStdString(),
+              dictionary.join(u' ').toStdString());
+}
+
 TEST_P(CArboNameWriteTest, WritingNeedsTheUpdateCursor)
 {
     CArboNameLoader reader(formatter);
