@@ -48,6 +48,7 @@ QString description(int number)
     case InvalidPropertyValue: return QStringLiteral("Invalid property value");
     case ObjectRequired: return QStringLiteral("Object required");
     case CannotCreateObject: return QStringLiteral("ActiveX component can't create object");
+    case DuplicateKey: return QStringLiteral("This key is already associated with an element of this collection");
     default: return QStringLiteral("Application-defined or object-defined error");
     }
 }

@@ -55,6 +55,7 @@ enum : int {
     InvalidPropertyValue = 380,
     ObjectRequired = 424,
     CannotCreateObject = 429,
+    DuplicateKey = 457,
 };
 
 // The run time's own description of a number ("Overflow", "Type mismatch"

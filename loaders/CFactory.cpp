@@ -1,10 +1,12 @@
 #include "loaders/CFactory.h"
 
 #include "loaders/CArboEventLoader.h"
+#include "loaders/CArboNameLoader.h"
 #include "loaders/CArboParentChildLoader.h"
 #include "loaders/CArboPersonLoader.h"
 #include "loaders/CArboRepositoryLoader.h"
 #include "projectdb/CArboDB.h"
+#include "values/CArboStyleFormatter.h"
 
 namespace
 {
@@ -52,6 +54,13 @@ std::shared_ptr<CArboEventLoader> CFactory::EventLoader()
     return held(m_eventLoader);
 }
 
+std::shared_ptr<CArboNameLoader> CFactory::NameLoader()
+{
+    if (!m_nameLoader)
+        m_nameLoader = std::make_shared<CArboNameLoader>(StyleFormatter());
+    return m_nameLoader;
+}
+
 std::shared_ptr<CArboParentChildLoader> CFactory::ParentChildLoader()
 {
     return held(m_parentChildLoader);
@@ -65,4 +74,9 @@ std::shared_ptr<CArboPersonLoader> CFactory::PersonLoader()
 std::shared_ptr<CArboRepositoryLoader> CFactory::RepositoryLoader()
 {
     return held(m_repositoryLoader);
+}
+
+std::shared_ptr<CArboStyleFormatter> CFactory::StyleFormatter()
+{
+    return held(m_styleFormatter);
 }

@@ -4,9 +4,11 @@
 
 class CArboDB;
 class CArboEventLoader;
+class CArboNameLoader;
 class CArboParentChildLoader;
 class CArboPersonLoader;
 class CArboRepositoryLoader;
+class CArboStyleFormatter;
 
 // The holder of the open project's database and of loaders shared by the
 // helpers of one tool run. Reading a member gives the held object, creating
@@ -33,6 +35,9 @@ class CFactory
     void setDB(std::shared_ptr<CArboDB> db) { m_db = std::move(db); }
     std::shared_ptr<CArboEventLoader> EventLoader();
     void setEventLoader(std::shared_ptr<CArboEventLoader> loader) { m_eventLoader = std::move(loader); }
+    // A new name loader takes this factory's style formatter.
+    std::shared_ptr<CArboNameLoader> NameLoader();
+    void setNameLoader(std::shared_ptr<CArboNameLoader> loader) { m_nameLoader = std::move(loader); }
     std::shared_ptr<CArboParentChildLoader> ParentChildLoader();
     void setParentChildLoader(std::shared_ptr<CArboParentChildLoader> loader)
     {
@@ -45,15 +50,21 @@ class CFactory
     {
         m_repositoryLoader = std::move(loader);
     }
-    // The citation, DNA, exhibit-for-web, name and place loaders and the
-    // style formatter join here as their classes arrive, each a Get that
+    std::shared_ptr<CArboStyleFormatter> StyleFormatter();
+    void setStyleFormatter(std::shared_ptr<CArboStyleFormatter> formatter)
+    {
+        m_styleFormatter = std::move(formatter);
+    }
+    // The citation, DNA, exhibit-for-web and place loaders join here as their classes arrive, each a Get that
     // creates and a Set that replaces (the place loader's Get sets
     // IgnorePlaceCodes on the loader it creates).
 
   private:
     std::shared_ptr<CArboDB> m_db;
     std::shared_ptr<CArboEventLoader> m_eventLoader;
+    std::shared_ptr<CArboNameLoader> m_nameLoader;
     std::shared_ptr<CArboParentChildLoader> m_parentChildLoader;
     std::shared_ptr<CArboPersonLoader> m_personLoader;
     std::shared_ptr<CArboRepositoryLoader> m_repositoryLoader;
+    std::shared_ptr<CArboStyleFormatter> m_styleFormatter;
 };
