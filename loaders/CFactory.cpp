@@ -3,8 +3,10 @@
 #include "loaders/CArboEventLoader.h"
 #include "loaders/CArboParentChildLoader.h"
 #include "loaders/CArboPersonLoader.h"
+#include "loaders/CArboPlaceLoader.h"
 #include "loaders/CArboRepositoryLoader.h"
 #include "projectdb/CArboDB.h"
+#include "values/CArboStyleFormatter.h"
 
 namespace
 {
@@ -60,6 +62,20 @@ std::shared_ptr<CArboParentChildLoader> CFactory::ParentChildLoader()
 std::shared_ptr<CArboPersonLoader> CFactory::PersonLoader()
 {
     return held(m_personLoader);
+}
+
+std::shared_ptr<CArboPlaceLoader> CFactory::PlaceLoader()
+{
+    if (!m_placeLoader) {
+        m_placeLoader = std::make_shared<CArboPlaceLoader>(StyleFormatter());
+        m_placeLoader->IgnorePlaceCodes = true;
+    }
+    return m_placeLoader;
+}
+
+std::shared_ptr<CArboStyleFormatter> CFactory::StyleFormatter()
+{
+    return held(m_styleFormatter);
 }
 
 std::shared_ptr<CArboRepositoryLoader> CFactory::RepositoryLoader()

@@ -6,7 +6,9 @@ class CArboDB;
 class CArboEventLoader;
 class CArboParentChildLoader;
 class CArboPersonLoader;
+class CArboPlaceLoader;
 class CArboRepositoryLoader;
+class CArboStyleFormatter;
 
 // The holder of the open project's database and of loaders shared by the
 // helpers of one tool run. Reading a member gives the held object, creating
@@ -40,20 +42,28 @@ class CFactory
     }
     std::shared_ptr<CArboPersonLoader> PersonLoader();
     void setPersonLoader(std::shared_ptr<CArboPersonLoader> loader) { m_personLoader = std::move(loader); }
+    // Created with this factory's style formatter and IgnorePlaceCodes set.
+    std::shared_ptr<CArboPlaceLoader> PlaceLoader();
+    void setPlaceLoader(std::shared_ptr<CArboPlaceLoader> loader) { m_placeLoader = std::move(loader); }
     std::shared_ptr<CArboRepositoryLoader> RepositoryLoader();
     void setRepositoryLoader(std::shared_ptr<CArboRepositoryLoader> loader)
     {
         m_repositoryLoader = std::move(loader);
     }
-    // The citation, DNA, exhibit-for-web, name and place loaders and the
-    // style formatter join here as their classes arrive, each a Get that
-    // creates and a Set that replaces (the place loader's Get sets
-    // IgnorePlaceCodes on the loader it creates).
+    std::shared_ptr<CArboStyleFormatter> StyleFormatter();
+    void setStyleFormatter(std::shared_ptr<CArboStyleFormatter> formatter)
+    {
+        m_styleFormatter = std::move(formatter);
+    }
+    // The citation, DNA, exhibit-for-web and name loaders join here as their
+    // classes arrive, each a Get that creates and a Set that replaces.
 
   private:
     std::shared_ptr<CArboDB> m_db;
     std::shared_ptr<CArboEventLoader> m_eventLoader;
     std::shared_ptr<CArboParentChildLoader> m_parentChildLoader;
     std::shared_ptr<CArboPersonLoader> m_personLoader;
+    std::shared_ptr<CArboPlaceLoader> m_placeLoader;
     std::shared_ptr<CArboRepositoryLoader> m_repositoryLoader;
+    std::shared_ptr<CArboStyleFormatter> m_styleFormatter;
 };
