@@ -147,7 +147,8 @@ class CArboPlaceLoader : public CArboLoader
     // Creates the table when there is none and adds every place of the data
     // set; the last place of the walk stays loaded.
     void UniquePlace_Fill();
-    // The place number stored with exactly that key; -1 when none.
+    // Find and Add need the table that UniquePlace_Fill creates (-1 raised
+    // otherwise). The place number stored with exactly that key; -1 when none.
     qint32 UniquePlace_Find(const QString& key);
     void UniquePlace_Add(qint32 recNo, const QString& key);
     // The key of the current place.
@@ -164,6 +165,7 @@ class CArboPlaceLoader : public CArboLoader
     void DeriveCountry();
     QString ExpandLevelCodes(const QString& token) const;
     void requireWritable(const QString& member) const;
+    void requireUniqueTable(const QString& member) const;
 
     qint32 AppendPlaceRecord();
     void UpdatePlaceRecord();

@@ -320,8 +320,16 @@ void CArboPlaceLoader::UniquePlace_CreateIndex()
     d4tagSelect(m_unique, d4tag(m_unique, "BYHASH"));
 }
 
+void CArboPlaceLoader::requireUniqueTable(const QString& member) const
+{
+    if (!m_unique)
+        throw ArbouError(-1, Utility::ErrorSource(kClass, member),
+                         QStringLiteral("The unique place table has not been filled"));
+}
+
 void CArboPlaceLoader::UniquePlace_Add(qint32 recNo, const QString& key)
 {
+    requireUniqueTable(QStringLiteral("UniquePlace_Add"));
     const auto check = [this](int rc, const char* what) {
         if (rc < 0)
             m_db->CheckError(0, QString::fromLatin1(what) + QStringLiteral(" unique place table"));
@@ -336,6 +344,7 @@ void CArboPlaceLoader::UniquePlace_Add(qint32 recNo, const QString& key)
 
 qint32 CArboPlaceLoader::UniquePlace_Find(const QString& key)
 {
+    requireUniqueTable(QStringLiteral("UniquePlace_Find"));
     const QByteArray hash = Windows1252::encode(Module1::Strings().TextHash(key));
     int rc = d4seek(m_unique, hash.constData());
     while (rc == 0) {

@@ -187,6 +187,7 @@ TEST_P(CArboPlaceLoaderTest, UniquePlaceTableFindsPlacesByTheirParts)
     {
         CArboPlaceLoader loader(formatter);
         loader.OpenTable(*db);
+        EXPECT_EQ(ErrorNumberOf([&] { loader.UniquePlace_Find(QString()); }), -1);
         loader.UniquePlace_Fill();
         EXPECT_EQ(loader.RecNo, 5); // the last place of the walk
         for (const char* ext : {"dbf", "fpt", "cdx"})
@@ -217,6 +218,7 @@ TEST_P(CArboPlaceLoaderTest, OlderProjectsAreReadOnly)
 {
     if (current())
         GTEST_SKIP() << "places of later projects are written";
+    places.reset();
     db->CloseAllTables();
     const QString table = QDir(folder()).filePath(QStringLiteral("Ldp.dbf"));
     const QByteArray before = fileHash(table);
