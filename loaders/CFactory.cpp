@@ -4,6 +4,7 @@
 #include "loaders/CArboNameLoader.h"
 #include "loaders/CArboParentChildLoader.h"
 #include "loaders/CArboPersonLoader.h"
+#include "loaders/CArboPlaceLoader.h"
 #include "loaders/CArboRepositoryLoader.h"
 #include "projectdb/CArboDB.h"
 #include "values/CArboStyleFormatter.h"
@@ -71,12 +72,21 @@ std::shared_ptr<CArboPersonLoader> CFactory::PersonLoader()
     return held(m_personLoader);
 }
 
-std::shared_ptr<CArboRepositoryLoader> CFactory::RepositoryLoader()
+std::shared_ptr<CArboPlaceLoader> CFactory::PlaceLoader()
 {
-    return held(m_repositoryLoader);
+    if (!m_placeLoader) {
+        m_placeLoader = std::make_shared<CArboPlaceLoader>(StyleFormatter());
+        m_placeLoader->IgnorePlaceCodes = true;
+    }
+    return m_placeLoader;
 }
 
 std::shared_ptr<CArboStyleFormatter> CFactory::StyleFormatter()
 {
     return held(m_styleFormatter);
+}
+
+std::shared_ptr<CArboRepositoryLoader> CFactory::RepositoryLoader()
+{
+    return held(m_repositoryLoader);
 }

@@ -7,6 +7,7 @@ class CArboEventLoader;
 class CArboNameLoader;
 class CArboParentChildLoader;
 class CArboPersonLoader;
+class CArboPlaceLoader;
 class CArboRepositoryLoader;
 class CArboStyleFormatter;
 
@@ -45,6 +46,9 @@ class CFactory
     }
     std::shared_ptr<CArboPersonLoader> PersonLoader();
     void setPersonLoader(std::shared_ptr<CArboPersonLoader> loader) { m_personLoader = std::move(loader); }
+    // Created with this factory's style formatter and IgnorePlaceCodes set.
+    std::shared_ptr<CArboPlaceLoader> PlaceLoader();
+    void setPlaceLoader(std::shared_ptr<CArboPlaceLoader> loader) { m_placeLoader = std::move(loader); }
     std::shared_ptr<CArboRepositoryLoader> RepositoryLoader();
     void setRepositoryLoader(std::shared_ptr<CArboRepositoryLoader> loader)
     {
@@ -55,9 +59,8 @@ class CFactory
     {
         m_styleFormatter = std::move(formatter);
     }
-    // The citation, DNA, exhibit-for-web and place loaders join here as their classes arrive, each a Get that
-    // creates and a Set that replaces (the place loader's Get sets
-    // IgnorePlaceCodes on the loader it creates).
+    // The citation, DNA and exhibit-for-web loaders join here as their
+    // classes arrive, each a Get that creates and a Set that replaces.
 
   private:
     std::shared_ptr<CArboDB> m_db;
@@ -65,6 +68,7 @@ class CFactory
     std::shared_ptr<CArboNameLoader> m_nameLoader;
     std::shared_ptr<CArboParentChildLoader> m_parentChildLoader;
     std::shared_ptr<CArboPersonLoader> m_personLoader;
+    std::shared_ptr<CArboPlaceLoader> m_placeLoader;
     std::shared_ptr<CArboRepositoryLoader> m_repositoryLoader;
     std::shared_ptr<CArboStyleFormatter> m_styleFormatter;
 };
