@@ -1,4 +1,5 @@
 #include "loaders/CFactory.h"
+#include "loaders/CArboCitationLoader.h"
 #include "loaders/CArboEventLoader.h"
 #include "loaders/CArboParentChildLoader.h"
 #include "loaders/CArboPersonLoader.h"
@@ -19,6 +20,7 @@ TEST(CFactoryTest, MembersAreSharedWithinOneRunAndNewAfterRenewal)
     EXPECT_EQ(first->PersonLoader(), first->PersonLoader());
     EXPECT_EQ(first->ParentChildLoader(), first->ParentChildLoader());
     EXPECT_EQ(first->RepositoryLoader(), first->RepositoryLoader());
+    EXPECT_EQ(first->CitationLoader(), first->CitationLoader());
     // Handed out unopened.
     EXPECT_EQ(events->Database(), nullptr);
 
