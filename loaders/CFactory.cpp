@@ -2,6 +2,7 @@
 
 #include "loaders/CArboCitationLoader.h"
 #include "loaders/CArboEventLoader.h"
+#include "loaders/CArboExtExhibitLoader.h"
 #include "loaders/CArboParentChildLoader.h"
 #include "loaders/CArboPersonLoader.h"
 #include "loaders/CArboRepositoryLoader.h"
@@ -56,6 +57,11 @@ std::shared_ptr<CArboCitationLoader> CFactory::CitationLoader()
 std::shared_ptr<CArboEventLoader> CFactory::EventLoader()
 {
     return held(m_eventLoader);
+}
+
+std::shared_ptr<CArboExtExhibitLoader> CFactory::ExtExhibitLoader()
+{
+    return held(m_extExhibitLoader);
 }
 
 std::shared_ptr<CArboParentChildLoader> CFactory::ParentChildLoader()

@@ -5,6 +5,7 @@
 class CArboCitationLoader;
 class CArboDB;
 class CArboEventLoader;
+class CArboExtExhibitLoader;
 class CArboParentChildLoader;
 class CArboPersonLoader;
 class CArboRepositoryLoader;
@@ -39,6 +40,11 @@ class CFactory
     }
     std::shared_ptr<CArboEventLoader> EventLoader();
     void setEventLoader(std::shared_ptr<CArboEventLoader> loader) { m_eventLoader = std::move(loader); }
+    std::shared_ptr<CArboExtExhibitLoader> ExtExhibitLoader();
+    void setExtExhibitLoader(std::shared_ptr<CArboExtExhibitLoader> loader)
+    {
+        m_extExhibitLoader = std::move(loader);
+    }
     std::shared_ptr<CArboParentChildLoader> ParentChildLoader();
     void setParentChildLoader(std::shared_ptr<CArboParentChildLoader> loader)
     {
@@ -51,7 +57,7 @@ class CFactory
     {
         m_repositoryLoader = std::move(loader);
     }
-    // The DNA, exhibit-for-web, name and place loaders and the
+    // The DNA, name and place loaders and the
     // style formatter join here as their classes arrive, each a Get that
     // creates and a Set that replaces (the place loader's Get sets
     // IgnorePlaceCodes on the loader it creates).
@@ -60,6 +66,7 @@ class CFactory
     std::shared_ptr<CArboDB> m_db;
     std::shared_ptr<CArboCitationLoader> m_citationLoader;
     std::shared_ptr<CArboEventLoader> m_eventLoader;
+    std::shared_ptr<CArboExtExhibitLoader> m_extExhibitLoader;
     std::shared_ptr<CArboParentChildLoader> m_parentChildLoader;
     std::shared_ptr<CArboPersonLoader> m_personLoader;
     std::shared_ptr<CArboRepositoryLoader> m_repositoryLoader;
