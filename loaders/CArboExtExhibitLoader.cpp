@@ -1,10 +1,13 @@
 #include "loaders/CArboExtExhibitLoader.h"
 
 #include "core/ArbouError.h"
+#include "core/CSetLongSequence.h"
 #include "core/CStrings.h"
 #include "core/FileFunctions.h"
 #include "core/Module1.h"
 #include "core/VbFormat.h"
+#include "core/Windows1252.h"
+#include "loaders/CArboExhibitLoader.h"
 #include "platform/image/CImageUtility.h"
 #include "platform/image/ImageInformation.h"
 #include "platform/xbase/CodeBase.h"
@@ -68,6 +71,8 @@ void CArboExtExhibitLoader::OpenTable(CArboDB& db)
     m_exhType = optionalField(m_i, QStringLiteral("ExhType"));
     m_caption = optionalField(m_i, QStringLiteral("Caption"));
     m_idExhibit = optionalField(m_i, QStringLiteral("IDExhibit"));
+    m_sortExh = optionalField(m_i, QStringLiteral("SortExh"));
+    m_walkState = 1;
 }
 
 void CArboExtExhibitLoader::setImageDirectory(const QString& folder)
@@ -147,40 +152,7 @@ void CArboExtExhibitLoader::ReadExhibitRecord()
     LinkText.clear();
     IsAlternate = false;
 
-    const QString textFile = readMemoTrimmed(m_tFilename);
-    const QString imageFile = readMemoTrimmed(m_iFilename);
-    const QString audioFile = readMemoTrimmed(m_aFilename);
-    const QString videoFile = readMemoTrimmed(m_vFilename);
-    if (m_exhType)
-        ExhType = readLong(m_exhType);
-    else if (!textFile.isEmpty() || !readMemoTrimmed(m_text).isEmpty())
-        ExhType = 1;
-    else if (!imageFile.isEmpty() || !readMemo(m_image).isEmpty())
-        ExhType = 2;
-    else if (!audioFile.isEmpty() || !readMemo(m_audio).isEmpty())
-        ExhType = 3;
-    else if (m_vFilename && (!videoFile.isEmpty() || !readMemo(m_video).isEmpty()))
-        ExhType = 5;
-    else
-        ExhType = 0;
-
-    switch (ExhType) {
-    case 1:
-        FilePath = textFile;
-        break;
-    case 2:
-        FilePath = imageFile;
-        break;
-    case 3:
-        FilePath = audioFile;
-        break;
-    case 5:
-        FilePath = videoFile;
-        break;
-    default:
-        FilePath.clear();
-        break;
-    }
+    ExhType = recordType(&FilePath);
 
     const CStrings& strings = Module1::Strings();
     const QString extension =
@@ -360,4 +332,204 @@ void CArboExtExhibitLoader::SetDescription(qint32 recNo, const QString& text)
 QString CArboExtExhibitLoader::StoredDescription(qint32 recNo)
 {
     return goRecord(recNo) ? readMemo(m_descript) : QString();
+}
+
+qint32 CArboExtExhibitLoader::recordType(QString* path) const
+{
+    const QString textFile = readMemoTrimmed(m_tFilename);
+    const QString imageFile = readMemoTrimmed(m_iFilename);
+    const QString audioFile = readMemoTrimmed(m_aFilename);
+    const QString videoFile = readMemoTrimmed(m_vFilename);
+    qint32 type = 0;
+    if (m_exhType)
+        type = readLong(m_exhType);
+    else if (!textFile.isEmpty() || !readMemoTrimmed(m_text).isEmpty())
+        type = 1;
+    else if (!imageFile.isEmpty() || !readMemo(m_image).isEmpty())
+        type = 2;
+    else if (!audioFile.isEmpty() || !readMemo(m_audio).isEmpty())
+        type = 3;
+    else if (m_vFilename && (!videoFile.isEmpty() || !readMemo(m_video).isEmpty()))
+        type = 5;
+    if (path) {
+        switch (type) {
+        case 1:
+            *path = textFile;
+            break;
+        case 2:
+            *path = imageFile;
+            break;
+        case 3:
+            *path = audioFile;
+            break;
+        case 5:
+            *path = videoFile;
+            break;
+        default:
+            path->clear();
+            break;
+        }
+    }
+    return type;
+}
+
+void CArboExtExhibitLoader::addExtension(QString& list, const QString& extension)
+{
+    if (list.isEmpty())
+        list = QStringLiteral("|");
+    list += extension + QLatin1Char('|');
+}
+
+void CArboExtExhibitLoader::setIndexTag(const QString& tagName)
+{
+    m_indexTag = tagName;
+    selectTag(m_i, tagName);
+}
+
+int CArboExtExhibitLoader::seekKey(const QString& key)
+{
+    return checkMove(d4seek(m_i->data, Windows1252::encode(key).constData()), m_i, QStringLiteral("seeking"));
+}
+
+bool CArboExtExhibitLoader::GoToTopBySubject(qint32 kind, qint32 number)
+{
+    static const QString kinds = QStringLiteral("_GMSRP");
+    setIndexTag(QStringLiteral("BYSUBJ"));
+    m_walkState = 1;
+    if (number == 0 || kind < 1 || kind > kinds.size())
+        return false;
+    m_walkKey = CArboExhibitLoader::ExhibitSubjectKey(kinds.at(kind - 1), number);
+    m_walkState = seekKey(m_walkKey);
+    m_walkRecNo = d4recNoLow(m_i->data);
+    return m_walkState == 0;
+}
+
+bool CArboExtExhibitLoader::walkStep(qint32 exhType)
+{
+    while (m_walkState == 0) {
+        if (d4recNoLow(m_i->data) != m_walkRecNo || d4tagSelected(m_i->data) != d4tag(m_i->data, "BYSUBJ")) {
+            setIndexTag(QStringLiteral("BYSUBJ"));
+            checkMove(d4go(m_i->data, m_walkRecNo), m_i, QStringLiteral("going back to a record of"));
+        }
+        bool taken = false;
+        if (!d4deleted(m_i->data)) {
+            ResetExhibit();
+            const bool loaded = LoadCurrentExhibit();
+            if (exhType == 0)
+                taken = loaded && (Where == 3 || ExhType != 2);
+            else
+                taken = loaded && ExhType == exhType && (exhType == 1 || Where == 3);
+        }
+        m_walkState = checkMove(d4seekNext(m_i->data, Windows1252::encode(m_walkKey).constData()), m_i,
+                                QStringLiteral("moving on in"));
+        m_walkRecNo = d4recNoLow(m_i->data);
+        if (taken)
+            return true;
+    }
+    return false;
+}
+
+bool CArboExtExhibitLoader::GetNextExhibit()
+{
+    return walkStep(0);
+}
+
+bool CArboExtExhibitLoader::GetNextExhibitOfType(qint32 exhType)
+{
+    return walkStep(exhType);
+}
+
+CSetLongSequence CArboExtExhibitLoader::GetExhibitList(qint32 kind, qint32 number, qint32 exhType,
+                                                       bool primaryOnly)
+{
+    CSetLongSequence list;
+    if (!GoToTopBySubject(kind, number))
+        return list;
+    for (int rc = 0; rc == 0;
+         rc = checkMove(d4seekNext(m_i->data, Windows1252::encode(m_walkKey).constData()), m_i,
+                        QStringLiteral("moving on in"))) {
+        // Without a data set field every exhibit is of the data set.
+        if (!qualifies(m_i, RecordFilter::DataSet))
+            continue;
+        QString path;
+        const qint32 type = recordType(&path);
+        if ((exhType != 0 && type != exhType) || (type == 2 && path.isEmpty()))
+            continue;
+        const bool primary = readLogical(m_primary);
+        if (kind == 1 && primaryOnly && !primary)
+            continue;
+        list.Add(qint32(d4recNo(m_i->data)), kind == 1 && primary ? -1 : readLong(m_sortExh));
+    }
+    m_walkState = 1;
+    list.SortBySequence();
+    return list;
+}
+
+qint32 CArboExtExhibitLoader::FindExhibitID(const QString& name)
+{
+    setIndexTag(QStringLiteral("XNAME"));
+    const QString key = name.leftJustified(int(f4len_v(m_xName)), QLatin1Char(' '), true);
+    for (int rc = seekKey(key); rc == 0;
+         rc = checkMove(d4seekNext(m_i->data, Windows1252::encode(key).constData()), m_i,
+                        QStringLiteral("moving on in"))) {
+        if (!d4deleted(m_i->data))
+            return m_idExhibit ? readLong(m_idExhibit) : qint32(d4recNo(m_i->data));
+    }
+    return -1;
+}
+
+bool CArboExtExhibitLoader::LoadExhibitByName(const QString& name)
+{
+    setIndexTag(QStringLiteral("XNAME"));
+    const QString key = name.leftJustified(int(f4len_v(m_xName)), QLatin1Char(' '), true);
+    for (int rc = seekKey(key); rc == 0;) {
+        const long at = d4recNoLow(m_i->data);
+        if (!d4deleted(m_i->data)) {
+            ResetExhibit();
+            if (LoadCurrentExhibit())
+                return true;
+        }
+        checkMove(d4go(m_i->data, at), m_i, QStringLiteral("going back to a record of"));
+        rc = checkMove(d4seekNext(m_i->data, Windows1252::encode(key).constData()), m_i,
+                       QStringLiteral("moving on in"));
+    }
+    return false;
+}
+
+bool CArboExtExhibitLoader::LoadPersonImage(qint32 perNo)
+{
+    GoToTopBySubject(1, perNo);
+    while (m_walkState == 0) {
+        const bool candidate = !d4deleted(m_i->data) && readLogical(m_primary) && recordType(nullptr) == 2;
+        if (candidate) {
+            ResetExhibit();
+            if (LoadCurrentExhibit() && Where == 3) {
+                m_walkState = 1;
+                return true;
+            }
+            checkMove(d4go(m_i->data, m_walkRecNo), m_i, QStringLiteral("going back to a record of"));
+        }
+        m_walkState = checkMove(d4seekNext(m_i->data, Windows1252::encode(m_walkKey).constData()), m_i,
+                                QStringLiteral("moving on in"));
+        m_walkRecNo = d4recNoLow(m_i->data);
+    }
+    return false;
+}
+
+QString CArboExtExhibitLoader::LinkTextHTML(const QString& href) const
+{
+    const CStrings& strings = Module1::Strings();
+    QStringList parts(3);
+    const int count = strings.SplitEscaped(LinkText, parts, QStringLiteral(";"), 3);
+    // The parts are text: they are escaped for markup, and so is the address.
+    const auto text = [&](int i) { return strings.TextToHTML(strings.HTMLEncode(parts.at(i), false), true); };
+    const auto anchor = [&](const QString& inner) {
+        return QStringLiteral("<a href=\"") + strings.HTMLEncode(href, true) + QStringLiteral("\">") + inner +
+               QStringLiteral("</a>");
+    };
+    if (count >= 3)
+        return QLatin1Char(' ') + text(0) + anchor(text(1)) + text(2);
+    if (count >= 1)
+        return QLatin1Char(' ') + anchor(text(0)) + (count == 2 ? text(1) : QString());
+    return QString();
 }

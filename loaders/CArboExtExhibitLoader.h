@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class CSetLongSequence;
+
 // One exhibit of the project (table I) with what web output and the
 // image-map editor need: its type and place (kept in the project or an
 // external file, found at its stored path or in the image folder), the size
@@ -72,6 +74,35 @@ class CArboExtExhibitLoader : public CArboLoader
 
     void OpenTable(CArboDB& db);
 
+    // Kinds of record 1 to 6: person, event, source, citation, repository,
+    // place ("_GMSRP").
+    // Starts a walk over the subject's exhibits; False when it has none (a
+    // number of 0 has none).
+    bool GoToTopBySubject(qint32 kind, qint32 number);
+    // The next exhibit of the walk that is not deleted and is either kept in
+    // the project (not an image) or external with its file found.
+    bool GetNextExhibit();
+    // The same of one type: texts in either place, other types external.
+    bool GetNextExhibitOfType(qint32 exhType);
+    // Record numbers of the subject's live exhibits of the data set, of the
+    // type (0 any; images only when external), a person's primary one alone
+    // with primaryOnly; in SortExh order, a person's primary exhibit first.
+    CSetLongSequence GetExhibitList(qint32 kind, qint32 number, qint32 exhType, bool primaryOnly);
+    // The ID of the first live exhibit of that name; -1 when none.
+    qint32 FindExhibitID(const QString& name);
+    bool LoadExhibitByName(const QString& name);
+    // The person's first primary external image whose file is found.
+    bool LoadPersonImage(qint32 perNo);
+    // " " and a link to href made of LinkText ("text" or "before;text;after").
+    QString LinkTextHTML(const QString& href) const;
+
+    QString IndexTag() const { return m_indexTag; }
+    void setIndexTag(const QString& tagName);
+    void AddDocumentExtension(const QString& extension) { addExtension(m_documentExtensions, extension); }
+    void ClearDocumentExtensions() { m_documentExtensions.clear(); }
+    void AddImageExtension(const QString& extension) { addExtension(m_imageExtensions, extension); }
+    void ClearImageExtensions() { m_imageExtensions.clear(); }
+
     QString DocumentExtensions() const { return m_documentExtensions; }
     void setDocumentExtensions(const QString& list) { m_documentExtensions = list; }
     QString ImageExtensions() const { return m_imageExtensions; }
@@ -89,6 +120,12 @@ class CArboExtExhibitLoader : public CArboLoader
     QString StoredDescription(qint32 recNo);
 
   private:
+    static void addExtension(QString& list, const QString& extension);
+    // The type and external path of the current record as ReadExhibitRecord
+    // tells them, without loading it.
+    qint32 recordType(QString* path) const;
+    int seekKey(const QString& key);
+    bool walkStep(qint32 exhType);
     void ReadExhibitRecord();
     void ReadExhibitDetails();
     void ParseWebCodes();
@@ -101,6 +138,10 @@ class CArboExtExhibitLoader : public CArboLoader
 
     Table* m_i = nullptr;
     bool m_fileMissing = false;
+    QString m_indexTag;
+    QString m_walkKey;
+    int m_walkState = 1;
+    long m_walkRecNo = 0;
     bool m_ownCaption = false;
     qint32 m_linkMode = -1;
     QString m_linkAlignment;
@@ -126,4 +167,5 @@ class CArboExtExhibitLoader : public CArboLoader
     FIELD4* m_exhType = nullptr;
     FIELD4* m_caption = nullptr;
     FIELD4* m_idExhibit = nullptr;
+    FIELD4* m_sortExh = nullptr;
 };

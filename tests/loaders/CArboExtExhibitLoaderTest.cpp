@@ -1,5 +1,6 @@
 #include "LoaderFixture.h"
 
+#include "core/CSetLongSequence.h"
 #include "loaders/CArboExtExhibitLoader.h"
 
 #include <QDir>
@@ -123,6 +124,46 @@ TEST_P(CArboExtExhibitLoaderTest, SetDescriptionWritesOnlyThatRecord)
     EXPECT_EQ(rows[2], "0|Letter|New text");
     EXPECT_EQ(rows[3], "0|Song|");
     EXPECT_TRUE(rows[5].endsWith("[WL-MIN-WIDTH:]wide[:WL-MIN-WIDTH]"));
+}
+
+TEST_P(CArboExtExhibitLoaderTest, SubjectWalksListsAndNames)
+{
+    // Person 3: a text kept in the project and a sound whose file is missing.
+    std::vector<QString> names;
+    ASSERT_TRUE(exhibits.GoToTopBySubject(1, 3));
+    while (exhibits.GetNextExhibit())
+        names.push_back(exhibits.XName);
+    EXPECT_EQ(names, (std::vector<QString>{"Letter"}));
+    EXPECT_FALSE(exhibits.GoToTopBySubject(1, 0));
+    EXPECT_FALSE(exhibits.GetNextExhibit());
+
+    ASSERT_TRUE(exhibits.GoToTopBySubject(2, 12));
+    EXPECT_FALSE(exhibits.GetNextExhibitOfType(1));
+    ASSERT_TRUE(exhibits.GoToTopBySubject(2, 12));
+    ASSERT_TRUE(exhibits.GetNextExhibitOfType(2));
+    EXPECT_EQ(exhibits.XName, "Porch");
+
+    const CSetLongSequence list = exhibits.GetExhibitList(1, 3, 0, false);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Item(0), 2);
+    EXPECT_EQ(exhibits.GetExhibitList(1, 3, 3, false).Count(), 1);
+    EXPECT_EQ(exhibits.GetExhibitList(1, 3, 0, true).Count(), 0);
+
+    EXPECT_EQ(exhibits.FindExhibitID("Porch"), current() ? 70 : 1);
+    EXPECT_EQ(exhibits.FindExhibitID("Gone"), -1);
+    EXPECT_FALSE(exhibits.LoadExhibitByName("Song"));
+    ASSERT_TRUE(exhibits.LoadExhibitByName("Letter"));
+    EXPECT_EQ(exhibits.RecNo, 2);
+
+    exhibits.LinkText = QStringLiteral("See <this>");
+    EXPECT_EQ(exhibits.LinkTextHTML("a.htm?x=\"1\""),
+              " <a href=\"a.htm?x=&quot;1&quot;\">See &lt;this&gt;</a>");
+    exhibits.LinkText = QStringLiteral("Before ;here; after");
+    EXPECT_EQ(exhibits.LinkTextHTML("a.htm"), " Before <a href=\"a.htm\">here</a> after");
+
+    exhibits.ClearImageExtensions();
+    exhibits.AddImageExtension("png");
+    EXPECT_EQ(exhibits.ImageExtensions(), "|png|");
 }
 
 LOADER_VERSIONS(CArboExtExhibitLoaderTest);
