@@ -50,8 +50,9 @@ TEST_P(CArboExhibitLoaderTest, ExhibitsOfARecordAreFoundByTheirKey)
     EXPECT_TRUE(walk("G", 1).empty());
     EXPECT_TRUE(exhibits.HasExhibits("P", 12));
     EXPECT_FALSE(exhibits.HasExhibits("E", 12));
-    if (current())
+    if (current()) {
         EXPECT_FALSE(exhibits.HasExhibits("G", 3));
+    }
 
     // Lookups between two steps leave the walk where it was.
     exhibits.GoToTop("G", 12);
