@@ -1,7 +1,9 @@
 #include "loaders/CFactory.h"
 
+#include "loaders/CArboCitationLoader.h"
 #include "loaders/CArboEventLoader.h"
 #include "loaders/CArboNameLoader.h"
+#include "loaders/CArboExtExhibitLoader.h"
 #include "loaders/CArboParentChildLoader.h"
 #include "loaders/CArboPersonLoader.h"
 #include "loaders/CArboPlaceLoader.h"
@@ -50,6 +52,11 @@ std::shared_ptr<CArboDB> CFactory::DB()
     return held(m_db);
 }
 
+std::shared_ptr<CArboCitationLoader> CFactory::CitationLoader()
+{
+    return held(m_citationLoader);
+}
+
 std::shared_ptr<CArboEventLoader> CFactory::EventLoader()
 {
     return held(m_eventLoader);
@@ -60,6 +67,9 @@ std::shared_ptr<CArboNameLoader> CFactory::NameLoader()
     if (!m_nameLoader)
         m_nameLoader = std::make_shared<CArboNameLoader>(StyleFormatter());
     return m_nameLoader;
+std::shared_ptr<CArboExtExhibitLoader> CFactory::ExtExhibitLoader()
+{
+    return held(m_extExhibitLoader);
 }
 
 std::shared_ptr<CArboParentChildLoader> CFactory::ParentChildLoader()

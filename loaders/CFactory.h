@@ -2,9 +2,11 @@
 
 #include <memory>
 
+class CArboCitationLoader;
 class CArboDB;
 class CArboEventLoader;
 class CArboNameLoader;
+class CArboExtExhibitLoader;
 class CArboParentChildLoader;
 class CArboPersonLoader;
 class CArboPlaceLoader;
@@ -34,11 +36,21 @@ class CFactory
 
     std::shared_ptr<CArboDB> DB();
     void setDB(std::shared_ptr<CArboDB> db) { m_db = std::move(db); }
+    std::shared_ptr<CArboCitationLoader> CitationLoader();
+    void setCitationLoader(std::shared_ptr<CArboCitationLoader> loader)
+    {
+        m_citationLoader = std::move(loader);
+    }
     std::shared_ptr<CArboEventLoader> EventLoader();
     void setEventLoader(std::shared_ptr<CArboEventLoader> loader) { m_eventLoader = std::move(loader); }
     // A new name loader takes this factory's style formatter.
     std::shared_ptr<CArboNameLoader> NameLoader();
     void setNameLoader(std::shared_ptr<CArboNameLoader> loader) { m_nameLoader = std::move(loader); }
+    std::shared_ptr<CArboExtExhibitLoader> ExtExhibitLoader();
+    void setExtExhibitLoader(std::shared_ptr<CArboExtExhibitLoader> loader)
+    {
+        m_extExhibitLoader = std::move(loader);
+    }
     std::shared_ptr<CArboParentChildLoader> ParentChildLoader();
     void setParentChildLoader(std::shared_ptr<CArboParentChildLoader> loader)
     {
@@ -59,13 +71,15 @@ class CFactory
     {
         m_styleFormatter = std::move(formatter);
     }
-    // The citation, DNA and exhibit-for-web loaders join here as their
-    // classes arrive, each a Get that creates and a Set that replaces.
+    // The DNA loader joins here when its class arrives: a Get that creates
+    // and a Set that replaces.
 
   private:
     std::shared_ptr<CArboDB> m_db;
+    std::shared_ptr<CArboCitationLoader> m_citationLoader;
     std::shared_ptr<CArboEventLoader> m_eventLoader;
     std::shared_ptr<CArboNameLoader> m_nameLoader;
+    std::shared_ptr<CArboExtExhibitLoader> m_extExhibitLoader;
     std::shared_ptr<CArboParentChildLoader> m_parentChildLoader;
     std::shared_ptr<CArboPersonLoader> m_personLoader;
     std::shared_ptr<CArboPlaceLoader> m_placeLoader;

@@ -1,5 +1,7 @@
 #include "loaders/CFactory.h"
+#include "loaders/CArboCitationLoader.h"
 #include "loaders/CArboEventLoader.h"
+#include "loaders/CArboExtExhibitLoader.h"
 #include "loaders/CArboParentChildLoader.h"
 #include "loaders/CArboPersonLoader.h"
 #include "loaders/CArboRepositoryLoader.h"
@@ -19,6 +21,8 @@ TEST(CFactoryTest, MembersAreSharedWithinOneRunAndNewAfterRenewal)
     EXPECT_EQ(first->PersonLoader(), first->PersonLoader());
     EXPECT_EQ(first->ParentChildLoader(), first->ParentChildLoader());
     EXPECT_EQ(first->RepositoryLoader(), first->RepositoryLoader());
+    EXPECT_EQ(first->CitationLoader(), first->CitationLoader());
+    EXPECT_EQ(first->ExtExhibitLoader(), first->ExtExhibitLoader());
     // Handed out unopened.
     EXPECT_EQ(events->Database(), nullptr);
 
