@@ -1,5 +1,6 @@
 #include "loaders/CFactory.h"
 
+#include "loaders/CArboDNALoader.h"
 #include "loaders/CArboEventLoader.h"
 #include "loaders/CArboParentChildLoader.h"
 #include "loaders/CArboPersonLoader.h"
@@ -45,6 +46,11 @@ void CFactory::Release()
 std::shared_ptr<CArboDB> CFactory::DB()
 {
     return held(m_db);
+}
+
+std::shared_ptr<CArboDNALoader> CFactory::DNALoader()
+{
+    return held(m_dnaLoader);
 }
 
 std::shared_ptr<CArboEventLoader> CFactory::EventLoader()

@@ -3,6 +3,7 @@
 #include <memory>
 
 class CArboDB;
+class CArboDNALoader;
 class CArboEventLoader;
 class CArboParentChildLoader;
 class CArboPersonLoader;
@@ -31,6 +32,8 @@ class CFactory
 
     std::shared_ptr<CArboDB> DB();
     void setDB(std::shared_ptr<CArboDB> db) { m_db = std::move(db); }
+    std::shared_ptr<CArboDNALoader> DNALoader();
+    void setDNALoader(std::shared_ptr<CArboDNALoader> loader) { m_dnaLoader = std::move(loader); }
     std::shared_ptr<CArboEventLoader> EventLoader();
     void setEventLoader(std::shared_ptr<CArboEventLoader> loader) { m_eventLoader = std::move(loader); }
     std::shared_ptr<CArboParentChildLoader> ParentChildLoader();
@@ -45,13 +48,14 @@ class CFactory
     {
         m_repositoryLoader = std::move(loader);
     }
-    // The citation, DNA, exhibit-for-web, name and place loaders and the
+    // The citation, exhibit-for-web, name and place loaders and the
     // style formatter join here as their classes arrive, each a Get that
     // creates and a Set that replaces (the place loader's Get sets
     // IgnorePlaceCodes on the loader it creates).
 
   private:
     std::shared_ptr<CArboDB> m_db;
+    std::shared_ptr<CArboDNALoader> m_dnaLoader;
     std::shared_ptr<CArboEventLoader> m_eventLoader;
     std::shared_ptr<CArboParentChildLoader> m_parentChildLoader;
     std::shared_ptr<CArboPersonLoader> m_personLoader;

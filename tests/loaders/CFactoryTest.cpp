@@ -19,6 +19,7 @@ TEST(CFactoryTest, MembersAreSharedWithinOneRunAndNewAfterRenewal)
     EXPECT_EQ(first->PersonLoader(), first->PersonLoader());
     EXPECT_EQ(first->ParentChildLoader(), first->ParentChildLoader());
     EXPECT_EQ(first->RepositoryLoader(), first->RepositoryLoader());
+    EXPECT_EQ(first->DNALoader(), first->DNALoader());
     // Handed out unopened.
     EXPECT_EQ(events->Database(), nullptr);
 
