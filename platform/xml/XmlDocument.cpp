@@ -2,6 +2,7 @@
 
 #include "core/ArbouError.h"
 
+#include <QFile>
 #include <new>
 
 XmlDocument::XmlDocument() : m_document(xmlNewDoc(BAD_CAST "1.0"))
@@ -33,7 +34,7 @@ QString XmlDocument::xml() const
 
 void XmlDocument::Save(const QString& path) const
 {
-    if (xmlSaveFileEnc(path.toLocal8Bit().constData(), m_document, "UTF-8") < 0)
+    if (xmlSaveFileEnc(QFile::encodeName(path).constData(), m_document, "UTF-8") < 0)
         throw ArbouError(RunTimeError::PathFileAccessError, QStringLiteral("XmlDocument.Save"),
                          RunTimeError::description(RunTimeError::PathFileAccessError) + QStringLiteral(": ") +
                              path);
