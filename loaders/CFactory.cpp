@@ -1,6 +1,7 @@
 #include "loaders/CFactory.h"
 
 #include "loaders/CArboCitationLoader.h"
+#include "loaders/CArboDNALoader.h"
 #include "loaders/CArboEventLoader.h"
 #include "loaders/CArboNameLoader.h"
 #include "loaders/CArboExtExhibitLoader.h"
@@ -55,6 +56,9 @@ std::shared_ptr<CArboDB> CFactory::DB()
 std::shared_ptr<CArboCitationLoader> CFactory::CitationLoader()
 {
     return held(m_citationLoader);
+std::shared_ptr<CArboDNALoader> CFactory::DNALoader()
+{
+    return held(m_dnaLoader);
 }
 
 std::shared_ptr<CArboEventLoader> CFactory::EventLoader()

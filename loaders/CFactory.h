@@ -4,6 +4,7 @@
 
 class CArboCitationLoader;
 class CArboDB;
+class CArboDNALoader;
 class CArboEventLoader;
 class CArboNameLoader;
 class CArboExtExhibitLoader;
@@ -41,6 +42,8 @@ class CFactory
     {
         m_citationLoader = std::move(loader);
     }
+    std::shared_ptr<CArboDNALoader> DNALoader();
+    void setDNALoader(std::shared_ptr<CArboDNALoader> loader) { m_dnaLoader = std::move(loader); }
     std::shared_ptr<CArboEventLoader> EventLoader();
     void setEventLoader(std::shared_ptr<CArboEventLoader> loader) { m_eventLoader = std::move(loader); }
     // A new name loader takes this factory's style formatter.
@@ -71,12 +74,11 @@ class CFactory
     {
         m_styleFormatter = std::move(formatter);
     }
-    // The DNA loader joins here when its class arrives: a Get that creates
-    // and a Set that replaces.
 
   private:
     std::shared_ptr<CArboDB> m_db;
     std::shared_ptr<CArboCitationLoader> m_citationLoader;
+    std::shared_ptr<CArboDNALoader> m_dnaLoader;
     std::shared_ptr<CArboEventLoader> m_eventLoader;
     std::shared_ptr<CArboNameLoader> m_nameLoader;
     std::shared_ptr<CArboExtExhibitLoader> m_extExhibitLoader;

@@ -12,7 +12,7 @@
 //
 //   Scripting.FileSystemObject   FileSystem (core)
 //   VBScript.RegExp              RegExp (core)
-//   MSXML2.DOMDocument.6.0       XmlDocument (libxml2)
+//   MSXML2.DOMDocument.6.0       XmlDocument (platform/xml)
 //
 // Every other ProgID is a component that is not installed: CreateObject
 // raises 429 "ActiveX component can't create object", as the system does.

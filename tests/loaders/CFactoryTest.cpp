@@ -23,6 +23,7 @@ TEST(CFactoryTest, MembersAreSharedWithinOneRunAndNewAfterRenewal)
     EXPECT_EQ(first->RepositoryLoader(), first->RepositoryLoader());
     EXPECT_EQ(first->CitationLoader(), first->CitationLoader());
     EXPECT_EQ(first->ExtExhibitLoader(), first->ExtExhibitLoader());
+    EXPECT_EQ(first->DNALoader(), first->DNALoader());
     // Handed out unopened.
     EXPECT_EQ(events->Database(), nullptr);
 

@@ -2,7 +2,7 @@
 #include "core/ArbouError.h"
 #include "core/FileSystem.h"
 #include "core/RegExp.h"
-#include "platform/com/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 
 #include <gtest/gtest.h>
 
