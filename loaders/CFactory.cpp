@@ -56,6 +56,8 @@ std::shared_ptr<CArboDB> CFactory::DB()
 std::shared_ptr<CArboCitationLoader> CFactory::CitationLoader()
 {
     return held(m_citationLoader);
+}
+
 std::shared_ptr<CArboDNALoader> CFactory::DNALoader()
 {
     return held(m_dnaLoader);
@@ -71,6 +73,8 @@ std::shared_ptr<CArboNameLoader> CFactory::NameLoader()
     if (!m_nameLoader)
         m_nameLoader = std::make_shared<CArboNameLoader>(StyleFormatter());
     return m_nameLoader;
+}
+
 std::shared_ptr<CArboExtExhibitLoader> CFactory::ExtExhibitLoader()
 {
     return held(m_extExhibitLoader);
