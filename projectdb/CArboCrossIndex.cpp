@@ -84,9 +84,10 @@ void CArboCrossIndex::load(CArboDB& db, const LoadPlan& plan)
         if (dataSetField && f4long(dataSetField) != dataSet)
             continue;
         const qint32 key = qint32(f4long(keyField));
-        // Keys outside the walked tag's range cannot be stored.
+        // A key outside the array (a negative key, or one above the last key
+        // of the tag) would be looked up as "no such record" ever after.
         if (key < 0 || key > HighValue)
-            continue;
+            RunTimeError::raise(RunTimeError::SubscriptOutOfRange);
         if (plan.living) {
             const char* bytes = f4ptr(livingField);
             const unsigned long width = f4len_v(livingField);

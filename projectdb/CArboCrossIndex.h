@@ -18,6 +18,9 @@ class CArboCrossIndex
     // Records stored by the last load.
     qint32 Records = 0;
 
+    // Each load walks its table in the order of its key tag. A walked record
+    // whose key is negative or above the tag's last key (an index out of step
+    // with its table) raises 9, the table left open for the caller's close.
     void LoadPerNoToRefID(CArboDB& db);
     void LoadRefIDToMajNum(CArboDB& db);
     void LoadMajNumToRefID(CArboDB& db);

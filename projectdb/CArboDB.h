@@ -140,7 +140,8 @@ class CArboDB
     QString NewAlias();
     bool HasOwnIndex(const QString& alias) const;
 
-    // The field's handle; a field the table lacks raises the engine error.
+    // The field's handle. A field the table lacks raises -1 from "CArboDB"
+    // naming the reference, and leaves no engine code behind.
     FIELD4* GetField(const QString& reference) const;
     // Null when the table has no such field.
     FIELD4* GetFieldIfExists(const QString& reference) const;

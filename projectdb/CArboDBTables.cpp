@@ -295,10 +295,18 @@ FIELD4* CArboDB::GetField(const QString& reference) const
 {
     const QStringList parts = requireTwoParts(reference);
     FIELD4* field = d4field(GetTable(parts[0]), engineText(parts[1]).constData());
-    // A loader must not walk on with a field it does not have.
-    if (!field)
-        CheckError(field, QStringLiteral("getting field ") + reference);
-    return field;
+    if (field)
+        return field;
+    // A loader must not walk on with a field it does not have; the failed
+    // lookup is this call's own business, so the engine code it set must not
+    // fail the next open or check as well.
+    const int code = code4errorCode(cb, -5);
+    code4errorCode(cb, 0);
+    QString text =
+        code ? QString::fromLatin1(error4text(cb, code)).left(256) : QStringLiteral("Unknown field name");
+    throw ArbouError(-1, QStringLiteral("CArboDB"),
+                     QStringLiteral("Error (") + QString::number(code ? code : -210) + QStringLiteral(") ") +
+                         text + QStringLiteral(" getting field ") + reference);
 }
 
 FIELD4* CArboDB::GetFieldIfExists(const QString& reference) const

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <map>
@@ -204,28 +206,139 @@ long numberOf(const Row& row, const char* field)
     return row.value(field).trimmed().toLong();
 }
 
-// Numbers the rows that have no value in `field` as an auto-increment
-// would: one more than the number of the row before (given or assigned).
+// Numbers the rows that have no value in `field` as Arbo numbers records:
+// one more than the highest number of the table so far, whatever the data
+// set, deleted rows included, so record numbers stay unique in the table.
 void numberRows(TableData& table, const char* field)
 {
     if (!table.hasField(field))
         return;
-    long previous = 0;
+    long highest = 0;
     for (Row& row : table.rows) {
         if (!row.has(field))
-            row.set(field, previous + 1);
-        previous = numberOf(row, field);
+            row.set(field, highest + 1);
+        highest = std::max(highest, numberOf(row, field));
     }
 }
 
-// A second number field that defaults to the record's own number.
-void copyNumber(TableData& table, const char* from, const char* to)
+// Reference IDs (what users see) count per data set: one more than the
+// highest of the row's data set so far, starting at 1.
+void numberReferences(TableData& table, const char* field)
 {
-    if (!table.hasField(to))
+    if (!table.hasField(field))
         return;
-    for (Row& row : table.rows)
-        if (!row.has(to))
-            row.set(to, row.value(from));
+    const bool perDataSet = table.hasField("DSID");
+    std::map<long, long> highest;
+    for (Row& row : table.rows) {
+        const long set = perDataSet ? numberOf(row, "DSID") : 0;
+        if (!row.has(field))
+            row.set(field, highest[set] + 1);
+        highest[set] = std::max(highest[set], numberOf(row, field));
+    }
+}
+
+// "{project}" in a described value: the project folder's absolute path.
+QString withProjectFolder(QString value, const QString& projectFolder)
+{
+    return value.replace(QStringLiteral("{project}"), projectFolder, Qt::CaseInsensitive);
+}
+
+// ---------------------------------------------------------------------------
+// Exhibit files
+
+// A GIF of 128 colours whose pixels are written as 8-bit codes, each run of
+// 126 behind a clear code, so no code ever widens: valid LZW without a
+// compressor. Qt reads GIF but has no writer.
+QByteArray gifImage(const QImage& source)
+{
+    const QImage image = source.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    QVector<QRgb> palette = image.colorTable();
+    palette.resize(128);
+    QByteArray out("GIF89a");
+    auto u16 = [&](int v) {
+        out += char(v & 0xFF);
+        out += char((v >> 8) & 0xFF);
+    };
+    u16(image.width());
+    u16(image.height());
+    out += char(0xF6); // global colour table of 2^(6+1) entries, 7 bits a colour
+    out += char(0);
+    out += char(0);
+    for (QRgb c : palette) {
+        out += char(qRed(c));
+        out += char(qGreen(c));
+        out += char(qBlue(c));
+    }
+    out += ',';
+    u16(0);
+    u16(0);
+    u16(image.width());
+    u16(image.height());
+    out += char(0);
+    out += char(7); // minimum code size
+    QByteArray codes;
+    const char clearCode = char(0x80), endCode = char(0x81);
+    int run = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (run % 126 == 0)
+                codes += clearCode;
+            codes += char(image.pixelIndex(x, y) & 0x7F);
+            ++run;
+        }
+    codes += endCode;
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        out += char(block.size());
+        out += block;
+    }
+    out += char(0);
+    out += ';';
+    return out;
+}
+
+// A small picture: four coloured quarters and a diagonal, so every format
+// stores more than one colour.
+QImage exhibitPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            QRgb c = (x < width / 2) ? (y < height / 2 ? qRgb(200, 40, 40) : qRgb(40, 160, 60))
+                                     : (y < height / 2 ? qRgb(40, 80, 200) : qRgb(230, 200, 60));
+            if (x * height == y * width)
+                c = qRgb(0, 0, 0);
+            image.setPixel(x, y, c);
+        }
+    return image;
+}
+
+// An exhibit file as described: its text, or a small image in the format
+// its extension names. JPEG metadata (EXIF, IPTC) is left to the image layer
+// built over exiv2; until then a JPEG carries none.
+void writeExhibitFile(const DescribedFile& file, const QString& path)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        failAt(file.line, QStringLiteral("cannot create the folder of ") + path);
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        failAt(file.line, QStringLiteral("cannot write ") + path);
+    const QString ext = QFileInfo(path).suffix().toLower();
+    static const QStringList qtFormats = {QStringLiteral("png"),  QStringLiteral("jpg"),
+                                          QStringLiteral("jpeg"), QStringLiteral("bmp"),
+                                          QStringLiteral("tif"),  QStringLiteral("tiff")};
+    if (file.hasText) {
+        out.write(Windows1252::encode(file.text));
+    } else if (ext == QLatin1String("gif")) {
+        out.write(gifImage(exhibitPicture(file.width, file.height)));
+    } else if (qtFormats.contains(ext)) {
+        QImageWriter writer(&out, ext.startsWith(QLatin1String("tif")) ? QByteArray("tiff") : ext.toLatin1());
+        if (!writer.write(exhibitPicture(file.width, file.height)))
+            failAt(file.line,
+                   QStringLiteral("cannot write the image %1: %2").arg(path, writer.errorString()));
+    }
+    if (!out.commit())
+        failAt(file.line, QStringLiteral("cannot write ") + path);
 }
 
 // ---------------------------------------------------------------------------
@@ -667,6 +780,59 @@ QString trimmedKey(const QString& s)
     return s.trimmed().toUpper();
 }
 
+// Leaves a field out of its table, with the tags whose keys name it.
+void omitField(TableData* table, const OmittedField& o)
+{
+    if (!table)
+        failAt(o.line, QStringLiteral("omit: no table [%1] in this project").arg(o.suffix));
+    auto& fields = table->schema.fields;
+    const auto it = std::find_if(fields.begin(), fields.end(),
+                                 [&](const SchemaField& f) { return f.name.toUpper() == o.field; });
+    if (it == fields.end())
+        failAt(o.line, QStringLiteral("omit: table [%1] has no field %2").arg(o.suffix, o.field));
+    fields.erase(it);
+    const QRegularExpression named(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(o.field)),
+                                   QRegularExpression::CaseInsensitiveOption);
+    auto& tags = table->schema.tags;
+    tags.erase(std::remove_if(tags.begin(), tags.end(),
+                              [&](const SchemaTag& t) {
+                                  return named.match(t.expression).hasMatch() ||
+                                         named.match(t.filter).hasMatch();
+                              }),
+               tags.end());
+}
+
+// The standard tag types once per data set in `sets` (-1: a table without
+// data sets), numbered on through the sets: the first set has the numbers
+// of ProjectBuilder::StandardTagType.
+void addStandardTagTypes(TableData& t, const ProjectDescription& d, const QList<int>& sets)
+{
+    const bool v5 = d.versionMajor() >= 5;
+    const long perSet = long(std::size(kStandardTags));
+    for (int k = 0; k < sets.size(); ++k)
+        for (const StandardTag& tag : kStandardTags) {
+            Row row;
+            row.set("ETYPENUM", long(tag.number) + k * perSet);
+            row.set("ADMIN", long(tag.group));
+            row.set("ETYPENAME", QString::fromLatin1(tag.name).left(v5 ? 20 : 10));
+            row.set("GEDCOM_TAG", QString::fromLatin1(tag.gedcom));
+            row.set("ABBREV", QString::fromLatin1(tag.abbrev));
+            row.set("PASTTENSE", QString::fromLatin1(tag.pastTense));
+            row.set(d.laterTagTypeFields() ? "TSENTENCE" : "SENTENCE", standardSentence(tag));
+            if (d.laterTagTypeFields()) {
+                row.set("PRINROLE", QStringLiteral("T"));
+                row.set("WITROLE", QStringLiteral("T"));
+            }
+            if (v5) {
+                row.set("DSID", long(sets[k]));
+                if (tag.number == ProjectBuilder::Birth)
+                    row.set("PROPERTIES", QStringLiteral("l_FRENCH=Naissance\r\np_FRENCH=n\u00e9\r\n"));
+            }
+            row.set("WITDISP", QStringLiteral("T"));
+            t.rows.push_back(row);
+        }
+}
+
 } // namespace
 
 namespace ProjectBuilder
@@ -693,6 +859,7 @@ void build(const ProjectDescription& d, const QString& folder)
                             "user's own registry"));
     if (!QDir().mkpath(folder))
         fail(QStringLiteral("cannot create ") + folder);
+    const QString projectFolder = QDir(folder).absolutePath();
 
     // The tables, by lower-cased suffix, in the order they are written.
     std::vector<TableData> tables;
@@ -712,6 +879,18 @@ void build(const ProjectDescription& d, const QString& folder)
             fail(QStringLiteral("the person table has a field %1 already").arg(name));
         person.schema.fields.push_back({name, 'C', width, 0});
     }
+    for (const OmittedField& o : d.omitted)
+        omitField(find(o.suffix), o);
+
+    // The data sets of the project; an older structure has none.
+    QList<int> dataSetIds;
+    if (v5) {
+        dataSetIds << 1;
+        for (auto it = d.dataSets.cbegin(); it != d.dataSets.cend(); ++it)
+            if (!dataSetIds.contains(it.key()))
+                dataSetIds << it.key();
+        std::sort(dataSetIds.begin(), dataSetIds.end());
+    }
 
     // What a real project always has.
     TableData& dataSets = *find(QStringLiteral("d"));
@@ -725,28 +904,8 @@ void build(const ProjectDescription& d, const QString& folder)
             row.set("DSNAME", it.value());
             dataSets.rows.push_back(row);
         }
-        TableData& t = *find(QStringLiteral("t"));
-        for (const StandardTag& tag : kStandardTags) {
-            Row row;
-            row.set("ETYPENUM", long(tag.number));
-            row.set("ADMIN", long(tag.group));
-            row.set("ETYPENAME", QString::fromLatin1(tag.name).left(v5 ? 20 : 10));
-            row.set("GEDCOM_TAG", QString::fromLatin1(tag.gedcom));
-            row.set("ABBREV", QString::fromLatin1(tag.abbrev));
-            row.set("PASTTENSE", QString::fromLatin1(tag.pastTense));
-            row.set(d.laterTagTypeFields() ? "TSENTENCE" : "SENTENCE", standardSentence(tag));
-            if (d.laterTagTypeFields()) {
-                row.set("PRINROLE", QStringLiteral("T"));
-                row.set("WITROLE", QStringLiteral("T"));
-            }
-            if (v5) {
-                row.set("DSID", 0L);
-                if (tag.number == Birth)
-                    row.set("PROPERTIES", QStringLiteral("l_FRENCH=Naissance\r\np_FRENCH=n\u00e9\r\n"));
-            }
-            row.set("WITDISP", QStringLiteral("T"));
-            t.rows.push_back(row);
-        }
+        addStandardTagTypes(*find(QStringLiteral("t")), d,
+                            v5 ? (d.tagTypeSets.isEmpty() ? dataSetIds : d.tagTypeSets) : QList<int>{-1});
         if (v5)
             addStandardStyles(*find(QStringLiteral("st")), *find(QStringLiteral("npt")),
                               *find(QStringLiteral("ppt")));
@@ -756,6 +915,27 @@ void build(const ProjectDescription& d, const QString& folder)
             row.set("DSID", long(it.key()));
             row.set("DSNAME", it.value());
             dataSets.rows.push_back(row);
+        }
+    }
+    // A custom flag is listed from structure 5 on only with its row in the
+    // custom flag table; each data set gets one unless the description gives
+    // the flag's rows itself.
+    if (v5) {
+        TableData& flags = *find(QStringLiteral("c"));
+        QStringList described;
+        for (const DescribedRecord& r : d.records.value(QStringLiteral("c")))
+            described << r.values.value(QStringLiteral("FLAGFIELD")).trimmed().toUpper();
+        for (const auto& [name, width] : d.flags) {
+            if (described.contains(name.toUpper()))
+                continue;
+            for (int set : dataSetIds) {
+                Row row;
+                row.set("FLAGFIELD", name.toUpper());
+                row.set("FLAGLABEL", name);
+                row.set("FLAGVALUE", QStringLiteral("?YN"));
+                row.set("DSID", long(set));
+                flags.rows.push_back(row);
+            }
         }
     }
     // Rows the builder added carry their own data set.
@@ -774,46 +954,55 @@ void build(const ProjectDescription& d, const QString& folder)
         }
         const QString suffix = table->schema.suffix.toLower();
         for (const DescribedRecord& record : it.value()) {
+            Row row;
             for (auto v = record.values.cbegin(); v != record.values.cend(); ++v) {
                 const bool part =
                     (suffix == QLatin1String("n") && nameParts.contains(v.key(), Qt::CaseInsensitive)) ||
                     (suffix == QLatin1String("p") && placeParts.contains(v.key(), Qt::CaseInsensitive));
                 if (!part && !table->schema.field(v.key()))
                     failAt(record.line, QStringLiteral("table [%1] has no field %2").arg(it.key(), v.key()));
+                row.values.insert(v.key(), withProjectFolder(v.value(), projectFolder));
             }
-            Row row;
-            row.values = record.values;
             row.deleted = record.deleted;
             row.line = record.line;
             table->rows.push_back(row);
         }
     }
 
-    // Defaults: data set 1, record numbers, reference IDs.
+    // Defaults: the current data set, record numbers, reference IDs, place 1
+    // (the place of an event that has none).
     for (TableData& t : tables) {
         const bool dictionary =
             t.schema.suffix == QLatin1String("nd") || t.schema.suffix == QLatin1String("pd");
         if (!dictionary && t.hasField("DSID") && t.schema.suffix != QLatin1String("d"))
             for (size_t i = standardCount[&t]; i < t.rows.size(); ++i)
                 if (!t.rows[i].has("DSID"))
-                    t.rows[i].set("DSID", 1L);
+                    t.rows[i].set("DSID", long(d.current));
     }
+    TableData& events = *find(QStringLiteral("g"));
+    if (events.hasField("PLACENUM"))
+        for (Row& row : events.rows)
+            if (!row.has("PLACENUM"))
+                row.set("PLACENUM", 1L);
     numberRows(person, "PER_NO");
-    copyNumber(person, "PER_NO", "REF_ID");
+    numberReferences(person, "REF_ID");
     for (const char* s : {"n", "g", "f", "s", "p", "r"})
         numberRows(*find(QString::fromLatin1(s)), "RECNO");
-    copyNumber(*find(QStringLiteral("g")), "RECNO", "REF_ID");
+    numberReferences(events, "REF_ID");
+    numberReferences(*find(QStringLiteral("r")), "REF_ID");
     numberRows(*find(QStringLiteral("m")), "MAJNUM");
-    copyNumber(*find(QStringLiteral("m")), "MAJNUM", "REF_ID");
+    numberReferences(*find(QStringLiteral("m")), "REF_ID");
     numberRows(*find(QStringLiteral("t")), "ETYPENUM");
-    if (v5)
-        numberRows(*find(QStringLiteral("i")), "IDEXHIBIT");
+    numberRows(*find(QStringLiteral("i")), "IDEXHIBIT");
     if (TableData* dna = find(QStringLiteral("DNA")))
         numberRows(*dna, "ID_DNA");
 
-    // Tag types named instead of numbered.
+    // Tag types named instead of numbered: the one of the row's data set,
+    // else one shared by every data set.
     const TableData& tagTypes = *find(QStringLiteral("t"));
+    const bool tagTypeSetsKnown = tagTypes.hasField("DSID");
     auto resolveTagType = [&](TableData& table, const char* field) {
+        const bool rowSets = table.hasField("DSID");
         for (Row& row : table.rows) {
             if (!row.has(field))
                 continue;
@@ -822,18 +1011,23 @@ void build(const ProjectDescription& d, const QString& folder)
             text.toLong(&numeric);
             if (numeric || text.isEmpty())
                 continue;
+            const long set = rowSets ? numberOf(row, "DSID") : 0;
             long number = -1;
-            for (const Row& type : tagTypes.rows)
-                if (trimmedKey(type.value("ETYPENAME")) == text.toUpper()) {
-                    number = numberOf(type, "ETYPENUM");
-                    break;
+            for (int pass = 0; pass < 2 && number < 0; ++pass)
+                for (const Row& type : tagTypes.rows) {
+                    if (tagTypeSetsKnown && numberOf(type, "DSID") != (pass == 0 ? set : 0))
+                        continue;
+                    if (trimmedKey(type.value("ETYPENAME")) == text.toUpper()) {
+                        number = numberOf(type, "ETYPENUM");
+                        break;
+                    }
                 }
             if (number < 0)
                 failAt(row.line, QStringLiteral("no tag type named %1").arg(text));
             row.set(field, number);
         }
     };
-    resolveTagType(*find(QStringLiteral("g")), "ETYPE");
+    resolveTagType(events, "ETYPE");
     resolveTagType(*find(QStringLiteral("n")), "ALTYPE");
     resolveTagType(*find(QStringLiteral("f")), "PTYPE");
 
@@ -849,22 +1043,24 @@ void build(const ProjectDescription& d, const QString& folder)
     for (const TableData& t : tables)
         writeTable(engine, dir.filePath(d.prefix + t.schema.suffix + QStringLiteral(".dbf")), t);
 
-    writeProjectFile(d, projectFile(d, folder));
+    ProjectDescription settings = d;
+    for (auto& [key, value] : settings.pjcValues)
+        value = withProjectFolder(value, projectFolder);
+    for (auto& [key, value] : settings.memValues)
+        value = withProjectFolder(value, projectFolder);
+    writeProjectFile(settings, projectFile(d, folder));
     if (!v5) {
         writeTextFile(dir.filePath(d.prefix + QStringLiteral("_.arbo")),
                       {QStringLiteral("Arbo Version ") + d.version});
-        writeMemFile(d, dir.filePath(d.prefix + QStringLiteral("_.mem")));
+        writeMemFile(settings, dir.filePath(d.prefix + QStringLiteral("_.mem")));
     }
     if (!d.install.isEmpty())
         writeInstallation(engine, d, folder);
-    for (const QString& relative : d.files) {
-        if (QDir::isAbsolutePath(relative) || relative.contains(QStringLiteral("..")))
-            fail(QStringLiteral("an exhibit file must lie beside the project: ") + relative);
-        const QString path = dir.filePath(relative);
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            fail(QStringLiteral("cannot write ") + path);
+    for (DescribedFile file : d.files) {
+        if (QDir::isAbsolutePath(file.path) || file.path.contains(QStringLiteral("..")))
+            failAt(file.line, QStringLiteral("an exhibit file must lie beside the project: ") + file.path);
+        file.text = withProjectFolder(file.text, projectFolder);
+        writeExhibitFile(file, dir.filePath(file.path));
     }
 }
 

@@ -12,7 +12,8 @@
 //
 // What a real project always has is added unless the description says
 // "standard: no": data set 1 and the described data sets in table "d", the
-// standard tag types with their sentences and roles in "t", and (from
+// standard tag types with their sentences and roles in "t" for each data
+// set, and (from
 // structure 5 on) the built-in name and place styles in "st" with their part
 // types in "npt" and "ppt".
 //
@@ -22,7 +23,9 @@
 namespace ProjectBuilder
 {
 
-// The standard tag types' numbers, for tests that refer to them.
+// The standard tag types' numbers in the first data set that has them (data
+// set 1 unless "tagtypes:" says otherwise), for tests that refer to them;
+// each further data set's standard tag types are numbered 17 higher.
 enum StandardTagType : int {
     NameStd = 1,
     NameVar = 2,

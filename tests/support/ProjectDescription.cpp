@@ -138,7 +138,53 @@ ProjectDescription ProjectDescription::parse(const QString& text)
                 for (const QString& l : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
                     d.languages << l.trimmed().toUpper();
             } else if (key == QLatin1String("file")) {
-                d.files << value;
+                DescribedFile file;
+                file.line = lineNo;
+                QString spec = value;
+                const qsizetype eq = spec.indexOf(QLatin1Char('='));
+                if (eq >= 0) {
+                    file.hasText = true;
+                    file.text =
+                        spec.mid(eq + 1).trimmed().replace(QStringLiteral("\\n"), QStringLiteral("\r\n"));
+                    spec = spec.left(eq);
+                }
+                const QStringList parts = spec.split(QLatin1Char('|'));
+                file.path = parts[0].trimmed();
+                if (parts.size() > 1) {
+                    static const QRegularExpression size(QStringLiteral("^(\\d{1,4})x(\\d{1,4})$"));
+                    const auto m = size.match(parts[1].trimmed());
+                    if (parts.size() > 2 || !m.hasMatch() || m.captured(1).toInt() < 1 ||
+                        m.captured(2).toInt() < 1)
+                        fail(lineNo, QStringLiteral("expected \"file: path | WIDTHxHEIGHT\""));
+                    file.width = m.captured(1).toInt();
+                    file.height = m.captured(2).toInt();
+                }
+                if (file.path.isEmpty())
+                    fail(lineNo, QStringLiteral("expected \"file: path\""));
+                d.files.push_back(file);
+            } else if (key == QLatin1String("omit")) {
+                for (const QString& item : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                    const QString text = item.trimmed();
+                    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+                    if (dot <= 0 || dot == text.size() - 1)
+                        fail(lineNo, QStringLiteral("expected \"omit: suffix.Field, ...\": ") + text);
+                    d.omitted.push_back(
+                        {text.left(dot).trimmed().toLower(), text.mid(dot + 1).trimmed().toUpper(), lineNo});
+                }
+            } else if (key == QLatin1String("tagtypes")) {
+                d.tagTypeSets.clear();
+                for (const QString& item : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                    bool ok = false;
+                    const int id = item.trimmed().toInt(&ok);
+                    if (!ok || id < 0)
+                        fail(lineNo, QStringLiteral("expected \"tagtypes: N, N, ...\""));
+                    d.tagTypeSets << id;
+                }
+            } else if (key == QLatin1String("current")) {
+                bool ok = false;
+                d.current = value.toInt(&ok);
+                if (!ok || d.current < 1)
+                    fail(lineNo, QStringLiteral("expected \"current: N\" with N of 1 or more"));
             } else {
                 fail(lineNo, QStringLiteral("unknown header key: ") + key);
             }

@@ -23,7 +23,15 @@
 //                             a variable of the "_.mem" file (structure 4 only)
 //   install: v8               a fake installation of Arbo (its "strings.dbf" and registry values)
 //   languages: FRENCH, GERMAN the installation's sentence languages
-//   file: images/a.jpg        an exhibit file beside the project (created empty)
+//   file: images/a.jpg        an exhibit file beside the project: a small real
+//                             image for .png .jpg .jpeg .gif .bmp .tif .tiff
+//                             ("file: a.png | 40x30" for its size), else empty;
+//                             "file: images/a.map = <map ...>" writes that text
+//   omit: $.Ref_ID, s.CitMemo fields left out of their tables
+//   tagtypes: 0, 1            the data sets that get the standard tag types
+//                             (default: every data set of the project)
+//   current: 2                the data set of records that name none (default 1)
+//   {project}                 in any value: the project folder's absolute path
 //   [g]                       the records that follow go to the table of suffix "g"
 //   RecNo=1 | EType=300 | Per1=1 | EDate=...
 //                             one record: fields separated by "|", each "Name=Value";
@@ -39,6 +47,24 @@ struct DescribedRecord {
     int line = 0;
 };
 
+// A file beside the project ("file:"): a small real image for an image
+// extension, the given text (side texts, image maps), or an empty file.
+struct DescribedFile {
+    QString path; // relative to the project folder
+    QString text; // "file: path = text"; "\n" in the description is a line break
+    bool hasText = false;
+    int width = 16; // images: "file: path | 40x30"
+    int height = 12;
+    int line = 0;
+};
+
+// A field left out of a table ("omit: $.Ref_ID, s.CitMemo").
+struct OmittedField {
+    QString suffix; // lower-cased
+    QString field;  // upper-cased
+    int line = 0;
+};
+
 struct ProjectDescription {
     QString prefix = QStringLiteral("Test");
     QString version = QStringLiteral("5.0");
@@ -50,7 +76,13 @@ struct ProjectDescription {
     std::vector<std::pair<QString, QString>> memValues; // "_.mem" variables, in order
     QString install;                                    // "", "v7" or "v8"
     QStringList languages;
-    QStringList files;
+    std::vector<DescribedFile> files;
+    std::vector<OmittedField> omitted;
+    // The data sets that get the standard tag types (empty: every data set of
+    // the project; 0 gives rows shared by all data sets).
+    QList<int> tagTypeSets;
+    // The data set of described records that name none.
+    int current = 1;
     QMap<QString, std::vector<DescribedRecord>> records; // suffix lower-cased -> records
 
     int versionMajor() const;

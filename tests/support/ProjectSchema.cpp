@@ -81,6 +81,7 @@ QStringList PlacePartNames()
 std::vector<SchemaTable> Tables(int versionMajor, bool laterTagTypeFields)
 {
     const bool v5 = versionMajor >= 5;
+    const bool v6 = versionMajor >= 6;
     const QString d = ds(v5);
     std::vector<SchemaTable> t;
 
@@ -140,8 +141,8 @@ std::vector<SchemaTable> Tables(int versionMajor, bool laterTagTypeFields)
         {QStringLiteral("s"),
          fields(QStringLiteral("SType C 1;RefRec N 10;MajSource N 10;SubSource M 10;SNSure C 1;SSSure C 1;"
                                "SDSure C 1;SPSure C 1;SFSure C 1;IsPicked L 1;Exclude L 1;") +
-                (v5 ? QStringLiteral("Sequence N 10;DSID N 10;RecNo N 10;CitRef C 30;CitMemo M 10")
-                    : QString())),
+                (v5 ? QStringLiteral("Sequence N 10;DSID N 10;RecNo N 10;CitRef C 30;") : QString()) +
+                (v6 ? QStringLiteral("CitMemo M 10") : QString())),
          tags(v5 ? QStringLiteral("ByRec=REFREC;MAJSOURCE=MAJSOURCE;RecNo=RECNO")
                  : QStringLiteral("ByRec=REFREC;MAJSOURCE=MAJSOURCE"))});
     t.push_back({QStringLiteral("ppv"),
@@ -192,24 +193,33 @@ std::vector<SchemaTable> Tables(int versionMajor, bool laterTagTypeFields)
          fields(v5 ? QStringLiteral("ETypeNum N 10;Admin N 10;ETypeName C 20;Gedcom_Tag C 10;WitDisp L 1;"
                                     "Abbrev C 10;PastTense C 30;TSentence M 10;WitRole L 1;PrinRole L 1;"
                                     "DSID N 10;Properties M 10")
-                   : laterTagTypeFields
-                   ? QStringLiteral("ETypeNum N 10;Admin N 10;ETypeName C 10;Gedcom_Tag C 10;WitDisp L 1;"
-                                    "Abbrev C 10;PastTense C 30;TSentence M 10;WitRole L 1;PrinRole L 1")
-                   : QStringLiteral("ETypeNum N 10;Admin N 10;ETypeName C 10;Gedcom_Tag C 10;WitDisp L 1;"
-                                    "Abbrev C 10;PastTense C 30;Sentence M 10")),
+                : laterTagTypeFields
+                    ? QStringLiteral("ETypeNum N 10;Admin N 10;ETypeName C 10;Gedcom_Tag C 10;WitDisp L 1;"
+                                     "Abbrev C 10;PastTense C 30;TSentence M 10;WitRole L 1;PrinRole L 1")
+                    : QStringLiteral("ETypeNum N 10;Admin N 10;ETypeName C 10;Gedcom_Tag C 10;WitDisp L 1;"
+                                     "Abbrev C 10;PastTense C 30;Sentence M 10")),
          tags(QStringLiteral("EVTBYNUM=ETYPENUM;EVTBYNAM=UPPER(ETYPENAME)"))});
 
     // Exhibits. From structure 5 on the program keeps its own exhibit index;
-    // older projects are sought through these tags.
+    // older projects are sought through these tags. Every structure keeps
+    // images and sounds inside the project in the Image and Audio memos (the
+    // web-output loader binds both and derives an older exhibit's type from
+    // them). The older table has no DSID, IDExhibit, VFilename, Video,
+    // ExhType or SortExh: the exhibit export and file-list tools that read
+    // i.DSID, i.IDExhibit or i.VFilename work on projects of the current
+    // structure only, and on an older one stop at the field error naming the
+    // field. Caption (and the citation memo S.CitMemo) came with structure 6.
     t.push_back(
         {QStringLiteral("i"),
-         fields(QStringLiteral("XName C 60;IFilename M 10;AFilename M 10;TFilename M 10;Text M 10;"
-                               "Descript M 10;RlType C 1;RlNum N 10;RlPer1 N 10;RlPer2 N 10;RlGType N 10;"
-                               "Primary L 1;IWhere C 1;AWhere C 1;TWhere C 1;Reference C 30;Hertz N 10;"
-                               "Length N 10;") +
-                (v5 ? QStringLiteral("DSID N 10;Image M 10;Audio M 10;VFilename M 10;Video M 10;"
-                                     "ExhType N 10;Caption M 10;IDExhibit N 10;SortExh N 10")
-                    : QString())),
+         fields(
+             QStringLiteral("XName C 60;IFilename M 10;Image M 10;AFilename M 10;Audio M 10;TFilename M 10;"
+                            "Text M 10;Descript M 10;RlType C 1;RlNum N 10;RlPer1 N 10;RlPer2 N 10;"
+                            "RlGType N 10;Primary L 1;IWhere C 1;AWhere C 1;TWhere C 1;Reference C 30;"
+                            "Hertz N 10;Length N 10;") +
+             (v5 ? QStringLiteral("DSID N 10;VFilename M 10;Video M 10;ExhType N 10;IDExhibit N 10;"
+                                  "SortExh N 10;")
+                 : QString()) +
+             (v6 ? QStringLiteral("Caption M 10") : QString())),
          tags(QStringLiteral("BYSUBJ=RLTYPE+STR(RLNUM);XNAME=XNAME;RLPER1=RLPER1"))});
     t.push_back(
         {QStringLiteral("l"),

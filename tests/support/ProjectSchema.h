@@ -15,6 +15,8 @@
 //   ("0" and free text) up to 30.
 // - Sureties are C 1; logicals are L 1; memos are M 10 (FoxPro 2.x memo
 //   pointers in a .fpt file).
+// - Structure version 6 added the citation memo S.CitMemo and the exhibit
+//   caption I.Caption; version 5 tables lack them.
 // - Structure version 4 tables have no DSID field (every record belongs to
 //   the one data set) and the older field sets: names packed into N.Name,
 //   places into P.Place, the tag type sentences in T.Sentence.
@@ -52,8 +54,8 @@ struct SchemaTable {
 
 namespace ProjectSchema
 {
-// The 28 project tables of a project of the given structure version (5 and
-// later, or 4 and before), in the order of the suffix list.
+// The 28 project tables of a project of the given structure version (6 and
+// later, 5, or 4 and before), in the order of the suffix list.
 std::vector<SchemaTable> Tables(int versionMajor, bool laterTagTypeFields);
 
 // The optional DNA table (suffix "DNA").

@@ -3,6 +3,7 @@
 #include "projectdb/CArboCrossIndex.h"
 #include "settings/Preferences.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace
@@ -19,6 +20,8 @@ FlagField=SEX | FlagLabel=Gender | FlagValue=M,F,? | DSID=0
 FlagField=PROVED | FlagLabel=Other set | FlagValue=A | DSID=2
 deleted | FlagField=PROVED | FlagLabel=Deleted | DSID=0
 FlagField=PROVED | FlagLabel=  Checked  | FlagValue= Y,N  | DSID=0
+# Wide has a row for a third data set only, so neither data set lists it.
+FlagField=WIDE | FlagLabel=Wide | DSID=3
 )";
 
 const char* kPeople = R"(
@@ -152,6 +155,39 @@ TEST_F(CArboDBListsTest, CrossIndexKeepsTheCurrentDataSet)
     EXPECT_EQ(index.Lookup(2), 0);
     EXPECT_EQ(db->OpenTableCount(), 0);
     db->CloseAllTables();
+}
+
+// A key the array cannot hold fails the load rather than turning into "#0"
+// in every log: a negative person number, and a record whose key was changed
+// behind its index (the tag's last key is then below it).
+TEST_F(CArboDBListsTest, CrossIndexKeyOutsideItsArrayRaises9)
+{
+    auto db = open(QStringLiteral("prefix: Cz\nversion: 5.0\n[$]\nPer_No=1\nPer_No=-4\n"));
+    db->DSID = 1;
+    CArboCrossIndex index;
+    try {
+        index.LoadPerNoToRefID(*db);
+        ADD_FAILURE() << "no error";
+    } catch (const ArbouError& e) {
+        EXPECT_EQ(e.number(), 9);
+    }
+    db->CloseAllTables();
+
+    auto stale = makeDb();
+    stale->SetProjectFile(build(QStringLiteral("prefix: Cs\nversion: 5.0\n[$]\nPer_No=1\nPer_No=2\n"), "s"));
+    ASSERT_TRUE(stale->OpenProject());
+    {
+        CODE4* code = code4initVB();
+        code4autoOpen(code, 0);
+        DATA4* person = d4open(code, QFile::encodeName(folder("s") + QStringLiteral("/Cs$.dbf")).constData());
+        ASSERT_NE(person, nullptr);
+        d4go(person, 1);
+        f4assignLong(d4field(person, "PER_NO"), 9);
+        d4close(person);
+        code4initUndo(code);
+    }
+    stale->DSID = 1;
+    EXPECT_THROW(index.LoadPerNoToLiving(*stale), ArbouError);
 }
 
 TEST_F(CArboDBListsTest, CrossIndexOfAnOlderProject)

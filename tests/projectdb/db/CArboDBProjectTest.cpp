@@ -262,9 +262,20 @@ TEST_F(CArboDBProjectTest, TablesByAliasAndFieldReference)
         order << f4long(nper);
     EXPECT_EQ(order, (QList<long>{1, 2, 3}));
 
-    // A field the table lacks raises the engine error rather than giving
-    // a handle that reads nothing.
-    EXPECT_THROW(db->GetField(QStringLiteral("ta4.NoSuchField")), ArbouError);
+    // A field the table lacks raises, naming the reference, rather than giving
+    // a handle that reads nothing; the failed lookup leaves no engine code
+    // behind for the next open or check.
+    try {
+        db->GetField(QStringLiteral("ta4.NoSuchField"));
+        ADD_FAILURE() << "no error";
+    } catch (const ArbouError& e) {
+        EXPECT_EQ(e.number(), -1);
+        EXPECT_TRUE(e.description().endsWith(QStringLiteral(" getting field ta4.NoSuchField")))
+            << qPrintable(e.description());
+    }
+    EXPECT_EQ(code4errorCode(db->cb, -5), 0);
+    EXPECT_EQ(db->OpenTable(QStringLiteral("g"), QStringLiteral("g")), 3);
+    EXPECT_EQ(db->CheckError(7, QStringLiteral("after")), 7);
     db->CloseAllTables();
     EXPECT_EQ(db->OpenTableCount(), 0);
 }
