@@ -25,6 +25,7 @@ void ToolFrames::buildFramesFrom25(QWidget* parent)
     {
         FramePanel p = panel(26);
         p.Combo(s("cmbAddMarriageTag"), s("Choose a marriage event type:"));
+        p.Check(s("chkPromptOnAddMarriage"), s("Prompt before adding marriage"));
         p.RunButton(26, s("Add Marriages"), false);
         p.Finish();
     }

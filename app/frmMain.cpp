@@ -539,13 +539,6 @@ void frmMain::EnableFindReplaceOptions()
     // The Find and Replace option boxes come with that tool's panel.
 }
 
-void frmMain::LoadStyleCombos(bool load)
-{
-    // The style lists are filled by the style tools; until then they stay as
-    // they are and are read again on the next demand.
-    m_stylesNeedLoading = !load || !ProjectIsOpen();
-}
-
 bool frmMain::FindReplaceField(const QString&, bool&, QString&, QString&) const
 {
     // The field catalogue is built by Find and Replace when a project opens.

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/IMainWindowServices.h"
+#include "tools/common/IMainWindowServices.h"
 #include "app/IOptionRuleData.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QMainWindow>
 #include <QString>
@@ -74,6 +75,8 @@ class frmMain : public QMainWindow, public IOptionRuleData, public IMainWindowSe
     qint32 CurrentDSID = 0;
     QString DatasetName;
     bool ProjectLoading = false;
+    // When the current tool run began its log (BeginLog), to the second.
+    QDateTime RunStartTime;
     bool m_stylesNeedLoading = true;
     // Language to language, in the order first found.
     QStringList LanguagesInUse;
@@ -155,6 +158,11 @@ class frmMain : public QMainWindow, public IOptionRuleData, public IMainWindowSe
     // The tag-type lists of the option frames, filled in their order when a
     // project opens, with the configured name tags selected.
     void FillTagTypeLists();
+    // Empties the list and fills it with the styles of the group ("N" name
+    // styles, "P" place styles) of the current data set and data set 0, in
+    // record order, behind the "<Choose ... Style>" entry. An error is shown
+    // and ends the fill; the entries read so far stay.
+    void FillStyleCombo(QComboBox* combo, const QString& group);
     // The current tool's help page, "toc.htm" when there is none.
     QString CurrentHelpPage() const;
 
@@ -170,6 +178,7 @@ class frmMain : public QMainWindow, public IOptionRuleData, public IMainWindowSe
 
     // --- IMainWindowServices -----------------------------------------------
     CArboDB& Project() override;
+    CArboTagTypes& ProjectTagTypes() override { return *TagTypes; }
     qint32 DataSetID() const override { return CurrentDSID; }
     bool IsLogOnly() const override { return LogOnly; }
     QString LogsFolderPath() const override { return LogsFolder; }
@@ -181,6 +190,11 @@ class frmMain : public QMainWindow, public IOptionRuleData, public IMainWindowSe
     void SetProgress(qint32 value) override;
     void HideProgress() override;
     void RefreshOptions() override { EnableControls(); }
+    std::unique_ptr<CLogFile> BeginLog(const QString& functionName) override;
+    void EndLog(CLogFile& log) override;
+    void ShowLog(CLogFile& log, bool changesRequested) override;
+    QWidget* OptionControl(const QString& name) override;
+    void ShowError(const ArbouError& error) override;
     IUserQuestions& Questions() override;
     QWidget* Owner() override { return this; }
 
@@ -205,5 +219,7 @@ class frmMain : public QMainWindow, public IOptionRuleData, public IMainWindowSe
     QWidget* m_body = nullptr;
     std::unique_ptr<OptionRules> m_rules;
     std::unique_ptr<IUserQuestions> m_questions;
+    // A style-list fill is under way (the lists' own handlers call back).
+    bool m_loadingStyles = false;
     bool m_unloaded = false;
 };
