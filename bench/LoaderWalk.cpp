@@ -1,0 +1,175 @@
+// bench-deps: loaders fixture_builder Qt6::Core
+//
+// Walking every person, and every person's events, through the loaders
+// against the same walks done with the engine alone (the baseline), on a
+// project of ARBOU_BENCH_PERSONS persons (default 20000), each with a birth
+// event and its participant row.
+
+#include "loaders/CArboEventLoader.h"
+#include "loaders/CArboPersonLoader.h"
+#include "platform/xbase/CodeBase.h"
+#include "projectdb/CArboDB.h"
+#include "tests/support/ProjectBuilder.h"
+#include "tests/support/ProjectDescription.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace
+{
+
+struct Project {
+    QTemporaryDir dir;
+    QString file;
+    qint32 persons = 0;
+};
+
+Project& project()
+{
+    static Project p = [] {
+        Project made;
+        made.persons = qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
+        if (made.persons <= 0)
+            made.persons = 20000;
+        QString text = QStringLiteral("prefix: Bench\nversion: 8.0\n[$]\n");
+        for (qint32 i = 1; i <= made.persons; ++i)
+            text += QStringLiteral("Sex=%1 | PBirth=1850 | Reference=R%2\n")
+                        .arg(i % 2 ? QLatin1Char('M') : QLatin1Char('F'))
+                        .arg(i);
+        text += QStringLiteral("[g]\n");
+        for (qint32 i = 1; i <= made.persons; ++i)
+            text += QStringLiteral("EType=Birth | Per1=%1 | SrtDate=1850 | EDate=1850\n").arg(i);
+        text += QStringLiteral("[e]\n");
+        for (qint32 i = 1; i <= made.persons; ++i)
+            text += QStringLiteral("EPer=%1 | GNum=%1 | Primary=T\n").arg(i);
+        const ProjectDescription d = ProjectDescription::parse(text);
+        ProjectBuilder::build(d, made.dir.path());
+        made.file = ProjectBuilder::projectFile(d, made.dir.path());
+        return made;
+    }();
+    return p;
+}
+
+std::unique_ptr<CArboDB> openDb()
+{
+    auto db = std::make_unique<CArboDB>();
+    db->SetProjectFile(project().file);
+    if (!db->OpenProject())
+        std::abort();
+    db->DSID = 1;
+    return db;
+}
+
+void EngineWalkPersons(benchmark::State& state)
+{
+    auto db = openDb();
+    db->OpenTable(QStringLiteral("$"), QStringLiteral("w"));
+    DATA4* data = db->GetTable(QStringLiteral("w"));
+    const char* names[] = {"PER_NO",     "REF_ID",     "FATHER",  "MOTHER",   "LAST_EDIT", "REFERENCE",
+                           "SPOULAST",   "SCBUFF",     "PBIRTH",  "PDEATH",   "SEX",       "LIVING",
+                           "BIRTHORDER", "MULTIBIRTH", "ADOPTED", "ANCE_INT", "DESC_INT"};
+    std::vector<FIELD4*> fields;
+    for (const char* n : names)
+        fields.push_back(d4field(data, n));
+    FIELD4* dsid = d4field(data, "DSID");
+    CArboDB::SelectTableTag(data, db->PersonTablePerNoIndex);
+    qint64 people = 0;
+    for (auto _ : state) {
+        for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) {
+            if (d4deleted(data) || f4long(dsid) != 1)
+                continue;
+            for (FIELD4* f : fields)
+                benchmark::DoNotOptimize(CodeBase::FieldString(f));
+            ++people;
+        }
+    }
+    state.counters["persons"] = double(people) / double(state.iterations());
+}
+
+void LoaderWalkPersons(benchmark::State& state)
+{
+    auto db = openDb();
+    CArboPersonLoader persons;
+    persons.OpenTable(*db);
+    qint64 people = 0;
+    for (auto _ : state) {
+        persons.GoToTop();
+        while (persons.GetNextPerson())
+            ++people;
+    }
+    state.counters["persons"] = double(people) / double(state.iterations());
+}
+
+void EngineWalkEvents(benchmark::State& state)
+{
+    auto db = openDb();
+    db->OpenTable(QStringLiteral("E"), QStringLiteral("e"));
+    db->OpenTable(QStringLiteral("G"), QStringLiteral("g"));
+    DATA4* e = db->GetTable(QStringLiteral("e"));
+    DATA4* g = db->GetTable(QStringLiteral("g"));
+    FIELD4* gnum = d4field(e, "GNUM");
+    std::vector<FIELD4*> eFields{d4field(e, "EPER"), gnum, d4field(e, "WSENTENCE"), d4field(e, "PRIMARY"),
+                                 d4field(e, "ROLE")};
+    std::vector<FIELD4*> gFields{d4field(g, "ETYPE"), d4field(g, "PER1"),    d4field(g, "PER2"),
+                                 d4field(g, "EDATE"), d4field(g, "SRTDATE"), d4field(g, "EFOOT")};
+    CArboDB::SelectTableTag(e, QStringLiteral("EvByPer"));
+    CArboDB::SelectTableTag(g, QStringLiteral("ByRecNo"));
+    const qint32 persons = project().persons;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        for (qint32 p = 1; p <= persons; ++p) {
+            for (int rc = d4seekDouble(e, p); rc == 0; rc = d4seekNextDouble(e, p)) {
+                if (d4deleted(e))
+                    continue;
+                for (FIELD4* f : eFields)
+                    benchmark::DoNotOptimize(CodeBase::MemoString(f));
+                const double event = double(f4long(gnum));
+                for (int grc = d4seekDouble(g, event); grc == 0; grc = d4seekNextDouble(g, event)) {
+                    if (d4deleted(g))
+                        continue;
+                    for (FIELD4* f : gFields)
+                        benchmark::DoNotOptimize(CodeBase::MemoString(f));
+                    break;
+                }
+                ++rows;
+            }
+        }
+    }
+    state.counters["rows"] = double(rows) / double(state.iterations());
+}
+
+void LoaderWalkEvents(benchmark::State& state)
+{
+    auto db = openDb();
+    CArboEventLoader events;
+    events.OpenTable(*db);
+    const qint32 persons = project().persons;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        for (qint32 p = 1; p <= persons; ++p) {
+            events.GoToTop(QStringLiteral("EvByPer"), p);
+            while (events.GetNextEvent())
+                ++rows;
+        }
+    }
+    state.counters["rows"] = double(rows) / double(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(EngineWalkPersons)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoaderWalkPersons)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineWalkEvents)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoaderWalkEvents)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    project();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

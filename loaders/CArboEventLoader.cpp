@@ -1,0 +1,386 @@
+#include "loaders/CArboEventLoader.h"
+
+#include "core/ArbouError.h"
+#include "core/Utility.h"
+#include "loaders/SuretyCode.h"
+#include "platform/xbase/CodeBase.h"
+#include "projectdb/Arbo_Utilities.h"
+#include "projectdb/CArboDB.h"
+#include "projectdb/CArboTagTypes.h"
+
+namespace
+{
+
+const QString kByRecNo = QStringLiteral("ByRecNo");
+const QString kByGNum = QStringLiteral("ByGNum");
+const QString kEvByPer = QStringLiteral("EvByPer");
+
+// The tag groups the searches look for.
+constexpr qint16 kBirthGroup = 4;
+constexpr qint16 kMarriageGroup = 6;
+
+// An English sentence block begins with "[L=ENGLISH]".
+constexpr qsizetype kLanguageHeaderLength = 11;
+
+} // namespace
+
+CArboEventLoader::CArboEventLoader()
+{
+    setSkipExcludedWitnesses(false);
+}
+
+void CArboEventLoader::OpenTable(CArboDB& db)
+{
+    beginOpen(db);
+    m_e = openLoaderTable(QStringLiteral("E"));
+    m_ePer = requiredField(m_e, QStringLiteral("EPer"));
+    m_gNum = requiredField(m_e, QStringLiteral("GNum"));
+    m_wSentence = requiredField(m_e, QStringLiteral("WSentence"));
+    m_primary = requiredField(m_e, QStringLiteral("Primary"));
+    m_role = requiredField(m_e, QStringLiteral("Role"));
+    m_nameRec = optionalField(m_e, QStringLiteral("NameRec"));
+    m_witMemo = optionalField(m_e, QStringLiteral("WitMemo"));
+    m_sequence = optionalField(m_e, QStringLiteral("Sequence"));
+
+    m_g = openLoaderTable(QStringLiteral("G"));
+    selectTag(m_g, kByRecNo);
+    m_eType = requiredField(m_g, QStringLiteral("EType"));
+    m_per1 = requiredField(m_g, QStringLiteral("Per1"));
+    m_per2 = requiredField(m_g, QStringLiteral("Per2"));
+    m_per1Show = requiredField(m_g, QStringLiteral("Per1Show"));
+    m_per2Show = requiredField(m_g, QStringLiteral("Per2Show"));
+    m_eDate = requiredField(m_g, QStringLiteral("EDate"));
+    m_srtDate = requiredField(m_g, QStringLiteral("SrtDate"));
+    m_placeNum = requiredField(m_g, QStringLiteral("PlaceNum"));
+    m_eFoot = requiredField(m_g, QStringLiteral("EFoot"));
+    const char* sureties[] = {"ENSure", "ESSure", "EDSure", "EPSure", "EFSure"};
+    for (int i = 0; i < 5; ++i)
+        m_sure[i] = requiredField(m_g, QString::fromLatin1(sureties[i]));
+    m_gRecNo = optionalField(m_g, QStringLiteral("RecNo"));
+
+    m_e2 = openLoaderTable(QStringLiteral("E"));
+    m_e2Per = requiredField(m_e2, QStringLiteral("EPer"));
+    m_walk = Walk{};
+    m_walkTable = nullptr;
+}
+
+void CArboEventLoader::setSkipExcludedWitnesses(bool skip)
+{
+    m_skipExcluded = skip;
+    m_exclusionMarker = Arbo_Utilities::ExclusionMode == 0 ? QStringLiteral("-") : QStringLiteral("--");
+}
+
+// --- Reading ------------------------------------------------------------------
+
+void CArboEventLoader::ReadWitnessRecord()
+{
+    ERecNo = qint32(d4recNoLow(m_e->data));
+    EPer = readLong(m_ePer);
+    GNum = readLong(m_gNum);
+    WSentence = readMemoTrimmed(m_wSentence);
+    Primary = readLogical(m_primary);
+    Role = readTrimmed(m_role);
+    NameRec = readLong(m_nameRec);
+    WitMemo = readMemoTrimmed(m_witMemo);
+    Witness = EPer != Per1 && EPer != Per2;
+}
+
+void CArboEventLoader::ReadEventRecord()
+{
+    DSID = readLong(m_g->dsid);
+    GRecNo = m_gRecNo ? readLong(m_gRecNo) : qint32(d4recNoLow(m_g->data));
+    EType = readLong(m_eType);
+    Per1 = readLong(m_per1);
+    Per2 = readLong(m_per2);
+    Per1Show = readLogical(m_per1Show);
+    Per2Show = readLogical(m_per2Show);
+    EDate = readDate(m_eDate);
+    SrtDate = readDate(m_srtDate);
+    PlaceNum = readLong(m_placeNum);
+    EFoot = readMemoTrimmed(m_eFoot);
+    ENSure = readText(m_sure[0]);
+    ESSure = readText(m_sure[1]);
+    EDSure = readText(m_sure[2]);
+    EPSure = readText(m_sure[3]);
+    EFSure = readText(m_sure[4]);
+    Witness = EPer != Per1 && EPer != Per2;
+}
+
+bool CArboEventLoader::seekLiveEvent(qint32 eventNumber)
+{
+    return seekQualifying(m_g, kByRecNo, eventNumber, RecordFilter::Live);
+}
+
+bool CArboEventLoader::excluded() const
+{
+    return m_skipExcluded && WSentence.size() > kLanguageHeaderLength &&
+           QStringView(WSentence).mid(kLanguageHeaderLength).startsWith(m_exclusionMarker);
+}
+
+// --- Participant walks ------------------------------------------------------------
+
+void CArboEventLoader::GoToTop(const QString& tagName, qint32 key)
+{
+    selectTag(m_e, tagName);
+    selectTag(m_g, kByRecNo);
+    m_walkTable = m_e;
+    startKeyWalk(m_e, m_walk, key);
+}
+
+bool CArboEventLoader::GetNextEvent()
+{
+    if (m_walkTable != m_e)
+        return false;
+    while (skipToQualifying(m_e, m_walk, RecordFilter::Live)) {
+        ReadWitnessRecord();
+        const bool hasEvent = seekLiveEvent(GNum);
+        if (hasEvent)
+            ReadEventRecord();
+        advance(m_e, m_walk);
+        // A row whose event is gone says nothing; the person's later rows may.
+        if (hasEvent && !excluded())
+            return true;
+    }
+    return false;
+}
+
+bool CArboEventLoader::GetNextWitnessEvent()
+{
+    while (GetNextEvent()) {
+        if (Witness)
+            return true;
+    }
+    return false;
+}
+
+// --- Events -------------------------------------------------------------------------
+
+bool CArboEventLoader::LoadEvent(qint32 eventNumber)
+{
+    if (!seekQualifying(m_g, kByRecNo, eventNumber, RecordFilter::DataSet))
+        return false;
+    ReadEventRecord();
+    return true;
+}
+
+void CArboEventLoader::GoToTopByEvent(qint32 eventNumber)
+{
+    GoToTopEventByTag(kByRecNo, eventNumber);
+}
+
+void CArboEventLoader::GoToTopEventByTag(const QString& tagName, qint32 key)
+{
+    selectTag(m_g, tagName);
+    m_walkTable = m_g;
+    startKeyWalk(m_g, m_walk, key);
+}
+
+bool CArboEventLoader::GetNextEventRecord()
+{
+    if (m_walkTable != m_g || !skipToQualifying(m_g, m_walk, RecordFilter::Live))
+        return false;
+    ReadEventRecord();
+    advance(m_g, m_walk);
+    return true;
+}
+
+// --- Participants of an event ---------------------------------------------------------
+
+CSetLongSequence CArboEventLoader::GetWitnessRecords(qint32 eventNumber)
+{
+    CSetLongSequence records;
+    selectTag(m_e, kByGNum);
+    Walk walk;
+    for (startKeyWalk(m_e, walk, eventNumber); skipToQualifying(m_e, walk, RecordFilter::Live);
+         advance(m_e, walk))
+        records.Add(qint32(d4recNoLow(m_e->data)), readLong(m_sequence));
+    if (m_sequence)
+        records.SortBySequence();
+    return records;
+}
+
+CSetLong CArboEventLoader::GetWitnessPersons(qint32 eventNumber)
+{
+    CSetLong persons;
+    selectTag(m_e, kByGNum);
+    Walk walk;
+    for (startKeyWalk(m_e, walk, eventNumber); skipToQualifying(m_e, walk, RecordFilter::Live);
+         advance(m_e, walk))
+        persons.Add(readLong(m_ePer));
+    return persons;
+}
+
+bool CArboEventLoader::LoadWitnessByRecNum(qint32 recNo)
+{
+    if (recNo < 1 || recNo > d4recCount(m_e->data))
+        return false;
+    if (checkMove(CodeBase::GoRecord(m_e->data, recNo), m_e, QStringLiteral("going to a record of")) != 0)
+        return false;
+    ReadWitnessRecord();
+    return true;
+}
+
+qint32 CArboEventLoader::WitnessCount(qint32 eventNumber)
+{
+    selectTag(m_e, kByGNum);
+    qint32 count = 0;
+    Walk walk;
+    for (startKeyWalk(m_e, walk, eventNumber); !walk.atEnd(); advance(m_e, walk))
+        ++count;
+    return count;
+}
+
+bool CArboEventLoader::HasWitness(qint32 eventNumber, qint32 person)
+{
+    selectTag(m_e2, kByGNum);
+    Walk walk;
+    for (startKeyWalk(m_e2, walk, eventNumber); skipToQualifying(m_e2, walk, RecordFilter::Live);
+         advance(m_e2, walk)) {
+        if (readLong(m_e2Per) == person)
+            return true;
+    }
+    return false;
+}
+
+QString CArboEventLoader::GetRole(qint32 eventNumber, qint32 person)
+{
+    selectTag(m_e, kByGNum);
+    Walk walk;
+    for (startKeyWalk(m_e, walk, eventNumber); skipToQualifying(m_e, walk, RecordFilter::Live);
+         advance(m_e, walk)) {
+        if (readLong(m_ePer) == person)
+            return readTrimmed(m_role);
+    }
+    return QString();
+}
+
+// --- A person's primary events ---------------------------------------------------------
+
+bool CArboEventLoader::findPersonEvent(qint32 person, bool primaryOnly, const std::function<bool()>& test)
+{
+    selectTag(m_e, kEvByPer);
+    selectTag(m_g, kByRecNo);
+    Walk rows;
+    for (startKeyWalk(m_e, rows, person); skipToQualifying(m_e, rows, RecordFilter::Live);
+         advance(m_e, rows)) {
+        if (primaryOnly && !readLogical(m_primary))
+            continue;
+        Walk events;
+        for (startKeyWalk(m_g, events, readLong(m_gNum)); skipToQualifying(m_g, events, RecordFilter::Live);
+             advance(m_g, events)) {
+            if (test())
+                return true;
+        }
+    }
+    return false;
+}
+
+bool CArboEventLoader::FindPrimaryEvent(qint32 person, const CArboTagTypes& tagTypes, qint16 tagGroup)
+{
+    if (!findPersonEvent(person, true, [&] { return tagTypes.TagGroup(readLong(m_eType)) == tagGroup; }))
+        return false;
+    ReadWitnessRecord();
+    ReadEventRecord();
+    return true;
+}
+
+QString CArboEventLoader::GetBirthSortDate(qint32 person, const CArboTagTypes& tagTypes)
+{
+    if (!findPersonEvent(person, true, [&] { return tagTypes.TagGroup(readLong(m_eType)) == kBirthGroup; }))
+        return QString();
+    return readTrimmed(m_srtDate);
+}
+
+bool CArboEventLoader::FindMarriage(qint32 person, qint32 otherPerson, const CArboTagTypes& tagTypes)
+{
+    const bool found = findPersonEvent(person, true, [&] {
+        return tagTypes.TagGroup(readLong(m_eType)) == kMarriageGroup &&
+               (readLong(m_per2) == otherPerson || readLong(m_per1) == otherPerson);
+    });
+    if (!found)
+        return false;
+    ReadWitnessRecord();
+    ReadEventRecord();
+    return true;
+}
+
+bool CArboEventLoader::FindEventOfType(qint32 person, qint32 otherPerson, qint32 tagType, bool primaryOnly)
+{
+    const bool found = findPersonEvent(person, primaryOnly, [&] {
+        return readLong(m_eType) == tagType &&
+               (otherPerson == -1 || readLong(m_per2) == otherPerson || readLong(m_per1) == otherPerson);
+    });
+    if (!found)
+        return false;
+    ReadWitnessRecord();
+    ReadEventRecord();
+    return true;
+}
+
+bool CArboEventLoader::IsPrimary(qint32 person, qint32 eventNumber)
+{
+    selectTag(m_e, kEvByPer);
+    Walk walk;
+    for (startKeyWalk(m_e, walk, person); skipToQualifying(m_e, walk, RecordFilter::Live);
+         advance(m_e, walk)) {
+        if (readLong(m_gNum) == eventNumber)
+            return readLogical(m_primary);
+    }
+    return false;
+}
+
+void CArboEventLoader::SetPrimary(qint32 person, qint32 eventNumber, bool flag)
+{
+    selectTag(m_e, kEvByPer);
+    Walk walk;
+    for (startKeyWalk(m_e, walk, person); skipToQualifying(m_e, walk, RecordFilter::Live);
+         advance(m_e, walk)) {
+        if (readLong(m_gNum) == eventNumber) {
+            assignLogical(m_e, m_primary, flag);
+            writeRecord(m_e);
+            return;
+        }
+    }
+}
+
+// --- Sureties and deletion ---------------------------------------------------------------
+
+QString CArboEventLoader::SuretyString() const
+{
+    return SuretyCode::Build(ENSure, ESSure, EDSure, EPSure, EFSure);
+}
+
+void CArboEventLoader::SetSurety(qint32 eventNumber, const QString& code)
+{
+    SuretyCode::RequireWritable(
+        code, Utility::ErrorSource(QStringLiteral("CArboEventLoader"), QStringLiteral("SetSurety")));
+    if (!seekLiveEvent(eventNumber))
+        return;
+    for (int i = 0; i < SuretyCode::kLength; ++i)
+        assignSurety(m_g, m_sure[i], code.at(i));
+    writeRecord(m_g);
+}
+
+qint32 CArboEventLoader::DeleteEvent(qint32 eventNumber)
+{
+    if (m_db->VersionMajor < 5)
+        throw ArbouError(
+            -1, Utility::ErrorSource(QStringLiteral("CArboEventLoader"), QStringLiteral("DeleteEvent")),
+            QStringLiteral("Wrong dataset version: ") + m_db->VersionString);
+    qint32 marked = 0;
+    selectTag(m_e, kByGNum);
+    Walk rows;
+    for (startKeyWalk(m_e, rows, eventNumber); !rows.atEnd(); advance(m_e, rows)) {
+        if (qualifies(m_e, RecordFilter::DataSet)) {
+            checkMove(d4delete(m_e->data), m_e, QStringLiteral("deleting a record of"));
+            ++marked;
+        }
+    }
+    selectTag(m_g, kByRecNo);
+    Walk events;
+    for (startKeyWalk(m_g, events, eventNumber); !events.atEnd(); advance(m_g, events)) {
+        if (qualifies(m_g, RecordFilter::DataSet))
+            checkMove(d4delete(m_g->data), m_g, QStringLiteral("deleting a record of"));
+    }
+    return marked;
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "platform/xbase/CdxApi.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class CArboDB;
+
+// The shape every record loader shares: it opens its tables of the open
+// project under aliases of its own, walks or seeks the records of one data
+// set, reads the current record field by field through handles bound once,
+// writes changed records in place and appends new ones with numbers of its
+// own. A loader's class adds its public variables and members on top.
+//
+// Opening keeps the database object and copies its data set (DSID); a later
+// change of the database's data set does not reach an opened loader. The
+// database must outlive the loader; the loader closes its aliases when it is
+// destroyed (an alias the database has already closed is passed over).
+//
+// Qualifying records: not marked deleted and, when the table has a DSID
+// field, of the loader's data set. Some lookups use a looser filter
+// (RecordFilter).
+//
+// Engine failures while moving or writing raise through CArboDB::CheckError;
+// a seek or skip that merely finds nothing ends the walk.
+class CArboLoader
+{
+  public:
+    virtual ~CArboLoader();
+    CArboLoader(const CArboLoader&) = delete;
+    CArboLoader& operator=(const CArboLoader&) = delete;
+
+    // The database the loader was opened with; null before OpenTable.
+    CArboDB* Database() const { return m_db; }
+    // The data set copied at opening.
+    qint32 LoaderDataSet() const { return m_dataSet; }
+
+  protected:
+    CArboLoader() = default;
+
+    // One table the loader opened under its own alias.
+    struct Table {
+        QString alias; // a fresh alias followed by "."
+        DATA4* data = nullptr;
+        FIELD4* dsid = nullptr; // the data set field; null when the table has none
+        bool numbered = false;  // a record number was handed out
+        qint32 lastNumber = 0;  // the last record number handed out
+        bool closeOnRelease = true;
+    };
+
+    enum class RecordFilter {
+        Live,           // not marked deleted
+        DataSet,        // live and, with a DSID field, of the loader's data set
+        DataSetOrShared // live and, with a DSID field, of the data set or of data set 0
+    };
+
+    // Where a walk stands: the engine result of its last move (any non-zero
+    // value means there is no current record), the key it walks, and the tag
+    // and record it stands on, so that a lookup on the same table between two
+    // steps does not lose the walk's place.
+    struct Walk {
+        int end = 1;
+        double key = 0;
+        bool keyed = false;
+        TAG4* tag = nullptr;
+        long recNo = 0;
+        bool atEnd() const { return end != 0; }
+    };
+
+    // Keeps the database and copies its data set: the first step of OpenTable.
+    void beginOpen(CArboDB& db);
+    // Opens the suffix under a fresh alias and binds its DSID field when it
+    // has one. The table belongs to the loader until it is destroyed.
+    Table* openLoaderTable(const QString& suffix);
+    // Closes a table before the loader goes (one opened for one member only);
+    // the pointer is cleared.
+    void closeLoaderTable(Table*& table);
+    // A field the loader needs; a missing one raises the engine error.
+    FIELD4* requiredField(const Table* table, const QString& name) const;
+    // Null when the table lacks the field.
+    FIELD4* optionalField(const Table* table, const QString& name) const;
+    void selectTag(const Table* table, const QString& tagName) const;
+
+    bool qualifies(const Table* table, RecordFilter filter) const;
+
+    // Walks over one numeric key of the selected tag.
+    void startKeyWalk(const Table* table, Walk& walk, double key) const;
+    // Walks over the whole selected order from its first record.
+    void startOrderWalk(const Table* table, Walk& walk) const;
+    // Moves one record on in the walk's way (seek-next of the key or skip).
+    void advance(const Table* table, Walk& walk) const;
+    // Back to the walk's tag and record when something else moved the table.
+    void resume(const Table* table, const Walk& walk) const;
+    // Passes over records that do not qualify (from where the walk stands);
+    // True on a qualifying one.
+    bool skipToQualifying(const Table* table, Walk& walk, RecordFilter filter) const;
+    // Selects the tag, seeks the key and passes over records that do not
+    // qualify; True when positioned on a qualifying record of the key.
+    bool seekQualifying(const Table* table, const QString& tagName, double key, RecordFilter filter) const;
+
+    // Moves off the current record so that the engine writes it.
+    void writeRecord(const Table* table) const;
+    // A blank record to fill; appendRecord sets its data set and adds it.
+    void beginAppend(const Table* table) const;
+    void appendRecord(const Table* table) const;
+    // The number for a new record: the first time one more than the number
+    // of the last qualifying record in the tag's order (counting only the
+    // loader's data set when byDataSet and the table has a DSID field), then
+    // one more than the number handed out before. Moves the table's cursor.
+    qint32 nextRecordNumber(Table* table, FIELD4* numberField, const QString& tagName, bool byDataSet) const;
+
+    // Raises the engine's error when a move or write gave one.
+    int checkMove(int result, const Table* table, const QString& what) const;
+
+    // Field readers. Null handles (optional fields the table lacks) give the
+    // default without touching the engine.
+    static qint32 readLong(FIELD4* field, qint32 absent = 0);
+    static bool readLogical(FIELD4* field);
+    static QString readText(FIELD4* field);
+    static QString readTrimmed(FIELD4* field);
+    static QString readMemo(FIELD4* field);
+    static QString readMemoTrimmed(FIELD4* field);
+    // Trimmed; a blank value is the empty date.
+    static QString readDate(FIELD4* field);
+
+    // Field writers for the current record.
+    void assignLong(const Table* table, FIELD4* field, qint32 value) const;
+    void assignText(const Table* table, FIELD4* field, const QString& text) const;
+    // "T" or "F".
+    void assignLogical(const Table* table, FIELD4* field, bool value) const;
+    // One surety character; "." is stored as a blank.
+    void assignSurety(const Table* table, FIELD4* field, QChar code) const;
+
+    CArboDB* m_db = nullptr;
+    qint32 m_dataSet = 0;
+
+  private:
+    std::vector<std::unique_ptr<Table>> m_tables;
+};

@@ -1,0 +1,289 @@
+#include "LoaderFixture.h"
+
+#include "loaders/CArboEventLoader.h"
+#include "projectdb/Arbo_Utilities.h"
+#include "projectdb/CArboTagTypes.h"
+#include "values/CArboDate.h"
+
+namespace
+{
+
+// Person 1: a birth (event 1), a row whose event is deleted (4), a deleted
+// row (3), a marriage with person 2 (2) and a witness row (3).
+// Person 2: the marriage and event 6, whose first row is deleted.
+// Person 3: a census (3), a birth not marked primary (8), a primary birth
+// without sort date (9); event 7 is of another data set.
+// Person 4: three residences with sentences, two of them excluded.
+const char* kEvents = R"(
+[$]
+Sex=M
+Sex=F
+Sex=M
+Sex=F
+[g]
+RecNo=1 | EType=Birth | Per1=1 | EDate=1850-03-12 | SrtDate=1850-03-12 | ENSure=3 | EDSure=2 | EFSure=- | EFoot=Born at home  | Per1Show=T
+RecNo=2 | EType=Marriage | Per1=1 | Per2=2 | SrtDate=1875
+RecNo=3 | EType=Census | Per1=3 | PlaceNum=4
+deleted | RecNo=4 | EType=Death | Per1=1
+deleted | RecNo=6 | EType=Note | Per1=2
+RecNo=6 | EType=Occupation | Per1=2
+{other} | RecNo=7 | EType=Birth | Per1=3
+RecNo=8 | EType=Birth | Per1=3 | SrtDate=1840
+RecNo=9 | EType=Birth | Per1=3
+RecNo=10 | EType=Residence | Per1=4
+RecNo=11 | EType=Residence | Per1=4
+RecNo=12 | EType=Residence | Per1=4
+[e]
+EPer=1 | GNum=1 | Primary=T | Role=00001
+EPer=1 | GNum=4 | Primary=T
+deleted | EPer=1 | GNum=3
+EPer=1 | GNum=2 | Primary=T
+EPer=2 | GNum=2 | Primary=T | Role=Bride
+EPer=1 | GNum=3 | Role=Witness
+EPer=3 | GNum=3 | Primary=T
+EPer=2 | GNum=6 | Primary=T
+EPer=9 | GNum=2 | {other}
+EPer=3 | GNum=8
+EPer=3 | GNum=9 | Primary=T
+EPer=4 | GNum=10 | WSentence=[L=ENGLISH]-text
+EPer=4 | GNum=11 | WSentence=[L=ENGLISH]--text
+EPer=4 | GNum=12 | WSentence=[L=ENGLISH]text
+)";
+
+struct Step {
+    qint32 event;
+    bool witness;
+    bool operator==(const Step&) const = default;
+};
+
+std::vector<Step> walk(CArboEventLoader& events, qint32 person, const std::function<void()>& between = {})
+{
+    std::vector<Step> steps;
+    events.GoToTop(QStringLiteral("EvByPer"), person);
+    while (events.GetNextEvent()) {
+        steps.push_back({events.GNum, events.Witness});
+        if (between)
+            between();
+    }
+    return steps;
+}
+
+} // namespace
+
+class CArboEventLoaderTest : public LoaderFixture
+{
+  protected:
+    void SetUp() override
+    {
+        db = openProject(QString::fromLatin1(kEvents));
+        events.OpenTable(*db);
+        tagTypes.LoadTags(*db, nullptr, QString());
+    }
+
+    std::unique_ptr<CArboDB> db;
+    CArboEventLoader events;
+    CArboTagTypes tagTypes;
+};
+
+TEST_P(CArboEventLoaderTest, WalkByPersonPassesOverDeletedRowsAndRowsWithoutLiveEvent)
+{
+    const std::vector<Step> expected{{1, false}, {2, false}, {3, true}};
+    EXPECT_EQ(walk(events, 1), expected);
+    EXPECT_FALSE(events.GetNextEvent());
+
+    // The row's fields and its event's.
+    events.GoToTop(QStringLiteral("EvByPer"), 1);
+    ASSERT_TRUE(events.GetNextEvent());
+    EXPECT_EQ(events.EPer, 1);
+    EXPECT_EQ(events.Role, "00001");
+    EXPECT_TRUE(events.Primary);
+    EXPECT_EQ(events.EType, ProjectBuilder::Birth);
+    EXPECT_EQ(events.EDate, "118500312030000000000");
+    EXPECT_EQ(events.EFoot, "Born at home");
+    EXPECT_TRUE(events.Per1Show);
+    EXPECT_EQ(events.GRecNo, 1);
+    EXPECT_EQ(events.DSID, current() ? 1 : 0);
+    EXPECT_EQ(events.ERecNo, 1);
+
+    // An event whose first row is deleted: its live duplicate.
+    events.GoToTop(QStringLiteral("EvByPer"), 2);
+    EXPECT_EQ(walk(events, 2), (std::vector<Step>{{2, false}, {6, false}}));
+    EXPECT_EQ(events.EType, ProjectBuilder::Occupation);
+
+    // A person without rows.
+    EXPECT_TRUE(walk(events, 77).empty());
+}
+
+TEST_P(CArboEventLoaderTest, WalkKeepsItsPlaceAcrossLookupsBetweenSteps)
+{
+    const std::vector<Step> expected = walk(events, 1);
+    EXPECT_EQ(walk(events, 1,
+                   [&] {
+                       EXPECT_EQ(events.GetRole(2, 2), "Bride");
+                       events.GetBirthSortDate(3, tagTypes);
+                       events.SetPrimary(3, 3, true);
+                   }),
+              expected);
+}
+
+TEST_P(CArboEventLoaderTest, BlankDatesAreTheEmptyDateAndLoadEventKeepsToTheDataSet)
+{
+    ASSERT_TRUE(events.LoadEvent(3));
+    EXPECT_EQ(events.EDate, CArboDate::EmptyDate);
+    EXPECT_EQ(events.SrtDate, CArboDate::EmptyDate);
+    EXPECT_EQ(events.PlaceNum, 4);
+    EXPECT_FALSE(events.LoadEvent(7)); // another data set (deleted in older projects)
+    EXPECT_FALSE(events.LoadEvent(4)); // deleted
+    EXPECT_EQ(events.PlaceNum, 4);     // a failed load changes nothing
+
+    events.GoToTopByEvent(6);
+    ASSERT_TRUE(events.GetNextEventRecord());
+    EXPECT_EQ(events.EType, ProjectBuilder::Occupation);
+    EXPECT_FALSE(events.GetNextEventRecord());
+}
+
+TEST_P(CArboEventLoaderTest, PrimaryEventSearches)
+{
+    // The birth whose row is not marked Primary is passed over.
+    ASSERT_TRUE(events.FindPrimaryEvent(3, tagTypes, 4));
+    EXPECT_EQ(events.GNum, 9);
+    EXPECT_EQ(events.EPer, 3);
+    EXPECT_EQ(events.GetBirthSortDate(1, tagTypes), "118500312030000000000");
+    EXPECT_EQ(events.GetBirthSortDate(3, tagTypes), "");
+    EXPECT_EQ(events.GetBirthSortDate(2, tagTypes), "");
+    EXPECT_FALSE(events.FindPrimaryEvent(2, tagTypes, 4));
+
+    EXPECT_TRUE(events.FindMarriage(2, 1, tagTypes));
+    EXPECT_EQ(events.GNum, 2);
+    EXPECT_FALSE(events.FindMarriage(2, 3, tagTypes));
+    EXPECT_TRUE(events.FindEventOfType(3, -1, ProjectBuilder::Birth, false));
+    EXPECT_EQ(events.GNum, 8);
+    EXPECT_TRUE(events.IsPrimary(3, 9));
+    EXPECT_FALSE(events.IsPrimary(3, 8));
+}
+
+TEST_P(CArboEventLoaderTest, ParticipantsOfAnEvent)
+{
+    EXPECT_EQ(events.GetRole(2, 2), "Bride");
+    EXPECT_EQ(events.GetRole(2, 3), "");
+    EXPECT_TRUE(events.HasWitness(3, 1));
+    EXPECT_FALSE(events.HasWitness(3, 2));
+    const CSetLong persons = events.GetWitnessPersons(3);
+    ASSERT_EQ(persons.Count(), 2);
+    EXPECT_EQ(persons.Item(0), 1);
+    EXPECT_EQ(persons.Item(1), 3);
+    EXPECT_EQ(events.WitnessCount(3), 3); // the deleted row too
+    EXPECT_EQ(events.WitnessCount(2), 3);
+
+    // A deleted row loads by its record number; the event stays.
+    events.LoadEvent(1);
+    ASSERT_TRUE(events.LoadWitnessByRecNum(3));
+    EXPECT_EQ(events.GNum, 3);
+    EXPECT_EQ(events.EType, ProjectBuilder::Birth);
+    EXPECT_FALSE(events.LoadWitnessByRecNum(0));
+    EXPECT_FALSE(events.LoadWitnessByRecNum(1000));
+}
+
+TEST_P(CArboEventLoaderTest, SetPrimaryWritesTheRowAndNothingElse)
+{
+    const QStringList before = readTable(QStringLiteral("e"), {"EPer", "GNum", "Primary"});
+    events.SetPrimary(3, 3, false);
+    events.SetPrimary(2, 1, true); // no row: nothing
+    db->CloseAllTables();
+    QStringList expected = before;
+    expected[6] = QStringLiteral("0|3|3|0");
+    EXPECT_EQ(readTable(QStringLiteral("e"), {"EPer", "GNum", "Primary"}), expected);
+}
+
+TEST_P(CArboEventLoaderTest, SuretyCodeReadAndWritten)
+{
+    ASSERT_TRUE(events.LoadEvent(1));
+    EXPECT_EQ(events.SuretyString(), "3 2 -");
+    ASSERT_TRUE(events.LoadEvent(2));
+    EXPECT_EQ(events.SuretyString(), "     ");
+
+    events.SetSurety(1, QStringLiteral("3.2.1"));
+    events.SetSurety(2, QStringLiteral("....."));
+    events.SetSurety(4, QStringLiteral("11111")); // deleted: nothing
+    try {
+        events.SetSurety(3, QStringLiteral("12"));
+        ADD_FAILURE() << "a short code was written";
+    } catch (const ArbouError& e) {
+        EXPECT_EQ(e.source(), "[CArboEventLoader.SetSurety]");
+    }
+    ASSERT_TRUE(events.LoadEvent(1));
+    EXPECT_EQ(events.SuretyString(), "3 2 1");
+    db->CloseAllTables();
+    const QStringList rows =
+        readTable(QStringLiteral("g"), {"RecNo", "ENSure", "ESSure", "EDSure", "EPSure", "EFSure"});
+    EXPECT_EQ(rows.at(0), "0|1|3||2||1");
+    EXPECT_EQ(rows.at(1), "0|2|||||");
+    EXPECT_EQ(rows.at(2), "0|3|||||");
+    EXPECT_EQ(rows.at(3), "1|4|||||");
+}
+
+TEST_P(CArboEventLoaderTest, ExcludedWitnessesFollowTheExclusionMode)
+{
+    const qint16 mode = Arbo_Utilities::ExclusionMode;
+    EXPECT_FALSE(events.SkipExcludedWitnesses());
+    EXPECT_EQ(walk(events, 4).size(), 3u);
+
+    Arbo_Utilities::ExclusionMode = 0;
+    events.setSkipExcludedWitnesses(true);
+    Arbo_Utilities::ExclusionMode = mode; // the marker was fixed when set
+    EXPECT_EQ(walk(events, 4), (std::vector<Step>{{12, false}}));
+
+    Arbo_Utilities::ExclusionMode = 4;
+    events.setSkipExcludedWitnesses(true);
+    Arbo_Utilities::ExclusionMode = mode;
+    EXPECT_EQ(walk(events, 4), (std::vector<Step>{{10, false}, {12, false}}));
+}
+
+TEST_P(CArboEventLoaderTest, DeleteEventMarksTheDataSetsRowsOnCurrentProjects)
+{
+    if (!current()) {
+        try {
+            events.DeleteEvent(2);
+            ADD_FAILURE() << "an older project was changed";
+        } catch (const ArbouError& e) {
+            EXPECT_EQ(e.source(), "[CArboEventLoader.DeleteEvent]");
+            EXPECT_EQ(e.description(), "Wrong dataset version: " + db->VersionString);
+        }
+        db->CloseAllTables();
+        for (const QString& row : readTable(QStringLiteral("g"), {"RecNo"}))
+            EXPECT_TRUE(row != "1|2") << "event 2 was deleted";
+        return;
+    }
+    EXPECT_EQ(events.DeleteEvent(2), 2);
+    EXPECT_FALSE(events.LoadEvent(2));
+    EXPECT_TRUE(walk(events, 2) == (std::vector<Step>{{6, false}}));
+    db->CloseAllTables();
+    QStringList participants;
+    for (const QString& row : readTable(QStringLiteral("e"), {"EPer", "GNum", "DSID"}))
+        if (row.section(QLatin1Char('|'), 2, 2) == "2")
+            participants << row;
+    EXPECT_EQ(participants, (QStringList{"1|1|2|1", "1|2|2|1", "0|9|2|2"}));
+    EXPECT_EQ(readTable(QStringLiteral("g"), {"RecNo"}).at(1), "1|2");
+}
+
+LOADER_VERSIONS(CArboEventLoaderTest);
+
+// Participant rows in their stored sequence (a field of current projects).
+class CArboEventLoaderSequenceTest : public ProjectFixture
+{
+};
+
+TEST_F(CArboEventLoaderSequenceTest, WitnessRecordsComeInSequenceOrder)
+{
+    auto db = open(QStringLiteral("version: 8.0\n[$]\nSex=M\n[g]\nEType=Census | Per1=1\n[e]\n"
+                                  "EPer=1 | GNum=1 | Sequence=3\nEPer=2 | GNum=1 | Sequence=1\n"
+                                  "deleted | EPer=3 | GNum=1 | Sequence=0\nEPer=4 | GNum=1 | Sequence=2\n"));
+    db->DSID = 1;
+    CArboEventLoader events;
+    events.OpenTable(*db);
+    const CSetLongSequence records = events.GetWitnessRecords(1);
+    ASSERT_EQ(records.Count(), 3);
+    EXPECT_EQ(records.Item(0), 2);
+    EXPECT_EQ(records.Item(1), 4);
+    EXPECT_EQ(records.Item(2), 1);
+}
