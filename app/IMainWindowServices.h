@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <memory>
+
 class CArboDB;
+class CLogFile;
 class IUserQuestions;
 class QWidget;
 
@@ -39,6 +42,23 @@ class IMainWindowServices
 
     // Recomputes which options can be used.
     virtual void RefreshOptions() = 0;
+
+    // The log steps every run takes (ToolLogLayout). BeginLog creates the
+    // run's log under the Logs folder and writes its header with the tool's
+    // title; a log that cannot be created raises. EndLog writes the finish
+    // time and the elapsed time. ShowLog writes the summary (and, when the run
+    // requested changes under Log Only, the note that none were made),
+    // closes the file and shows it.
+    virtual std::unique_ptr<CLogFile> BeginLog(const QString& functionName) = 0;
+    virtual void EndLog(CLogFile& log) = 0;
+    virtual void ShowLog(CLogFile& log, bool changesRequested) = 0;
+    // Deletes the project's name index so that Arbo rebuilds it; a file that
+    // cannot be deleted raises.
+    virtual void DeleteNameIndex() = 0;
+
+    // An option control of the tool panels by its name ("cmbAMNStyle",
+    // "chkSurToSuf(0)"); null when there is none.
+    virtual QWidget* OptionControl(const QString& name) = 0;
 
     // The questions a tool asks; the window that owns its boxes.
     virtual IUserQuestions& Questions() = 0;
