@@ -18,6 +18,7 @@
 #include "loaders/CArboEventLoader.h"
 #include "loaders/CArboPersonLoader.h"
 #include "platform/xbase/CodeBase.h"
+#include "platform/xbase/XbApi.h"
 #include "projectdb/CArboDB.h"
 #include "projectdb/ProjectDbHooks.h"
 #include "tests/support/ProjectBuilder.h"

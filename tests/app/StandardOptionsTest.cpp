@@ -8,6 +8,8 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 namespace
@@ -59,8 +61,8 @@ TEST_F(StandardOptionsTest, DataFilesStartInTheFolderOfTheLastOneChosen)
     EXPECT_EQ(window->ChooseDataFile(2), QString());
     EXPECT_EQ(window->ChooseDataFile(1), QString());
     EXPECT_EQ(dialogs, (QStringList{QStringLiteral("Data file?||Text (*.txt)"),
-                                    QStringLiteral("Data file?|/data/in/|Text (*.txt);;Comma-Separated (*.csv)"),
-                                    QStringLiteral("Data file?|/data/in/|Comma-Separated (*.csv)")}));
+                                    QStringLiteral("Data file?|/data/in|Text (*.txt);;Comma-Separated (*.csv)"),
+                                    QStringLiteral("Data file?|/data/in|Comma-Separated (*.csv)")}));
 }
 
 TEST_F(StandardOptionsTest, OptionTextsForTheLogs)

@@ -103,15 +103,19 @@ TEST_F(ToolRunTest, ARunWritesTheLogOfTheLayoutAndShowsIt)
         bool sawDisabled = false;
         registerTestTool(&sawDisabled);
         const std::shared_ptr<CFactory> before = CFactory::Current();
-        window->Frames->RunButton(kFrame)->setEnabled(true);
+        const QStringList earlier = logs();
+        window->ShowToolFrame(kFrame);
+        ASSERT_TRUE(window->Frames->RunButton(kFrame)->isEnabled());
         window->Frames->RunButton(kFrame)->click();
 
         EXPECT_TRUE(sawDisabled);
         EXPECT_TRUE(window->isEnabled());
         EXPECT_NE(CFactory::Current(), before);
-        const QStringList written = logs();
-        ASSERT_FALSE(written.isEmpty());
-        const QString text = read(written.last());
+        QStringList written = logs();
+        for (const QString& old : earlier)
+            written.removeOne(old);
+        ASSERT_EQ(written.size(), 1);
+        const QString text = read(written.first());
         EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
         QStringList lines = text.split(QStringLiteral("\r\n"));
         lines.removeLast();
