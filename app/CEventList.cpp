@@ -10,12 +10,12 @@
 #include <QListWidget>
 
 const QStringList CEventList::DefaultTags = {
-    QStringLiteral("Name-Var"),   QStringLiteral("Birth"),      QStringLiteral("Baptism"),
-    QStringLiteral("Adoption"),   QStringLiteral("Education"),  QStringLiteral("Graduation"),
-    QStringLiteral("Milit-Beg"),  QStringLiteral("Milit-End"),  QStringLiteral("Occupation"),
-    QStringLiteral("Marriage"),   QStringLiteral("Name-Marr"),  QStringLiteral("Divorce"),
-    QStringLiteral("Census"),     QStringLiteral("Residence"),  QStringLiteral("Will"),
-    QStringLiteral("Death"),      QStringLiteral("Burial"),     QStringLiteral("Note")};
+    QStringLiteral("Name-Var"),  QStringLiteral("Birth"),     QStringLiteral("Baptism"),
+    QStringLiteral("Adoption"),  QStringLiteral("Education"), QStringLiteral("Graduation"),
+    QStringLiteral("Milit-Beg"), QStringLiteral("Milit-End"), QStringLiteral("Occupation"),
+    QStringLiteral("Marriage"),  QStringLiteral("Name-Marr"), QStringLiteral("Divorce"),
+    QStringLiteral("Census"),    QStringLiteral("Residence"), QStringLiteral("Will"),
+    QStringLiteral("Death"),     QStringLiteral("Burial"),    QStringLiteral("Note")};
 
 void CEventList::SetListBox(QListWidget* list)
 {
@@ -60,8 +60,7 @@ void CEventList::LoadTagOrder(const QString& keyPath, const QString& name)
     const QString key = keyPath + QLatin1Char('\\') + name;
     const qint32 count = Preferences::QueryUserValue(key, QStringLiteral("Count")).toInt();
     for (qint32 i = 0; i < count; ++i) {
-        const QString value =
-            Preferences::QueryUserValue(key, QString::asprintf("%03d", i)).toString();
+        const QString value = Preferences::QueryUserValue(key, QString::asprintf("%03d", i)).toString();
         if (value.isEmpty())
             break;
         const QStringList pieces = value.split(QLatin1Char('|'));

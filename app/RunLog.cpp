@@ -39,10 +39,11 @@ void WriteHeader(CLogFile& log, const Header& header)
     log.LineOut(ProgramVersion::Copyright());
     log.NewLine();
     log.LineOut(QStringLiteral("Function=") + header.FunctionName);
-    log.LineOut(QStringLiteral("Project=") + header.ProjectPrefix + QStringLiteral(" (") + header.ProjectFolder +
-                header.ProjectPrefix + QLatin1Char(')'));
+    log.LineOut(QStringLiteral("Project=") + header.ProjectPrefix + QStringLiteral(" (") +
+                header.ProjectFolder + header.ProjectPrefix + QLatin1Char(')'));
     log.LineOut(QStringLiteral("Dataset=") + header.DatasetName);
-    log.LineOut(QStringLiteral("Log Only=") + (header.LogOnly ? QStringLiteral("True") : QStringLiteral("False")));
+    log.LineOut(QStringLiteral("Log Only=") +
+                (header.LogOnly ? QStringLiteral("True") : QStringLiteral("False")));
 }
 
 void WriteStarted(CLogFile& log, const QDateTime& start)
@@ -72,7 +73,8 @@ QString ElapsedTime(const QDateTime& start, const QDateTime& end)
 QString LargeLogQuestion(qint64 size)
 {
     const auto kilobytes = qint64(std::nearbyint(double(size) / 1024.0));
-    return QStringLiteral("The log file is quite large (") + VbFormat::Format(kilobytes, QStringLiteral("#,##0")) +
+    return QStringLiteral("The log file is quite large (") +
+           VbFormat::Format(kilobytes, QStringLiteral("#,##0")) +
            QStringLiteral("k).\r\n\r\nOpen it anyway?");
 }
 

@@ -12,7 +12,8 @@ namespace RunLog
 
 // Logs larger than this ask before they are shown.
 inline constexpr qint64 LargestShownLog = 256000;
-inline const QString LogOnlyNote = QStringLiteral("No changes were made because the Log Only option is selected.");
+inline const QString LogOnlyNote =
+    QStringLiteral("No changes were made because the Log Only option is selected.");
 
 // The log of a run started at start: the folder, the time as
 // "yyyymmdd-hhmmss" and ".log". When a log of that name exists already (an

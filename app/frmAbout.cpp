@@ -52,8 +52,8 @@ frmAbout::frmAbout(QWidget* parent)
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
 
-    lblDisclaimer = new QLabel(QStringLiteral("Always make a backup of your project before using this program."),
-                               this);
+    lblDisclaimer =
+        new QLabel(QStringLiteral("Always make a backup of your project before using this program."), this);
     lblDisclaimer->setFont(sized(base, 12, true));
     lblDisclaimer->setStyleSheet(QStringLiteral("color: #ff0000;"));
     lblDisclaimer->setAlignment(Qt::AlignCenter);
@@ -109,7 +109,8 @@ QString frmAbout::VersionSentence(const QString& low, const QString& high)
 
 QString frmAbout::VersionLabel(qint32 major, qint32 minor, qint32 revision)
 {
-    QString label = QStringLiteral("Version ") + QString::number(major) + QLatin1Char('.') + QString::number(minor);
+    QString label =
+        QStringLiteral("Version ") + QString::number(major) + QLatin1Char('.') + QString::number(minor);
     if (revision != 0)
         label += QStringLiteral(" Build ") + QString::asprintf("%02d", revision);
     return label;
@@ -123,7 +124,8 @@ void frmAbout::SetArboVersionRange(const QStringList& versions)
 void frmAbout::Form_Load()
 {
     setWindowTitle(QStringLiteral("About ") + Module1::ProgramTitle());
-    lblVersion->setText(VersionLabel(ProgramVersion::Major(), ProgramVersion::Minor(), ProgramVersion::Revision()));
+    lblVersion->setText(
+        VersionLabel(ProgramVersion::Major(), ProgramVersion::Minor(), ProgramVersion::Revision()));
     lblTitle->setText(QStringLiteral("Pellmoor's ") + Module1::ProgramTitle());
     const QString gap = QStringLiteral("\n\n");
     lblDescription->setText(

@@ -2,13 +2,13 @@
 
 #include "app/CEventList.h"
 #include "app/MainHelpers.h"
-#include "app/frmAbout.h"
-#include "app/ProjectVersionRange.h"
 #include "app/Module1Help.h"
 #include "app/Module1Main.h"
 #include "app/OptionRules.h"
+#include "app/ProjectVersionRange.h"
 #include "app/ToolFrames.h"
 #include "app/UserFolders.h"
+#include "app/frmAbout.h"
 #include "core/ArbouError.h"
 #include "core/FileFunctions.h"
 #include "core/FileSystem.h"
@@ -35,7 +35,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QPushButton>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -43,6 +42,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -388,12 +388,7 @@ void frmMain::mnuFileList_Click(int index)
             LoadRecentFiles();
         }
     } catch (const ArbouError& error) {
-        QtUserQuestions().ShowMessage(this, QStringLiteral("Database not opened: \r\n") + error.description(),
-                                      Module1::ProgramTitle());
-        if (ProjectIsOpen())
-            QtUserQuestions().ShowMessage(this,
-                                          ProjectDB->ProjectPrefix() + QStringLiteral(" is still open."),
-                                          Module1::ProgramTitle());
+        reportOpenFailure(error.description());
     }
 }
 

@@ -26,8 +26,8 @@ void frmMain::chkLogOnly_Click()
 
 void frmMain::EditFlagFilter()
 {
-    if (frmArboFlagValue::EditFilter(*FlagFilter, FlagFieldLabels, FlagFieldNames, FlagFieldValues, FlagFieldCount,
-                                     this))
+    if (frmArboFlagValue::EditFilter(*FlagFilter, FlagFieldLabels, FlagFieldNames, FlagFieldValues,
+                                     FlagFieldCount, this))
         Frames->txtFlagFilter->setText(FlagFilter->GetDescription(FlagFieldNames, FlagFieldLabels));
 }
 
@@ -47,7 +47,8 @@ QString frmMain::ChooseDataFile(qint16 kind)
     default:
         break;
     }
-    const QString folder = m_lastDataFile.isEmpty() ? QString() : Module1::Strings().GetFolder(m_lastDataFile);
+    const QString folder =
+        m_lastDataFile.isEmpty() ? QString() : Module1::Strings().GetFolder(m_lastDataFile);
     const QString chosen = OpenFileDialog(this, QStringLiteral("Data file?"), folder, filter);
     if (!chosen.isEmpty())
         m_lastDataFile = chosen;

@@ -4,8 +4,8 @@
 
 #include "app/CEventList.h"
 #include "app/Module1Help.h"
-#include "app/ProjectVersionRange.h"
 #include "app/ProgramVersion.h"
+#include "app/ProjectVersionRange.h"
 #include "app/ToolFrames.h"
 #include "core/ArbouError.h"
 #include "core/ProgramFolders.h"
@@ -33,8 +33,8 @@
 namespace
 {
 
-const QString kSurnameFieldPath =
-    SettingsRegistryLayout::AddMarriedNamesFolder + QLatin1Char('\\') + SettingsRegistryLayout::SurnameFieldValue;
+const QString kSurnameFieldPath = SettingsRegistryLayout::AddMarriedNamesFolder + QLatin1Char('\\') +
+                                  SettingsRegistryLayout::SurnameFieldValue;
 
 QString projectOptionsPrefix(const CArboDB& db)
 {
@@ -285,8 +285,8 @@ void frmMain::loadProjectLists()
 void frmMain::GetSupportedVersionRange(QString& low, QString& high) const
 {
     ProjectVersionRange::Read(ProgramFolders::DataFolder() + QLatin1Char('/') + ProjectVersionRange::FileName,
-                              ProgramVersion::Major(), ProgramVersion::Minor(), ProgramVersion::Revision(), low,
-                              high);
+                              ProgramVersion::Major(), ProgramVersion::Minor(), ProgramVersion::Revision(),
+                              low, high);
 }
 
 qint16 frmMain::CheckProjectVersion() const

@@ -83,8 +83,8 @@ void frmMain::ShowLog(CLogFile& log, bool changesRequested)
 
 void frmMain::DeleteNameIndex()
 {
-    const QString path =
-        Module1::FileSystem().ResolvePath(ProjectDB->ProjectFolder() + ProjectDB->ProjectPrefix() + QStringLiteral("n.cdx"));
+    const QString path = Module1::FileSystem().ResolvePath(
+        ProjectDB->ProjectFolder() + ProjectDB->ProjectPrefix() + QStringLiteral("n.cdx"));
     if (Module1::FileSystem().FileExists(path))
         Module1::FileSystem().DeleteFile(path, false);
 }

@@ -65,9 +65,10 @@ Projects& projects()
             text += QStringLiteral("Sex=%1 | PBirth=1850\n").arg(i % 2 ? QLatin1Char('M') : QLatin1Char('F'));
         text += QStringLiteral("[n]\n");
         for (qint32 i = 1; i <= made.persons; ++i)
-            text += QStringLiteral("NPer=%1 | AlType=Name-Std | Primary=T | Given=Given%1 | Surname=SURNAME%2\n")
-                        .arg(i)
-                        .arg(i % 997);
+            text +=
+                QStringLiteral("NPer=%1 | AlType=Name-Std | Primary=T | Given=Given%1 | Surname=SURNAME%2\n")
+                    .arg(i)
+                    .arg(i % 997);
         text += QStringLiteral("[g]\n");
         for (qint32 i = 1; i <= made.persons; ++i)
             text += QStringLiteral("EType=Birth | Per1=%1 | SrtDate=1850 | EDate=1850\n").arg(i);
@@ -134,9 +135,9 @@ std::vector<FIELD4*> fieldsOf(DATA4* data, std::initializer_list<const char*> na
 qint64 walkNames(CArboDB& db)
 {
     DATA4* n = db.GetTable(QStringLiteral("n"));
-    const std::vector<FIELD4*> fields = fieldsOf(n, {"NPER", "ALTYPE", "PRIMARY", "NDATE", "SRTDATE", "SURID",
-                                                     "GIVID", "STYLEID", "SRNAMESORT", "GVNAMESORT",
-                                                     "SRNAMEDISP", "NNOTE"});
+    const std::vector<FIELD4*> fields =
+        fieldsOf(n, {"NPER", "ALTYPE", "PRIMARY", "NDATE", "SRTDATE", "SURID", "GIVID", "STYLEID",
+                     "SRNAMESORT", "GVNAMESORT", "SRNAMEDISP", "NNOTE"});
     FIELD4* dsid = d4field(n, "DSID");
     qint64 rows = 0;
     for (int rc = d4top(n); rc == 0; rc = d4skip(n, 1)) {
@@ -161,9 +162,9 @@ void EngineWalk(benchmark::State& state)
     DATA4* e = db->GetTable(QStringLiteral("e"));
     DATA4* g = db->GetTable(QStringLiteral("g"));
     const std::vector<FIELD4*> personFields =
-        fieldsOf(person, {"PER_NO", "REF_ID", "FATHER", "MOTHER", "LAST_EDIT", "REFERENCE", "SPOULAST", "SCBUFF",
-                          "PBIRTH", "PDEATH", "SEX", "LIVING", "BIRTHORDER", "MULTIBIRTH", "ADOPTED", "ANCE_INT",
-                          "DESC_INT"});
+        fieldsOf(person, {"PER_NO", "REF_ID", "FATHER", "MOTHER", "LAST_EDIT", "REFERENCE", "SPOULAST",
+                          "SCBUFF", "PBIRTH", "PDEATH", "SEX", "LIVING", "BIRTHORDER", "MULTIBIRTH",
+                          "ADOPTED", "ANCE_INT", "DESC_INT"});
     FIELD4* personDsid = d4field(person, "DSID");
     FIELD4* gnum = d4field(e, "GNUM");
     const std::vector<FIELD4*> eFields = fieldsOf(e, {"EPER", "GNUM", "WSENTENCE", "PRIMARY", "ROLE"});

@@ -60,9 +60,10 @@ TEST_F(StandardOptionsTest, DataFilesStartInTheFolderOfTheLastOneChosen)
     EXPECT_EQ(window->ChooseDataFile(0), QStringLiteral("/data/in/people.txt"));
     EXPECT_EQ(window->ChooseDataFile(2), QString());
     EXPECT_EQ(window->ChooseDataFile(1), QString());
-    EXPECT_EQ(dialogs, (QStringList{QStringLiteral("Data file?||Text (*.txt)"),
-                                    QStringLiteral("Data file?|/data/in|Text (*.txt);;Comma-Separated (*.csv)"),
-                                    QStringLiteral("Data file?|/data/in|Comma-Separated (*.csv)")}));
+    EXPECT_EQ(dialogs,
+              (QStringList{QStringLiteral("Data file?||Text (*.txt)"),
+                           QStringLiteral("Data file?|/data/in|Text (*.txt);;Comma-Separated (*.csv)"),
+                           QStringLiteral("Data file?|/data/in|Comma-Separated (*.csv)")}));
 }
 
 TEST_F(StandardOptionsTest, OptionTextsForTheLogs)
@@ -94,7 +95,8 @@ TEST(AboutBoxTest, VersionSentenceAndLabel)
         {"004.000.000", "009.999.999", "versions 4.0 to 9.999.999"},
     };
     for (const auto& r : ranges)
-        EXPECT_EQ(frmAbout::VersionSentence(QLatin1String(r.low), QLatin1String(r.high)), QLatin1String(r.sentence));
+        EXPECT_EQ(frmAbout::VersionSentence(QLatin1String(r.low), QLatin1String(r.high)),
+                  QLatin1String(r.sentence));
     EXPECT_EQ(frmAbout::VersionLabel(7, 5, 0), QStringLiteral("Version 7.5"));
     EXPECT_EQ(frmAbout::VersionLabel(7, 5, 7), QStringLiteral("Version 7.5 Build 07"));
 }

@@ -144,7 +144,9 @@ TEST_F(ToolRunTest, ARunWritesTheLogOfTheLayoutAndShowsIt)
             expected << QString() << QRegularExpression::escape(RunLog::LogOnlyNote);
         ASSERT_EQ(lines.size(), expected.size()) << qPrintable(text);
         for (qsizetype i = 0; i < lines.size(); ++i)
-            EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(expected[i])).match(lines[i]).hasMatch())
+            EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(expected[i]))
+                            .match(lines[i])
+                            .hasMatch())
                 << i << ": " << qPrintable(lines[i]);
 
         // The log window shows the file.
@@ -204,12 +206,9 @@ TEST(RunLogTest, ElapsedTimeInSecondsThenInClockMinutes)
         QTime from, to;
         const char* text;
     } cases[] = {
-        {QTime(10, 0, 0), QTime(10, 0, 0), "0 seconds"},
-        {QTime(10, 0, 0), QTime(10, 2, 59), "179 seconds"},
-        {QTime(10, 0, 0), QTime(10, 3, 0), "3 minutes"},
-        {QTime(10, 0, 59), QTime(10, 3, 59), "3 minutes"},
-        {QTime(10, 0, 50), QTime(10, 4, 10), "4 minutes"},
-        {QTime(10, 0, 5), QTime(10, 3, 55), "3 minutes"},
+        {QTime(10, 0, 0), QTime(10, 0, 0), "0 seconds"},   {QTime(10, 0, 0), QTime(10, 2, 59), "179 seconds"},
+        {QTime(10, 0, 0), QTime(10, 3, 0), "3 minutes"},   {QTime(10, 0, 59), QTime(10, 3, 59), "3 minutes"},
+        {QTime(10, 0, 50), QTime(10, 4, 10), "4 minutes"}, {QTime(10, 0, 5), QTime(10, 3, 55), "3 minutes"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RunLog::ElapsedTime(QDateTime(day, c.from), QDateTime(day, c.to)), QLatin1String(c.text))
