@@ -1,35 +1,61 @@
-// The log steps every tool run takes.
+// Running a tool: the dispatcher behind the run buttons and the log steps
+// every run takes.
 #include "app/frmMain.h"
 
+#include "app/RunLog.h"
 #include "app/ToolFrames.h"
+#include "app/ToolRegistry.h"
 #include "core/ArbouError.h"
+#include "core/FileFunctions.h"
+#include "core/FileSystem.h"
+#include "core/Module1.h"
 #include "projectdb/CArboDB.h"
 #include "settings/CLogFile.h"
+#include "settings/windows/IUserQuestions.h"
 #include "settings/windows/Log.h"
 #include "settings/windows/Module1Boxes.h"
+
+void frmMain::cmds_Click(int index)
+{
+    // No control of the window takes input while the tool runs; its own
+    // dialogs do.
+    setEnabled(false);
+    try {
+        if (const ToolRegistry::Runner runner = ToolRegistry::Find(index))
+            runner(*this);
+        RenewFactory();
+    } catch (const ArbouError& error) {
+        // The factory of the failed run stays for the next one.
+        setEnabled(true);
+        Module1::ShowErrorMessage(error, 0, this);
+        return;
+    }
+    setEnabled(true);
+}
 
 std::unique_ptr<CLogFile> frmMain::BeginLog(const QString& functionName)
 {
     const QDateTime start = QDateTime::currentDateTime();
     auto log = std::make_unique<CLogFile>();
-    log->OpenOutput(LogsFolder + QLatin1Char('/') + start.toString(QStringLiteral("yyyyMMdd-HHmmss")) +
-                    QStringLiteral(".log"));
-    log->LineOut(QStringLiteral("Function=") + functionName);
-    log->LineOut(QStringLiteral("Log Only=") + (LogOnly ? QStringLiteral("True") : QStringLiteral("False")));
-    log->NewLine();
+    log->OpenOutput(RunLog::FileName(LogsFolder, start));
+    RunLog::Header header;
+    header.FunctionName = functionName;
+    header.ProjectPrefix = ProjectDB->ProjectPrefix();
+    header.ProjectFolder = ProjectDB->ProjectFolder();
+    header.DatasetName = DatasetName;
+    header.LogOnly = LogOnly;
+    RunLog::WriteHeader(*log, header);
+    // To the second, so that the elapsed time is the exact difference.
     RunStartTime = start.addMSecs(-start.time().msec());
+    RunLog::WriteStarted(*log, RunStartTime);
     return log;
 }
 
 void frmMain::EndLog(CLogFile& log)
 {
-    const QDateTime end = QDateTime::currentDateTime();
-    const qint64 seconds = RunStartTime.secsTo(end);
-    log.NewLine();
-    log.LineOut(QStringLiteral("Finished at ") + end.toString(QStringLiteral("HH:mm:ss")));
-    log.LineOut(QStringLiteral("Elapsed Time=") +
-                (seconds < 180 ? QString::number(seconds) + QStringLiteral(" seconds")
-                               : QString::number(seconds / 60) + QStringLiteral(" minutes")));
+    QDateTime end = QDateTime::currentDateTime();
+    end = end.addMSecs(-end.time().msec());
+    RunLog::WriteFooter(log, RunStartTime, end);
 }
 
 void frmMain::ShowLog(CLogFile& log, bool changesRequested)
@@ -37,12 +63,30 @@ void frmMain::ShowLog(CLogFile& log, bool changesRequested)
     log.Summary(3);
     if (changesRequested && LogOnly) {
         log.NewLine();
-        log.LineOut(QStringLiteral("No changes were made because the Log Only option is selected."));
+        log.LineOut(RunLog::LogOnlyNote);
     }
     log.CloseFile();
-    Log& window = Log::Instance();
-    window.LoadFile(log.Path(), 1);
-    window.show();
+    const QString path = log.Path();
+    const qint64 size = FileFunctions::FileSize(path);
+    bool fits = size <= RunLog::LargestShownLog;
+    if (!fits)
+        fits = Questions().AskYesNo(this, RunLog::LargeLogQuestion(size), QStringLiteral("Open Log File")) ==
+               IUserQuestions::Yes;
+    if (size > 0 && fits) {
+        Log& window = Log::Instance();
+        window.LoadFile(path, 1);
+        window.show();
+    } else if (size > RunLog::LargestShownLog) {
+        Questions().ShowMessage(this, RunLog::TooLargeMessage(path), Module1::ProgramTitle());
+    }
+}
+
+void frmMain::DeleteNameIndex()
+{
+    const QString path = Module1::FileSystem().ResolvePath(
+        ProjectDB->ProjectFolder() + ProjectDB->ProjectPrefix() + QStringLiteral("n.cdx"));
+    if (Module1::FileSystem().FileExists(path))
+        Module1::FileSystem().DeleteFile(path, false);
 }
 
 QWidget* frmMain::OptionControl(const QString& name)

@@ -56,6 +56,9 @@ class IMainWindowServices
     virtual std::unique_ptr<CLogFile> BeginLog(const QString& functionName) = 0;
     virtual void EndLog(CLogFile& log) = 0;
     virtual void ShowLog(CLogFile& log, bool changesRequested) = 0;
+    // Deletes the project's name index so that Arbo rebuilds it; a file that
+    // cannot be deleted raises.
+    virtual void DeleteNameIndex() = 0;
 
     // An option control of the tool panels by its name ("cmbAMNStyle",
     // "chkSurToSuf(0)"); null when there is none.

@@ -79,6 +79,7 @@ class FakeWindow : public IMainWindowServices
         if (file.open(QIODevice::ReadOnly))
             logText = QString::fromLatin1(file.readAll());
     }
+    void DeleteNameIndex() override {}
     QWidget* OptionControl(const QString&) override { return nullptr; }
     void ShowError(const ArbouError& error) override
     {
