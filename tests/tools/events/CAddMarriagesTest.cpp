@@ -7,6 +7,7 @@
 
 #include <QDirIterator>
 #include <QMap>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,24 @@ TEST_F(CAddMarriagesTest, RealRunAddsOneMarriagePerUnmarriedCoupleAndChangesOnly
         EXPECT_TRUE(file.startsWith("Sampleg.", Qt::CaseInsensitive) ||
                     file.startsWith("Samplee.", Qt::CaseInsensitive))
             << file.toStdString();
+
+    // An independent reader sees the same new rows.
+    QProcess reader;
+    reader.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import dbf,sys\n"
+             "g=dbf.Table(sys.argv[1]+'/Sampleg.dbf'); g.open()\n"
+             "e=dbf.Table(sys.argv[1]+'/Samplee.dbf'); e.open()\n"
+             "print(';'.join('%d,%d,%s' % (r.per1, r.per2, r.srtdate.strip()) for r in g if r.recno > 15))\n"
+             "print(';'.join('%d,%d,%s' % (r.eper, r.gnum, r.role.strip()) for r in e if r.gnum > 15))"),
+         w.folder()});
+    ASSERT_TRUE(reader.waitForFinished(20000));
+    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(reader.readAllStandardOutput()),
+              "1,2,118280211000000000000;5,6,118520520000000000000\n"
+              "1,16,00001;2,16,00001;5,17,00001;6,17,00001\n");
 
     // A second run finds every couple married.
     w.questions.answers = {IUserQuestions::OK};
