@@ -9,6 +9,7 @@
 #include "core/FileSystem.h"
 #include "core/Module1.h"
 #include "core/ProgramFolders.h"
+#include "platform/image/CImageUtility.h"
 #include "projectdb/Arbo_Utilities.h"
 #include "projectdb/dialogs/ProjectDbDialogs.h"
 #include "settings/Preferences.h"
@@ -17,6 +18,7 @@
 #include "settings/windows/UtilityWidgets.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 
 namespace Module1
@@ -36,6 +38,7 @@ StartUpHooks defaultHooks()
         QMessageBox::warning(nullptr, title, text);
     };
     hooks.SelfTest = [] { return Arbo_Utilities::WindowsScriptWorks(); };
+    hooks.ShowModal = [](QDialog& dialog) { dialog.exec(); };
     return hooks;
 }
 
@@ -74,9 +77,10 @@ bool CheckWindowsScript()
 std::unique_ptr<frmMain> StartUp(const QStringList& arguments)
 {
     // The program-wide objects every subsystem reaches, made before anything
-    // uses them. (The image helper joins them once it exists.)
+    // uses them.
     Module1::FileSystem();
     Module1::Strings();
+    Module1::ImageUtility();
 
     IsBeta = ReadBetaFlag();
     if (!CheckWindowsScript())
@@ -99,6 +103,7 @@ std::unique_ptr<frmMain> StartUp(const QStringList& arguments)
     auto window = std::make_unique<frmMain>(arguments);
     window->Form_Load();
     window->show();
+    Module1::ShowSettingsFileWarning(window->Questions(), window.get());
     return window;
 }
 

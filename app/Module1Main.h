@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class QDialog;
 class frmMain;
 
 // The start-up of the main program and the program-wide values it sets.
@@ -28,6 +29,8 @@ struct StartUpHooks {
     std::function<void(const QString& title, const QString& text)> Warning;
     // The regular-expression self-test.
     std::function<bool()> SelfTest;
+    // Shows one of the main window's own modal dialogs (the About box).
+    std::function<void(QDialog& dialog)> ShowModal;
 };
 StartUpHooks& Hooks();
 // Puts the program's own hooks back.
@@ -45,7 +48,8 @@ bool CheckWindowsScript();
 // The whole start-up up to the shown main window: the program-wide objects,
 // the beta flag, the self-test, the exclusion mode, the capitalization
 // tables, the dialogs behind the lower layers' hooks, then the main window
-// loaded and shown. Null when the start-up ended the program (the self-test
+// loaded and shown, the settings-file warning when a settings file cannot be
+// read. Null when the start-up ended the program (the self-test
 // failed, or an exception table overflowed, which is shown first).
 std::unique_ptr<frmMain> StartUp(const QStringList& arguments);
 

@@ -3,6 +3,7 @@
 #include "app/FramePanel.h"
 #include "core/ArbouError.h"
 #include "core/Utility.h"
+#include "settings/windows/OptionBinding.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -176,14 +177,18 @@ void ToolFrames::buildStandardOptions(QWidget* parent)
     frmLog = new QGroupBox(QStringLiteral("Standard Options"), parent);
     frmLog->setObjectName(QStringLiteral("frmLog"));
     auto* row = new QHBoxLayout(frmLog);
-    chkLogOnly = new QCheckBox(QStringLiteral("&Log Only"), frmLog);
+    chkLogOnly = new QCheckBox(QStringLiteral("Log &Only (database will not be updated)"), frmLog);
     chkLogOnly->setObjectName(QStringLiteral("chkLogOnly"));
     chkLogOnly->setChecked(true);
+    // Every start is in Log Only mode; each project keeps its own choice.
+    chkLogOnly->setProperty(Preferences::DataFieldProperty, QStringLiteral("r:<file>\\Logging\\Log Only"));
     cmdSetFlagFilter = new QPushButton(QStringLiteral("Set Flag Filter..."), frmLog);
     cmdSetFlagFilter->setObjectName(QStringLiteral("cmdSetFlagFilter"));
     txtFlagFilter = new QLineEdit(QStringLiteral("<No Filter>"), frmLog);
     txtFlagFilter->setObjectName(QStringLiteral("txtFlagFilter"));
     txtFlagFilter->setReadOnly(true);
+    txtFlagFilter->setFrame(false);
+    txtFlagFilter->setStyleSheet(QStringLiteral("background: palette(button);"));
     row->addWidget(chkLogOnly);
     row->addWidget(cmdSetFlagFilter);
     row->addWidget(txtFlagFilter, 1);

@@ -1,6 +1,8 @@
 #include "app/FramePanel.h"
 #include "app/ToolFrames.h"
 
+#include "settings/windows/OptionBinding.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -25,6 +27,8 @@ void ToolFrames::buildFramesFrom25(QWidget* parent)
     {
         FramePanel p = panel(26);
         p.Combo(s("cmbAddMarriageTag"), s("Choose a marriage event type:"));
+        p.Check(s("chkPromptOnAddMarriage"), s("Prompt before adding marriage"))
+            ->setProperty(Preferences::DataFieldProperty, s("r:<file>\\Add Marriages\\Prompt Before"));
         p.RunButton(26, s("Add Marriages"), false);
         p.Finish();
     }

@@ -1,16 +1,20 @@
 #include "app/frmMain.h"
 
+#include "app/CEventList.h"
 #include "app/MainHelpers.h"
 #include "app/Module1Help.h"
 #include "app/Module1Main.h"
 #include "app/OptionRules.h"
+#include "app/ProjectVersionRange.h"
 #include "app/ToolFrames.h"
 #include "app/UserFolders.h"
+#include "app/frmAbout.h"
 #include "core/ArbouError.h"
 #include "core/FileFunctions.h"
 #include "core/FileSystem.h"
 #include "core/Module1.h"
 #include "core/ProgramFolders.h"
+#include "loaders/CFactory.h"
 #include "projectdb/CArboCrossIndex.h"
 #include "projectdb/CArboDB.h"
 #include "projectdb/CArboFlagFilter.h"
@@ -20,7 +24,9 @@
 #include "settings/SettingsRegistryLayout.h"
 #include "settings/windows/CSizeAndPosition.h"
 #include "settings/windows/Module1Boxes.h"
+#include "app/ToolRegistry.h"
 #include "settings/windows/OptionBinding.h"
+#include "tools/events/CAddMarriages.h"
 #include "settings/windows/QtUserQuestions.h"
 #include "settings/windows/UtilityWidgets.h"
 #include "values/CArboDate.h"
@@ -38,6 +44,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -68,6 +75,16 @@ frmMain::frmMain(const QStringList& arguments, QWidget* parent)
     buildMenus();
     buildBody();
     m_rules = std::make_unique<OptionRules>(*Frames, *this, picNoDatabase, itmTest, itmInspectSoundex);
+    OpenFileDialog = [](QWidget* owner, const QString& title, const QString& folder, const QString& filter) {
+        return QFileDialog::getOpenFileName(owner, title, folder, filter);
+    };
+    for (int i = 0; i <= 48; ++i) {
+        if (QPushButton* run = Frames->RunButton(i))
+            connect(run, &QPushButton::clicked, this, [this, i] { cmds_Click(i); });
+    }
+    ToolRegistry::Register(CAddMarriages::kFrame, &CAddMarriages::RunFromPanel);
+    connect(Frames->chkLogOnly, &QCheckBox::stateChanged, this, [this] { chkLogOnly_Click(); });
+    connect(Frames->cmdSetFlagFilter, &QPushButton::clicked, this, [this] { EditFlagFilter(); });
     // Key preview: the window sees every key before the focused control.
     qApp->installEventFilter(this);
 }
@@ -116,8 +133,11 @@ void frmMain::buildMenus()
     });
 
     mnuDebug = menuBar()->addMenu(QStringLiteral("&Debug Functions"));
-    itmTest = mnuDebug->addAction(QStringLiteral("Test"));
+    // The developers' menu: hidden in the delivered program, whose users
+    // need none of its commands.
+    itmTest = mnuDebug->addAction(QStringLiteral("Current Test Function"));
     itmInspectSoundex = mnuDebug->addAction(QStringLiteral("Inspect Soundex"));
+    itmShowDNATests = mnuDebug->addAction(QStringLiteral("Show DNA Test Results"));
 
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     itmContents = mnuHelp->addAction(QStringLiteral("&Contents"), this,
@@ -148,7 +168,7 @@ void frmMain::Form_Load()
     }
     picSplitter->raise();
 
-    ProjectDB = std::make_unique<CArboDB>();
+    ProjectDB = std::make_shared<CArboDB>();
     FlagFilter = std::make_unique<CArboFlagFilter>();
     DateParser = std::make_unique<CDateParser>();
 
@@ -257,6 +277,9 @@ void frmMain::Form_Unload()
         UnloadProject();
         ProjectDB->CloseProject();
     }
+    // The shared loaders go while the database and the program's other
+    // objects still exist.
+    CFactory::Release();
     ProjectDB.reset();
 }
 
@@ -368,12 +391,7 @@ void frmMain::mnuFileList_Click(int index)
             LoadRecentFiles();
         }
     } catch (const ArbouError& error) {
-        QtUserQuestions().ShowMessage(this, QStringLiteral("Database not opened: \r\n") + error.description(),
-                                      Module1::ProgramTitle());
-        if (ProjectIsOpen())
-            QtUserQuestions().ShowMessage(this,
-                                          ProjectDB->ProjectPrefix() + QStringLiteral(" is still open."),
-                                          Module1::ProgramTitle());
+        reportOpenFailure(error.description());
     }
 }
 
@@ -383,63 +401,6 @@ void frmMain::mnuFile_Click()
 }
 
 // --- Project ------------------------------------------------------------------
-
-bool frmMain::LoadProject(const QString& path)
-{
-    // The first steps of opening a project: the project's own load (version
-    // range, data set, options and lists) completes it.
-    ProjectLoading = true;
-    if (ProjectIsOpen())
-        UnloadProject();
-    ProjectDB->SetProjectFile(path);
-    QString name = ProjectDB->ProjectPrefix().trimmed();
-    while (name.endsWith(QLatin1Char('_')))
-        name.chop(1);
-    setWindowTitle(Module1::ProgramTitle() + QStringLiteral(" - ") + name);
-    const bool opened = ProjectDB->OpenProject();
-    if (opened)
-        m_stylesNeedLoading = true;
-    ProjectLoading = false;
-    EnableControls();
-    SetStatusText(QString());
-    return opened;
-}
-
-void frmMain::UnloadProject()
-{
-    if (ProjectIsOpen()) {
-        CrossIndex.reset();
-        ProjectDB->CloseProject();
-        setWindowTitle(Module1::ProgramTitle());
-        LoadStyleCombos(false);
-    }
-    EnableControls();
-}
-
-void frmMain::itmOpenDatabase_Click()
-{
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Choose Arbo Project:"),
-                                                      RFiles ? RFiles->LastFolder() : QString(),
-                                                      QStringLiteral("Arbo Project (*.PJC *.pjc)"));
-    if (path.isEmpty())
-        return;
-    try {
-        if (LoadProject(path) && RFiles)
-            RFiles->SelectFile(path);
-    } catch (const ArbouError& error) {
-        QtUserQuestions().ShowMessage(this, QStringLiteral("Database not opened: \r\n") + error.description(),
-                                      Module1::ProgramTitle());
-        if (ProjectIsOpen())
-            QtUserQuestions().ShowMessage(this,
-                                          ProjectDB->ProjectPrefix() + QStringLiteral(" is still open."),
-                                          Module1::ProgramTitle());
-    }
-}
-
-void frmMain::ShowAboutBox()
-{
-    // The About box comes with the Help menu's own window.
-}
 
 // --- Keyboard and events ------------------------------------------------------
 
@@ -511,6 +472,11 @@ IUserQuestions& frmMain::Questions()
     return *m_questions;
 }
 
+void frmMain::setQuestions(std::unique_ptr<IUserQuestions> questions)
+{
+    m_questions = std::move(questions);
+}
+
 void frmMain::ShowProgress(qint32 maximum)
 {
     pb->setRange(0, maximum);
@@ -537,13 +503,6 @@ void frmMain::EnableControls()
 void frmMain::EnableFindReplaceOptions()
 {
     // The Find and Replace option boxes come with that tool's panel.
-}
-
-void frmMain::LoadStyleCombos(bool load)
-{
-    // The style lists are filled by the style tools; until then they stay as
-    // they are and are read again on the next demand.
-    m_stylesNeedLoading = !load || !ProjectIsOpen();
 }
 
 bool frmMain::FindReplaceField(const QString&, bool&, QString&, QString&) const

@@ -1,13 +1,16 @@
 #pragma once
 
-#include "app/IMainWindowServices.h"
+#include "tools/common/IMainWindowServices.h"
 #include "app/IOptionRuleData.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,9 +19,12 @@ class CArboDB;
 class CArboFlagFilter;
 class CArboTagTypes;
 class CDateParser;
+class CEventList;
+class CLogFile;
 class CRecentFiles;
 class OptionRules;
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -52,13 +58,27 @@ class frmMain : public QMainWindow, public IOptionRuleData, public IMainWindowSe
     void Form_Unload();
 
     // --- Members -----------------------------------------------------------
-    std::unique_ptr<CArboDB> ProjectDB;
+    // Shared with the factory of shared loaders, which holds it for a run.
+    std::shared_ptr<CArboDB> ProjectDB;
     std::unique_ptr<CArboFlagFilter> FlagFilter;
     std::unique_ptr<CDateParser> DateParser;
     std::unique_ptr<CRecentFiles> RFiles;
     // Set while a project is open (by the project load).
     std::unique_ptr<CArboCrossIndex> CrossIndex;
-    std::unique_ptr<CArboTagTypes> TagTypes;
+    std::shared_ptr<CArboTagTypes> TagTypes;
+    // One tag-type set per language of LanguagesInUse, keyed by the language.
+    QHash<QString, std::shared_ptr<CArboTagTypes>> TagTypesByLanguage;
+    // The "ENGLISH" set; the data set's tag types (no language) when no
+    // sentence carries ENGLISH.
+    std::shared_ptr<CArboTagTypes> DefaultTagTypes;
+    std::unique_ptr<CEventList> EventList;
+    // The person table's one-character custom flag fields, in parallel.
+    QStringList FlagFieldLabels;
+    QStringList FlagFieldNames;
+    QStringList FlagFieldValues;
+    qint16 FlagFieldCount = 0;
+    // The start of the last run that began a log.
+    QDateTime RunStartTime;
     bool LogOnly = true;
     bool InIDE = false;
     QString BirthAbbrev;
@@ -103,6 +123,7 @@ class frmMain : public QMainWindow, public IOptionRuleData, public IMainWindowSe
     QMenu* mnuDebug = nullptr;
     QAction* itmTest = nullptr;
     QAction* itmInspectSoundex = nullptr;
+    QAction* itmShowDNATests = nullptr;
     QMenu* mnuHelp = nullptr;
     QAction* itmContents = nullptr;
     QAction* itmCurrentWindow = nullptr;
@@ -120,12 +141,42 @@ class frmMain : public QMainWindow, public IOptionRuleData, public IMainWindowSe
     void mnuFileList_Click(int index);
     void mnuFile_Click();
 
-    // --- Project (opening and closing are completed by the project load) ---
-    // Opens the project file; True when it is open and loaded.
+    // --- Project ---------------------------------------------------------------
+    // Opens the project file; True when it is open and loaded. A failure of
+    // the last steps (the lists of the frames) raises to the caller, the
+    // project staying open.
     virtual bool LoadProject(const QString& path);
-    // Saves the project's settings and closes it.
+    // Saves the project's settings (only those loaded for it) and closes it.
     virtual void UnloadProject();
     void itmOpenDatabase_Click();
+    // 0 older than the supported range, 1 inside, 2 newer.
+    qint16 CheckProjectVersion() const;
+    void GetSupportedVersionRange(QString& low, QString& high) const;
+    // A new process-wide factory bound to ProjectDB.
+    void RenewFactory();
+    // The advice of the unsupported-version message.
+    static QString UnsupportedVersionText(const QString& versionInput, qint16 check);
+
+    // The file dialogs of the window (project, data files): the chosen path,
+    // "" when cancelled. Tests replace it.
+    std::function<QString(QWidget* owner, const QString& title, const QString& folder, const QString& filter)>
+        OpenFileDialog;
+
+    // --- Running tools ---------------------------------------------------------
+    // The dispatcher behind every run button.
+    void cmds_Click(int index);
+    std::unique_ptr<CLogFile> BeginLog(const QString& functionName) override;
+    void EndLog(CLogFile& log) override;
+    void ShowLog(CLogFile& log, bool changesRequested) override;
+    void DeleteNameIndex() override;
+
+    // --- Standard options and option helpers --------------------------------
+    void chkLogOnly_Click();
+    void EditFlagFilter();
+    // kind 0 text files, 1 comma-separated files, 2 both. "" when cancelled.
+    QString ChooseDataFile(qint16 kind);
+    static QString CaptionText(const QWidget* control);
+    static QString CheckBoxText(const QCheckBox* box);
 
     // --- Tree and layout ---------------------------------------------------
     void BuildToolTree();
@@ -155,6 +206,11 @@ class frmMain : public QMainWindow, public IOptionRuleData, public IMainWindowSe
     // The tag-type lists of the option frames, filled in their order when a
     // project opens, with the configured name tags selected.
     void FillTagTypeLists();
+    // Empties the list and fills it with the styles of the group ("N" name
+    // styles, "P" place styles) of the current data set and data set 0, in
+    // record order, behind the "<Choose ... Style>" entry. An error is shown
+    // and ends the fill; the entries read so far stay.
+    void FillStyleCombo(QComboBox* combo, const QString& group);
     // The current tool's help page, "toc.htm" when there is none.
     QString CurrentHelpPage() const;
 
@@ -170,6 +226,7 @@ class frmMain : public QMainWindow, public IOptionRuleData, public IMainWindowSe
 
     // --- IMainWindowServices -----------------------------------------------
     CArboDB& Project() override;
+    CArboTagTypes& ProjectTagTypes() override { return *TagTypes; }
     qint32 DataSetID() const override { return CurrentDSID; }
     bool IsLogOnly() const override { return LogOnly; }
     QString LogsFolderPath() const override { return LogsFolder; }
@@ -181,8 +238,12 @@ class frmMain : public QMainWindow, public IOptionRuleData, public IMainWindowSe
     void SetProgress(qint32 value) override;
     void HideProgress() override;
     void RefreshOptions() override { EnableControls(); }
+    QWidget* OptionControl(const QString& name) override;
+    void ShowError(const ArbouError& error) override;
     IUserQuestions& Questions() override;
     QWidget* Owner() override { return this; }
+    // Replaces the questions the window asks (tests answer them).
+    void setQuestions(std::unique_ptr<IUserQuestions> questions);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -200,10 +261,21 @@ class frmMain : public QMainWindow, public IOptionRuleData, public IMainWindowSe
     void splitterMouse(QEvent* event);
     bool handleKey(QObject* watched, QEvent* event);
     void tbToolBar_ButtonClick(const QString& key);
+    bool loadProjectSteps(const QString& path);
+    void loadProjectOptions();
+    void loadProjectLists();
+    void reportOpenFailure(const QString& description);
 
     QStringList m_arguments;
     QWidget* m_body = nullptr;
     std::unique_ptr<OptionRules> m_rules;
     std::unique_ptr<IUserQuestions> m_questions;
+    // A style-list fill is under way (the lists' own handlers call back).
+    bool m_loadingStyles = false;
     bool m_unloaded = false;
+    // The prefix whose options the controls hold; "" when they hold no
+    // project's options (only these are saved when the project closes).
+    QString m_optionsLoadedFor;
+    bool m_tagOrderLoaded = false;
+    QString m_lastDataFile;
 };

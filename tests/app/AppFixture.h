@@ -2,7 +2,9 @@
 
 #include "app/Module1Main.h"
 #include "app/frmMain.h"
+#include "projectdb/ProjectDbHooks.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -26,11 +28,19 @@ class AppFixture : public ::testing::Test
         Module1::Hooks().Warning = [this](const QString& title, const QString& text) {
             shown << QStringLiteral("box:") + title + QStringLiteral("|") + text;
         };
+        Module1::Hooks().ShowModal = [this](QDialog& dialog) {
+            shown << QStringLiteral("modal:") + dialog.windowTitle();
+        };
+        ProjectDbHooks::AskDataSet() = [this](const QList<Arbo_Utilities::DataSetChoice>&) {
+            ++dataSetQuestions;
+            return dataSetAnswer;
+        };
     }
 
     void TearDown() override
     {
         Module1::ResetHooks();
+        ProjectDbHooks::Reset();
         qputenv("HOME", m_oldHome);
     }
 
@@ -39,6 +49,10 @@ class AppFixture : public ::testing::Test
 
     // What the start-up showed, in order ("page:..." and "box:title|text").
     QStringList shown;
+    // The data set the user picks when a project has two or more (-1
+    // cancels), and how often the user was asked.
+    qint32 dataSetAnswer = 1;
+    int dataSetQuestions = 0;
 
   private:
     QTemporaryDir m_dir;

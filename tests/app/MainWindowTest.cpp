@@ -61,7 +61,8 @@ TEST_F(MainWindowTest, StartUpShowsTheWindowWithNothingOpen)
 {
     std::unique_ptr<frmMain> window = Module1::StartUp({QStringLiteral("arbou")});
     ASSERT_TRUE(window);
-    EXPECT_TRUE(shown.isEmpty()) << qPrintable(shown.join('\n'));
+    // The About box is the one window shown at every start.
+    EXPECT_EQ(shown, QStringList{QStringLiteral("modal:About Arbo Utility")});
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Arbo Utility"));
     EXPECT_EQ(window->CurrentTool, -1);

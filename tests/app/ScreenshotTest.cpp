@@ -100,6 +100,9 @@ class ScreenshotTest : public AppFixture
             shoot(*window, path(QString()), QStringLiteral("arbou-report") + suffix + ".png");
             expectCaptionsFit(*window, 30);
             EXPECT_TRUE(window->Frames->frmReportOptions->isVisible());
+            window->tv_NodeClick(window->Node(QStringLiteral("addmarriages")));
+            shoot(*window, path(QString()), QStringLiteral("arbou-marriages") + suffix + ".png");
+            expectCaptionsFit(*window, 26);
         }
         QApplication::setFont(saved);
     }

@@ -2,7 +2,12 @@
 
 #include <QString>
 
+#include <memory>
+
+class ArbouError;
 class CArboDB;
+class CArboTagTypes;
+class CLogFile;
 class IUserQuestions;
 class QWidget;
 
@@ -16,6 +21,8 @@ class IMainWindowServices
     virtual ~IMainWindowServices() = default;
 
     virtual CArboDB& Project() = 0;
+    // The data set's tag types, loaded without roles when the project opened.
+    virtual CArboTagTypes& ProjectTagTypes() = 0;
     // The data set chosen when the project opened (0 when it has none).
     virtual qint32 DataSetID() const = 0;
     // Log Only as it stands: read and log, write nothing.
@@ -39,6 +46,26 @@ class IMainWindowServices
 
     // Recomputes which options can be used.
     virtual void RefreshOptions() = 0;
+
+    // The log steps every run takes (ToolLogLayout). BeginLog creates the
+    // run's log under the Logs folder and writes its header with the tool's
+    // title; a log that cannot be created raises. EndLog writes the finish
+    // time and the elapsed time. ShowLog writes the summary (and, when the run
+    // requested changes under Log Only, the note that none were made),
+    // closes the file and shows it.
+    virtual std::unique_ptr<CLogFile> BeginLog(const QString& functionName) = 0;
+    virtual void EndLog(CLogFile& log) = 0;
+    virtual void ShowLog(CLogFile& log, bool changesRequested) = 0;
+    // Deletes the project's name index so that Arbo rebuilds it; a file that
+    // cannot be deleted raises.
+    virtual void DeleteNameIndex() = 0;
+
+    // An option control of the tool panels by its name ("cmbAMNStyle",
+    // "chkSurToSuf(0)"); null when there is none.
+    virtual QWidget* OptionControl(const QString& name) = 0;
+
+    // Shows an error in the program's error box (Module1::ShowErrorMessage).
+    virtual void ShowError(const ArbouError& error) = 0;
 
     // The questions a tool asks; the window that owns its boxes.
     virtual IUserQuestions& Questions() = 0;

@@ -1,0 +1,250 @@
+// bench-deps: app fixture_builder
+//
+// Opening a project in the main window (the whole load: version range, data
+// set, cross index, per-project options, tag types per language, the sort-
+// date list and the lists of the option frames) for the sample project and
+// for a generated project of ARBOU_BENCH_PERSONS persons (default 20000),
+// each with a name, a birth event and its participant row; then walking
+// every person, name and event of the large project through the loaders
+// against the same walk done with the engine alone (the baseline).
+//
+// Figures that matter: OpenLarge / OpenSample (target at most 2) and
+// LoaderWalk / EngineWalk (target at most 3). Names have no loader of their
+// own yet, so both walks read them with the engine.
+//
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise; the
+// settings and user folders go to a temporary folder.
+#include "app/frmMain.h"
+#include "loaders/CArboEventLoader.h"
+#include "loaders/CArboPersonLoader.h"
+#include "platform/xbase/CodeBase.h"
+#include "platform/xbase/XbApi.h"
+#include "projectdb/CArboDB.h"
+#include "projectdb/ProjectDbHooks.h"
+#include "tests/support/ProjectBuilder.h"
+#include "tests/support/ProjectDescription.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+struct Projects {
+    QTemporaryDir dir;
+    QString sample;
+    QString large;
+    qint32 persons = 0;
+};
+
+Projects& projects()
+{
+    static Projects p = [] {
+        Projects made;
+        qputenv("HOME", made.dir.filePath(QStringLiteral("home")).toUtf8());
+        qputenv("ARBOU_REGISTRY_DIR", made.dir.filePath(QStringLiteral("registry")).toUtf8());
+        QDir().mkpath(made.dir.filePath(QStringLiteral("home")));
+
+        const QString sampleText =
+            QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../examples/sample.txt"));
+        const ProjectDescription sample = ProjectDescription::parseFile(sampleText);
+        ProjectBuilder::build(sample, made.dir.filePath(QStringLiteral("sample")));
+        made.sample = ProjectBuilder::projectFile(sample, made.dir.filePath(QStringLiteral("sample")));
+
+        made.persons = qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
+        if (made.persons <= 0)
+            made.persons = 20000;
+        QString text = QStringLiteral("prefix: Large\nversion: 8.0\n[$]\n");
+        for (qint32 i = 1; i <= made.persons; ++i)
+            text += QStringLiteral("Sex=%1 | PBirth=1850\n").arg(i % 2 ? QLatin1Char('M') : QLatin1Char('F'));
+        text += QStringLiteral("[n]\n");
+        for (qint32 i = 1; i <= made.persons; ++i)
+            text +=
+                QStringLiteral("NPer=%1 | AlType=Name-Std | Primary=T | Given=Given%1 | Surname=SURNAME%2\n")
+                    .arg(i)
+                    .arg(i % 997);
+        text += QStringLiteral("[g]\n");
+        for (qint32 i = 1; i <= made.persons; ++i)
+            text += QStringLiteral("EType=Birth | Per1=%1 | SrtDate=1850 | EDate=1850\n").arg(i);
+        text += QStringLiteral("[e]\n");
+        for (qint32 i = 1; i <= made.persons; ++i)
+            text += QStringLiteral("EPer=%1 | GNum=%1 | Primary=T\n").arg(i);
+        const ProjectDescription large = ProjectDescription::parse(text);
+        ProjectBuilder::build(large, made.dir.filePath(QStringLiteral("large")));
+        made.large = ProjectBuilder::projectFile(large, made.dir.filePath(QStringLiteral("large")));
+        return made;
+    }();
+    return p;
+}
+
+frmMain& window()
+{
+    static std::unique_ptr<frmMain> w = [] {
+        auto made = std::make_unique<frmMain>(QStringList{QStringLiteral("arbou")});
+        made->Form_Load();
+        return made;
+    }();
+    return *w;
+}
+
+void open(benchmark::State& state, const QString& file)
+{
+    frmMain& w = window();
+    for (auto _ : state) {
+        if (!w.LoadProject(file))
+            state.SkipWithError("the project did not open");
+        w.UnloadProject();
+    }
+}
+
+void OpenSample(benchmark::State& state)
+{
+    open(state, projects().sample);
+}
+
+void OpenLarge(benchmark::State& state)
+{
+    open(state, projects().large);
+}
+
+std::unique_ptr<CArboDB> openDb()
+{
+    auto db = std::make_unique<CArboDB>();
+    db->SetProjectFile(projects().large);
+    if (!db->OpenProject())
+        std::abort();
+    db->DSID = 1;
+    return db;
+}
+
+std::vector<FIELD4*> fieldsOf(DATA4* data, std::initializer_list<const char*> names)
+{
+    std::vector<FIELD4*> fields;
+    for (const char* n : names)
+        fields.push_back(d4field(data, n));
+    return fields;
+}
+
+// Every live name row of the data set, each field read.
+qint64 walkNames(CArboDB& db)
+{
+    DATA4* n = db.GetTable(QStringLiteral("n"));
+    const std::vector<FIELD4*> fields =
+        fieldsOf(n, {"NPER", "ALTYPE", "PRIMARY", "NDATE", "SRTDATE", "SURID", "GIVID", "STYLEID",
+                     "SRNAMESORT", "GVNAMESORT", "SRNAMEDISP", "NNOTE"});
+    FIELD4* dsid = d4field(n, "DSID");
+    qint64 rows = 0;
+    for (int rc = d4top(n); rc == 0; rc = d4skip(n, 1)) {
+        if (d4deleted(n) || f4long(dsid) != 1)
+            continue;
+        for (FIELD4* f : fields)
+            if (f)
+                benchmark::DoNotOptimize(CodeBase::MemoString(f));
+        ++rows;
+    }
+    return rows;
+}
+
+void EngineWalk(benchmark::State& state)
+{
+    auto db = openDb();
+    db->OpenTable(QStringLiteral("$"), QStringLiteral("w"));
+    db->OpenTable(QStringLiteral("N"), QStringLiteral("n"));
+    db->OpenTable(QStringLiteral("E"), QStringLiteral("e"));
+    db->OpenTable(QStringLiteral("G"), QStringLiteral("g"));
+    DATA4* person = db->GetTable(QStringLiteral("w"));
+    DATA4* e = db->GetTable(QStringLiteral("e"));
+    DATA4* g = db->GetTable(QStringLiteral("g"));
+    const std::vector<FIELD4*> personFields =
+        fieldsOf(person, {"PER_NO", "REF_ID", "FATHER", "MOTHER", "LAST_EDIT", "REFERENCE", "SPOULAST",
+                          "SCBUFF", "PBIRTH", "PDEATH", "SEX", "LIVING", "BIRTHORDER", "MULTIBIRTH",
+                          "ADOPTED", "ANCE_INT", "DESC_INT"});
+    FIELD4* personDsid = d4field(person, "DSID");
+    FIELD4* gnum = d4field(e, "GNUM");
+    const std::vector<FIELD4*> eFields = fieldsOf(e, {"EPER", "GNUM", "WSENTENCE", "PRIMARY", "ROLE"});
+    const std::vector<FIELD4*> gFields = fieldsOf(g, {"ETYPE", "PER1", "PER2", "EDATE", "SRTDATE", "EFOOT"});
+    CArboDB::SelectTableTag(person, db->PersonTablePerNoIndex);
+    CArboDB::SelectTableTag(e, QStringLiteral("EvByPer"));
+    CArboDB::SelectTableTag(g, QStringLiteral("ByRecNo"));
+    qint64 rows = 0;
+    for (auto _ : state) {
+        for (int rc = d4top(person); rc == 0; rc = d4skip(person, 1)) {
+            if (d4deleted(person) || f4long(personDsid) != 1)
+                continue;
+            for (FIELD4* f : personFields)
+                benchmark::DoNotOptimize(CodeBase::FieldString(f));
+            ++rows;
+        }
+        rows += walkNames(*db);
+        for (qint32 p = 1; p <= projects().persons; ++p) {
+            for (int rc = d4seekDouble(e, p); rc == 0; rc = d4seekNextDouble(e, p)) {
+                if (d4deleted(e))
+                    continue;
+                for (FIELD4* f : eFields)
+                    benchmark::DoNotOptimize(CodeBase::MemoString(f));
+                const double event = double(f4long(gnum));
+                for (int grc = d4seekDouble(g, event); grc == 0; grc = d4seekNextDouble(g, event)) {
+                    if (d4deleted(g))
+                        continue;
+                    for (FIELD4* f : gFields)
+                        benchmark::DoNotOptimize(CodeBase::MemoString(f));
+                    break;
+                }
+                ++rows;
+            }
+        }
+    }
+    state.counters["rows"] = double(rows) / double(state.iterations());
+}
+
+void LoaderWalk(benchmark::State& state)
+{
+    auto db = openDb();
+    CArboPersonLoader persons;
+    persons.OpenTable(*db);
+    CArboEventLoader events;
+    events.OpenTable(*db);
+    db->OpenTable(QStringLiteral("N"), QStringLiteral("n"));
+    qint64 rows = 0;
+    for (auto _ : state) {
+        persons.GoToTop();
+        while (persons.GetNextPerson())
+            ++rows;
+        rows += walkNames(*db);
+        for (qint32 p = 1; p <= projects().persons; ++p) {
+            events.GoToTop(QStringLiteral("EvByPer"), p);
+            while (events.GetNextEvent())
+                ++rows;
+        }
+    }
+    state.counters["rows"] = double(rows) / double(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(OpenSample)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoaderWalk)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    projects();
+    // A project with two data sets opens on the first; nothing asks.
+    ProjectDbHooks::AskDataSet() = [](const QList<Arbo_Utilities::DataSetChoice>& sets) {
+        return sets.front().Number;
+    };
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

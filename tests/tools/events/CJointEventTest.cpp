@@ -1,0 +1,241 @@
+#include "tools/events/CJointEvent.h"
+
+#include "platform/xbase/CdxApi.h"
+#include "platform/xbase/CodeBase.h"
+#include "platform/xbase/XbFile.h"
+#include "tests/tools/events/FakeWindow.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct Row {
+    QMap<QString, QString> f;
+    bool deleted = false;
+};
+
+// Every row of a table in record order, its fields trimmed.
+std::vector<Row> rows(CArboDB& db, const QString& suffix)
+{
+    const QString alias = db.NewAlias();
+    db.OpenTable(suffix, alias);
+    DATA4* data = db.GetTable(alias);
+    d4tagSelect(data, nullptr);
+    std::vector<Row> out;
+    for (int rc = d4top(data); rc == 0 && !d4eof(data); rc = d4skip(data, 1)) {
+        Row row;
+        row.deleted = d4deleted(data);
+        for (int j = 1; j <= d4numFields(data); ++j) {
+            FIELD4* field = d4fieldJ(data, j);
+            row.f[CodeBase::FieldName(field).toUpper()] = CodeBase::MemoString(field).trimmed();
+        }
+        out.push_back(row);
+    }
+    db.CloseTable(alias);
+    return out;
+}
+
+const char* kPeople = R"(prefix: T
+dataset: 2 = Other
+[$]
+Per_No=1 | Sex=M
+Per_No=2 | Sex=F
+Per_No=3 | Sex=M
+Per_No=4 | Sex=F
+)";
+
+class CJointEventTest : public ::testing::Test
+{
+  protected:
+    FakeWindow w;
+    CJointEvent writer;
+
+    void open(const QString& records)
+    {
+        ASSERT_TRUE(w.open(QString::fromUtf8(kPeople) + records));
+        writer.OpenTables(w.Project(), nullptr, w.ProjectTagTypes());
+    }
+    qint32 marriage() { return tagNumber(QStringLiteral("Marriage")); }
+    qint32 tagNumber(const QString& name)
+    {
+        for (qint32 i = 0; i < w.ProjectTagTypes().ItemCount(); ++i) {
+            const qint32 n = w.ProjectTagTypes().TagNumberAt(i);
+            if (n > 0 && w.ProjectTagTypes().TagName(n).trimmed() == name)
+                return n;
+        }
+        return 0;
+    }
+};
+
+TEST_F(CJointEventTest, AddEventWritesTheEventItsParticipantsAndItsCitationNumbered)
+{
+    open(QStringLiteral("[g]\nRecNo=7 | EType=Birth | Per1=1 | DSID=2 | Ref_ID=40\n"
+                        "RecNo=3 | EType=Birth | Per1=2 | Ref_ID=5\n"));
+    writer.Reset();
+    writer.gEType = marriage();
+    writer.gPer1 = 1;
+    writer.gPer2 = 2;
+    writer.gSrtDate = QStringLiteral("100000000030000000000");
+    writer.ePrimary = true;
+    const qint32 persons[4] = {1, 0, 2, 3};
+    const QString roles[4] = {"00001", "xx", "00001", "00002"};
+    writer.AddEvent(4, persons, roles);
+    // The same writer counts on in memory; the second one has a source.
+    writer.Reset();
+    writer.gEType = marriage();
+    writer.gPer1 = 3;
+    writer.nMajSource = 9;
+    writer.sSubSource = QStringLiteral("p. 12");
+    writer.SDSure = QStringLiteral("2");
+    const qint32 one[1] = {3};
+    const QString principal[1] = {"00001"};
+    writer.AddEvent(1, one, principal);
+    w.Project().CloseAllTables();
+
+    EXPECT_EQ(writer.EventsAdded, 2);
+    EXPECT_EQ(writer.WitnessesAdded, 4);
+    EXPECT_EQ(writer.CitationsAdded, 1);
+
+    const auto g = rows(w.Project(), QStringLiteral("G"));
+    ASSERT_EQ(g.size(), 4u);
+    // Record numbers go on from the highest of the table, reference IDs from
+    // the highest of the data set.
+    EXPECT_EQ(g[2].f["RECNO"], "8");
+    EXPECT_EQ(g[2].f["REF_ID"], "6");
+    EXPECT_EQ(g[2].f["DSID"], "1");
+    EXPECT_EQ(g[2].f["PER1"], "1");
+    EXPECT_EQ(g[2].f["PER2"], "2");
+    EXPECT_EQ(g[2].f["PER1SHOW"], "T");
+    EXPECT_EQ(g[2].f["PLACENUM"], "1");
+    EXPECT_EQ(g[2].f["EDATE"], "100000000030000000000");
+    EXPECT_EQ(g[2].f["EDSURE"], "");
+    EXPECT_EQ(g[3].f["RECNO"], "9");
+    EXPECT_EQ(g[3].f["REF_ID"], "7");
+    EXPECT_EQ(g[3].f["EDSURE"], "2");
+
+    const auto e = rows(w.Project(), QStringLiteral("E"));
+    ASSERT_EQ(e.size(), 4u);
+    // The person 0 is skipped with its role; a participant who is not a
+    // principal is never primary.
+    EXPECT_EQ(e[0].f["EPER"] + e[0].f["ROLE"] + e[0].f["PRIMARY"] + e[0].f["GNUM"], "100001T8");
+    EXPECT_EQ(e[1].f["EPER"] + e[1].f["ROLE"] + e[1].f["PRIMARY"], "200001T");
+    EXPECT_EQ(e[2].f["EPER"] + e[2].f["ROLE"] + e[2].f["PRIMARY"], "300002F");
+    EXPECT_EQ(e[3].f["EPER"] + e[3].f["GNUM"], "39");
+
+    const auto s = rows(w.Project(), QStringLiteral("S"));
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].f["STYPE"], "E");
+    EXPECT_EQ(s[0].f["REFREC"], "9");
+    EXPECT_EQ(s[0].f["MAJSOURCE"], "9");
+    EXPECT_EQ(s[0].f["SUBSOURCE"], "p. 12");
+    EXPECT_EQ(s[0].f["SDSURE"], "2");
+    EXPECT_EQ(s[0].f["RECNO"], "1");
+}
+
+TEST_F(CJointEventTest, AddEventWithoutPrincipalsWritesNothing)
+{
+    open(QString());
+    writer.Reset();
+    const qint32 persons[1] = {3};
+    const QString roles[1] = {"00002"};
+    writer.AddEvent(1, persons, roles);
+    EXPECT_EQ(writer.EventsAdded + writer.WitnessesAdded + writer.CitationsAdded, 0);
+    w.Project().CloseAllTables();
+    EXPECT_TRUE(rows(w.Project(), QStringLiteral("G")).empty());
+}
+
+// A write the engine refuses raises, and the counts keep only what was
+// written: the event row went in, its participant did not.
+TEST_F(CJointEventTest, AnEngineWriteThatFailsRaisesAndIsNotCounted)
+{
+    open(QString());
+    writer.Reset();
+    writer.gEType = marriage();
+    writer.gPer1 = 1;
+    writer.gPer2 = 2;
+    const qint32 persons[2] = {1, 2};
+    const QString roles[2] = {"00001", "00001"};
+    XbFile::setWriteHook([](const QString& path, qint64, qint64) {
+        return !path.endsWith(QStringLiteral("e.dbf"), Qt::CaseInsensitive);
+    });
+    EXPECT_THROW(writer.AddEvent(2, persons, roles), ArbouError);
+    XbFile::setWriteHook({});
+    EXPECT_EQ(writer.EventsAdded, 1);
+    EXPECT_EQ(writer.WitnessesAdded, 0);
+
+    XbFile::setWriteHook([](const QString& path, qint64, qint64) {
+        return !path.endsWith(QStringLiteral("g.dbf"), Qt::CaseInsensitive);
+    });
+    EXPECT_THROW(writer.AddEvent(2, persons, roles), ArbouError);
+    XbFile::setWriteHook({});
+    EXPECT_EQ(writer.EventsAdded, 1);
+}
+
+TEST_F(CJointEventTest, JointEventExistsLooksAtTheGroupBothOrdersTheDataSetAndDeletion)
+{
+    open(QStringLiteral("[g]\n"
+                        "RecNo=1 | EType=Marriage | Per1=2 | Per2=1\n"
+                        "RecNo=2 | EType=Divorce | Per1=3 | Per2=4\n"
+                        "RecNo=3 | EType=Marriage | Per1=3 | Per2=2 | DSID=2\n"
+                        "RecNo=4 | EType=Marriage | Per1=4 | Per2=1 | deleted\n"
+                        "[e]\n"
+                        "EPer=1 | GNum=1 | Primary=F | Role=00002\n"
+                        "EPer=3 | GNum=2 | Primary=T | Role=00001\n"
+                        "EPer=3 | GNum=3 | Primary=T | Role=00001\n"
+                        "EPer=4 | GNum=4 | Primary=T | Role=00001\n"));
+    struct Case {
+        qint32 a, b;
+        bool exists;
+    } cases[] = {{1, 2, true},
+                 {2, 1, false} /* reached from a participant row of 2: none */,
+                 {3, 4, false},
+                 {3, 2, false},
+                 {4, 1, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(writer.JointEventExists(6, c.a, c.b), c.exists) << c.a << "," << c.b;
+
+    // A marriage written in the same run is found at once.
+    writer.Reset();
+    writer.gEType = marriage();
+    writer.gPer1 = 3;
+    writer.gPer2 = 4;
+    const qint32 persons[2] = {3, 4};
+    const QString roles[2] = {"00001", "00001"};
+    writer.AddEvent(2, persons, roles);
+    EXPECT_TRUE(writer.JointEventExists(6, 3, 4));
+    EXPECT_TRUE(writer.JointEventExists(6, 4, 3));
+}
+
+TEST_F(CJointEventTest, PrimaryEventQueriesPickTheLowestSortDateAndHonourLogOnly)
+{
+    open(QStringLiteral("[g]\n"
+                        "RecNo=1 | EType=Birth | Per1=1 | SrtDate=1850 | EDate=1850\n"
+                        "RecNo=2 | EType=Birth | Per1=1 | EDate=1849\n"
+                        "RecNo=3 | EType=Birth | Per1=2 | SrtDate=1850\n"
+                        "RecNo=4 | EType=Marriage | Per1=3 | Per2=4\n"
+                        "[e]\n"
+                        "EPer=1 | GNum=1 | Primary=F | Role=00001\n"
+                        "EPer=1 | GNum=2 | Primary=F | Role=00001\n"
+                        "EPer=2 | GNum=3 | Primary=T | Role=00001\n"
+                        "EPer=3 | GNum=4 | Primary=T | Role=00001\n"));
+    const qint32 birthGroup = w.ProjectTagTypes().TagGroup(tagNumber(QStringLiteral("Birth")));
+    EXPECT_TRUE(writer.HasPrimaryEvent(birthGroup, 2));
+    EXPECT_FALSE(writer.HasPrimaryEvent(birthGroup, 1));
+    // The empty sort date of event 2 sorts first.
+    EXPECT_TRUE(writer.ChoosePrimaryEvent(birthGroup, 1, true));
+    EXPECT_FALSE(writer.GetEventDate().isEmpty());
+    EXPECT_FALSE(writer.HasPrimaryEvent(birthGroup, 1)) << "Log Only changed the flag";
+    EXPECT_TRUE(writer.ChoosePrimaryEvent(birthGroup, 1, false));
+    EXPECT_TRUE(writer.HasPrimaryEvent(birthGroup, 1));
+    w.Project().CloseAllTables();
+    const auto e = rows(w.Project(), QStringLiteral("E"));
+    EXPECT_EQ(e[0].f["PRIMARY"] + e[1].f["PRIMARY"], "FT");
+
+    writer.OpenTables(w.Project(), nullptr, w.ProjectTagTypes());
+    EXPECT_TRUE(writer.HasPrimaryJointEvent(marriage(), 3, 4));
+    EXPECT_FALSE(writer.HasPrimaryJointEvent(tagNumber(QStringLiteral("Divorce")), 3, 4));
+    EXPECT_FALSE(writer.HasPrimaryJointEvent(marriage(), 4, 3));
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+#include "tools/common/ToolRun.h"
+
+#include "core/ArbouError.h"
+#include "core/Module1.h"
+#include "projectdb/CArboDB.h"
+#include "settings/CLogFile.h"
+#include "settings/windows/IUserQuestions.h"
+#include "tools/common/IMainWindowServices.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+ToolRun::ToolRun(IMainWindowServices& window, const QString& title) : m_window(window), m_title(title) {}
+
+ToolRun::~ToolRun() = default;
+
+bool ToolRun::Confirm(const QString& message)
+{
+    return m_window.Questions().Confirm(m_window.Owner(), message, QStringLiteral("Confirm")) ==
+           IUserQuestions::OK;
+}
+
+void ToolRun::AddOption(const QString& label, const QString& value)
+{
+    m_options.append({label, value});
+}
+
+void ToolRun::SetColumnHeader(const QString& header)
+{
+    m_header = header;
+}
+
+void ToolRun::AddCount(const QString& name, const qint32& counter)
+{
+    m_counts.append({name, &counter});
+}
+
+void ToolRun::SetChangeCount(const qint32& counter)
+{
+    m_changes = &counter;
+}
+
+void ToolRun::AtEnd(std::function<void()> release)
+{
+    m_release = std::move(release);
+}
+
+void ToolRun::Execute(const std::function<void()>& walk)
+{
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    try {
+        m_log = m_window.BeginLog(m_title);
+    } catch (...) {
+        QGuiApplication::restoreOverrideCursor();
+        throw;
+    }
+
+    std::unique_ptr<ArbouError> escaped;
+    try {
+        m_log->LineOut(QStringLiteral("Options:"));
+        for (const auto& [label, value] : m_options)
+            m_log->LineOut(QStringLiteral("  ") + label + QStringLiteral(": ") + value);
+        m_log->NewLine();
+        m_log->LineOut(m_header);
+        walk();
+    } catch (const ArbouError& error) {
+        escaped = std::make_unique<ArbouError>(error);
+    }
+
+    QGuiApplication::restoreOverrideCursor();
+    if (m_progressShown)
+        m_window.HideProgress();
+    if (escaped) {
+        m_window.ShowError(*escaped);
+        m_log->Error(Module1::ErrorMessageText(*escaped, 0));
+    }
+    m_window.Project().CloseAllTables();
+    if (m_release)
+        m_release();
+    m_window.EndLog(*m_log);
+    for (const Count& count : m_counts)
+        m_log->CountLine(count.name, *count.value);
+    m_window.ShowLog(*m_log, m_changes && *m_changes > 0);
+}
+
+CLogFile& ToolRun::Log()
+{
+    return *m_log;
+}
+
+bool ToolRun::LogOnly() const
+{
+    return m_window.IsLogOnly();
+}
+
+CArboDB& ToolRun::Project()
+{
+    return m_window.Project();
+}
+
+qint32 ToolRun::DataSetID() const
+{
+    return m_window.DataSetID();
+}
+
+void ToolRun::StartProgress(qint32 maximum)
+{
+    m_progressMaximum = maximum;
+    m_progressShown = true;
+    m_window.ShowProgress(maximum);
+    m_window.SetProgress(0);
+}
+
+void ToolRun::CountProgress(qint32 counted, qint32 interval)
+{
+    if (m_progressShown && interval > 0 && counted % interval == 0)
+        m_window.SetProgress(counted);
+}
+
+void ToolRun::FinishProgress()
+{
+    if (m_progressShown)
+        m_window.SetProgress(m_progressMaximum);
+}
+
+bool ToolRun::IsWalked(DATA4* data, FIELD4* dsid) const
+{
+    return !d4deleted(data) && (!dsid || f4long(dsid) == m_window.DataSetID());
+}

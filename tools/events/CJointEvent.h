@@ -1,0 +1,132 @@
+#pragma once
+
+#include "platform/xbase/XbApi.h"
+
+#include <QString>
+
+class CArboDB;
+class CArboTagTypes;
+class CLogFile;
+
+// The one writer of new events, and the queries that ask whether a couple or
+// a person already has an event of a kind. A tool makes one per run, opens it
+// on the project, the run's log and the tag types, and for each new event
+// calls Reset, sets the public variables and calls AddEvent. The writer knows
+// nothing of Log Only: the tools do not call AddEvent then.
+//
+// It opens the participant ("E"), event ("G") and citation ("S") tables under
+// fresh aliases of its own, so its cursors do not disturb the caller's; the
+// caller's CloseAllTables closes them. A person's events are reached through
+// the participant table's person index and the event table's record-number
+// index, never by walking the event table.
+//
+// Every append and field assignment is checked: an engine failure raises
+// (number -1, source "CArboDB"), so EventsAdded, WitnessesAdded and
+// CitationsAdded count only rows that were written.
+class CJointEvent
+{
+  public:
+    static const QString kEmptyDate;
+
+    CJointEvent() = default;
+    CJointEvent(const CJointEvent&) = delete;
+    CJointEvent& operator=(const CJointEvent&) = delete;
+
+    // Results, never reset.
+    CLogFile* LogFile = nullptr;
+    qint32 EventsAdded = 0;
+    qint32 WitnessesAdded = 0;
+    qint32 CitationsAdded = 0;
+
+    // The next event; Reset sets the defaults.
+    bool ePrimary = false;
+    QString eRole;
+    qint32 gEType = 0;
+    bool gPer1Show = false;
+    bool gPer2Show = false;
+    qint32 gPer1 = 0;
+    qint32 gPer2 = 0;
+    QString gEDate;
+    QString gSrtDate;
+    qint32 gPlaceNum = 0;
+    QString gMemo;
+    qint32 nMajSource = 0;
+    QString sSubSource;
+    // One character each, a blank for no surety.
+    QString SNSure;
+    QString SSSure;
+    QString SDSure;
+    QString SPSure;
+    QString SFSure;
+
+    void OpenTables(CArboDB& db, CLogFile* log, const CArboTagTypes& tagTypes);
+
+    // An event of the group whose principals are A and B, in either order,
+    // reached from a participant row of A.
+    bool JointEventExists(qint32 group, qint32 personA, qint32 personB);
+    // True when P is primary in an event of the group that names P as a
+    // principal; otherwise remembers the non-primary one with the lowest
+    // stored sort date as the candidate for ChoosePrimaryEvent.
+    bool HasPrimaryEvent(qint32 group, qint32 person);
+    // Makes P primary in the candidate event (unless logOnly); True when the
+    // candidate still qualifies.
+    bool ChoosePrimaryEvent(qint32 group, qint32 person, bool logOnly);
+    // The trimmed date of the event the last query left the cursor on; ""
+    // for an empty date.
+    QString GetEventDate();
+    // An event of exactly that tag type, in which A is primary and whose
+    // principals are A and B in either order (B 0 for one principal).
+    bool HasPrimaryJointEvent(qint32 tagType, qint32 personA, qint32 personB);
+
+    void Reset();
+    qint32 NextCitationRecNo();
+    qint32 NextEventRecNo();
+    qint32 NextEventRefID();
+
+    // Writes the event row, one participant row per person above 0 (roles at
+    // the same positions) and, with a source, its citation. Nothing when
+    // gPer1 and gPer2 are both 0.
+    void AddEvent(qint32 count, const qint32* persons, const QString* roles);
+
+  private:
+    // The participant rows of the person (not deleted, of the data set); f
+    // returns True to stop. True when f stopped the walk.
+    template <class F> bool forEachParticipant(qint32 person, F f);
+    // The event rows of the record number (not deleted, of the data set).
+    template <class F> bool forEachEvent(qint32 recNo, bool all, F f);
+    bool eventNames(qint32 group, qint32 person) const;
+    bool namesCouple(qint32 a, qint32 b) const;
+
+    int check(int result, const QString& what) const;
+    void beginAppend(DATA4* data, const QString& alias);
+    void append(DATA4* data, const QString& alias);
+    void assignLong(FIELD4* field, qint32 value, const QString& alias);
+    void assignText(FIELD4* field, const QString& value, const QString& alias);
+
+    CArboDB* m_db = nullptr;
+    const CArboTagTypes* m_tagTypes = nullptr;
+    qint32 m_dataSet = 0;
+
+    QString m_eAlias, m_gAlias, m_sAlias;
+    DATA4* m_e = nullptr;
+    FIELD4 *m_eDsid = nullptr, *m_ePer = nullptr, *m_eGNum = nullptr, *m_ePrimary = nullptr,
+           *m_eRole = nullptr;
+    DATA4* m_g = nullptr;
+    FIELD4 *m_gDsid = nullptr, *m_gRecNo = nullptr, *m_gRefID = nullptr, *m_gEType = nullptr,
+           *m_gPer1Show = nullptr, *m_gPer2Show = nullptr, *m_gPer1 = nullptr, *m_gPer2 = nullptr,
+           *m_gEDate = nullptr, *m_gSrtDate = nullptr, *m_gPlaceNum = nullptr, *m_gEFoot = nullptr,
+           *m_gENSure = nullptr, *m_gESSure = nullptr, *m_gEDSure = nullptr, *m_gEPSure = nullptr,
+           *m_gEFSure = nullptr;
+    DATA4* m_s = nullptr;
+    FIELD4 *m_sDsid = nullptr, *m_sSType = nullptr, *m_sRefRec = nullptr, *m_sMajSource = nullptr,
+           *m_sSubSource = nullptr, *m_sSNSure = nullptr, *m_sSSSure = nullptr, *m_sSDSure = nullptr,
+           *m_sSPSure = nullptr, *m_sSFSure = nullptr, *m_sRecNo = nullptr;
+
+    qint32 m_lastEventRecNo = 0;
+    qint32 m_lastEventRefID = 0;
+    qint32 m_lastCitationRecNo = 0;
+    bool m_eventRecNoKnown = false;
+    bool m_eventRefIDKnown = false;
+    bool m_citationRecNoKnown = false;
+    qint32 m_candidate = 0;
+};
