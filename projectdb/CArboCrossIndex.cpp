@@ -18,8 +18,11 @@ struct CArboCrossIndex::LoadPlan {
 
 void CArboCrossIndex::LoadPerNoToRefID(CArboDB& db)
 {
+    // Person tables before version 5 have no data sets: every person is the
+    // current data set's, as for the living flags below.
     load(db, LoadPlan{QStringLiteral("$"), db.PersonTablePerNoIndex, QStringLiteral("Per_No"),
-                      QStringLiteral("Ref_ID"), false, false, LoadPlan::Always});
+                      QStringLiteral("Ref_ID"), false, false,
+                      db.VersionMajor > 4 ? LoadPlan::Always : LoadPlan::Never});
 }
 
 void CArboCrossIndex::LoadRefIDToMajNum(CArboDB& db)
