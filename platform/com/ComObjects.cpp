@@ -3,6 +3,7 @@
 #include "core/ArbouError.h"
 #include "core/FileSystem.h"
 #include "core/RegExp.h"
+#include "platform/image/ImageInformation.h"
 #include "platform/xml/XmlDocument.h"
 
 #include <functional>
@@ -28,6 +29,7 @@ const std::vector<Entry>& table()
         {u"Scripting.FileSystemObject", make<FileSystem>},
         {u"VBScript.RegExp", make<RegExp>},
         {u"MSXML2.DOMDocument.6.0", make<XmlDocument>},
+        {u"PolyImage2.Utilities2.1", make<ImageInformation>},
     };
     return entries;
 }

@@ -1,4 +1,5 @@
 #include "platform/com/ComObjects.h"
+#include "platform/image/ImageInformation.h"
 #include "core/ArbouError.h"
 #include "core/FileSystem.h"
 #include "core/RegExp.h"
@@ -22,12 +23,14 @@ TEST(ComObjectsTest, KnownProgIDsCreateTheirStandIns)
     auto xml = ComObjects::CreateObject("MSXML2.DOMDocument.6.0");
     ASSERT_TRUE(xml->as<XmlDocument>());
     EXPECT_TRUE(xml->as<XmlDocument>()->document());
+    auto imaging = ComObjects::CreateObject("PolyImage2.Utilities2.1");
+    EXPECT_TRUE(imaging->as<ImageInformation>());
 }
 
 TEST(ComObjectsTest, AbsentComponentsRaise429)
 {
     for (const char* progID : {"ScriptControl", "Chilkat_9_5_0.Crypt2", "Outlook.Application",
-                               "MSXML2.DOMDocument.4.0", "PolyImage2.Utilities2.1", "TabDlg.SSTab.1", ""}) {
+                               "MSXML2.DOMDocument.4.0", "TabDlg.SSTab.1", ""}) {
         try {
             ComObjects::CreateObject(progID);
             ADD_FAILURE() << progID << " was created";
