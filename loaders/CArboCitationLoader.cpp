@@ -1,5 +1,8 @@
 #include "loaders/CArboCitationLoader.h"
 
+#include "loaders/CArboNameLoader.h"
+#include "loaders/CArboPlaceLoader.h"
+
 #include "core/ArbouError.h"
 #include "core/CSetLong.h"
 #include "core/CSetLongSequence.h"
@@ -622,6 +625,25 @@ void CArboCitationLoader::LoadTemplateElements()
         if (group >= 1 && group <= CArboSourceElements::kGroupCount && m_elementNames[group - 1].isEmpty())
             m_elementNames[group - 1] = token;
     }
+}
+
+void CArboCitationLoader::LoadElementValues(CArboRepositoryLoader& repositories, CArboNameLoader& names,
+                                            CArboPlaceLoader& places)
+{
+    LoadElementValues(
+        repositories,
+        [&names](qint32 personNumber, QString& formatted) {
+            if (!names.LoadPrimaryName(personNumber))
+                return false;
+            formatted = names.FormatName(0);
+            return true;
+        },
+        [&places](qint32 placeNumber, QString& formatted) {
+            if (!places.LoadPlace(placeNumber))
+                return false;
+            formatted = places.FormatPlace();
+            return true;
+        });
 }
 
 void CArboCitationLoader::LoadElementValues(CArboRepositoryLoader& repositories,

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <functional>
 
+class CArboNameLoader;
+class CArboPlaceLoader;
 class CArboRepositoryLoader;
 class CSetLong;
 class CSetLongSequence;
@@ -137,6 +139,8 @@ class CArboCitationLoader : public CArboLoader
     // An empty lookup finds nothing.
     void LoadElementValues(CArboRepositoryLoader& repositories, const PersonNameLookup& names,
                            const PlaceLookup& places);
+    // The same with the names and places of the project's own loaders.
+    void LoadElementValues(CArboRepositoryLoader& repositories, CArboNameLoader& names, CArboPlaceLoader& places);
     qint32 MaxElementGroup() const { return m_elements.MaxGroup(); }
     // Group 1 to 48; any other raises 9.
     QString ElementValue(qint32 group) const;
