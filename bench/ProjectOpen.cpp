@@ -14,6 +14,7 @@
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise; the
 // settings and user folders go to a temporary folder.
+#include "app/Module1Main.h"
 #include "app/frmMain.h"
 #include "loaders/CArboEventLoader.h"
 #include "loaders/CArboPersonLoader.h"
@@ -86,6 +87,8 @@ Projects& projects()
 frmMain& window()
 {
     static std::unique_ptr<frmMain> w = [] {
+        // The About box of the window's load is not waited for.
+        Module1::Hooks().ShowModal = [](QDialog&) {};
         auto made = std::make_unique<frmMain>(QStringList{QStringLiteral("arbou")});
         made->Form_Load();
         return made;
