@@ -3,14 +3,14 @@
 // Opening a project in the main window (the whole load: version range, data
 // set, cross index, per-project options, tag types per language, the sort-
 // date list and the lists of the option frames) for the sample project and
-// for a generated project of ARBOU_BENCH_PERSONS persons (default 20000),
-// each with a name, a birth event and its participant row; then walking
+// for a generated project of ARBOU_BENCH_PERSONS persons (default 100000,
+// with names, families, events, places, sources and citations); then walking
 // every person, name and event of the large project through the loaders
 // against the same walk done with the engine alone (the baseline).
 //
 // Figures that matter: OpenLarge / OpenSample (target at most 2) and
-// LoaderWalk / EngineWalk (target at most 3). Names have no loader of their
-// own yet, so both walks read them with the engine.
+// LoaderWalk / EngineWalk (target at most 3). Both walks read the names with
+// the engine.
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise; the
 // settings and user folders go to a temporary folder.
@@ -23,6 +23,7 @@
 #include "projectdb/CArboDB.h"
 #include "projectdb/ProjectDbHooks.h"
 #include "tests/support/ProjectBuilder.h"
+#include "tests/support/ProjectGenerator.h"
 #include "tests/support/ProjectDescription.h"
 
 #include <QApplication>
@@ -60,25 +61,10 @@ Projects& projects()
 
         made.persons = qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
         if (made.persons <= 0)
-            made.persons = 20000;
-        QString text = QStringLiteral("prefix: Large\nversion: 8.0\n[$]\n");
-        for (qint32 i = 1; i <= made.persons; ++i)
-            text += QStringLiteral("Sex=%1 | PBirth=1850\n").arg(i % 2 ? QLatin1Char('M') : QLatin1Char('F'));
-        text += QStringLiteral("[n]\n");
-        for (qint32 i = 1; i <= made.persons; ++i)
-            text +=
-                QStringLiteral("NPer=%1 | AlType=Name-Std | Primary=T | Given=Given%1 | Surname=SURNAME%2\n")
-                    .arg(i)
-                    .arg(i % 997);
-        text += QStringLiteral("[g]\n");
-        for (qint32 i = 1; i <= made.persons; ++i)
-            text += QStringLiteral("EType=Birth | Per1=%1 | SrtDate=1850 | EDate=1850\n").arg(i);
-        text += QStringLiteral("[e]\n");
-        for (qint32 i = 1; i <= made.persons; ++i)
-            text += QStringLiteral("EPer=%1 | GNum=%1 | Primary=T\n").arg(i);
-        const ProjectDescription large = ProjectDescription::parse(text);
-        ProjectBuilder::build(large, made.dir.filePath(QStringLiteral("large")));
-        made.large = ProjectBuilder::projectFile(large, made.dir.filePath(QStringLiteral("large")));
+            made.persons = 100000;
+        const QString largeFolder = made.dir.filePath(QStringLiteral("large"));
+        ProjectGenerator::generate(largeFolder, made.persons, 1, QStringLiteral("Large"));
+        made.large = largeFolder + QStringLiteral("/Large_.pjc");
         return made;
     }();
     return p;
