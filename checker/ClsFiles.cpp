@@ -35,26 +35,6 @@ template <typename F> auto asMember(const QString& source, F&& body, const QStri
     }
 }
 
-bool isSeparator(QChar c)
-{
-    return c == u'\\' || c == u'/';
-}
-
-// An existing file (hidden, system and read-only ones included), or for a
-// path ending in a separator, a folder holding at least one file.
-bool fileSearchFinds(const QString& path)
-{
-    if (path.isEmpty())
-        return false;
-    const QString resolved = Module1::FileSystem().ResolvePath(path);
-    if (isSeparator(path.back())) {
-        const QDir dir(resolved);
-        return dir.exists() && !dir.entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty();
-    }
-    const QFileInfo info(resolved);
-    return info.exists() && !info.isDir();
-}
-
 // A text value of at most kMaxValueChars characters: 0 with the text, 2 when
 // the value does not exist, or another platform code (234 for a longer one).
 Registry::LONG readText(Registry::HKEY key, const QString& name, QString* text)
@@ -147,7 +127,7 @@ void ClsFiles::SelectFile(const QVariant& pathOrPosition)
             return;
         }
         const QString path = pathOrPosition.toString();
-        if (!fileSearchFinds(path))
+        if (!CRecentFiles::FileSearchFinds(path))
             raise(ErrInvalidPath, QStringLiteral("The path is invalid."));
         for (qsizetype i = 0; i < m_entries.size(); ++i) {
             if (m_entries.at(i).Fullpath == path) {
@@ -238,7 +218,7 @@ void ClsFiles::setMaxEntries(qint16 value)
 
 void ClsFiles::setLastFolder(const QString& folder)
 {
-    if (!fileSearchFinds(folder))
+    if (!CRecentFiles::FileSearchFinds(folder))
         raise(ErrInvalidPath, QStringLiteral("The path is invalid."),
               QStringLiteral("ClsFiles::LetLastFolder"));
     m_lastFolder = folder;

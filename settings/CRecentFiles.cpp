@@ -38,21 +38,6 @@ bool isSeparator(QChar c)
     return c == u'\\' || c == u'/';
 }
 
-// The file search the list uses to check a path: a file (hidden, system and
-// read-only files included, folders not), or, for a path ending in a
-// separator, a folder holding at least one file.
-bool fileSearchFinds(const QString& path)
-{
-    if (path.isEmpty())
-        return false;
-    const QString resolved = Module1::FileSystem().ResolvePath(path);
-    if (isSeparator(path.back())) {
-        const QDir dir(resolved);
-        return dir.exists() && !dir.entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty();
-    }
-    const QFileInfo info(resolved);
-    return info.exists() && !info.isDir();
-}
 
 bool isNumber(const QVariant& value)
 {
@@ -139,7 +124,7 @@ void CRecentFiles::SelectFile(const QVariant& PathOrItem)
             SetTopItem(VbFormat::CInt(index));
         } else {
             const QString path = PathOrItem.toString();
-            if (!fileSearchFinds(path))
+            if (!FileSearchFinds(path))
                 raiseList(ErrInvalidPath, QStringLiteral("The path is invalid."));
             qsizetype found = -1;
             for (qsizetype i = 0; i < m_entries.size() && found < 0; ++i) {
@@ -225,7 +210,7 @@ void CRecentFiles::setMaxEntries(qint16 value)
 
 void CRecentFiles::setLastFolder(const QString& folder)
 {
-    if (!fileSearchFinds(folder))
+    if (!FileSearchFinds(folder))
         raiseList(ErrInvalidPath, QStringLiteral("The path is invalid."),
                   QStringLiteral("CRecentFiles::LetLastFolder"));
     m_lastFolder = folder;
@@ -267,6 +252,19 @@ void CRecentFiles::ShortHand(qint32 position)
 // the file name alone with what room is left for dots; else the start of the
 // file name and "...". Both "\" and "/" separate folders, so stored Windows
 // paths and native paths shorten alike.
+bool CRecentFiles::FileSearchFinds(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString resolved = Module1::FileSystem().ResolvePath(path);
+    if (isSeparator(path.back())) {
+        const QDir dir(resolved);
+        return dir.exists() && !dir.entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty();
+    }
+    const QFileInfo info(resolved);
+    return info.exists() && !info.isDir();
+}
+
 CRecentFiles::ShortForm CRecentFiles::ShortenPath(const QString& path, qint16 maxLength, qint32 position,
                                                   const QString& current, const QString& errorSource)
 {

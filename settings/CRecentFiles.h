@@ -68,6 +68,10 @@ class CRecentFiles : public QObject
     };
     static ShortForm ShortenPath(const QString& path, qint16 maxLength, qint32 position,
                                  const QString& current, const QString& errorSource);
+    // The file search the list checks a path with: a file (hidden, system and
+    // read-only files included, folders not), or, for a path ending in a
+    // separator, a folder holding at least one file.
+    static bool FileSearchFinds(const QString& path);
 
     // The entries in order, for range-for loops.
     QList<CRecentFile>::const_iterator begin() const { return m_entries.cbegin(); }
