@@ -5,6 +5,7 @@
 // project of ARBOU_BENCH_PERSONS persons (default 20000), each with a birth
 // event and its participant row.
 
+#include "bench/EngineEventWalk.h"
 #include "loaders/CArboEventLoader.h"
 #include "loaders/CArboPersonLoader.h"
 #include "platform/xbase/CodeBase.h"
@@ -107,36 +108,11 @@ void EngineWalkEvents(benchmark::State& state)
     auto db = openDb();
     db->OpenTable(QStringLiteral("E"), QStringLiteral("e"));
     db->OpenTable(QStringLiteral("G"), QStringLiteral("g"));
-    DATA4* e = db->GetTable(QStringLiteral("e"));
-    DATA4* g = db->GetTable(QStringLiteral("g"));
-    FIELD4* gnum = d4field(e, "GNUM");
-    std::vector<FIELD4*> eFields{d4field(e, "EPER"), gnum, d4field(e, "WSENTENCE"), d4field(e, "PRIMARY"),
-                                 d4field(e, "ROLE")};
-    std::vector<FIELD4*> gFields{d4field(g, "ETYPE"), d4field(g, "PER1"),    d4field(g, "PER2"),
-                                 d4field(g, "EDATE"), d4field(g, "SRTDATE"), d4field(g, "EFOOT")};
-    CArboDB::SelectTableTag(e, QStringLiteral("EvByPer"));
-    CArboDB::SelectTableTag(g, QStringLiteral("ByRecNo"));
+    EngineEventWalk walk(*db);
     const qint32 persons = project().persons;
     qint64 rows = 0;
-    for (auto _ : state) {
-        for (qint32 p = 1; p <= persons; ++p) {
-            for (int rc = d4seekDouble(e, p); rc == 0; rc = d4seekNextDouble(e, p)) {
-                if (d4deleted(e))
-                    continue;
-                for (FIELD4* f : eFields)
-                    benchmark::DoNotOptimize(CodeBase::MemoString(f));
-                const double event = double(f4long(gnum));
-                for (int grc = d4seekDouble(g, event); grc == 0; grc = d4seekNextDouble(g, event)) {
-                    if (d4deleted(g))
-                        continue;
-                    for (FIELD4* f : gFields)
-                        benchmark::DoNotOptimize(CodeBase::MemoString(f));
-                    break;
-                }
-                ++rows;
-            }
-        }
-    }
+    for (auto _ : state)
+        rows += walk.walk(persons);
     state.counters["rows"] = double(rows) / double(state.iterations());
 }
 

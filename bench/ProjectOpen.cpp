@@ -16,6 +16,7 @@
 // settings and user folders go to a temporary folder.
 #include "app/Module1Main.h"
 #include "app/frmMain.h"
+#include "bench/EngineEventWalk.h"
 #include "loaders/CArboEventLoader.h"
 #include "loaders/CArboPersonLoader.h"
 #include "platform/xbase/CodeBase.h"
@@ -23,8 +24,8 @@
 #include "projectdb/CArboDB.h"
 #include "projectdb/ProjectDbHooks.h"
 #include "tests/support/ProjectBuilder.h"
-#include "tests/support/ProjectGenerator.h"
 #include "tests/support/ProjectDescription.h"
+#include "tests/support/ProjectGenerator.h"
 
 #include <QApplication>
 #include <QDir>
@@ -148,19 +149,13 @@ void EngineWalk(benchmark::State& state)
     db->OpenTable(QStringLiteral("E"), QStringLiteral("e"));
     db->OpenTable(QStringLiteral("G"), QStringLiteral("g"));
     DATA4* person = db->GetTable(QStringLiteral("w"));
-    DATA4* e = db->GetTable(QStringLiteral("e"));
-    DATA4* g = db->GetTable(QStringLiteral("g"));
     const std::vector<FIELD4*> personFields =
         fieldsOf(person, {"PER_NO", "REF_ID", "FATHER", "MOTHER", "LAST_EDIT", "REFERENCE", "SPOULAST",
                           "SCBUFF", "PBIRTH", "PDEATH", "SEX", "LIVING", "BIRTHORDER", "MULTIBIRTH",
                           "ADOPTED", "ANCE_INT", "DESC_INT"});
     FIELD4* personDsid = d4field(person, "DSID");
-    FIELD4* gnum = d4field(e, "GNUM");
-    const std::vector<FIELD4*> eFields = fieldsOf(e, {"EPER", "GNUM", "WSENTENCE", "PRIMARY", "ROLE"});
-    const std::vector<FIELD4*> gFields = fieldsOf(g, {"ETYPE", "PER1", "PER2", "EDATE", "SRTDATE", "EFOOT"});
     CArboDB::SelectTableTag(person, db->PersonTablePerNoIndex);
-    CArboDB::SelectTableTag(e, QStringLiteral("EvByPer"));
-    CArboDB::SelectTableTag(g, QStringLiteral("ByRecNo"));
+    EngineEventWalk events(*db);
     qint64 rows = 0;
     for (auto _ : state) {
         for (int rc = d4top(person); rc == 0; rc = d4skip(person, 1)) {
@@ -171,23 +166,7 @@ void EngineWalk(benchmark::State& state)
             ++rows;
         }
         rows += walkNames(*db);
-        for (qint32 p = 1; p <= projects().persons; ++p) {
-            for (int rc = d4seekDouble(e, p); rc == 0; rc = d4seekNextDouble(e, p)) {
-                if (d4deleted(e))
-                    continue;
-                for (FIELD4* f : eFields)
-                    benchmark::DoNotOptimize(CodeBase::MemoString(f));
-                const double event = double(f4long(gnum));
-                for (int grc = d4seekDouble(g, event); grc == 0; grc = d4seekNextDouble(g, event)) {
-                    if (d4deleted(g))
-                        continue;
-                    for (FIELD4* f : gFields)
-                        benchmark::DoNotOptimize(CodeBase::MemoString(f));
-                    break;
-                }
-                ++rows;
-            }
-        }
+        rows += events.walk(projects().persons);
     }
     state.counters["rows"] = double(rows) / double(state.iterations());
 }

@@ -140,15 +140,15 @@ ProjectDescription ProjectDescription::parse(const QString& text)
             } else if (key == QLatin1String("file")) {
                 DescribedFile file;
                 file.line = lineNo;
-                QString spec = value;
-                const qsizetype eq = spec.indexOf(QLatin1Char('='));
+                QString fileEntry = value;
+                const qsizetype eq = fileEntry.indexOf(QLatin1Char('='));
                 if (eq >= 0) {
                     file.hasText = true;
                     file.text =
-                        spec.mid(eq + 1).trimmed().replace(QStringLiteral("\\n"), QStringLiteral("\r\n"));
-                    spec = spec.left(eq);
+                        fileEntry.mid(eq + 1).trimmed().replace(QStringLiteral("\\n"), QStringLiteral("\r\n"));
+                    fileEntry = fileEntry.left(eq);
                 }
-                const QStringList parts = spec.split(QLatin1Char('|'));
+                const QStringList parts = fileEntry.split(QLatin1Char('|'));
                 file.path = parts[0].trimmed();
                 if (parts.size() > 1) {
                     static const QRegularExpression size(QStringLiteral("^(\\d{1,4})x(\\d{1,4})$"));
