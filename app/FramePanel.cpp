@@ -161,7 +161,8 @@ QListWidget* FramePanel::List(const QString& name, const QString& label)
 void FramePanel::FixedPitch(QWidget* control, int width)
 {
     QFont font = control->font();
-    font.setFamilies({QStringLiteral("Courier New"), QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+    font.setFamilies(
+        {QStringLiteral("Courier New"), QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     control->setFont(font);

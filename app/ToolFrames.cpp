@@ -104,9 +104,10 @@ void ToolFrames::bindOptionKeys()
     for (const ToolOptionKeys::Binding& binding : ToolOptionKeys::All()) {
         QWidget* control = Control(binding.control);
         if (!control)
-            throw ArbouError(-1, Utility::ErrorSource(QStringLiteral("ToolFrames"), QStringLiteral("bindOptionKeys")),
-                             QStringLiteral("No control for the option ") + binding.key + QStringLiteral(": ") +
-                                 binding.control);
+            throw ArbouError(
+                -1, Utility::ErrorSource(QStringLiteral("ToolFrames"), QStringLiteral("bindOptionKeys")),
+                QStringLiteral("No control for the option ") + binding.key + QStringLiteral(": ") +
+                    binding.control);
         control->setProperty(Preferences::DataFieldProperty, binding.key);
     }
 }

@@ -120,7 +120,8 @@ void ToolFrames::buildFramesFrom25(QWidget* parent)
         FramePanel p = panel(37);
         p.BeginRow(s("&Output Folder:"));
         p.Text(s("txtFolders(0)"), QString());
-        p.Button(s("cmdGetFolder(0)"), s("Choose &Folder..."))->setToolTip(s("Click to change output folder"));
+        p.Button(s("cmdGetFolder(0)"), s("Choose &Folder..."))
+            ->setToolTip(s("Click to change output folder"));
         p.EndRow();
         p.Combo(s("cmbExpImg(0)"), s("&Exhibit Types:"),
                 {s("Internal Images Only"), s("Internal and External Images"), s("External Images Only")})
@@ -189,7 +190,7 @@ void ToolFrames::buildFramesFrom25(QWidget* parent)
         const struct {
             int element;
             const char* caption;
-        } groups[] = {{4, "Birth Group"},  {5, "Death Group"},   {6, "Marriage Group"}, {7, "Divorce Group"},
+        } groups[] = {{4, "Birth Group"},  {5, "Death Group"},    {6, "Marriage Group"}, {7, "Divorce Group"},
                       {9, "Burial Group"}, {10, "Address Group"}, {13, "Other Group"}};
         for (const auto& group : groups)
             p.Check(QStringLiteral("chkYearOnlyGroup(%1)").arg(group.element), s(group.caption),
@@ -201,7 +202,8 @@ void ToolFrames::buildFramesFrom25(QWidget* parent)
         FramePanel p = panel(44);
         p.Text(s("txtSDDProgenitor"), s("Progenitor ID #:"))
             ->setToolTip(s("Enter the Arbo ID number of the progenitor ancestor"));
-        p.Combo(s("cmbSDDType"), s("DNA type:"), {s("Y DNA"), s("mtDNA")})->setToolTip(s("Choose the DNA type"));
+        p.Combo(s("cmbSDDType"), s("DNA type:"), {s("Y DNA"), s("mtDNA")})
+            ->setToolTip(s("Choose the DNA type"));
         p.Combo(s("cmbSDDFlagFields"), s("Flag to set:"));
         QLineEdit* value = p.Text(s("txtSDDFlagValue"), s("Flag value:"));
         value->setMaxLength(1);

@@ -59,8 +59,10 @@ const Row kRows[] = {
     {0, "lblAMN(4)", Label, "Suffix to assign if the woman has no &primary surname:", ""},
     // Add Standard Names
     {1, "txtStdName(0)", Text, "&Find surname:", R"(r:<file>\Add Standard Names\Find surname)"},
-    {1, "chkASNIgnoreNameMarr", Check, "&Ignore Name-Marr names", R"(r:<file>\Add Standard Names\Ignore Name-Marr)"},
-    {1, "txtStdName(1)", Text, "Add &standard surname:", R"(r:<file>\Add Standard Names\Add standard surname)"},
+    {1, "chkASNIgnoreNameMarr", Check, "&Ignore Name-Marr names",
+     R"(r:<file>\Add Standard Names\Ignore Name-Marr)"},
+    {1, "txtStdName(1)", Text,
+     "Add &standard surname:", R"(r:<file>\Add Standard Names\Add standard surname)"},
     {1, "cmbASNNameTags", Combo, "&Name tag to add:", ""},
     {1, "chkASNRetainNameStyle", Check, "&Assign Name Style from target name",
      R"(r:<file>\Add Standard Names\Retain Name Style)"},
@@ -107,10 +109,12 @@ const Row kRows[] = {
     {7, "chkPlaceFields(5)", Check, "Capitalize Country", R"(r:<file>\Capitalize\Country)"},
     {7, "chkPlaceFields(6)", Check, "Capitalize Postal Code", R"(r:<file>\Capitalize\Postal Code)"},
     {7, "chkPlaceFields(8)", Check, "Capitalize Temple", R"(r:<file>\Capitalize\Temple)"},
-    {7, "chkAllUpperPlaces", Check, "Capitalize All Uppercase Only", R"(r:<file>\Capitalize\Uppercase Places)"},
+    {7, "chkAllUpperPlaces", Check, "Capitalize All Uppercase Only",
+     R"(r:<file>\Capitalize\Uppercase Places)"},
     // Fix Names
     {8, "chkNameEdits(0)", Check, "Delete underscores", R"(r:<file>\Fix Names\Delete Underscores)", "_"},
-    {8, "chkNameEdits(1)", Check, "Delete question marks", R"(r:<file>\Fix Names\Delete Question Marks)", "?"},
+    {8, "chkNameEdits(1)", Check, "Delete question marks", R"(r:<file>\Fix Names\Delete Question Marks)",
+     "?"},
     {8, "chkNameEdits(2)", Check, "Delete surnames in parentheses",
      R"(r:<file>\Fix Names\Delete Surnames in Parentheses)"},
     {8, "chkNameEdits(3)", Check, "Delete the following characters:",
@@ -180,7 +184,8 @@ const Row kRows[] = {
     // Copy Custom Sentences
     {22, "cmbCCSSrcLang", Combo, "Copy FROM language:", ""},
     {22, "cmbCCSDstLang", Combo, "Copy TO language:", ""},
-    {22, "chkCCSMove", Check, "Move sentence (delete FROM version)", R"(r:<file>\Copy Custom Sentences\Move Sentence)"},
+    {22, "chkCCSMove", Check, "Move sentence (delete FROM version)",
+     R"(r:<file>\Copy Custom Sentences\Move Sentence)"},
     // Rename Role
     {23, "cmbRRTags", Combo, "Choose an event type:", "", kChange},
     {23, "cmbRoles", Combo, "Choose old role name:", "", kChange},
@@ -189,7 +194,8 @@ const Row kRows[] = {
     {24, "optARCommand(0)", Option, "Assign roles by gender", ""},
     {24, "optARCommand(1)", Option, "Assign roles by P1/P2", ""},
     {24, "chkAPROpts(0)", Check, "Two principals required", R"(r:<file>\AssignPrincipalRoles\TwoRequired)"},
-    {24, "chkAPROpts(1)", Check, "Change Role=Principal only", R"(r:<file>\AssignPrincipalRoles\Principal Only)"},
+    {24, "chkAPROpts(1)", Check, "Change Role=Principal only",
+     R"(r:<file>\AssignPrincipalRoles\Principal Only)"},
     {24, "cmbARTags", Combo, "Choose an event type:", "", kChange},
     {24, "cmbARRole(0)", Combo, "Choose a role:", "", kChange},
     {24, "cmbARRole(1)", Combo, "Choose a role:", "", kChange},
@@ -203,15 +209,19 @@ const Row kRows[] = {
     // Add Marriages
     {26, "cmbAddMarriageTag", Combo, "Choose a marriage event type:", ""},
     {26, "lblRR(3)", Label, "Choose a marriage event type:", ""},
-    {26, "chkPromptOnAddMarriage", Check, "Prompt before adding marriage", R"(r:<file>\Add Marriages\Prompt Before)"},
+    {26, "chkPromptOnAddMarriage", Check, "Prompt before adding marriage",
+     R"(r:<file>\Add Marriages\Prompt Before)"},
     // Show Role Usage
-    {27, "chkSRUOptions(0)", Check, "Include Unused Roles", R"(r:<file>\Show Role Usage\Include Unused Roles)"},
-    {27, "chkSRUOptions(1)", Check, "Include R=Principal, R=Witness", R"(r:<file>\Show Role Usage\Include PW)"},
+    {27, "chkSRUOptions(0)", Check, "Include Unused Roles",
+     R"(r:<file>\Show Role Usage\Include Unused Roles)"},
+    {27, "chkSRUOptions(1)", Check, "Include R=Principal, R=Witness",
+     R"(r:<file>\Show Role Usage\Include PW)"},
     // Exclude Citations by Source
     {28, "txtECBSSourceNumber", Text, "&Source Number:", R"(r:<file>\ExcludeCitationsBySource\SourceNumber)"},
     {28, "optECBSIncExc(0)", Option, "&Exclude", ""},
     {28, "optECBSIncExc(1)", Option, "&Include", ""},
-    {28, "chkECSIfOthers", Check, "If &Other Sources Cited", R"(r:<file>\ExcludeCitationsBySource\IfOthersCited)"},
+    {28, "chkECSIfOthers", Check, "If &Other Sources Cited",
+     R"(r:<file>\ExcludeCitationsBySource\IfOthersCited)"},
     // Delete Tags by Type
     {29, "lblDTT(0)", Label, "Tags to delete:", ""},
     {29, "cmbDTTags", Combo, "", ""},
@@ -244,7 +254,8 @@ const Row kRows[] = {
     {35, "cmbCRRoleName(0)", Combo, "Choose old role:", "", kChange},
     {35, "cmbCRRoleName(1)", Combo, "Choose new role:", "", kChange},
     // Verify Exhibit Paths
-    {36, "chkVEPMissingOnly", Check, "&Missing exhibits only", R"(r:<file>\Verify Exhibit Paths\Missing Only)"},
+    {36, "chkVEPMissingOnly", Check, "&Missing exhibits only",
+     R"(r:<file>\Verify Exhibit Paths\Missing Only)"},
     {36, "chkVEPFolderReport", Check, "&Create folders report",
      R"(r:<file>\Verify Exhibit Paths\Create Folder Report)"},
     {36, "chkVEPIgnoreAssocFiles", Check, "&Ignore associated files",
@@ -257,7 +268,8 @@ const Row kRows[] = {
      R"(r:<file>\Export Images\Convert Internal to External)"},
     {37, "chkExpImg(1)", Check, "&Resize Image", R"(r:<file>\Export Images\Resize Image)"},
     {37, "chkExpImg(2)", Check, "Reduce Dimensions Only", R"(r:<file>\Export Images\Reduce Only)"},
-    {37, "txtImgExpRes(0)", Text, "&Width:", R"(r:<file>\Export Images\Resize Width)", "Maximum width, in pixels"},
+    {37, "txtImgExpRes(0)", Text, "&Width:", R"(r:<file>\Export Images\Resize Width)",
+     "Maximum width, in pixels"},
     {37, "txtImgExpRes(1)", Text, "&Height:", R"(r:<file>\Export Images\Resize Height)",
      "Maximum height, in pixels"},
     // Change Place Style
@@ -266,7 +278,8 @@ const Row kRows[] = {
     {38, "cmbCSFilter(0)", Combo, "&Filter option:", ""},
     {38, "cmbCSSubField(0)", Combo, "Target &subfield:", ""},
     {38, "txtCSTarget(0)", Text, "Target &text:", R"(r:<file>\Change Place Style\TargetText)"},
-    {38, "chkCSOptions(0)", Check, "Use &Pattern Matching", R"(r:<file>\Change Place Style\Use Pattern Matching)"},
+    {38, "chkCSOptions(0)", Check, "Use &Pattern Matching",
+     R"(r:<file>\Change Place Style\Use Pattern Matching)"},
     // Change Name Style
     {39, "cmbCSStyle(2)", Combo, "&Old name style:", ""},
     {39, "cmbCSStyle(3)", Combo, "&New name style:", ""},
@@ -274,12 +287,14 @@ const Row kRows[] = {
     {39, "cmbCSFilter(1)", Combo, "&Filter option:", ""},
     {39, "cmbCSSubField(1)", Combo, "Target &subfield:", ""},
     {39, "txtCSTarget(1)", Text, "&Target text:", R"(r:<file>\Change Name Style\TargetText)"},
-    {39, "chkCSOptions(1)", Check, "Use &Pattern Matching", R"(r:<file>\Change Name Style\Use Pattern Matching)"},
+    {39, "chkCSOptions(1)", Check, "Use &Pattern Matching",
+     R"(r:<file>\Change Name Style\Use Pattern Matching)"},
     {39, "chkCSOptions(2)", Check, "Include names in Log", R"(r:<file>\Change Name Style\Log Names)"},
     // Change Name Parts
     {40, "txtMoveRules(0)", Memo, "Rules:", R"(r:<file>\Change Name Parts\Rules)"},
     {40, "chkCPMatchCase(0)", Check, "&Match case", R"(r:<file>\Change Name Parts\Match Case)"},
-    {40, "chkCPShowAllFields(0)", Check, "&Show All Name Fields", R"(r:<file>\Change Name Parts\Show All Fields)"},
+    {40, "chkCPShowAllFields(0)", Check, "&Show All Name Fields",
+     R"(r:<file>\Change Name Parts\Show All Fields)"},
     {40, "cmdCPSetRules(0)", Button, "Set Rules...", ""},
     // Edit Exhibit Image Map
     {41, "cmdEditImageMap", Button, "Edit Image Map", ""},
@@ -310,7 +325,8 @@ const Row kRows[] = {
     // Change Place Parts
     {47, "txtMoveRules(1)", Memo, "Rules:", R"(r:<file>\Change Place Parts\Rules)"},
     {47, "chkCPMatchCase(1)", Check, "&Match case", R"(r:<file>\Change Place Parts\Match Case)"},
-    {47, "chkCPShowAllFields(1)", Check, "&Show All Place Fields", R"(r:<file>\Change Place Parts\Show All Fields)"},
+    {47, "chkCPShowAllFields(1)", Check, "&Show All Place Fields",
+     R"(r:<file>\Change Place Parts\Show All Fields)"},
     {47, "cmdCPSetRules(1)", Button, "Set Rules...", ""},
     // Change Citation Parts
     {48, "txtMoveRules(2)", Memo, "Rules:", R"(r:<file>\Change Citation Parts\Rules)"},
@@ -438,8 +454,9 @@ TEST_F(FrameControlsTest, EveryControlIsInItsFrameWithItsCaptionAndSetting)
         EXPECT_TRUE(frameOf(frames, row.frame)->isAncestorOf(control)) << "frame " << row.frame;
         EXPECT_EQ(textOf(control, row.kind).toStdString(), row.text);
         EXPECT_EQ(control->property(Preferences::DataFieldProperty).toString().toStdString(), row.key);
-        if (row.tip)
+        if (row.tip) {
             EXPECT_EQ(control->toolTip().toStdString(), row.tip);
+        }
     }
     for (const auto& run : kRunButtons) {
         ASSERT_NE(frames.RunButton(run.frame), nullptr) << run.frame;
@@ -490,15 +507,32 @@ TEST_F(FrameControlsTest, StartingStatesOfTheNewControls)
         const char* name;
         bool checked;
     } checks[] = {
-        {"chkASNIgnoreNameMarr", false}, {"chkAllUpperNames", true},      {"chkAllUpperPlaces", true},
-        {"chkWholeFieldMatch", false},   {"chkUsePattern", false},        {"chkMatchCase", false},
-        {"chkWholeWord", false},         {"chkUseParents", true},         {"chkUseChildren", true},
-        {"chkFiveGenerations", true},    {"chkSDBHTML", true},            {"chkSPFStripQuotes", true},
-        {"chkCCSMove", false},           {"chkSRUOptions(0)", false},     {"chkSRUOptions(1)", false},
-        {"chkDTTRetain(3)", true},       {"chkDTTRetain(4)", true},       {"chkVEPMissingOnly", false},
-        {"chkCPShowAllFields(0)", false}, {"chkCPShowAllFields(1)", false}, {"chkCCPPrompt", false},
-        {"chkAuditChoosePrimary", false}, {"chkCCPrompt", false},          {"chkYearOnlyGroup(4)", true},
-        {"chkYearOnlyGroup(5)", false},  {"chkYearOnlyGroup(13)", false},
+        {"chkASNIgnoreNameMarr", false},
+        {"chkAllUpperNames", true},
+        {"chkAllUpperPlaces", true},
+        {"chkWholeFieldMatch", false},
+        {"chkUsePattern", false},
+        {"chkMatchCase", false},
+        {"chkWholeWord", false},
+        {"chkUseParents", true},
+        {"chkUseChildren", true},
+        {"chkFiveGenerations", true},
+        {"chkSDBHTML", true},
+        {"chkSPFStripQuotes", true},
+        {"chkCCSMove", false},
+        {"chkSRUOptions(0)", false},
+        {"chkSRUOptions(1)", false},
+        {"chkDTTRetain(3)", true},
+        {"chkDTTRetain(4)", true},
+        {"chkVEPMissingOnly", false},
+        {"chkCPShowAllFields(0)", false},
+        {"chkCPShowAllFields(1)", false},
+        {"chkCCPPrompt", false},
+        {"chkAuditChoosePrimary", false},
+        {"chkCCPrompt", false},
+        {"chkYearOnlyGroup(4)", true},
+        {"chkYearOnlyGroup(5)", false},
+        {"chkYearOnlyGroup(13)", false},
     };
     for (const auto& c : checks)
         EXPECT_EQ(frames.Check(QString::fromUtf8(c.name))->isChecked(), c.checked) << c.name;
@@ -512,7 +546,8 @@ TEST_F(FrameControlsTest, StartingStatesOfTheNewControls)
     EXPECT_TRUE(frames.Control(QStringLiteral("lblRole3"))->isHidden());
     EXPECT_TRUE(frames.Control(QStringLiteral("lblFR(3)"))->isHidden());
     EXPECT_FALSE(frames.Control(QStringLiteral("txtCCFind"))->isEnabled());
-    EXPECT_FALSE(qobject_cast<QPlainTextEdit*>(frames.Control(QStringLiteral("txtCitationDetail")))->isReadOnly());
+    EXPECT_FALSE(
+        qobject_cast<QPlainTextEdit*>(frames.Control(QStringLiteral("txtCitationDetail")))->isReadOnly());
 
     QStringList sizes;
     QComboBox* groupSize = frames.Combo(QStringLiteral("cmbGroupSize"));

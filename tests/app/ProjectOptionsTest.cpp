@@ -139,10 +139,11 @@ TEST_F(ProjectOptionsTest, EachOptionIsStoredUnderItsOwnKeyOfTheProject)
         // "r:<file>\Folder\...\Value" under the project's own key.
         const QString path = binding.key.mid(int(qstrlen("r:<file>\\")));
         const qsizetype last = path.lastIndexOf(QLatin1Char('\\'));
-        const QVariant stored = Preferences::QueryUserValue(
-            SettingsRegistryLayout::ProgramKey + QLatin1Char('\\') +
-                SettingsRegistryLayout::ProjectPrefix(QStringLiteral("First")) + QLatin1Char('\\') + path.left(last),
-            path.mid(last + 1));
+        const QVariant stored =
+            Preferences::QueryUserValue(SettingsRegistryLayout::ProgramKey + QLatin1Char('\\') +
+                                            SettingsRegistryLayout::ProjectPrefix(QStringLiteral("First")) +
+                                            QLatin1Char('\\') + path.left(last),
+                                        path.mid(last + 1));
         ASSERT_TRUE(stored.isValid()) << qPrintable(binding.key);
         const QString value = shown.value(binding.control);
         if (value == QLatin1String("ticked") || value == QLatin1String("clear"))
