@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -41,6 +43,12 @@ QFormLayout* FramePanel::form()
 
 void FramePanel::add(QWidget* control, const QString& label)
 {
+    if (m_row) {
+        if (m_rowLabel && !m_rowLabel->buddy())
+            m_rowLabel->setBuddy(control);
+        m_row->addWidget(control);
+        return;
+    }
     if (label.isNull()) {
         m_form = nullptr;
         m_current->addWidget(control);
@@ -48,7 +56,42 @@ void FramePanel::add(QWidget* control, const QString& label)
         auto* buddy = new QLabel(label, m_frame);
         buddy->setBuddy(control);
         form()->addRow(buddy, control);
+        m_lastLabel = buddy;
     }
+}
+
+QLabel* FramePanel::NameLabel(const QString& name)
+{
+    if (!m_lastLabel)
+        return nullptr;
+    m_lastLabel->setObjectName(name);
+    m_register(m_owner, m_lastLabel);
+    return m_lastLabel;
+}
+
+void FramePanel::BeginRow(const QString& label, const QString& labelName)
+{
+    auto* row = new QHBoxLayout;
+    m_rowLabel = nullptr;
+    if (label.isNull()) {
+        m_form = nullptr;
+        m_current->addLayout(row);
+    } else {
+        m_rowLabel = new QLabel(label, m_frame);
+        form()->addRow(m_rowLabel, row);
+        m_lastLabel = m_rowLabel;
+        if (!labelName.isEmpty())
+            NameLabel(labelName);
+    }
+    m_row = row;
+}
+
+void FramePanel::EndRow()
+{
+    if (m_row && !m_rowLabel)
+        m_row->addStretch(1);
+    m_row = nullptr;
+    m_rowLabel = nullptr;
 }
 
 QComboBox* FramePanel::Combo(const QString& name, const QString& label, const QStringList& items)
@@ -70,10 +113,10 @@ QLineEdit* FramePanel::Text(const QString& name, const QString& label)
     return text;
 }
 
-QPlainTextEdit* FramePanel::Memo(const QString& name, const QString& label)
+QPlainTextEdit* FramePanel::Memo(const QString& name, const QString& label, bool readOnly)
 {
     auto* memo = new QPlainTextEdit(m_frame);
-    memo->setReadOnly(true);
+    memo->setReadOnly(readOnly);
     memo->setMinimumHeight(Twips::ToPixelsY(900, m_frame));
     reg(memo, name);
     add(memo, label);
@@ -107,12 +150,27 @@ QPushButton* FramePanel::Button(const QString& name, const QString& caption)
     return button;
 }
 
-QListWidget* FramePanel::List(const QString& name)
+QListWidget* FramePanel::List(const QString& name, const QString& label)
 {
     auto* list = new QListWidget(m_frame);
     reg(list, name);
-    add(list, QString());
+    add(list, label);
     return list;
+}
+
+void FramePanel::FixedPitch(QWidget* control, int width)
+{
+    QFont font = control->font();
+    font.setFamilies(
+        {QStringLiteral("Courier New"), QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    control->setFont(font);
+    if (width > 0) {
+        // The characters, the frame and the margins of the box.
+        const QFontMetrics metrics(font);
+        control->setFixedWidth(metrics.horizontalAdvance(QString(width + 2, QLatin1Char('W'))));
+    }
 }
 
 QLabel* FramePanel::Label(const QString& name, const QString& text)
@@ -157,7 +215,8 @@ void FramePanel::ButtonRow(const QStringList& names, const QStringList& captions
 QWidget* FramePanel::BeginSub(const QString& name)
 {
     auto* sub = new QWidget(m_frame);
-    reg(sub, name);
+    if (!name.isEmpty())
+        reg(sub, name);
     m_form = nullptr;
     m_current->addWidget(sub);
     auto* layout = new QVBoxLayout(sub);

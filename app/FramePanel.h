@@ -30,11 +30,13 @@ class FramePanel
 
     QComboBox* Combo(const QString& name, const QString& label, const QStringList& items = {});
     QLineEdit* Text(const QString& name, const QString& label);
-    QPlainTextEdit* Memo(const QString& name, const QString& label);
+    // A multi-line text box; a read-only one shows text set by the program.
+    QPlainTextEdit* Memo(const QString& name, const QString& label, bool readOnly = true);
     QCheckBox* Check(const QString& name, const QString& caption, bool checked = false);
     QRadioButton* Option(const QString& name, const QString& caption, bool selected = false);
     QPushButton* Button(const QString& name, const QString& caption);
-    QListWidget* List(const QString& name);
+    // A list, behind its label when there is one.
+    QListWidget* List(const QString& name, const QString& label = QString());
     QLabel* Label(const QString& name, const QString& text);
     // A check box with a combo box beside it.
     QComboBox* CheckWithCombo(const QString& checkName, const QString& caption, const QString& comboName,
@@ -42,8 +44,18 @@ class FramePanel
     // Several buttons side by side.
     void ButtonRow(const QStringList& names, const QStringList& captions);
 
-    // Opens a sub-frame without a border; rows go into it until EndSub.
-    QWidget* BeginSub(const QString& name);
+    // Names the label of the last labelled row (handlers and logs read it).
+    QLabel* NameLabel(const QString& name);
+
+    // Opens a row whose controls stand side by side, behind the label when
+    // there is one (named labelName when that is given); the controls added
+    // until EndRow go into it, the first of them the label's buddy.
+    void BeginRow(const QString& label = QString(), const QString& labelName = QString());
+    void EndRow();
+
+    // Opens an indented sub-frame without a border (registered when it has a
+    // name); rows go into it until EndSub.
+    QWidget* BeginSub(const QString& name = QString());
     void EndSub();
 
     // An invisible placeholder of the given height in twips (the place
@@ -52,6 +64,10 @@ class FramePanel
 
     // The run button "cmds(index)", after a gap of 300 twips.
     QPushButton* RunButton(int index, const QString& caption, bool enabled);
+
+    // Gives the control a fixed-pitch face of the size in use; width holds
+    // that many characters when it is above 0.
+    static void FixedPitch(QWidget* control, int width = 0);
 
     // Gives the rest of the frame's height to the last control added.
     void StretchLast();
@@ -68,6 +84,9 @@ class FramePanel
     QBoxLayout* m_outer;
     QBoxLayout* m_current;
     QFormLayout* m_form = nullptr;
+    QBoxLayout* m_row = nullptr;
+    QLabel* m_rowLabel = nullptr;
+    QLabel* m_lastLabel = nullptr;
     QWidget* m_last = nullptr;
     bool m_stretched = false;
 };

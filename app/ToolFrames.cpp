@@ -1,6 +1,7 @@
 #include "app/ToolFrames.h"
 
 #include "app/FramePanel.h"
+#include "app/ToolOptionKeys.h"
 #include "core/ArbouError.h"
 #include "core/Utility.h"
 #include "settings/windows/OptionBinding.h"
@@ -95,6 +96,20 @@ ToolFrames::ToolFrames(QWidget* parent)
     // The frame that exists but is never shown or laid out.
     newFrame(parent, 99);
     buildStandardOptions(parent);
+    bindOptionKeys();
+}
+
+void ToolFrames::bindOptionKeys()
+{
+    for (const ToolOptionKeys::Binding& binding : ToolOptionKeys::All()) {
+        QWidget* control = Control(binding.control);
+        if (!control)
+            throw ArbouError(
+                -1, Utility::ErrorSource(QStringLiteral("ToolFrames"), QStringLiteral("bindOptionKeys")),
+                QStringLiteral("No control for the option ") + binding.key + QStringLiteral(": ") +
+                    binding.control);
+        control->setProperty(Preferences::DataFieldProperty, binding.key);
+    }
 }
 
 QGroupBox* ToolFrames::newFrame(QWidget* parent, int index)
@@ -179,9 +194,8 @@ void ToolFrames::buildStandardOptions(QWidget* parent)
     auto* row = new QHBoxLayout(frmLog);
     chkLogOnly = new QCheckBox(QStringLiteral("Log &Only (database will not be updated)"), frmLog);
     chkLogOnly->setObjectName(QStringLiteral("chkLogOnly"));
-    chkLogOnly->setChecked(true);
     // Every start is in Log Only mode; each project keeps its own choice.
-    chkLogOnly->setProperty(Preferences::DataFieldProperty, QStringLiteral("r:<file>\\Logging\\Log Only"));
+    chkLogOnly->setChecked(true);
     cmdSetFlagFilter = new QPushButton(QStringLiteral("Set Flag Filter..."), frmLog);
     cmdSetFlagFilter->setObjectName(QStringLiteral("cmdSetFlagFilter"));
     txtFlagFilter = new QLineEdit(QStringLiteral("<No Filter>"), frmLog);

@@ -61,6 +61,8 @@ class ToolFrames
     void buildFramesFrom0(QWidget* parent);
     void buildFramesFrom25(QWidget* parent);
     void buildStandardOptions(QWidget* parent);
+    // Gives every option control the per-project setting it keeps.
+    void bindOptionKeys();
     QGroupBox* newFrame(QWidget* parent, int index);
 
     QHash<int, QGroupBox*> m_frames;

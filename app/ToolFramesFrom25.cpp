@@ -1,13 +1,12 @@
 #include "app/FramePanel.h"
 #include "app/ToolFrames.h"
 
-#include "settings/windows/OptionBinding.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 
 // Frames 25 to 48.
 void ToolFrames::buildFramesFrom25(QWidget* parent)
@@ -27,19 +26,24 @@ void ToolFrames::buildFramesFrom25(QWidget* parent)
     {
         FramePanel p = panel(26);
         p.Combo(s("cmbAddMarriageTag"), s("Choose a marriage event type:"));
-        p.Check(s("chkPromptOnAddMarriage"), s("Prompt before adding marriage"))
-            ->setProperty(Preferences::DataFieldProperty, s("r:<file>\\Add Marriages\\Prompt Before"));
+        p.NameLabel(s("lblRR(3)"));
+        p.Check(s("chkPromptOnAddMarriage"), s("Prompt before adding marriage"));
         p.RunButton(26, s("Add Marriages"), false);
         p.Finish();
     }
     {
         FramePanel p = panel(27);
+        p.Check(s("chkSRUOptions(0)"), s("Include Unused Roles"));
+        p.Check(s("chkSRUOptions(1)"), s("Include R=Principal, R=Witness"));
         p.RunButton(27, s("Show Role Usage"), true);
         p.Finish();
     }
     {
         FramePanel p = panel(28);
-        p.Text(s("txtECBSSourceNumber"), s("Source number:"));
+        QLineEdit* source = p.Text(s("txtECBSSourceNumber"), s("&Source Number:"));
+        // Digits only, as the number is typed.
+        source->setMaxLength(9);
+        source->setValidator(new QRegularExpressionValidator(QRegularExpression(s("[0-9]*")), source));
         p.Option(s("optECBSIncExc(0)"), s("&Exclude"), true);
         p.Option(s("optECBSIncExc(1)"), s("&Include"));
         p.Check(s("chkECSIfOthers"), s("If &Other Sources Cited"));
@@ -53,6 +57,8 @@ void ToolFrames::buildFramesFrom25(QWidget* parent)
         p.Check(s("chkDTTRetain(0)"), s("Retain if primary"), true);
         p.Check(s("chkDTTRetain(1)"), s("Retain if date not empty"), true);
         p.Check(s("chkDTTRetain(2)"), s("Retain if place not empty"), true);
+        p.Check(s("chkDTTRetain(3)"), s("Retain if memo not empty"), true);
+        p.Check(s("chkDTTRetain(4)"), s("Retain if has citation"), true);
         p.Label(s("lblDTT(1)"), s("Events linked to exhibits or research log entries are always retained."));
         p.RunButton(29, s("Delete Tags"), false);
         p.Finish();
@@ -74,7 +80,9 @@ void ToolFrames::buildFramesFrom25(QWidget* parent)
     {
         FramePanel p = panel(32);
         p.Combo(s("cmbAEEvent"), s("&Event Type to add:"));
+        p.NameLabel(s("lblAE(0)"));
         p.Combo(s("cmbAEPlaceStyle"), s("&Place Style for new places:"));
+        p.NameLabel(s("lblAE(1)"));
         p.RunButton(32, s("Add Events"), false);
         p.Finish();
     }
@@ -93,14 +101,16 @@ void ToolFrames::buildFramesFrom25(QWidget* parent)
     }
     {
         FramePanel p = panel(35);
-        p.Combo(s("cmbCRTags"), s("Choose an event type:"));
-        p.Combo(s("cmbCRRoleName(0)"), s("Choose old role:"));
-        p.Combo(s("cmbCRRoleName(1)"), s("Choose new role:"));
+        const QString tip = s("Choose event type to CHANGE");
+        p.Combo(s("cmbCRTags"), s("Choose an event type:"))->setToolTip(tip);
+        p.Combo(s("cmbCRRoleName(0)"), s("Choose old role:"))->setToolTip(tip);
+        p.Combo(s("cmbCRRoleName(1)"), s("Choose new role:"))->setToolTip(tip);
         p.RunButton(35, s("Change Role"), false);
         p.Finish();
     }
     {
         FramePanel p = panel(36);
+        p.Check(s("chkVEPMissingOnly"), s("&Missing exhibits only"));
         p.Check(s("chkVEPFolderReport"), s("&Create folders report"));
         p.Check(s("chkVEPIgnoreAssocFiles"), s("&Ignore associated files"));
         p.RunButton(36, s("Verify Exhibit Paths"), false);
@@ -108,7 +118,11 @@ void ToolFrames::buildFramesFrom25(QWidget* parent)
     }
     {
         FramePanel p = panel(37);
-        p.Text(s("txtFolders(0)"), s("&Output Folder:"));
+        p.BeginRow(s("&Output Folder:"));
+        p.Text(s("txtFolders(0)"), QString());
+        p.Button(s("cmdGetFolder(0)"), s("Choose &Folder..."))
+            ->setToolTip(s("Click to change output folder"));
+        p.EndRow();
         p.Combo(s("cmbExpImg(0)"), s("&Exhibit Types:"),
                 {s("Internal Images Only"), s("Internal and External Images"), s("External Images Only")})
             ->setToolTip(s("Choose exhibit type(s) to process"));
@@ -132,8 +146,8 @@ void ToolFrames::buildFramesFrom25(QWidget* parent)
             p.Combo(s("cmbCNSNameTag"), s("Name tag to &change:"));
         p.Combo(QStringLiteral("cmbCSFilter(%1)").arg(element), s("&Filter option:"));
         p.Combo(QStringLiteral("cmbCSSubField(%1)").arg(element), s("Target &subfield:"));
-        p.Text(QStringLiteral("txtCSTarget(%1)").arg(element),
-               names ? s("&Target text:") : s("Target &text:"));
+        FramePanel::FixedPitch(p.Text(QStringLiteral("txtCSTarget(%1)").arg(element),
+                                      names ? s("&Target text:") : s("Target &text:")));
         p.Check(QStringLiteral("chkCSOptions(%1)").arg(element), s("Use &Pattern Matching"));
         if (names)
             p.Check(s("chkCSOptions(2)"), s("Include names in Log"));
@@ -148,21 +162,39 @@ void ToolFrames::buildFramesFrom25(QWidget* parent)
         p.StretchLast();
         p.ButtonRow({QStringLiteral("cmdCPSetRules(%1)").arg(element)}, {s("Set Rules...")});
         p.Check(QStringLiteral("chkCPMatchCase(%1)").arg(element), s("&Match case"));
+        if (element == 0)
+            p.Check(s("chkCPShowAllFields(0)"), s("&Show All Name Fields"));
+        else if (element == 1)
+            p.Check(s("chkCPShowAllFields(1)"), s("&Show All Place Fields"));
+        else
+            p.Check(s("chkCCPPrompt"), s("&Prompt before each change"));
         p.RunButton(partFrames[element], s(partTools[element]), false);
         p.Finish();
     }
     {
         FramePanel p = panel(41);
+        // Edits the image map of any image file, outside the project.
+        p.Button(s("cmdEditImageMap"), s("Edit Image Map"));
         p.RunButton(41, s("Edit Exhibit Image Map"), true);
         p.Finish();
     }
     {
         FramePanel p = panel(42);
+        p.Check(s("chkAuditChoosePrimary"), s("Choose primary if no existing primary"));
         p.RunButton(42, s("Adjust Birth and Death"), true);
         p.Finish();
     }
     {
         FramePanel p = panel(43);
+        // Element numbers are the tag groups; 13 stands for group 99.
+        const struct {
+            int element;
+            const char* caption;
+        } groups[] = {{4, "Birth Group"},  {5, "Death Group"},    {6, "Marriage Group"}, {7, "Divorce Group"},
+                      {9, "Burial Group"}, {10, "Address Group"}, {13, "Other Group"}};
+        for (const auto& group : groups)
+            p.Check(QStringLiteral("chkYearOnlyGroup(%1)").arg(group.element), s(group.caption),
+                    group.element == 4);
         p.RunButton(43, s("Set Year Only Dates"), true);
         p.Finish();
     }
@@ -170,8 +202,14 @@ void ToolFrames::buildFramesFrom25(QWidget* parent)
         FramePanel p = panel(44);
         p.Text(s("txtSDDProgenitor"), s("Progenitor ID #:"))
             ->setToolTip(s("Enter the Arbo ID number of the progenitor ancestor"));
+        p.Combo(s("cmbSDDType"), s("DNA type:"), {s("Y DNA"), s("mtDNA")})
+            ->setToolTip(s("Choose the DNA type"));
         p.Combo(s("cmbSDDFlagFields"), s("Flag to set:"));
-        p.Text(s("txtSDDFlagValue"), s("Flag value:"))->setMaxLength(1);
+        QLineEdit* value = p.Text(s("txtSDDFlagValue"), s("Flag value:"));
+        value->setMaxLength(1);
+        value->setToolTip(
+            s("Enter a single chanracter to be stored in the flag field if the person is selected"));
+        FramePanel::FixedPitch(value, 1);
         p.RunButton(44, s("Select DNA Descendants"), false);
         p.Finish();
     }

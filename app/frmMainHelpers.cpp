@@ -77,7 +77,7 @@ QStringList frmMain::GetLanguagesInUse()
 
 void frmMain::FillLanguageCombos()
 {
-    const char* lists[] = {"cmbRLLanguage", "cmbCCSSrcLang", "cmbCCSDstLang", "cmbESLanguage"};
+    const char* lists[] = {"cmbRLLanguage", "cmbCCSSrcLang", "cmbCCSDstLang", "cmbSRLanguage"};
     for (int i = 0; i < 4; ++i) {
         QComboBox* combo = Frames->Combo(QString::fromLatin1(lists[i]));
         combo->clear();

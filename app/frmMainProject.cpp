@@ -269,16 +269,17 @@ void frmMain::loadProjectLists()
         groupFlags->addItem(FlagFieldLabels.at(i));
     }
     groupFlags->setCurrentIndex(0);
-    if (auto* size = qobject_cast<QComboBox*>(Frames->Control(QStringLiteral("cmbMinGroupSize"))))
-        size->setCurrentIndex(size->count() > 0 ? 0 : -1);
+    // The smallest group size, "2".
+    QComboBox* groupSize = Frames->Combo(QStringLiteral("cmbGroupSize"));
+    groupSize->setCurrentIndex(groupSize->findText(QStringLiteral("2")));
     QComboBox* dnaFlags = Frames->Combo(QStringLiteral("cmbSDDFlagFields"));
     Utility::CopyComboItems(groupFlags, dnaFlags);
     if (dnaFlags->count() > 0) {
         dnaFlags->setItemText(0, QStringLiteral("<Report Only>"));
         dnaFlags->setCurrentIndex(0);
     }
-    if (auto* dnaType = qobject_cast<QComboBox*>(Frames->Control(QStringLiteral("cmbSDDDNAType"))))
-        dnaType->setCurrentIndex(dnaType->count() > 0 ? 0 : -1);
+    QComboBox* dnaType = Frames->Combo(QStringLiteral("cmbSDDType"));
+    dnaType->setCurrentIndex(dnaType->findText(QStringLiteral("Y DNA")));
     // The field list of Set Person Field is built by that tool's panel.
 }
 

@@ -71,7 +71,7 @@ TEST_F(ProjectListsTest, LanguagesInUseInTheOrderFirstFoundWithCase)
               (QStringList{QStringLiteral("<Choose a language>"), QStringLiteral("ENGLISH"),
                            QStringLiteral("english"), QStringLiteral("FRENCH"), QStringLiteral("GERMAN")}));
     EXPECT_EQ(rename->currentIndex(), 0);
-    EXPECT_EQ(window->Frames->Combo(QStringLiteral("cmbESLanguage"))->itemText(0),
+    EXPECT_EQ(window->Frames->Combo(QStringLiteral("cmbSRLanguage"))->itemText(0),
               QStringLiteral("<All Languages>"));
 }
 

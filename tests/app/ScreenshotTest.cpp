@@ -64,6 +64,24 @@ void expectCaptionsFit(const frmMain& window, int frame)
     }
 }
 
+// No two shown controls of the frame cover each other.
+void expectNoOverlaps(const QGroupBox& frame)
+{
+    QList<QWidget*> shown;
+    for (QWidget* control : frame.findChildren<QWidget*>()) {
+        if (control->isVisibleTo(&frame) && !control->objectName().startsWith(QStringLiteral("qt_")) &&
+            control->parentWidget() == &frame)
+            shown << control;
+    }
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        for (qsizetype j = i + 1; j < shown.size(); ++j) {
+            EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                << qPrintable(frame.title()) << ": " << qPrintable(shown[i]->objectName()) << " / "
+                << qPrintable(shown[j]->objectName());
+        }
+    }
+}
+
 } // namespace
 
 class ScreenshotTest : public AppFixture
@@ -103,6 +121,13 @@ class ScreenshotTest : public AppFixture
             window->tv_NodeClick(window->Node(QStringLiteral("addmarriages")));
             shoot(*window, path(QString()), QStringLiteral("arbou-marriages") + suffix + ".png");
             expectCaptionsFit(*window, 26);
+            // The fuller frames, those without a tree node shown directly.
+            for (int frame : {1, 2, 5, 9, 10, 11, 13, 17, 23, 24, 29, 37, 40, 43, 44, 48}) {
+                window->ShowToolFrame(frame);
+                shoot(*window, path(QString()), QStringLiteral("arbou-frame%1").arg(frame) + suffix + ".png");
+                expectCaptionsFit(*window, frame);
+                expectNoOverlaps(*window->Frames->Frame(frame));
+            }
         }
         QApplication::setFont(saved);
     }
