@@ -42,7 +42,8 @@ void frmMain::ConnectPanelControls()
             if (qobject_cast<QComboBox*>(parent) || qobject_cast<QAbstractSpinBox*>(parent))
                 continue;
             if (auto* combo = qobject_cast<QComboBox*>(control)) {
-                connect(combo, &QComboBox::currentIndexChanged, this, [this, combo] { PanelEvent(combo, true); });
+                connect(combo, &QComboBox::currentIndexChanged, this,
+                        [this, combo] { PanelEvent(combo, true); });
             } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
                 if (button->isCheckable()) {
                     // An option button's handler runs when it is selected;
@@ -51,12 +52,14 @@ void frmMain::ConnectPanelControls()
                     connect(button, &QAbstractButton::toggled, this,
                             [this, button, option](bool on) { PanelEvent(button, on || !option); });
                 } else if (!runButtons.contains(button)) {
-                    connect(button, &QAbstractButton::clicked, this, [this, button] { PanelEvent(button, true); });
+                    connect(button, &QAbstractButton::clicked, this,
+                            [this, button] { PanelEvent(button, true); });
                 }
             } else if (auto* line = qobject_cast<QLineEdit*>(control)) {
                 connect(line, &QLineEdit::textChanged, this, [this, line] { PanelEvent(line, true); });
             } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
-                connect(plain, &QPlainTextEdit::textChanged, this, [this, plain] { PanelEvent(plain, true); });
+                connect(plain, &QPlainTextEdit::textChanged, this,
+                        [this, plain] { PanelEvent(plain, true); });
             } else if (auto* text = qobject_cast<QTextEdit*>(control)) {
                 connect(text, &QTextEdit::textChanged, this, [this, text] { PanelEvent(text, true); });
             }
@@ -76,10 +79,12 @@ void frmMain::PanelEvent(QWidget* control, bool runHandler)
             } catch (const ArbouError& error) {
                 ShowError(error);
             } catch (const std::exception& error) {
-                ShowError(ArbouError(-1, Utility::ErrorSource(QStringLiteral("frmMain"), control->objectName()),
+                ShowError(ArbouError(-1,
+                                     Utility::ErrorSource(QStringLiteral("frmMain"), control->objectName()),
                                      QString::fromLocal8Bit(error.what())));
             } catch (...) {
-                ShowError(ArbouError(-1, Utility::ErrorSource(QStringLiteral("frmMain"), control->objectName()),
+                ShowError(ArbouError(-1,
+                                     Utility::ErrorSource(QStringLiteral("frmMain"), control->objectName()),
                                      QStringLiteral("Unknown error")));
             }
         }
