@@ -89,5 +89,11 @@ void frmMain::PanelEvent(QWidget* control, bool runHandler)
             }
         }
     }
-    EnableControls();
+    // Nothing may escape into the signal that called: a rule that cannot
+    // read a control is shown instead.
+    try {
+        EnableControls();
+    } catch (const ArbouError& error) {
+        ShowError(error);
+    }
 }
