@@ -24,9 +24,8 @@
 #include "settings/SettingsRegistryLayout.h"
 #include "settings/windows/CSizeAndPosition.h"
 #include "settings/windows/Module1Boxes.h"
-#include "app/ToolRegistry.h"
 #include "settings/windows/OptionBinding.h"
-#include "tools/events/CAddMarriages.h"
+#include "tools/events/EventTools.h"
 #include "settings/windows/QtUserQuestions.h"
 #include "settings/windows/UtilityWidgets.h"
 #include "values/CArboDate.h"
@@ -36,6 +35,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -49,6 +49,7 @@
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QTreeWidget>
 
 namespace
 {
@@ -78,11 +79,16 @@ frmMain::frmMain(const QStringList& arguments, QWidget* parent)
     OpenFileDialog = [](QWidget* owner, const QString& title, const QString& folder, const QString& filter) {
         return QFileDialog::getOpenFileName(owner, title, folder, filter);
     };
+    OpenWithDesktop = [](const QString& target) {
+        constexpr qint32 kHandedOn = 42;
+        return Utility::ShellOpen(target, QString()) == kHandedOn;
+    };
     for (int i = 0; i <= 48; ++i) {
         if (QPushButton* run = Frames->RunButton(i))
             connect(run, &QPushButton::clicked, this, [this, i] { cmds_Click(i); });
     }
-    ToolRegistry::Register(CAddMarriages::kFrame, &CAddMarriages::RunFromPanel);
+    EventTools::RegisterAll();
+    ConnectPanelControls();
     connect(Frames->chkLogOnly, &QCheckBox::stateChanged, this, [this] { chkLogOnly_Click(); });
     connect(Frames->cmdSetFlagFilter, &QPushButton::clicked, this, [this] { EditFlagFilter(); });
     // Key preview: the window sees every key before the focused control.
@@ -141,9 +147,9 @@ void frmMain::buildMenus()
 
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     itmContents = mnuHelp->addAction(QStringLiteral("&Contents"), this,
-                                     [] { Module1::ShowHelp(QStringLiteral("toc.htm")); });
+                                     [this] { ShowHelpPage(QStringLiteral("toc.htm")); });
     itmCurrentWindow = mnuHelp->addAction(QStringLiteral("Current &Window"), QKeySequence(Qt::Key_F1), this,
-                                          [this] { Module1::ShowHelp(CurrentHelpPage()); });
+                                          [this] { ShowHelpPage(CurrentHelpPage()); });
     mnuHelp->addSeparator();
     itmAbout = mnuHelp->addAction(QStringLiteral("&About..."), this, [this] { ShowAboutBox(); });
 }
@@ -413,6 +419,8 @@ bool frmMain::handleKey(QObject* watched, QEvent* event)
     const Qt::KeyboardModifiers modifiers = key->modifiers();
     KeyShift = (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
                (modifiers & Qt::AltModifier ? 4 : 0);
+    if (widget == tv && tv_KeyPress(key->key(), modifiers))
+        return true;
     if (key->key() != Qt::Key_A || !(modifiers & Qt::ControlModifier))
         return false;
     if (auto* line = qobject_cast<QLineEdit*>(widget)) {
@@ -497,7 +505,8 @@ void frmMain::HideProgress()
 
 void frmMain::EnableControls()
 {
-    m_rules->EnableControls();
+    if (m_rules)
+        m_rules->EnableControls();
 }
 
 void frmMain::EnableFindReplaceOptions()
@@ -526,6 +535,20 @@ int frmMain::TagGroup(int tagType) const
     } catch (const ArbouError&) {
         return -1;
     }
+}
+
+void frmMain::ShowHelpPage(const QString& page)
+{
+    const QString target = Module1::HelpTarget(page);
+    const bool local = !target.startsWith(QStringLiteral("https://"));
+    QString problem;
+    if (local && !Module1::FileSystem().FileExists(target))
+        problem = QStringLiteral("The help page was not found: ") + QDir::toNativeSeparators(target);
+    else if (!OpenWithDesktop(target))
+        problem = QStringLiteral("No program is set up to show the help page ") +
+                  (local ? QDir::toNativeSeparators(target) : target) + QLatin1Char('.');
+    if (!problem.isEmpty())
+        Questions().ShowMessage(this, problem, Module1::ProgramTitle());
 }
 
 QString frmMain::CurrentHelpPage() const

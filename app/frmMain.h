@@ -183,6 +183,9 @@ class frmMain : public QMainWindow, public IOptionRuleData, public IMainWindowSe
     void AddCategoryNode(const QString& parentKey, const QString& key, const QString& caption);
     void AddToolNode(int frame, const QString& parentKey, const QString& key, const QString& caption);
     void tv_NodeClick(QTreeWidgetItem* node);
+    // Enter and Space on the tree: a tool node shows its frame, a category
+    // opens or closes. True when the key was taken.
+    bool tv_KeyPress(int key, Qt::KeyboardModifiers modifiers);
     void ShowToolFrame(int index);
     void ExpandNode(QTreeWidgetItem* node);
     // x: the splitter position in twips, clamped in place.
@@ -213,6 +216,12 @@ class frmMain : public QMainWindow, public IOptionRuleData, public IMainWindowSe
     void FillStyleCombo(QComboBox* combo, const QString& group);
     // The current tool's help page, "toc.htm" when there is none.
     QString CurrentHelpPage() const;
+    // Opens the help page (Module1::HelpTarget) and says so when the page is
+    // missing or no program can show it.
+    void ShowHelpPage(const QString& page);
+    // Hands a page or address to the desktop: True when a program took it.
+    // Tests replace it.
+    std::function<bool(const QString& target)> OpenWithDesktop;
 
     // --- IOptionRuleData ---------------------------------------------------
     bool ProjectIsOpen() const override;
@@ -261,7 +270,14 @@ class frmMain : public QMainWindow, public IOptionRuleData, public IMainWindowSe
     void splitterMouse(QEvent* event);
     bool handleKey(QObject* watched, QEvent* event);
     void tbToolBar_ButtonClick(const QString& key);
+    // Every option control and every button other than a run button of the
+    // tool panels reaches PanelEvent (frmMainPanels.cpp).
+    void ConnectPanelControls();
+    void PanelEvent(QWidget* control, bool runHandler);
     bool loadProjectSteps(const QString& path);
+    // Raises, naming what is wrong, when the path is no project file with
+    // its tables beside it.
+    void checkProjectFile(const QString& path) const;
     void loadProjectOptions();
     void loadProjectLists();
     void reportOpenFailure(const QString& description);

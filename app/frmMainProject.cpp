@@ -8,7 +8,10 @@
 #include "app/ProjectVersionRange.h"
 #include "app/ToolFrames.h"
 #include "core/ArbouError.h"
+#include "core/FileSystem.h"
+#include "core/Module1.h"
 #include "core/ProgramFolders.h"
+#include "core/Utility.h"
 #include "loaders/CFactory.h"
 #include "projectdb/CArboCrossIndex.h"
 #include "projectdb/CArboDB.h"
@@ -26,8 +29,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 
+#include <functional>
 #include <utility>
 
 namespace
@@ -144,6 +150,7 @@ bool frmMain::loadProjectSteps(const QString& path)
     if (ProjectIsOpen())
         UnloadProject();
     ProjectDB->SetProjectFile(path);
+    checkProjectFile(path);
     QString name = ProjectDB->ProjectPrefix().trimmed();
     while (name.endsWith(QLatin1Char('_')))
         name.chop(1);
@@ -204,6 +211,29 @@ bool frmMain::loadProjectSteps(const QString& path)
     return true;
 }
 
+void frmMain::checkProjectFile(const QString& path) const
+{
+    // A file that is no project is named as such, before the project's
+    // indexes are looked for.
+    const auto refuse = [](const QString& description) {
+        throw ArbouError(-1, Utility::ErrorSource(QStringLiteral("frmMain"), QStringLiteral("LoadProject")),
+                         description);
+    };
+    const FileSystem& files = Module1::FileSystem();
+    const QString resolved = files.ResolvePath(path);
+    const QString name = QFileInfo(resolved).fileName();
+    if (!files.FileExists(resolved))
+        refuse(QStringLiteral("The project file was not found: ") + QDir::toNativeSeparators(path));
+    if (!name.endsWith(QStringLiteral("_.pjc"), Qt::CaseInsensitive))
+        refuse(name + QStringLiteral(" is not an Arbo project file: a project file is named ") +
+               QStringLiteral("<project>_.pjc."));
+    const QString table = ProjectDB->ProjectPrefix() + QStringLiteral("$.dbf");
+    if (!files.FileExists(files.ResolvePath(ProjectDB->ProjectFolder() + table)))
+        refuse(name + QStringLiteral(" has no project tables beside it: ") + table +
+               QStringLiteral(" was not found in ") + QDir::toNativeSeparators(ProjectDB->ProjectFolder()) +
+               QLatin1Char('.'));
+}
+
 void frmMain::loadProjectOptions()
 {
     // Each step on its own: one that fails is passed over.
@@ -244,13 +274,22 @@ void frmMain::loadProjectOptions()
     if (tags) {
         EventList = std::make_unique<CEventList>();
         tags->hide();
-        try {
-            EventList->SetListBox(tags);
-            EventList->LoadTagOrder(tagOrderKey(*ProjectDB), SettingsRegistryLayout::TagsListName);
-            m_tagOrderLoaded = true;
-            EventList->AddDefaultTags();
-            EventList->LoadTagTypes(*ProjectDB);
-        } catch (const ArbouError&) {
+        // Each step on its own too: a saved order that cannot be read still
+        // leaves the default tags listed and named.
+        const std::function<void()> steps[] = {
+            [&] { EventList->SetListBox(tags); },
+            [&] {
+                EventList->LoadTagOrder(tagOrderKey(*ProjectDB), SettingsRegistryLayout::TagsListName);
+                m_tagOrderLoaded = true;
+            },
+            [&] { EventList->AddDefaultTags(); },
+            [&] { EventList->LoadTagTypes(*ProjectDB); },
+        };
+        for (const std::function<void()>& step : steps) {
+            try {
+                step();
+            } catch (const ArbouError&) {
+            }
         }
         tags->show();
     }
@@ -347,4 +386,6 @@ void frmMain::UnloadProject()
     }
     RenewFactory();
     EnableControls();
+    // The status bar no longer names a closed project.
+    SetStatusText(QString());
 }

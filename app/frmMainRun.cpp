@@ -4,7 +4,7 @@
 
 #include "app/RunLog.h"
 #include "app/ToolFrames.h"
-#include "app/ToolRegistry.h"
+#include "tools/common/ToolRegistry.h"
 #include "core/ArbouError.h"
 #include "core/FileFunctions.h"
 #include "core/FileSystem.h"

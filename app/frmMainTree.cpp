@@ -70,6 +70,10 @@ void frmMain::buildBody()
     tv->setHeaderHidden(true);
     tv->setColumnCount(1);
     connect(tv, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { tv_NodeClick(node); });
+    // The keyboard moves through the tree as the mouse does: the node that
+    // becomes current shows its frame.
+    connect(tv, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* node) { tv_NodeClick(node); });
 
     Frames = new ToolFrames(m_body);
 
@@ -213,6 +217,22 @@ void frmMain::tv_NodeClick(QTreeWidgetItem* node)
         ShowToolFrame(tag.toInt());
 }
 
+bool frmMain::tv_KeyPress(int key, Qt::KeyboardModifiers modifiers)
+{
+    if ((modifiers & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space)
+        return false;
+    QTreeWidgetItem* node = tv->currentItem();
+    if (!node)
+        return false;
+    if (node->data(0, TagRole).toString().isEmpty())
+        node->setExpanded(!node->isExpanded());
+    else
+        tv_NodeClick(node);
+    return true;
+}
+
 void frmMain::ShowToolFrame(int index)
 {
     for (int i = 0; i < ToolTree::FrameCount; ++i) {
@@ -340,5 +360,5 @@ void frmMain::tbToolBar_ButtonClick(const QString& key)
     if (key == QLatin1String("Open"))
         itmOpenDatabase_Click();
     else if (key == QLatin1String("Help"))
-        Module1::ShowHelp(CurrentHelpPage());
+        ShowHelpPage(CurrentHelpPage());
 }

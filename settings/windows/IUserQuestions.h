@@ -20,8 +20,12 @@ class IUserQuestions
 
     virtual ~IUserQuestions() = default;
 
-    // OK/Cancel confirmation: OK or Cancel.
+    // OK/Cancel confirmation with Cancel as the default button (Enter
+    // cancels): OK or Cancel.
     virtual qint16 Confirm(QWidget* owner, const QString& message, const QString& title) = 0;
+    // The same with OK as the default button, for the few confirmations
+    // whose usual answer is to go on.
+    virtual qint16 ConfirmDefaultOK(QWidget* owner, const QString& message, const QString& title) = 0;
     // Yes or No.
     virtual qint16 AskYesNo(QWidget* owner, const QString& message, const QString& title) = 0;
     // Yes, No or Cancel, with a question icon.

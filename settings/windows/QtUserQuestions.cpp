@@ -17,22 +17,42 @@ QWidget* ownerOrActive(QWidget* owner)
 }
 
 QMessageBox::StandardButton ask(QWidget* owner, QMessageBox::Icon icon, const QString& message,
-                                const QString& title, QMessageBox::StandardButtons buttons)
+                                const QString& title, QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
-    QMessageBox box(icon, title.isEmpty() ? Module1::ProgramTitle() : title, message, buttons,
-                    ownerOrActive(owner));
-    ArrowPointer arrow;
-    return QMessageBox::StandardButton(box.exec());
+    QMessageBox::StandardButton answer = QMessageBox::NoButton;
+    {
+        QMessageBox box(icon, title.isEmpty() ? Module1::ProgramTitle() : title, message, buttons,
+                        ownerOrActive(owner));
+        if (defaultButton != QMessageBox::NoButton)
+            box.setDefaultButton(defaultButton);
+        ArrowPointer arrow;
+        answer = QMessageBox::StandardButton(box.exec());
+    }
+    // The paints the closed box left pending; no input is taken here.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return answer;
+}
+
+qint16 confirm(QWidget* owner, const QString& message, const QString& title,
+               QMessageBox::StandardButton defaultButton)
+{
+    return ask(owner, QMessageBox::Question, message, title, QMessageBox::Ok | QMessageBox::Cancel,
+               defaultButton) == QMessageBox::Ok
+               ? IUserQuestions::OK
+               : IUserQuestions::Cancel;
 }
 
 } // namespace
 
 qint16 QtUserQuestions::Confirm(QWidget* owner, const QString& message, const QString& title)
 {
-    return ask(owner, QMessageBox::Question, message, title, QMessageBox::Ok | QMessageBox::Cancel) ==
-                   QMessageBox::Ok
-               ? OK
-               : Cancel;
+    return confirm(owner, message, title, QMessageBox::Cancel);
+}
+
+qint16 QtUserQuestions::ConfirmDefaultOK(QWidget* owner, const QString& message, const QString& title)
+{
+    return confirm(owner, message, title, QMessageBox::Ok);
 }
 
 qint16 QtUserQuestions::AskYesNo(QWidget* owner, const QString& message, const QString& title)

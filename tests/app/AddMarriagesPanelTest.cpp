@@ -64,10 +64,10 @@ class AddMarriagesPanelTest : public AppFixture
     {
         auto* tags = qobject_cast<QComboBox*>(window->Frames->Control(QStringLiteral("cmbAddMarriageTag")));
         auto* runButton = window->Frames->RunButton(26);
-        if (tags->currentIndex() <= 0)
+        if (tags->currentIndex() <= 0) {
             EXPECT_FALSE(runButton->isEnabled()) << "enabled before a tag is chosen";
+        }
         tags->setCurrentIndex(tags->findText(QStringLiteral("Marriage")));
-        window->EnableControls();
         EXPECT_TRUE(runButton->isEnabled());
         window->Frames->chkLogOnly->setChecked(logOnly);
         questions->answers = {IUserQuestions::OK};

@@ -2,7 +2,7 @@
 
 #include "app/RunLog.h"
 #include "app/ToolFrames.h"
-#include "app/ToolRegistry.h"
+#include "tools/common/ToolRegistry.h"
 #include "core/ArbouError.h"
 #include "core/Module1.h"
 #include "core/Windows1252.h"

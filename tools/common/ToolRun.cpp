@@ -20,6 +20,12 @@ bool ToolRun::Confirm(const QString& message)
            IUserQuestions::OK;
 }
 
+bool ToolRun::ConfirmDefaultOK(const QString& message)
+{
+    return m_window.Questions().ConfirmDefaultOK(m_window.Owner(), message, QStringLiteral("Confirm")) ==
+           IUserQuestions::OK;
+}
+
 void ToolRun::AddOption(const QString& label, const QString& value)
 {
     m_options.append({label, value});

@@ -38,6 +38,9 @@ class ToolRun
 
     // The "Confirm" box with OK and Cancel (Cancel the default): True for OK.
     bool Confirm(const QString& message);
+    // The same box with OK as the default, for the tools whose confirmation
+    // is meant to be answered with Enter.
+    bool ConfirmDefaultOK(const QString& message);
 
     // One "  label: value" line under "Options:", in the order given.
     void AddOption(const QString& label, const QString& value);

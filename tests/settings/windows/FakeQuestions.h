@@ -19,6 +19,11 @@ class FakeQuestions : public IUserQuestions
     {
         return next(message, title, Cancel);
     }
+    // Recorded with "[OK default] " before the message.
+    qint16 ConfirmDefaultOK(QWidget*, const QString& message, const QString& title) override
+    {
+        return next(QStringLiteral("[OK default] ") + message, title, Cancel);
+    }
     qint16 AskYesNo(QWidget*, const QString& message, const QString& title) override
     {
         return next(message, title, No);

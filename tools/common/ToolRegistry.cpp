@@ -1,4 +1,4 @@
-#include "app/ToolRegistry.h"
+#include "tools/common/ToolRegistry.h"
 
 #include <QHash>
 

@@ -1,0 +1,78 @@
+#include "settings/windows/QtUserQuestions.h"
+
+#include "tests/settings/windows/ModalDriver.h"
+
+#include <QMessageBox>
+#include <QPaintEvent>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Counts the paints it gets.
+class PaintCounter : public QWidget
+{
+  public:
+    int paints = 0;
+
+  protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+struct EnterCase {
+    bool okIsDefault;
+    qint16 answer;
+};
+
+TEST(QtUserQuestionsTest, EnterOnAConfirmationPressesItsDefaultButton)
+{
+    // Cancel for the usual confirmation, so Enter never starts a run; OK
+    // for the variant.
+    for (const EnterCase c :
+         {EnterCase{false, IUserQuestions::Cancel}, EnterCase{true, IUserQuestions::OK}}) {
+        SCOPED_TRACE(c.okIsDefault ? "OK default" : "Cancel default");
+        PaintCounter owner;
+        owner.resize(200, 100);
+        owner.show();
+        QString title;
+        QString defaultText;
+        WhenModal([&](QWidget* modal) {
+            title = modal->windowTitle();
+            if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->defaultButton())
+                defaultText = box->defaultButton()->text();
+            SendKey(modal, Qt::Key_Return);
+        });
+        QtUserQuestions questions;
+        const QString message = QStringLiteral("Click [OK] to go on.");
+        const qint16 answer = c.okIsDefault
+                                  ? questions.ConfirmDefaultOK(&owner, message, QStringLiteral("Confirm"))
+                                  : questions.Confirm(&owner, message, QStringLiteral("Confirm"));
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(title, QStringLiteral("Confirm"));
+        EXPECT_EQ(defaultText.remove(QLatin1Char('&')),
+                  c.okIsDefault ? QStringLiteral("OK") : QStringLiteral("Cancel"));
+    }
+}
+
+TEST(QtUserQuestionsTest, TheOwnerIsRepaintedBeforeTheAnswerReturns)
+{
+    PaintCounter owner;
+    owner.resize(200, 100);
+    owner.show();
+    QApplication::processEvents();
+    int paintsBeforeAnswer = -1;
+    WhenModal([&](QWidget* modal) {
+        // A repaint the closed box leaves pending.
+        owner.update();
+        paintsBeforeAnswer = owner.paints;
+        SendKey(modal, Qt::Key_Escape);
+    });
+    QtUserQuestions questions;
+    EXPECT_EQ(questions.Confirm(&owner, QStringLiteral("Go on?"), QStringLiteral("Confirm")),
+              IUserQuestions::Cancel);
+    ASSERT_GE(paintsBeforeAnswer, 0);
+    EXPECT_GT(owner.paints, paintsBeforeAnswer);
+}
+
+} // namespace
