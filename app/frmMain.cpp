@@ -1,8 +1,6 @@
 #include "app/frmMain.h"
 
-#include "app/CEventList.h"
 #include "app/MainHelpers.h"
-#include "app/Module1Help.h"
 #include "app/Module1Main.h"
 #include "app/OptionRules.h"
 #include "app/ProjectVersionRange.h"
@@ -31,6 +29,9 @@
 #include "settings/windows/UtilityWidgets.h"
 #include "values/CArboDate.h"
 #include "values/CDateParser.h"
+#include "tools/common/CEventList.h"
+#include "tools/common/Desktop.h"
+#include "tools/common/Module1Help.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -107,7 +108,7 @@ void frmMain::buildMenus()
     });
     mnuFile->addSeparator();
     itmOpenLogFolder = mnuFile->addAction(QStringLiteral("Open &Log Folder"), this,
-                                          [this] { Utility::ShellOpen(LogsFolder, QString()); });
+                                          [this] { Desktop::Open(LogsFolder, QString()); });
     mnuFileList << mnuFile->addSeparator();
     itmRecentFileEnd = mnuFile->addSeparator();
     itmRecentFileEnd->setVisible(false);
@@ -487,7 +488,8 @@ void frmMain::ShowProgress(qint32 maximum)
 
 void frmMain::SetProgress(qint32 value)
 {
-    pb->setValue(value);
+    // A value past either end would be ignored by the bar.
+    pb->setValue(qBound(pb->minimum(), value, pb->maximum()));
 }
 
 void frmMain::HideProgress()
@@ -503,18 +505,6 @@ void frmMain::EnableControls()
 void frmMain::EnableFindReplaceOptions()
 {
     // The Find and Replace option boxes come with that tool's panel.
-}
-
-bool frmMain::FindReplaceField(const QString&, bool&, QString&, QString&) const
-{
-    // The field catalogue is built by Find and Replace when a project opens.
-    return false;
-}
-
-bool frmMain::PersonFieldClearValue(int, QString&) const
-{
-    // The field list is built by Set Person Field when a project opens.
-    return false;
 }
 
 int frmMain::TagGroup(int tagType) const
