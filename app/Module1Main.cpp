@@ -1,6 +1,6 @@
 #include "app/Module1Main.h"
 
-#include "app/Module1Help.h"
+#include "tools/common/Module1Help.h"
 #include "app/ScriptSelfTest.h"
 #include "app/frmMain.h"
 #include "core/ArbouError.h"
@@ -23,9 +23,6 @@
 
 namespace Module1
 {
-
-bool IsBeta = false;
-QStringList KnownLanguages;
 
 namespace
 {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/Module1.h"
+#include "tools/common/Module1Help.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,14 +15,6 @@ class frmMain;
 // The start-up of the main program and the program-wide values it sets.
 namespace Module1
 {
-
-// True when the program ini file's [Advanced] "Beta for Version" holds any
-// text: help pages then always come from the program's own folder.
-extern bool IsBeta;
-
-// The upper-case sentence languages the program knows; filled when the main
-// window loads.
-extern QStringList KnownLanguages;
 
 // What the start-up shows before any window exists, replaceable by tests.
 struct StartUpHooks {

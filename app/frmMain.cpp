@@ -1,8 +1,6 @@
 #include "app/frmMain.h"
 
-#include "app/CEventList.h"
 #include "app/MainHelpers.h"
-#include "app/Module1Help.h"
 #include "app/Module1Main.h"
 #include "app/OptionRules.h"
 #include "app/ProjectVersionRange.h"
@@ -30,6 +28,9 @@
 #include "settings/windows/UtilityWidgets.h"
 #include "values/CArboDate.h"
 #include "values/CDateParser.h"
+#include "tools/common/CEventList.h"
+#include "tools/common/Desktop.h"
+#include "tools/common/Module1Help.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -79,10 +80,6 @@ frmMain::frmMain(const QStringList& arguments, QWidget* parent)
     OpenFileDialog = [](QWidget* owner, const QString& title, const QString& folder, const QString& filter) {
         return QFileDialog::getOpenFileName(owner, title, folder, filter);
     };
-    OpenWithDesktop = [](const QString& target) {
-        constexpr qint32 kHandedOn = 42;
-        return Utility::ShellOpen(target, QString()) == kHandedOn;
-    };
     for (int i = 0; i <= 48; ++i) {
         if (QPushButton* run = Frames->RunButton(i))
             connect(run, &QPushButton::clicked, this, [this, i] { cmds_Click(i); });
@@ -113,7 +110,7 @@ void frmMain::buildMenus()
     });
     mnuFile->addSeparator();
     itmOpenLogFolder = mnuFile->addAction(QStringLiteral("Open &Log Folder"), this,
-                                          [this] { Utility::ShellOpen(LogsFolder, QString()); });
+                                          [this] { Desktop::Open(LogsFolder, QString()); });
     mnuFileList << mnuFile->addSeparator();
     itmRecentFileEnd = mnuFile->addSeparator();
     itmRecentFileEnd->setVisible(false);
@@ -495,7 +492,8 @@ void frmMain::ShowProgress(qint32 maximum)
 
 void frmMain::SetProgress(qint32 value)
 {
-    pb->setValue(value);
+    // A value past either end would be ignored by the bar.
+    pb->setValue(qBound(pb->minimum(), value, pb->maximum()));
 }
 
 void frmMain::HideProgress()
@@ -512,18 +510,6 @@ void frmMain::EnableControls()
 void frmMain::EnableFindReplaceOptions()
 {
     // The Find and Replace option boxes come with that tool's panel.
-}
-
-bool frmMain::FindReplaceField(const QString&, bool&, QString&, QString&) const
-{
-    // The field catalogue is built by Find and Replace when a project opens.
-    return false;
-}
-
-bool frmMain::PersonFieldClearValue(int, QString&) const
-{
-    // The field list is built by Set Person Field when a project opens.
-    return false;
 }
 
 int frmMain::TagGroup(int tagType) const
@@ -544,7 +530,7 @@ void frmMain::ShowHelpPage(const QString& page)
     QString problem;
     if (local && !Module1::FileSystem().FileExists(target))
         problem = QStringLiteral("The help page was not found: ") + QDir::toNativeSeparators(target);
-    else if (!OpenWithDesktop(target))
+    else if (Desktop::Open(target, QString()) != 42)
         problem = QStringLiteral("No program is set up to show the help page ") +
                   (local ? QDir::toNativeSeparators(target) : target) + QLatin1Char('.');
     if (!problem.isEmpty())

@@ -2,6 +2,9 @@
 
 #include "tools/common/IMainWindowServices.h"
 #include "app/IOptionRuleData.h"
+#include "tools/common/CFindReplaceCatalogue.h"
+#include "tools/common/CPersonFieldList.h"
+#include "tools/common/UserVariableStore.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -174,7 +177,7 @@ class frmMain : public QMainWindow, public IOptionRuleData, public IMainWindowSe
     void chkLogOnly_Click();
     void EditFlagFilter();
     // kind 0 text files, 1 comma-separated files, 2 both. "" when cancelled.
-    QString ChooseDataFile(qint16 kind);
+    QString ChooseDataFile(qint16 kind) override;
     static QString CaptionText(const QWidget* control);
     static QString CheckBoxText(const QCheckBox* box);
 
@@ -204,7 +207,7 @@ class frmMain : public QMainWindow, public IOptionRuleData, public IMainWindowSe
     qint32 ParsePositiveNumber(const QString& text) const;
     void SetStatusText(const QString& text);
     QStringList GetLanguagesInUse();
-    void FillLanguageCombos();
+    void FillLanguageCombos() override;
     void FillTagCombo(QComboBox* combo, const QString& filter);
     // The tag-type lists of the option frames, filled in their order when a
     // project opens, with the configured name tags selected.
@@ -219,9 +222,6 @@ class frmMain : public QMainWindow, public IOptionRuleData, public IMainWindowSe
     // Opens the help page (Module1::HelpTarget) and says so when the page is
     // missing or no program can show it.
     void ShowHelpPage(const QString& page);
-    // Hands a page or address to the desktop: True when a program took it.
-    // Tests replace it.
-    std::function<bool(const QString& target)> OpenWithDesktop;
 
     // --- IOptionRuleData ---------------------------------------------------
     bool ProjectIsOpen() const override;
@@ -253,6 +253,42 @@ class frmMain : public QMainWindow, public IOptionRuleData, public IMainWindowSe
     QWidget* Owner() override { return this; }
     // Replaces the questions the window asks (tests answer them).
     void setQuestions(std::unique_ptr<IUserQuestions> questions);
+
+    // --- The open project's lists and the services behind them ---------------
+    // (frmMainServices.cpp)
+    // Set Person Field's field list, parallel to cmbSPFFields.
+    CPersonFieldList PersonFieldData;
+    // The Find and Replace field catalogue behind cmbFindReplaceField.
+    CFindReplaceCatalogue FindReplaceFields;
+    // The user-variable answers of the part-editing rules, kept from one run
+    // to the next.
+    UserVariableStore RuleUserVariables;
+    // Builds PersonFieldData on the open project and fills cmbSPFFields.
+    void LoadPersonFieldList();
+    // Builds FindReplaceFields on the open project and fills
+    // cmbFindReplaceField.
+    void LoadFindReplaceFieldList();
+    QString DataSetName() const override { return DatasetName; }
+    CArboCrossIndex& PersonCrossIndex() override;
+    CArboFlagFilter& PersonFlagFilter() override { return *FlagFilter; }
+    qint16 FlagCount() const override { return FlagFieldCount; }
+    const QStringList& FlagLabels() const override { return FlagFieldLabels; }
+    const QStringList& FlagNames() const override { return FlagFieldNames; }
+    QStringList SentenceLanguagesInUse() const override { return LanguagesInUse; }
+    QStringList KnownLanguageNames() const override;
+    std::shared_ptr<CArboTagTypes> LanguageTagTypes(const QString& language) override;
+    CArboTagTypes& DefaultLanguageTagTypes() override;
+    void SetDefaultLanguageTagTypes(std::shared_ptr<CArboTagTypes> types) override;
+    CEventList* SortDateList() override;
+    const CPersonFieldList& PersonFields() const override { return PersonFieldData; }
+    const CFindReplaceCatalogue& FindReplaceCatalogue() const override { return FindReplaceFields; }
+    CDateParser& FreeTextDateParser() override { return *DateParser; }
+    QString BirthLabel() const override { return BirthAbbrev; }
+    QString DeathLabel() const override { return DeathAbbrev; }
+    UserVariableStore& UserVariables() override { return RuleUserVariables; }
+    void ShowHelp(const QString& page) override;
+    void ShowFileInLog(const QString& path) override;
+    void OpenWithDesktop(const QString& target, const QString& folder) override;
 
   protected:
     void closeEvent(QCloseEvent* event) override;

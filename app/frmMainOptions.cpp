@@ -12,6 +12,7 @@
 #include "projectdb/dialogs/frmArboFlagValue.h"
 #include "settings/windows/IUserQuestions.h"
 #include "settings/windows/Module1Boxes.h"
+#include "tools/common/OptionText.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -33,23 +34,12 @@ void frmMain::EditFlagFilter()
 
 QString frmMain::ChooseDataFile(qint16 kind)
 {
-    QString filter;
-    switch (kind) {
-    case 0:
-        filter = QStringLiteral("Text (*.txt)");
-        break;
-    case 1:
-        filter = QStringLiteral("Comma-Separated (*.csv)");
-        break;
-    case 2:
-        filter = QStringLiteral("Text (*.txt);;Comma-Separated (*.csv)");
-        break;
-    default:
-        break;
-    }
+    const QString text = QStringLiteral("Text (*.txt)|*.txt");
+    const QString csv = QStringLiteral("Comma-Separated (*.csv)|*.csv");
+    const QString filter = kind == 0 ? text : kind == 1 ? csv : text + QLatin1Char('|') + csv;
     const QString folder =
         m_lastDataFile.isEmpty() ? QString() : Module1::Strings().GetFolder(m_lastDataFile);
-    const QString chosen = OpenFileDialog(this, QStringLiteral("Data file?"), folder, filter);
+    const QString chosen = Questions().AskOpenFileName(this, QStringLiteral("Data file?"), filter, folder);
     if (!chosen.isEmpty())
         m_lastDataFile = chosen;
     return chosen;
@@ -57,19 +47,12 @@ QString frmMain::ChooseDataFile(qint16 kind)
 
 QString frmMain::CaptionText(const QWidget* control)
 {
-    QString caption;
-    if (auto* button = qobject_cast<const QAbstractButton*>(control))
-        caption = button->text();
-    else if (auto* frame = qobject_cast<const QGroupBox*>(control))
-        caption = frame->title();
-    else if (auto* label = qobject_cast<const QLabel*>(control))
-        caption = label->text();
-    return caption.remove(QLatin1Char('&'));
+    return OptionText::CaptionText(control);
 }
 
 QString frmMain::CheckBoxText(const QCheckBox* box)
 {
-    return box->checkState() == Qt::Checked ? QStringLiteral("Checked") : QStringLiteral("Unchecked");
+    return OptionText::CheckBoxText(box);
 }
 
 void frmMain::ShowAboutBox()

@@ -2,8 +2,6 @@
 // range, the data set, the per-project options and the project's lists.
 #include "app/frmMain.h"
 
-#include "app/CEventList.h"
-#include "app/Module1Help.h"
 #include "app/ProgramVersion.h"
 #include "app/ProjectVersionRange.h"
 #include "app/ToolFrames.h"
@@ -26,6 +24,8 @@
 #include "settings/windows/Module1Boxes.h"
 #include "settings/windows/OptionBinding.h"
 #include "settings/windows/UtilityWidgets.h"
+#include "tools/common/CEventList.h"
+#include "tools/common/Module1Help.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -207,7 +207,7 @@ bool frmMain::loadProjectSteps(const QString& path)
     RenewFactory();
     CrossIndex = std::make_unique<CArboCrossIndex>();
     CrossIndex->LoadPerNoToRefID(*ProjectDB);
-    // The Find and Replace field catalogue is built by that tool's panel.
+    LoadFindReplaceFieldList();
     return true;
 }
 
@@ -319,7 +319,7 @@ void frmMain::loadProjectLists()
     }
     QComboBox* dnaType = Frames->Combo(QStringLiteral("cmbSDDType"));
     dnaType->setCurrentIndex(dnaType->findText(QStringLiteral("Y DNA")));
-    // The field list of Set Person Field is built by that tool's panel.
+    LoadPersonFieldList();
 }
 
 void frmMain::GetSupportedVersionRange(QString& low, QString& high) const

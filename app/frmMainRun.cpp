@@ -14,6 +14,9 @@
 #include "settings/windows/IUserQuestions.h"
 #include "settings/windows/Log.h"
 #include "settings/windows/Module1Boxes.h"
+#include "tools/common/CaughtError.h"
+
+#include <QApplication>
 
 void frmMain::cmds_Click(int index)
 {
@@ -24,8 +27,21 @@ void frmMain::cmds_Click(int index)
         if (const ToolRegistry::Runner runner = ToolRegistry::Find(index))
             runner(*this);
         RenewFactory();
-    } catch (const ArbouError& error) {
-        // The factory of the failed run stays for the next one.
+    } catch (...) {
+        // Whatever escaped the tool, the window is left usable: no pointer
+        // or progress bar of the run stays, no table stays open. The factory
+        // of the failed run stays for the next one.
+        const ArbouError error = CaughtError::Current(QStringLiteral("[frmMain.cmds_Click]"));
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        HideProgress();
+        if (ProjectIsOpen()) {
+            try {
+                ProjectDB->CloseAllTables();
+            } catch (...) {
+                // The error shown below is the one the user needs.
+            }
+        }
         setEnabled(true);
         Module1::ShowErrorMessage(error, 0, this);
         return;

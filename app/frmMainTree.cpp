@@ -2,7 +2,7 @@
 #include "app/frmMain.h"
 
 #include "app/MainLayout.h"
-#include "app/Module1Help.h"
+#include "tools/common/Module1Help.h"
 #include "app/NoDatabasePanel.h"
 #include "app/OptionRules.h"
 #include "app/ToolFrames.h"

@@ -13,8 +13,8 @@
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
 #include "projectdb/CArboTagTypes.h"
+#include "tests/support/FakeWindow.h"
 #include "tests/support/ProjectGenerator.h"
-#include "tests/tools/events/FakeWindow.h"
 #include "tools/events/CAddMarriages.h"
 #include "values/CArboDate.h"
 

@@ -11,6 +11,8 @@ const QString TagClose = QStringLiteral(">");
 
 QString LastErrorText;
 
+QStringList KnownLanguages;
+
 CStrings& Strings()
 {
     // The literal rather than TagClose: a caller during static initialization

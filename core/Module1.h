@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class ArbouError;
 class CStrings;
@@ -31,5 +32,9 @@ extern QString LastErrorText;
 // number, " from " and the source when there is one, " (SubLoc=n)" when
 // subLoc is not 0, then CR LF and the description.
 QString ErrorMessageText(const ArbouError& error, int subLoc = 0);
+
+// The upper-case sentence languages the program knows, in their order;
+// filled when the main window loads, empty before.
+extern QStringList KnownLanguages;
 
 } // namespace Module1

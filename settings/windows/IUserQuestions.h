@@ -42,4 +42,12 @@ class IUserQuestions
     // the "description|pattern" form of the common dialog.
     virtual QString AskSaveFileName(QWidget* owner, const QString& title, const QString& filter,
                                     const QString& defaultExt, const QString& initialPath) = 0;
+    // An Open choice of one existing file, starting in initialFolder (the
+    // dialog's own choice when empty): the chosen path, "" when cancelled.
+    // filter as for AskSaveFileName.
+    virtual QString AskOpenFileName(QWidget* owner, const QString& title, const QString& filter,
+                                    const QString& initialFolder) = 0;
+    // The folder browser, starting at initialFolder: the chosen folder, ""
+    // when cancelled.
+    virtual QString BrowseForFolder(QWidget* owner, const QString& title, const QString& initialFolder) = 0;
 };

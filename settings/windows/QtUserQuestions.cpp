@@ -4,6 +4,7 @@
 #include "settings/windows/Module1Boxes.h"
 #include "settings/windows/cCommonDialog.h"
 #include "settings/windows/frmYesNo.h"
+#include "settings/windows/modBrowseForFolder.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -109,4 +110,24 @@ QString QtUserQuestions::AskSaveFileName(QWidget* owner, const QString& title, c
     dialog.CancelError = false;
     dialog.ShowSave();
     return dialog.FileName;
+}
+
+QString QtUserQuestions::AskOpenFileName(QWidget* owner, const QString& title, const QString& filter,
+                                         const QString& initialFolder)
+{
+    cCommonDialog dialog;
+    dialog.hWnd = ownerOrActive(owner);
+    dialog.DialogTitle = title;
+    dialog.Filter = filter;
+    dialog.InitDir = initialFolder;
+    dialog.Flags = cCommonDialog::OFN_FILEMUSTEXIST | cCommonDialog::OFN_HIDEREADONLY;
+    dialog.CancelError = false;
+    dialog.ShowOpen();
+    return dialog.FileName;
+}
+
+QString QtUserQuestions::BrowseForFolder(QWidget* owner, const QString& title, const QString& initialFolder)
+{
+    ArrowPointer arrow;
+    return modBrowseForFolder::BrowseForFolder(ownerOrActive(owner), title, initialFolder, 0x40);
 }

@@ -20,4 +20,7 @@ class QtUserQuestions : public IUserQuestions
     void ShowMessage(QWidget* owner, const QString& message, const QString& title) override;
     QString AskSaveFileName(QWidget* owner, const QString& title, const QString& filter,
                             const QString& defaultExt, const QString& initialPath) override;
+    QString AskOpenFileName(QWidget* owner, const QString& title, const QString& filter,
+                            const QString& initialFolder) override;
+    QString BrowseForFolder(QWidget* owner, const QString& title, const QString& initialFolder) override;
 };

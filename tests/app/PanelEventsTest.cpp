@@ -7,6 +7,7 @@
 #include "tests/settings/windows/ModalDriver.h"
 #include "tests/support/ProjectBuilder.h"
 #include "tests/support/ProjectDescription.h"
+#include "tools/common/Desktop.h"
 #include "tools/common/PanelHandlers.h"
 
 #include <QCheckBox>
@@ -46,6 +47,7 @@ class PanelEventsTest : public AppFixture
 
     void TearDown() override
     {
+        Desktop::SetOpener({});
         Log::Instance().hide();
         window.reset();
         AppFixture::TearDown();
@@ -323,10 +325,10 @@ TEST_F(PanelEventsTest, HelpSaysWhenNoProgramCanShowThePage)
 {
     QStringList opened;
     bool takes = true;
-    window->OpenWithDesktop = [&](const QString& target) {
+    Desktop::SetOpener([&](const QString& target, const QString&) {
         opened << target;
-        return takes;
-    };
+        return takes ? 42 : 2;
+    });
     window->itmContents->trigger();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened.first().endsWith(QStringLiteral("/help/toc.htm"))) << opened.first().toStdString();

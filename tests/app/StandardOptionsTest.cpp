@@ -2,6 +2,8 @@
 
 #include "app/ToolFrames.h"
 #include "app/frmAbout.h"
+#include "tests/settings/windows/FakeQuestions.h"
+#include "tools/common/OptionText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,20 +24,14 @@ class StandardOptionsTest : public AppFixture
     {
         AppFixture::SetUp();
         window = std::make_unique<frmMain>(QStringList{QStringLiteral("arbou")});
+        auto fake = std::make_unique<FakeQuestions>();
+        questions = fake.get();
+        window->setQuestions(std::move(fake));
         window->Form_Load();
-        window->OpenFileDialog = [this](QWidget*, const QString& title, const QString& folder,
-                                        const QString& filter) {
-            dialogs << title + QLatin1Char('|') + folder + QLatin1Char('|') + filter;
-            QString answer = answers.value(0);
-            if (!answers.isEmpty())
-                answers.removeFirst();
-            return answer;
-        };
     }
 
     std::unique_ptr<frmMain> window;
-    QStringList dialogs;
-    QStringList answers;
+    FakeQuestions* questions = nullptr;
 };
 
 } // namespace
@@ -56,14 +52,14 @@ TEST_F(StandardOptionsTest, EveryStartIsInLogOnlyModeAndTheBoxDrivesIt)
 
 TEST_F(StandardOptionsTest, DataFilesStartInTheFolderOfTheLastOneChosen)
 {
-    answers = {QStringLiteral("/data/in/people.txt"), QString(), QString()};
+    questions->openNames = {QStringLiteral("/data/in/people.txt"), QString(), QString()};
     EXPECT_EQ(window->ChooseDataFile(0), QStringLiteral("/data/in/people.txt"));
     EXPECT_EQ(window->ChooseDataFile(2), QString());
     EXPECT_EQ(window->ChooseDataFile(1), QString());
-    EXPECT_EQ(dialogs,
-              (QStringList{QStringLiteral("Data file?||Text (*.txt)"),
-                           QStringLiteral("Data file?|/data/in|Text (*.txt);;Comma-Separated (*.csv)"),
-                           QStringLiteral("Data file?|/data/in|Comma-Separated (*.csv)")}));
+    EXPECT_EQ(questions->titles,
+              (QStringList{QStringLiteral("Data file?|Text (*.txt)|*.txt|"),
+                           QStringLiteral("Data file?|Text (*.txt)|*.txt|Comma-Separated (*.csv)|*.csv|/data/in"),
+                           QStringLiteral("Data file?|Comma-Separated (*.csv)|*.csv|/data/in")}));
 }
 
 TEST_F(StandardOptionsTest, OptionTextsForTheLogs)
@@ -81,6 +77,7 @@ TEST_F(StandardOptionsTest, OptionTextsForTheLogs)
     for (const auto& [state, text] : states) {
         check.setCheckState(state);
         EXPECT_EQ(frmMain::CheckBoxText(&check), QLatin1String(text));
+        EXPECT_EQ(OptionText::FormatCheckBoxOption(&check), QStringLiteral("Use Pattern Matching: ") + QLatin1String(text));
     }
 }
 

@@ -1,6 +1,6 @@
 #include "tests/app/AppFixture.h"
 
-#include "app/Module1Help.h"
+#include "tools/common/Module1Help.h"
 #include "app/ScriptSelfTest.h"
 #include "core/RegExp.h"
 

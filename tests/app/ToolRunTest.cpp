@@ -13,6 +13,7 @@
 #include "tests/settings/windows/FakeQuestions.h"
 #include "tests/support/ProjectBuilder.h"
 #include "tests/support/ProjectDescription.h"
+#include "tools/common/ToolRun.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,9 +21,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+
+#include <stdexcept>
 
 namespace
 {
@@ -179,6 +183,69 @@ TEST_F(ToolRunTest, AnErrorThatEscapesTheToolIsShownAndKeepsTheFactory)
     window->cmds_Click(9);
     EXPECT_NE(CFactory::Current(), before);
     EXPECT_TRUE(logs().isEmpty());
+}
+
+// An exception that is not the program's own error, escaping a tool's walk or
+// the tool itself, leaves the window usable, the log complete and the tables
+// closed.
+TEST_F(ToolRunTest, AnyExceptionLeavesTheWindowUsableTheLogCompleteAndTheTablesClosed)
+{
+    window->Frames->chkLogOnly->setChecked(true);
+    QStringList boxes;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            boxes << box->windowTitle();
+            box->close();
+        }
+    });
+    closer.start(10);
+
+    // Inside the walk of a run.
+    ToolRegistry::Register(kFrame, [](IMainWindowServices& services) {
+        ToolRun run(services, QStringLiteral("Failing Tool"));
+        qint32 seen = 0;
+        run.AddCount(QStringLiteral("Seen"), seen);
+        run.Execute([&] {
+            run.Project().OpenTable(QStringLiteral("$"), QStringLiteral("p"));
+            run.StartProgress(2);
+            seen = 1;
+            throw std::runtime_error("walk broke");
+        });
+    });
+    window->cmds_Click(kFrame);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Arbo Utility Error")});
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(window->ProjectDB->OpenTableCount(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(window->pb->isVisible());
+    ASSERT_EQ(logs().size(), 1);
+    const QString text = read(logs().first());
+    EXPECT_TRUE(text.contains(QStringLiteral("*ERROR* Error 51 from [Failing Tool]\r\nInternal error: walk broke")))
+        << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nFinished at ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nSeen=1\r\n")));
+
+    // Out of the tool itself, with a table and the hourglass left behind.
+    ToolRegistry::Register(kFrame, [](IMainWindowServices& services) {
+        services.Project().OpenTable(QStringLiteral("$"), QStringLiteral("p"));
+        services.ShowProgress(5);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        throw 7;
+    });
+    boxes.clear();
+    window->cmds_Click(kFrame);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Arbo Utility Error")});
+    EXPECT_TRUE(Module1::LastErrorText.contains(QStringLiteral("Internal error")));
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(window->ProjectDB->OpenTableCount(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(window->pb->isVisible());
+
+    // The window runs the next tool as usual.
+    registerTestTool();
+    window->cmds_Click(kFrame);
+    EXPECT_EQ(logs().size(), 2);
 }
 
 TEST_F(ToolRunTest, RunsWithinOneSecondKeepBothLogs)

@@ -5,17 +5,33 @@
 #include "projectdb/CArboDB.h"
 #include "settings/CLogFile.h"
 #include "settings/windows/IUserQuestions.h"
+#include "settings/windows/Module1Boxes.h"
+#include "tools/common/CaughtError.h"
 #include "tools/common/IMainWindowServices.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 
-ToolRun::ToolRun(IMainWindowServices& window, const QString& title) : m_window(window), m_title(title) {}
+ToolRun::ToolRun(IMainWindowServices& window, const QString& title, Logging logging)
+    : m_window(window), m_title(title), m_logging(logging)
+{
+}
 
 ToolRun::~ToolRun() = default;
 
+bool ToolRun::Require(bool complete, const QString& message)
+{
+    if (!complete && !m_refused) {
+        m_refused = true;
+        m_window.Questions().ShowMessage(m_window.Owner(), message, Module1::ProgramTitle());
+    }
+    return complete;
+}
+
 bool ToolRun::Confirm(const QString& message)
 {
+    if (m_refused)
+        return false;
     return m_window.Questions().Confirm(m_window.Owner(), message, QStringLiteral("Confirm")) ==
            IUserQuestions::OK;
 }
@@ -51,46 +67,77 @@ void ToolRun::AtEnd(std::function<void()> release)
     m_release = std::move(release);
 }
 
-void ToolRun::Execute(const std::function<void()>& walk)
+bool ToolRun::Execute(const std::function<void()>& walk)
 {
+    if (m_refused)
+        return false;
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    try {
-        m_log = m_window.BeginLog(m_title);
-    } catch (...) {
-        QGuiApplication::restoreOverrideCursor();
-        throw;
+    if (m_logging == WritesLog) {
+        try {
+            m_log = m_window.BeginLog(m_title);
+        } catch (...) {
+            QGuiApplication::restoreOverrideCursor();
+            throw;
+        }
     }
 
+    const QString source = QStringLiteral("[") + m_title + QStringLiteral("]");
     std::unique_ptr<ArbouError> escaped;
     try {
-        m_log->LineOut(QStringLiteral("Options:"));
-        for (const auto& [label, value] : m_options)
-            m_log->LineOut(QStringLiteral("  ") + label + QStringLiteral(": ") + value);
-        m_log->NewLine();
-        m_log->LineOut(m_header);
+        if (m_log) {
+            m_log->LineOut(QStringLiteral("Options:"));
+            for (const auto& [label, value] : m_options)
+                m_log->LineOut(QStringLiteral("  ") + label + QStringLiteral(": ") + value);
+            m_log->NewLine();
+            m_log->LineOut(m_header);
+        }
         walk();
-    } catch (const ArbouError& error) {
-        escaped = std::make_unique<ArbouError>(error);
+    } catch (...) {
+        escaped = std::make_unique<ArbouError>(CaughtError::Current(source));
     }
+    end(escaped.get());
+    return !escaped;
+}
 
+void ToolRun::end(const ArbouError* escaped)
+{
     QGuiApplication::restoreOverrideCursor();
     if (m_progressShown)
         m_window.HideProgress();
     if (escaped) {
         m_window.ShowError(*escaped);
-        m_log->Error(Module1::ErrorMessageText(*escaped, 0));
+        if (m_log)
+            m_log->Error(Module1::ErrorMessageText(*escaped, 0));
     }
-    m_window.Project().CloseAllTables();
+    // The end goes on whatever fails in it: the log is finished with what it
+    // can still say.
+    const auto guarded = [this](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (...) {
+            const ArbouError error = CaughtError::Current(QStringLiteral("[") + m_title + QStringLiteral("]"));
+            m_window.ShowError(error);
+            if (m_log)
+                m_log->Error(Module1::ErrorMessageText(error, 0));
+        }
+    };
+    guarded([this] { m_window.Project().CloseAllTables(); });
     if (m_release)
-        m_release();
-    m_window.EndLog(*m_log);
-    for (const Count& count : m_counts)
-        m_log->CountLine(count.name, *count.value);
+        guarded(m_release);
+    if (!m_log)
+        return;
+    guarded([this] {
+        m_window.EndLog(*m_log);
+        for (const Count& count : m_counts)
+            m_log->CountLine(count.name, *count.value);
+    });
     m_window.ShowLog(*m_log, m_changes && *m_changes > 0);
 }
 
 CLogFile& ToolRun::Log()
 {
+    if (!m_log)
+        throw ArbouError(-1, QStringLiteral("[ToolRun.Log]"), m_title + QStringLiteral(" writes no log here."));
     return *m_log;
 }
 
@@ -119,8 +166,14 @@ void ToolRun::StartProgress(qint32 maximum)
 
 void ToolRun::CountProgress(qint32 counted, qint32 interval)
 {
-    if (m_progressShown && interval > 0 && counted % interval == 0)
-        m_window.SetProgress(counted);
+    if (interval > 0 && counted % interval == 0)
+        SetProgress(counted);
+}
+
+void ToolRun::SetProgress(qint32 value)
+{
+    if (m_progressShown)
+        m_window.SetProgress(qBound(0, value, m_progressMaximum));
 }
 
 void ToolRun::FinishProgress()

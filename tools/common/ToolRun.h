@@ -8,35 +8,54 @@
 #include <functional>
 #include <memory>
 
+class ArbouError;
 class CArboDB;
 class CLogFile;
 class IMainWindowServices;
 
-// The shape every tool's top procedure follows, in one place: the
-// confirmation, the hourglass, the log with its options and column header,
-// the progress bar, the record filter of the walk, and the end that is
-// reached also when an error escapes the walk (the error shown and logged,
-// the tables closed, the counts written and the log shown).
+// The shape every tool's top procedure follows, in one place: the check of
+// the run's own options, the confirmation, the hourglass, the log with its
+// options and column header, the progress bar, the record filter of the
+// walk, and the end that is reached also when anything escapes the walk
+// (the error shown and logged, the tables closed, the pointer restored, the
+// counts written and the log shown).
 //
-// A tool reads and checks its options before it makes a ToolRun (errors
-// there reach the dispatcher, and no log is written), then:
+// A tool reads its options (errors in reading them reach the dispatcher, and
+// no log is written), then:
 //
 //     ToolRun run(window, "Add Marriages");
+//     if (!run.Require(tagType > 0, "Choose a marriage event type.")) return;
 //     if (!run.Confirm(text)) return;
 //     run.AddOption("Marriage Tag", tagText);
 //     run.SetColumnHeader("Child, Father, Mother");
 //     run.AddCount("People", people);
 //     run.SetChangeCount(added);
 //     run.Execute([&] { ... the walk ... });
+//
+// The tools that write no log, or write and show their own file (exports,
+// pages, listings, reports), run with NoLog: the same check, confirmation,
+// hourglass, progress and end, without the log steps; an error is shown
+// only.
 class ToolRun
 {
   public:
-    ToolRun(IMainWindowServices& window, const QString& title);
+    enum Logging { WritesLog, NoLog };
+
+    ToolRun(IMainWindowServices& window, const QString& title, Logging logging = WritesLog);
     ~ToolRun();
     ToolRun(const ToolRun&) = delete;
     ToolRun& operator=(const ToolRun&) = delete;
 
+    // The run's check of its own options, before anything else: when
+    // complete is false the message is shown (titled with the program's
+    // title) and the run is refused; nothing is asked, logged or written
+    // after that. Returns complete. Whatever state the run button is in, a
+    // run with incomplete options stops here.
+    bool Require(bool complete, const QString& message);
+    bool Refused() const { return m_refused; }
+
     // The "Confirm" box with OK and Cancel (Cancel the default): True for OK.
+    // A refused run asks nothing and gets False.
     bool Confirm(const QString& message);
     // The same box with OK as the default, for the tools whose confirmation
     // is meant to be answered with Enter.
@@ -52,12 +71,14 @@ class ToolRun
     // After the tables are closed, before the log ends (releasing engines).
     void AtEnd(std::function<void()> release);
 
-    // Begins the log and runs the walk; an ArbouError that escapes it is
-    // shown and logged, and the run still ends with its counts and its log.
-    // An error in beginning the log escapes to the caller.
-    void Execute(const std::function<void()>& walk);
+    // Begins the log and runs the walk; whatever escapes it (the program's
+    // errors, any other exception) is shown and logged, and the run still
+    // ends with its counts and its log. An error in beginning the log
+    // escapes to the caller. True when the walk ended without an error;
+    // False, with nothing done, for a refused run.
+    bool Execute(const std::function<void()>& walk);
 
-    // While Execute runs.
+    // While Execute runs (WritesLog only).
     CLogFile& Log();
     bool LogOnly() const;
     CArboDB& Project();
@@ -69,6 +90,9 @@ class ToolRun
     // after the walk.
     void StartProgress(qint32 maximum);
     void CountProgress(qint32 counted, qint32 interval);
+    // Moves the bar to a value of the tool's own measure (bytes read);
+    // never past the maximum.
+    void SetProgress(qint32 value);
     void FinishProgress();
 
     // Whether the walk takes the current record: not deleted and of the
@@ -81,8 +105,12 @@ class ToolRun
         const qint32* value;
     };
 
+    void end(const ArbouError* escaped);
+
     IMainWindowServices& m_window;
     QString m_title;
+    Logging m_logging;
+    bool m_refused = false;
     QList<std::pair<QString, QString>> m_options;
     QString m_header;
     QList<Count> m_counts;

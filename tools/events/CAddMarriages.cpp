@@ -41,6 +41,9 @@ bool CAddMarriages::Run(const Options& options)
     People = PeopleWithTwoParents = PeopleWithUnmarriedParents = EventsAdded = 0;
 
     ToolRun run(m_window, QStringLiteral("Add Marriages"));
+    // "<Choose marriage tag>" carries 0: no marriage tag type.
+    if (!run.Require(options.TagType > 0, QStringLiteral("Choose a marriage event type.")))
+        return false;
     if (!run.Confirm(QStringLiteral("Click [OK] to add ") + options.TagText +
                      QStringLiteral(" to unmarried parent pairs.")))
         return false;

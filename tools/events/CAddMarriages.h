@@ -31,8 +31,9 @@ class CAddMarriages
     // chkPromptOnAddMarriage) and runs.
     static void RunFromPanel(IMainWindowServices& window);
 
-    // Confirms, then walks, logs and counts; False when the user cancelled
-    // (nothing done, no log).
+    // Checks the options (a tag type above 0), confirms, then walks, logs
+    // and counts; False when the options are incomplete or the user
+    // cancelled (nothing done, no log).
     bool Run(const Options& options);
 
     // The counts of the last run.

@@ -12,6 +12,8 @@ class FakeQuestions : public IUserQuestions
   public:
     std::deque<qint16> answers;    // Confirm, AskYesNo, AskYesNoCancel, AskYesNoAll
     std::deque<QString> saveNames; // AskSaveFileName ("" cancels)
+    std::deque<QString> openNames; // AskOpenFileName ("" cancels)
+    std::deque<QString> folders;   // BrowseForFolder ("" cancels)
     QStringList asked;             // every message or prompt, in order
     QStringList titles;
 
@@ -48,14 +50,31 @@ class FakeQuestions : public IUserQuestions
                             const QString&) override
     {
         record(QStringLiteral("<save as>"), title);
-        if (saveNames.empty())
-            return QString();
-        QString name = saveNames.front();
-        saveNames.pop_front();
-        return name;
+        return take(saveNames);
+    }
+    // Recorded as "<open>" with the title "title|filter|initial folder".
+    QString AskOpenFileName(QWidget*, const QString& title, const QString& filter,
+                            const QString& initialFolder) override
+    {
+        record(QStringLiteral("<open>"), title + QLatin1Char('|') + filter + QLatin1Char('|') + initialFolder);
+        return take(openNames);
+    }
+    // Recorded as "<folder>" with the title "title|initial folder".
+    QString BrowseForFolder(QWidget*, const QString& title, const QString& initialFolder) override
+    {
+        record(QStringLiteral("<folder>"), title + QLatin1Char('|') + initialFolder);
+        return take(folders);
     }
 
   private:
+    static QString take(std::deque<QString>& queue)
+    {
+        if (queue.empty())
+            return QString();
+        QString answer = queue.front();
+        queue.pop_front();
+        return answer;
+    }
     void record(const QString& message, const QString& title)
     {
         asked << message;

@@ -3,8 +3,10 @@
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CodeBase.h"
 #include "platform/xbase/XbFile.h"
-#include "tests/tools/events/FakeWindow.h"
+#include "tests/support/FakeWindow.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QMap>
 #include <QProcess>
@@ -212,6 +214,35 @@ TEST_F(CAddMarriagesTest, CancelDoesNothingAndWritesNoLog)
     EXPECT_FALSE(tool.Run(options));
     EXPECT_TRUE(w.logText.isEmpty());
     EXPECT_FALSE(QFile::exists(w.dir.filePath("run.log")));
+    EXPECT_EQ(snapshot(w.folder()), before);
+}
+
+// Choosing "Marriage" and then going back to "<Choose marriage tag>" leaves
+// no tag type: whatever its run button says, the run refuses before it asks
+// or writes anything.
+TEST_F(CAddMarriagesTest, ARunWithoutAMarriageTagRefusesAndWritesNothing)
+{
+    QComboBox tags;
+    tags.addItem(QStringLiteral("<Choose marriage tag>"), 0);
+    tags.addItem(QStringLiteral("Marriage"), options.TagType);
+    QCheckBox prompt;
+    w.controls = {{QStringLiteral("cmbAddMarriageTag"), &tags}, {QStringLiteral("chkPromptOnAddMarriage"), &prompt}};
+    tags.setCurrentIndex(1);
+    tags.setCurrentIndex(0);
+    w.questions.answers = {IUserQuestions::OK};
+    const Files before = snapshot(w.folder());
+
+    CAddMarriages::RunFromPanel(w);
+    EXPECT_EQ(w.questions.asked, QStringList{"Choose a marriage event type."});
+    EXPECT_EQ(w.questions.answers.size(), 1u) << "the confirmation was asked";
+    EXPECT_FALSE(QFile::exists(w.dir.filePath("run.log")));
+    EXPECT_TRUE(w.errors.empty());
+    EXPECT_EQ(snapshot(w.folder()), before);
+
+    // A negative or stale number is no tag type either.
+    CAddMarriages::Options stale = options;
+    stale.TagType = -3;
+    EXPECT_FALSE(CAddMarriages(w).Run(stale));
     EXPECT_EQ(snapshot(w.folder()), before);
 }
 

@@ -3,7 +3,7 @@
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CodeBase.h"
 #include "platform/xbase/XbFile.h"
-#include "tests/tools/events/FakeWindow.h"
+#include "tests/support/FakeWindow.h"
 
 #include <gtest/gtest.h>
 

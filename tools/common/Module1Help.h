@@ -7,6 +7,10 @@
 namespace Module1
 {
 
+// True when the program ini file's [Advanced] "Beta for Version" holds any
+// text: help pages then always come from the program's own folder.
+extern bool IsBeta;
+
 // The setting that names the host of the online help: [Advanced] "Help Host"
 // of the program ini file. Empty (as shipped): the local pages are used.
 inline const QString HelpHostKey = QStringLiteral("Help Host");
@@ -19,7 +23,8 @@ QString LocalHelpPath(const QString& page);
 // host is set, else "https://" + host + "/arboutil/" + page.
 QString HelpTarget(const QString& page);
 
-// Opens HelpTarget(page) with the system's default handler.
-void ShowHelp(const QString& page);
+// Opens HelpTarget(page) with the desktop (Desktop::Open); 42 when it was
+// handed on, 2 when no program could take it.
+qint32 ShowHelp(const QString& page);
 
 } // namespace Module1

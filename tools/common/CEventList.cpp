@@ -1,4 +1,4 @@
-#include "app/CEventList.h"
+#include "tools/common/CEventList.h"
 
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CodeBase.h"

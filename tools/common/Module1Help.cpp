@@ -1,17 +1,18 @@
-#include "app/Module1Help.h"
+#include "tools/common/Module1Help.h"
 
-#include "app/Module1Main.h"
 #include "core/FileSystem.h"
 #include "core/Module1.h"
 #include "core/ProgramFolders.h"
 #include "settings/Preferences.h"
 #include "settings/ProgramIniFile.h"
-#include "settings/windows/UtilityWidgets.h"
+#include "tools/common/Desktop.h"
 
 #include <QUrl>
 
 namespace Module1
 {
+
+bool IsBeta = false;
 
 QString LocalHelpPath(const QString& page)
 {
@@ -29,9 +30,9 @@ QString HelpTarget(const QString& page)
            QString::fromUtf8(QUrl::toPercentEncoding(page));
 }
 
-void ShowHelp(const QString& page)
+qint32 ShowHelp(const QString& page)
 {
-    Utility::ShellOpen(HelpTarget(page), QString());
+    return Desktop::Open(HelpTarget(page), QString());
 }
 
 } // namespace Module1
