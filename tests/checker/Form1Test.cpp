@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -189,6 +190,50 @@ TEST_F(Form1Test, ADamagedSettingsFileIsToldOnce)
     EXPECT_EQ(told->titles.at(0), "Auxlet Program System Check");
     EXPECT_TRUE(told->asked.at(0).contains(QDir::toNativeSeparators(hive) + ", line 3: "))
         << qPrintable(told->asked.at(0));
+}
+
+// A failed ping and Check Outlook as the user sees them, at the normal and a
+// large font. The shots go in the test's folder, and also in
+// ARBOU_SCREENSHOT_DIR when that is set (to look at them).
+TEST_F(Form1Test, Screenshots)
+{
+    standIn("ping", "echo \"ping: $3: Name or service not known\" >&2\nexit 2\n");
+    Preferences::SaveRegString("Software\\Pellmoor\\Sysvet", QString(), "Host", "nosuch.example");
+    const QFont normal = QApplication::font();
+    for (const double points : {0.0, 20.0}) {
+        QFont font = normal;
+        if (points > 0)
+            font.setPointSizeF(points);
+        QApplication::setFont(font);
+        CheckSettings settings;
+        settings.programFolder = m_dir.path();
+        settings.title = "Sysvet";
+        Form1 window(settings);
+        window.show();
+        QApplication::processEvents();
+        const QString suffix = points > 0 ? "-large.png" : ".png";
+        auto shoot = [&](const QString& name) {
+            QApplication::processEvents();
+            const QImage image = window.grab().toImage();
+            EXPECT_TRUE(image.save(m_dir.filePath(name + suffix)));
+            const QString keep = qEnvironmentVariable("ARBOU_SCREENSHOT_DIR");
+            if (!keep.isEmpty())
+                image.save(keep + "/" + name + suffix);
+        };
+
+        window.itmTestOutlook->trigger();
+        shoot("sysvet-check-outlook");
+        const QScrollBar* bar = window.Text1->verticalScrollBar();
+        EXPECT_EQ(bar->value(), bar->maximum());
+        // The added lines are in the box's visible part.
+        const QRect last = window.Text1->cursorRect();
+        EXPECT_TRUE(window.Text1->viewport()->rect().contains(last.center())) << points;
+
+        window.itmPing->trigger();
+        shoot("sysvet-failed-ping");
+        EXPECT_EQ(window.ReportText(), "ping: nosuch.example: Name or service not known\n");
+    }
+    QApplication::setFont(normal);
 }
 
 TEST_F(Form1Test, ExitClosesTheWindow)
