@@ -25,7 +25,8 @@ QString NetworkCommand::CommandHost(const QString& host)
     const bool bracketed = address.startsWith(QLatin1Char('[')) && address.endsWith(QLatin1Char(']'));
     if (bracketed)
         address = address.mid(1, address.size() - 2);
-    static const QRegularExpression ipv6(QStringLiteral("^([0-9A-Fa-f:.]*:[0-9A-Fa-f:.]*)(%[A-Za-z0-9_.-]+)?$"));
+    static const QRegularExpression ipv6(
+        QStringLiteral("^([0-9A-Fa-f:.]*:[0-9A-Fa-f:.]*)(%[A-Za-z0-9_.-]+)?$"));
     if (const QRegularExpressionMatch match = ipv6.match(address); match.hasMatch()) {
         QUrl url;
         url.setHost(QLatin1Char('[') + match.captured(1) + QLatin1Char(']'), QUrl::StrictMode);
@@ -76,7 +77,7 @@ QString expandEnvironment(const QString& text)
         out += QStringView(text).mid(from, match.capturedStart() - from);
         const QByteArray name = match.captured(1).toLocal8Bit();
         out += qEnvironmentVariableIsSet(name.constData()) ? qEnvironmentVariable(name.constData())
-                                                            : match.captured(0);
+                                                           : match.captured(0);
         from = match.capturedEnd();
     }
     return out + text.mid(from);

@@ -206,7 +206,8 @@ TEST_F(CFileVersionInfoTest, StringValuesWhateverTheirTypeWord)
                                   paths);
     ASSERT_TRUE(python.waitForFinished(20000));
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
-    const QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(lines.at(qsizetype(i)), "'" + QString::fromLatin1(cases[i].expected) + "'") << i;

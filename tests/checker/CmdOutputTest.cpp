@@ -90,9 +90,28 @@ TEST(NetworkCommandTest, HostNames)
     };
     for (const auto& c : good)
         EXPECT_EQ(NetworkCommand::CommandHost(QString::fromUtf8(c.stored)), c.given) << c.stored;
-    for (const char* bad : {"", "-c", "a..b", ".example", ".", "example.com..", "ex ample.com", "a;rm -rf", "a/b",
-                            "-example.com", "example-.com", "a\nb", "$(id)", "1::2::3", "[::1", "[example.com]",
-                            "::1 -c 9", "fe80::1%eth0;id", ":::", "b\u00fccher;.example", "\u00e9 x.example"})
+    const char* const refused[] = {"",
+                                   "-c",
+                                   "a..b",
+                                   ".example",
+                                   ".",
+                                   "example.com..",
+                                   "ex ample.com",
+                                   "a;rm -rf",
+                                   "a/b",
+                                   "-example.com",
+                                   "example-.com",
+                                   "a\nb",
+                                   "$(id)",
+                                   "1::2::3",
+                                   "[::1",
+                                   "[example.com]",
+                                   "::1 -c 9",
+                                   "fe80::1%eth0;id",
+                                   ":::",
+                                   "b\u00fccher;.example",
+                                   "\u00e9 x.example"};
+    for (const char* bad : refused)
         EXPECT_EQ(NetworkCommand::CommandHost(QString::fromUtf8(bad)), "") << bad;
     EXPECT_FALSE(NetworkCommand::IsValidHostName(QString(64, 'a')));
     EXPECT_FALSE(NetworkCommand::IsValidHostName(QString(200, 'a') + "." + QString(60, 'b')));
@@ -142,7 +161,8 @@ TEST(NetworkCommandTest, HostFromSettings)
     EXPECT_EQ(NetworkCommand::HostFromSettings(&problem), "ostrel.example.org");
     set(REG_EXPAND_SZ, TextData("ostrel.%SYSVET_NO_SUCH_VARIABLE%"));
     EXPECT_EQ(NetworkCommand::HostFromSettings(&problem), "");
-    EXPECT_TRUE(problem.contains("is not valid: \"ostrel.%SYSVET_NO_SUCH_VARIABLE%\"")) << qPrintable(problem);
+    EXPECT_TRUE(problem.contains("is not valid: \"ostrel.%SYSVET_NO_SUCH_VARIABLE%\""))
+        << qPrintable(problem);
     set(REG_BINARY, QByteArray("example.com"));
     EXPECT_EQ(NetworkCommand::HostFromSettings(&problem), "");
     EXPECT_TRUE(problem.startsWith("No host name is set")) << qPrintable(problem);

@@ -154,7 +154,8 @@ TEST_F(Form1Test, WhatWasAddedIsInView)
     EXPECT_TRUE(showsTheEnd());
 
     Preferences::SaveRegString("Software\\Pellmoor\\Sysvet", QString(), "Host", "example.com");
-    m_window->setCommandRunner([](const NetworkCommand&) { return QString("hop\n").repeated(200) + "end\n"; });
+    m_window->setCommandRunner(
+        [](const NetworkCommand&) { return QString("hop\n").repeated(200) + "end\n"; });
     m_window->itmTraceRoute->trigger();
     EXPECT_TRUE(m_window->ReportText().endsWith("hop\nend\n"));
     EXPECT_TRUE(showsTheEnd());

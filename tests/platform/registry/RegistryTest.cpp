@@ -398,9 +398,7 @@ TEST_F(RegistryTest, OnlyRealChangesRewriteTheFile)
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(past, QFileDevice::FileModificationTime));
     };
-    auto written = [&] {
-        return QFileInfo(hkcuFile()).lastModified().toUTC().secsTo(past) != 0;
-    };
+    auto written = [&] { return QFileInfo(hkcuFile()).lastModified().toUTC().secsTo(past) != 0; };
     setPast();
     ASSERT_EQ(setText(key, QStringLiteral("V"), QStringLiteral("same")), ERROR_SUCCESS);
     RegCloseKey(create(QStringLiteral("k")));
@@ -438,8 +436,8 @@ TEST_F(RegistryTest, AChangeKeepsEveryOtherLine)
         file.write(before);
     }
     HKEY list = 0;
-    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("Software\\Pellmoor\\Arbo Utility\\File List"), 0,
-                           KEY_ALL_ACCESS, &list),
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("Software\\Pellmoor\\Arbo Utility\\File List"),
+                           0, KEY_ALL_ACCESS, &list),
               ERROR_SUCCESS);
     ASSERT_EQ(setText(list, QStringLiteral("RFL Max Entries"), QStringLiteral("9")), ERROR_SUCCESS);
     ASSERT_EQ(setText(list, QStringLiteral("old"), QStringLiteral("y")), ERROR_SUCCESS);
@@ -452,18 +450,18 @@ TEST_F(RegistryTest, AChangeKeepsEveryOtherLine)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray after = file.readAll();
     EXPECT_EQ(QString::fromUtf8(after), QString::fromUtf8("; my settings\r\n"
-                                         "ArbouRegistry 1\r\n"
-                                         "\r\n"
-                                         "[Software\\Pellmoor\\Arbo Utility\\File List]\r\n"
-                                         "; the files I use most\r\n"
-                                         "  \"File 1\" = sz: \"C:\\\\a.pjc\"\r\n"
-                                         "\"File 2\"=dword:0000002a\r\n"
-                                         "\"Old\"=sz:\"y\"\r\n"
-                                         "; about Gone\r\n"
-                                         "[Software\\Pellmoor\\Arbo Utility\\File List]\r\n"
-                                         "\"RFL Max Entries\"=sz:\"9\"\r\n"
-                                         "; the end\n"
-                                         "[Software\\Pellmoor\\New]\r\n"))
+                                                          "ArbouRegistry 1\r\n"
+                                                          "\r\n"
+                                                          "[Software\\Pellmoor\\Arbo Utility\\File List]\r\n"
+                                                          "; the files I use most\r\n"
+                                                          "  \"File 1\" = sz: \"C:\\\\a.pjc\"\r\n"
+                                                          "\"File 2\"=dword:0000002a\r\n"
+                                                          "\"Old\"=sz:\"y\"\r\n"
+                                                          "; about Gone\r\n"
+                                                          "[Software\\Pellmoor\\Arbo Utility\\File List]\r\n"
+                                                          "\"RFL Max Entries\"=sz:\"9\"\r\n"
+                                                          "; the end\n"
+                                                          "[Software\\Pellmoor\\New]\r\n"))
         << after.constData();
 }
 
