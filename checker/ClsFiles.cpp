@@ -342,7 +342,15 @@ void ClsFiles::save()
         open.handle = 0;
         raise(ErrRegistry, kOpenFailed + RegistryErrorText(rc));
     }
+    // A value that already reads as its entry is left as it is, whatever its
+    // type: writing back an unchanged list changes nothing.
+    auto unchanged = [&](const QString& name, const QString& text) {
+        QString stored;
+        return readText(open.handle, name, &stored) == Registry::ERROR_SUCCESS && stored == text;
+    };
     for (const ClsFile& entry : m_entries) {
+        if (unchanged(entry.Name, entry.Fullpath))
+            continue;
         rc = writeText(open.handle, entry.Name, entry.Fullpath);
         if (rc != Registry::ERROR_SUCCESS)
             raise(ErrRegistry, kSaveFailed + RegistryErrorText(rc));
@@ -354,7 +362,7 @@ void ClsFiles::save()
         if (rc != Registry::ERROR_SUCCESS)
             raise(ErrRegistry, kDeleteFailed + RegistryErrorText(rc));
     }
-    if (m_saveMaxEntries) {
+    if (m_saveMaxEntries && !unchanged(kMaxEntriesValue, QString::number(m_maxEntries))) {
         rc = writeText(open.handle, kMaxEntriesValue, QString::number(m_maxEntries));
         if (rc != Registry::ERROR_SUCCESS)
             raise(ErrRegistry, kSaveFailed + RegistryErrorText(rc));

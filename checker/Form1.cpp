@@ -1,6 +1,8 @@
 #include "checker/Form1.h"
 
 #include "checker/CmdOutput.h"
+#include "settings/Preferences.h"
+#include "settings/windows/QtUserQuestions.h"
 #include "settings/windows/Twips.h"
 
 #include <QAction>
@@ -9,13 +11,13 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 
-Form1::Form1(CheckSettings settings, QWidget* parent) : QMainWindow(parent), m_check(std::move(settings))
+Form1::Form1(CheckSettings settings, QWidget* parent)
+    : QMainWindow(parent), m_check(std::move(settings)), m_questions(std::make_unique<QtUserQuestions>())
 {
     setWindowTitle(QStringLiteral("Auxlet Program System Check"));
-    m_runner = [](const NetworkCommand& command) {
-        return CmdOutput::GetCommandOutput(command.program, command.arguments, true, false, true);
-    };
+    m_runner = &Form1::RunCommand;
 
     QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     itmTestOutlook = mnuFile->addAction(QStringLiteral("Check Outlook"));
@@ -54,6 +56,30 @@ Form1::Form1(CheckSettings settings, QWidget* parent) : QMainWindow(parent), m_c
 
 Form1::~Form1() = default;
 
+QString Form1::RunCommand(const NetworkCommand& command)
+{
+    // Both streams: ping and traceroute say why they failed (an unknown
+    // host, no network) on their error stream.
+    return CmdOutput::GetCommandOutput(command.program, command.arguments, true, true, true);
+}
+
+void Form1::setQuestions(std::unique_ptr<IUserQuestions> questions)
+{
+    m_questions = std::move(questions);
+}
+
+bool Form1::ShowSettingsFileWarning()
+{
+    if (m_settingsWarningShown)
+        return false;
+    const QString warning = Preferences::SettingsFileWarning();
+    if (warning.isEmpty())
+        return false;
+    m_settingsWarningShown = true;
+    m_questions->ShowMessage(this, warning, windowTitle());
+    return true;
+}
+
 void Form1::showReport()
 {
     QString shown = m_check.Report();
@@ -61,10 +87,20 @@ void Form1::showReport()
     Text1->setPlainText(shown);
 }
 
+void Form1::showReportEnd()
+{
+    showReport();
+    // What a menu command added is at the end of the box.
+    Text1->moveCursor(QTextCursor::End);
+    Text1->ensureCursorVisible();
+    QScrollBar* bar = Text1->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
 void Form1::CheckOutlook()
 {
     m_check.CheckOutlook();
-    showReport();
+    showReportEnd();
 }
 
 void Form1::runNetworkCommand(NetworkCommand (*make)(const QString&))
@@ -73,7 +109,7 @@ void Form1::runNetworkCommand(NetworkCommand (*make)(const QString&))
     const QString host = NetworkCommand::HostFromSettings(&problem);
     if (host.isEmpty()) {
         m_check.SetReport(m_check.Report() + problem + QStringLiteral("\r\n"));
-        showReport();
+        showReportEnd();
         return;
     }
     RunCommandToWindow(make(host));
@@ -88,7 +124,7 @@ void Form1::RunCommandToWindow(const NetworkCommand& command)
     showReport();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_check.SetReport(m_runner(command));
-    showReport();
+    showReportEnd();
     setWindowTitle(caption);
     QApplication::restoreOverrideCursor();
 }

@@ -7,7 +7,9 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
+class IUserQuestions;
 class QAction;
 class QPlainTextEdit;
 
@@ -30,6 +32,16 @@ class Form1 : public QMainWindow
     QString ReportText() const { return m_check.Report(); }
 
     void setCommandRunner(CommandRunner runner) { m_runner = std::move(runner); }
+    // The runner the window starts with: the command's output and error
+    // streams, merged in the order written.
+    static QString RunCommand(const NetworkCommand& command);
+    // The messages the window shows go through this; tests answer them.
+    void setQuestions(std::unique_ptr<IUserQuestions> questions);
+
+    // Tells the user, once, in a message box, that the settings file cannot
+    // be read (naming the file and the line); the program calls it when the
+    // window is first shown. Returns whether there was anything to tell.
+    bool ShowSettingsFileWarning();
 
     void CheckOutlook();
     // Replaces the report with the command's output.
@@ -45,7 +57,11 @@ class Form1 : public QMainWindow
   private:
     void runNetworkCommand(NetworkCommand (*make)(const QString&));
     void showReport();
+    // Shows the report scrolled to its end.
+    void showReportEnd();
 
     modCheck m_check;
     CommandRunner m_runner;
+    std::unique_ptr<IUserQuestions> m_questions;
+    bool m_settingsWarningShown = false;
 };

@@ -9,5 +9,6 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Sysvet"));
     Form1 window(CheckSettings::FromProgram());
     window.show();
+    window.ShowSettingsFileWarning();
     return app.exec();
 }

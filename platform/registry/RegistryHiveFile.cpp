@@ -30,14 +30,24 @@
 //
 // Anything else is damage: the whole file is refused (1009) and never
 // overwritten; fault() then names the file and the line.
+//
+// A change rewrites only the lines it concerns: a changed value's line is
+// written anew in place, a removed value's or key's line is dropped, new
+// values follow the last line of their key and new keys go at the end.
+// Every other line (comments, blank lines, a hand-written spelling) is kept
+// byte for byte.
 
 #include "platform/registry/RegistryHiveFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringList>
+
+#include <functional>
 
 #ifdef Q_OS_UNIX
 #include <QElapsedTimer>
@@ -67,8 +77,7 @@ constexpr quint32 kTypeDword = 4;
 
 // ---- writing ----
 //
-// The whole file is written at every change, so the writers append straight
-// into one buffer.
+// The writers append straight into one buffer.
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
@@ -422,6 +431,99 @@ bool readData(const QString& s, RegistryValue* value)
     return false;
 }
 
+// One line of a hive file as the reader understands it.
+struct HiveLine {
+    enum Kind { Blank, Header, Key, Value };
+    Kind kind = Blank;   // Blank: an empty line or a comment
+    QStringList path;    // Key: the names from the root ("[]" gives none)
+    RegistryValue value; // Value: its name and typed data
+};
+
+// Reads one line (without its LF; a CR at its end is ignored). Before the
+// header only blank lines, comments and the header itself are allowed.
+// Returns false with what is wrong.
+bool readLine(QStringView raw, bool headerSeen, HiveLine* out, const char** what)
+{
+    if (raw.endsWith(QLatin1Char('\r')))
+        raw.chop(1);
+    const QString line = trimBlanks(raw).toString();
+    *out = HiveLine();
+    if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+        return true;
+    if (!headerSeen) {
+        if (line != QLatin1String(kHeader))
+            return (*what = "not a registry hive file", false);
+        out->kind = HiveLine::Header;
+        return true;
+    }
+    if (line.startsWith(QLatin1Char('['))) {
+        if (!line.endsWith(QLatin1Char(']')))
+            return (*what = "key line without closing bracket", false);
+        out->kind = HiveLine::Key;
+        const QString path = trimBlanks(QStringView(line).mid(1, line.size() - 2)).toString();
+        if (path.isEmpty())
+            return true;
+        for (const QString& spelled : path.split(QLatin1Char('\\'))) {
+            const QString part = trimBlanks(spelled).toString();
+            QString name;
+            if (part.isEmpty() || !unescapeKeyName(part, &name))
+                return (*what = "bad key name", false);
+            out->path << name;
+        }
+        return true;
+    }
+    out->kind = HiveLine::Value;
+    qsizetype at = 0;
+    if (line.startsWith(QLatin1Char('@'))) {
+        at = 1;
+    } else if (!readQuoted(line, at, &out->value.name)) {
+        return (*what = "bad value name", false);
+    }
+    at = skipBlanks(line, at);
+    if (at >= line.size() || line.at(at) != QLatin1Char('='))
+        return (*what = "value without \"=\"", false);
+    if (!readData(line.mid(skipBlanks(line, at + 1)), &out->value))
+        return (*what = "bad value data", false);
+    return true;
+}
+
+QByteArray valueLine(const RegistryValue& value)
+{
+    QString out;
+    if (value.name.isEmpty())
+        out += QLatin1Char('@');
+    else
+        appendQuoted(out, value.name);
+    out += QLatin1Char('=');
+    appendData(out, value);
+    return out.toUtf8();
+}
+
+bool insertOnce(QSet<QString>& set, const QString& item)
+{
+    const qsizetype size = set.size();
+    set.insert(item);
+    return set.size() > size;
+}
+
+bool sameTree(const RegistryKeyNode& a, const RegistryKeyNode& b)
+{
+    if (a.name() != b.name() || a.values().size() != b.values().size() ||
+        a.subkeys().size() != b.subkeys().size())
+        return false;
+    for (size_t i = 0; i < a.values().size(); ++i) {
+        const RegistryValue& x = a.values()[i];
+        const RegistryValue& y = b.values()[i];
+        if (x.name != y.name || x.type != y.type || x.data != y.data)
+            return false;
+    }
+    for (size_t i = 0; i < a.subkeys().size(); ++i) {
+        if (!sameTree(*a.subkeys()[i], *b.subkeys()[i]))
+            return false;
+    }
+    return true;
+}
+
 // The lock that every change of a hive is made under, held while the object
 // lives. On Unix it is flock() on a lock file that stays in place: taking it
 // writes nothing to disk (a change already pays for one sync of the hive
@@ -504,53 +606,152 @@ bool RegistryHiveFile::parse(const QByteArray& bytes, RegistryKeyNode& root, QSt
         return false;
     };
     for (qsizetype n = 0; n < lines.size(); ++n) {
-        QStringView raw = lines.at(n);
-        if (raw.endsWith(QLatin1Char('\r')))
-            raw.chop(1);
-        const QString line = trimBlanks(raw).toString();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
-            continue;
-        if (!headerSeen) {
-            if (line != QLatin1String(kHeader))
-                return fail(n, "not a registry hive file");
+        HiveLine line;
+        const char* what = nullptr;
+        if (!readLine(lines.at(n), headerSeen, &line, &what))
+            return fail(n, what);
+        switch (line.kind) {
+        case HiveLine::Blank:
+            break;
+        case HiveLine::Header:
             headerSeen = true;
-            continue;
-        }
-        if (line.startsWith(QLatin1Char('['))) {
-            if (!line.endsWith(QLatin1Char(']')))
-                return fail(n, "key line without closing bracket");
-            const QString path = trimBlanks(QStringView(line).mid(1, line.size() - 2)).toString();
+            break;
+        case HiveLine::Key:
             current = &root;
-            if (path.isEmpty())
-                continue;
-            for (const QString& spelled : path.split(QLatin1Char('\\'))) {
-                const QString part = trimBlanks(spelled).toString();
-                QString name;
-                if (part.isEmpty() || !unescapeKeyName(part, &name))
-                    return fail(n, "bad key name");
+            for (const QString& name : line.path)
                 current = current->addSubkey(name);
-            }
-            continue;
+            break;
+        case HiveLine::Value:
+            if (!current)
+                return fail(n, "value before the first key");
+            current->setValue(line.value.name, line.value.type, line.value.data);
+            break;
         }
-        if (!current)
-            return fail(n, "value before the first key");
-        RegistryValue value;
-        qsizetype at = 0;
-        if (line.startsWith(QLatin1Char('@'))) {
-            at = 1;
-        } else if (!readQuoted(line, at, &value.name)) {
-            return fail(n, "bad value name");
-        }
-        at = skipBlanks(line, at);
-        if (at >= line.size() || line.at(at) != QLatin1Char('='))
-            return fail(n, "value without \"=\"");
-        if (!readData(line.mid(skipBlanks(line, at + 1)), &value))
-            return fail(n, "bad value data");
-        current->setValue(value.name, value.type, value.data);
     }
     if (!headerSeen && !bytes.trimmed().isEmpty())
         return fail(0, "not a registry hive file");
     return true;
+}
+
+QByteArray RegistryHiveFile::edit(const QByteArray& bytes, RegistryKeyNode& root)
+{
+    QList<QByteArray> raws = bytes.split('\n');
+    const bool endsWithNewline = bytes.endsWith('\n');
+    if (endsWithNewline)
+        raws.removeLast();
+    // New lines end as the file's first line does.
+    const QByteArray end = !raws.isEmpty() && raws.first().endsWith('\r') ? QByteArray("\r") : QByteArray();
+
+    // What each line is, and the key of the changed tree it belongs to
+    // (none for a key that is gone).
+    QList<HiveLine> lines(raws.size());
+    QList<RegistryKeyNode*> owner(raws.size(), nullptr);
+    QHash<const RegistryKeyNode*, QSet<QString>> valuesInFile; // names case-folded
+    QHash<const RegistryKeyNode*, qsizetype> lastKeyLine;
+    bool headerSeen = false;
+    RegistryKeyNode* current = nullptr;
+    for (qsizetype i = 0; i < raws.size(); ++i) {
+        const char* what = nullptr;
+        if (!readLine(QString::fromUtf8(raws.at(i)), headerSeen, &lines[i], &what))
+            return {};
+        const HiveLine& line = lines.at(i);
+        if (line.kind == HiveLine::Header) {
+            headerSeen = true;
+        } else if (line.kind == HiveLine::Key) {
+            current = root.find(line.path);
+            if (current)
+                lastKeyLine.insert(current, i);
+            owner[i] = current;
+        } else if (line.kind == HiveLine::Value) {
+            owner[i] = current;
+            if (current)
+                valuesInFile[current].insert(line.value.name.toCaseFolded());
+        }
+    }
+    if (!headerSeen)
+        return {};
+
+    QList<QByteArray> out;
+    out.reserve(raws.size() + 8);
+    bool appended = false;
+    QHash<const RegistryKeyNode*, QSet<QString>> written;
+    QSet<const RegistryKeyNode*> keysWithLine;
+    const RegistryKeyNode* section = nullptr;
+    qsizetype sectionLine = -1;
+    qsizetype sectionEnd = 0; // in out, after the section's last key or value line
+    // New values go after the last value of their key's last section, before
+    // any comment that follows it.
+    auto closeSection = [&] {
+        if (section && lastKeyLine.value(section) == sectionLine) {
+            const QSet<QString>& inFile = valuesInFile[section];
+            for (const RegistryValue& value : section->values()) {
+                if (!inFile.contains(value.name.toCaseFolded()))
+                    out.insert(sectionEnd++, valueLine(value) + end);
+            }
+        }
+        section = nullptr;
+    };
+    for (qsizetype i = 0; i < raws.size(); ++i) {
+        const HiveLine& line = lines.at(i);
+        switch (line.kind) {
+        case HiveLine::Blank:
+        case HiveLine::Header:
+            out << raws.at(i);
+            break;
+        case HiveLine::Key:
+            closeSection();
+            section = owner.at(i);
+            sectionLine = i;
+            if (section) {
+                out << raws.at(i);
+                keysWithLine.insert(section);
+                sectionEnd = out.size();
+            }
+            break;
+        case HiveLine::Value: {
+            const RegistryKeyNode* key = owner.at(i);
+            const RegistryValue* value = key ? key->findValue(line.value.name) : nullptr;
+            // A value named twice holds what its last line says; it keeps
+            // the place of its first.
+            if (!value || !insertOnce(written[key], line.value.name.toCaseFolded()))
+                break;
+            if (value->type == line.value.type && value->data == line.value.data)
+                out << raws.at(i);
+            else
+                out << valueLine(*value) + end;
+            sectionEnd = out.size();
+            break;
+        }
+        }
+    }
+    closeSection();
+
+    // Keys that have no line: a key with values, or one with no subkeys
+    // (which nothing else would keep); parents are implied by their children.
+    const qsizetype before = out.size();
+    std::function<void(const RegistryKeyNode&, const QString&)> addKeys = [&](const RegistryKeyNode& key,
+                                                                              const QString& path) {
+        const bool isRoot = &key == &root;
+        if (!keysWithLine.contains(&key) && (!key.values().empty() || (!isRoot && key.subkeys().empty()))) {
+            out << (QLatin1Char('[') + path + QLatin1Char(']')).toUtf8() + end;
+            for (const RegistryValue& value : key.values())
+                out << valueLine(value) + end;
+        }
+        for (const auto& subkey : key.subkeys()) {
+            QString subPath = path;
+            if (!subPath.isEmpty())
+                subPath += QLatin1Char('\\');
+            appendKeyName(subPath, subkey->name());
+            addKeys(*subkey, subPath);
+        }
+    };
+    addKeys(root, QString());
+    appended = out.size() > before;
+
+    QByteArray result = out.join('\n');
+    if (endsWithNewline || appended)
+        result += '\n';
+    return result;
 }
 
 RegistryHiveFile::Stamp RegistryHiveFile::currentStamp() const
@@ -645,7 +846,12 @@ qint32 RegistryHiveFile::update(const std::function<qint32(RegistryKeyNode& root
     }
     if (!changed)
         return kSuccess;
-    const QByteArray bytes = serialize(*m_root);
+    // The file as it was with only the change made to it; the whole tree
+    // written anew when that could not give back the changed tree exactly.
+    QByteArray bytes = edit(m_bytes, *m_root);
+    RegistryKeyNode check;
+    if (bytes.isEmpty() || !parse(bytes, check, nullptr) || !sameTree(check, *m_root))
+        bytes = serialize(*m_root);
     // A file the reader would refuse must not be written: every later read
     // would give defaults and every change would fail.
     if (bytes.size() > m_maxFileSize) {

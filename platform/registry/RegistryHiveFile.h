@@ -18,7 +18,8 @@
 // the tree came from) and is then written whole to a temporary file that
 // replaces the old one, so a change never loses another program's change and
 // a crash never leaves half a file behind. A change that leaves the tree as
-// it was writes nothing.
+// it was writes nothing; one that does rewrites only the lines it concerns,
+// so comments and hand-written lines elsewhere in the file stay.
 //
 // Results are Win32 error codes: 0 for success, 1009 when the file is not a
 // valid hive (it is then never overwritten), 1013 when it cannot be written,
@@ -56,6 +57,10 @@ class RegistryHiveFile
     // short account of the first fault (line number and what is wrong).
     static QByteArray serialize(const RegistryKeyNode& root);
     static bool parse(const QByteArray& bytes, RegistryKeyNode& root, QString* fault);
+    // The hive file `bytes` with the lines that differ from `root` rewritten
+    // and every other line kept byte for byte (comments, blank lines, a
+    // hand-written spelling); empty when `bytes` is no hive file.
+    static QByteArray edit(const QByteArray& bytes, RegistryKeyNode& root);
 
   private:
     struct Stamp {

@@ -32,9 +32,27 @@ struct Block {
     QString key;
     QByteArray value;
     bool isText = false;
+    quint64 valueStart = 0;
+    quint16 valueLength = 0;
     quint64 childrenStart = 0;
     quint64 end = 0;
 };
+
+// A text value of at most `chars` UTF-16 units from `at`, ending at the first
+// NUL and never reaching past `end`.
+QByteArray textValue(const ByteView& view, quint64 at, quint64 chars, quint64 end)
+{
+    const quint64 bytes = at > end ? 0 : qMin(chars * 2, end - at);
+    QByteArray value = view.slice(at, bytes).value_or(QByteArrayView()).toByteArray();
+    for (qsizetype i = 0; i + 1 < value.size(); i += 2) {
+        if (value[i] == 0 && value[i + 1] == 0) {
+            value.truncate(i);
+            break;
+        }
+    }
+    value.truncate(value.size() & ~qsizetype(1));
+    return value;
+}
 
 std::optional<Block> readBlock(const ByteView& view, quint64 offset, quint64 limit)
 {
@@ -61,16 +79,12 @@ std::optional<Block> readBlock(const ByteView& view, quint64 offset, quint64 lim
     if (at > block.end)
         at = block.end;
     bytes = qMin(bytes, block.end - at);
-    block.value = view.slice(at, bytes).value_or(QByteArrayView()).toByteArray();
-    if (block.isText) {
-        for (qsizetype i = 0; i + 1 < block.value.size(); i += 2) {
-            if (block.value[i] == 0 && block.value[i + 1] == 0) {
-                block.value.truncate(i);
-                break;
-            }
-        }
-        block.value.truncate(block.value.size() & ~qsizetype(1));
-    }
+    block.valueStart = at;
+    block.valueLength = *valueLength;
+    if (block.isText)
+        block.value = textValue(view, at, *valueLength, block.end);
+    else
+        block.value = view.slice(at, bytes).value_or(QByteArrayView()).toByteArray();
     block.childrenStart = align4(at + bytes);
     return block;
 }
@@ -159,6 +173,11 @@ std::optional<Value> VerQueryValue(const QByteArray& resource, const QString& su
             return std::nullopt;
         block = found;
     }
+    // A string-table value is text whatever its type word says (writers set
+    // it to 0 or count in bytes): up to its length in characters, ending at
+    // its first NUL, as the system's reader gives it.
+    if (keys.size() == 3 && keys.at(0).compare(QLatin1String("StringFileInfo"), Qt::CaseInsensitive) == 0)
+        return Value{textValue(view, block->valueStart, block->valueLength, block->end), true};
     return Value{block->value, block->isText};
 }
 

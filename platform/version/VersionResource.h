@@ -40,7 +40,9 @@ QByteArray GetFileVersionInfo(const QString& path);
 // "\" and compared without regard to case: "\" is the fixed file
 // information, "\VarFileInfo\Translation" the translations,
 // "\StringFileInfo\040904E4\CompanyName" a text. Nothing when the path does
-// not exist. Text values are given without their terminating NUL.
+// not exist. Text values are given without their terminating NUL; a value of
+// a string table ("\StringFileInfo\<table>\<name>") is always text, read by
+// its length in characters up to its first NUL, whatever its type word says.
 struct Value {
     QByteArray bytes;
     bool isText = false;

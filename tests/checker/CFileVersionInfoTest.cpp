@@ -159,6 +159,60 @@ TEST_F(CFileVersionInfoTest, FilesWithoutAVersionResource)
     EXPECT_TRUE(relative.Available());
 }
 
+// Writers disagree on the type word and the length of a string value: the
+// value is read by its length in characters up to its first NUL, whatever
+// the type says, and pefile (an independent reader) reads the same.
+TEST_F(CFileVersionInfoTest, StringValuesWhateverTheirTypeWord)
+{
+    const QByteArray key("F\0i\0l\0e\0V\0e\0r\0s\0i\0o\0n\0", 22);
+    const struct {
+        quint16 type;
+        quint16 valueLength;
+        const char* expected;
+    } cases[] = {
+        {1, 10, "7.05.0012"}, // text, characters with the NUL
+        {1, 9, "7.05.0012"},  // text, characters without the NUL
+        {1, 20, "7.05.0012"}, // text counted in bytes
+        {0, 10, "7.05.0012"}, // binary type, counted in characters
+        {0, 20, "7.05.0012"}, // binary type, counted in bytes
+        {2, 10, "7.05.0012"}, // an unknown type
+        {0, 5, "7.05."},      // a length shorter than the text
+        {0, 0, ""},
+    };
+    QStringList paths;
+    for (const auto& c : cases) {
+        Version v;
+        v.tables = {{"040904E4", {{"CompanyName", "Pellmoor"}, {"FileVersion", "7.05.0012"}}}};
+        QByteArray resource = versionResource(v);
+        const int at = resource.indexOf(key) - 6;
+        ASSERT_GT(at, 0);
+        put16(resource, at + 2, c.valueLength);
+        put16(resource, at + 4, c.type);
+        paths << write(peFile(resource));
+        CFileVersionInfo info;
+        info.setFullPathName(paths.last());
+        EXPECT_EQ(info.FileVersion(), c.expected) << "type " << c.type << ", length " << c.valueLength;
+        EXPECT_EQ(info.CompanyName(), "Pellmoor");
+    }
+
+    const QString interpreter = QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    QProcess python;
+    python.start(interpreter, QStringList{"-c", "import pefile,sys\n"
+                                                "for path in sys.argv[1:]:\n"
+                                                "  pe = pefile.PE(path)\n"
+                                                "  for info in pe.FileInfo[0]:\n"
+                                                "    for t in getattr(info, 'StringTable', []):\n"
+                                                "      print(repr(t.entries[b'FileVersion'].decode()))\n"} +
+                                  paths);
+    ASSERT_TRUE(python.waitForFinished(20000));
+    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
+    const QStringList lines =
+        QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(lines.at(qsizetype(i)), "'" + QString::fromLatin1(cases[i].expected) + "'") << i;
+}
+
 // Our own executables carry the version the build gave them.
 TEST_F(CFileVersionInfoTest, OurOwnExecutable)
 {

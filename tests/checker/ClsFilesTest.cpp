@@ -4,6 +4,7 @@
 #include "settings/Preferences.h"
 #include "tests/support/ErrorNumber.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <QTemporaryDir>
@@ -203,6 +204,56 @@ TEST_F(ClsFilesTest, ShortStrFollowsMaxLength)
     list.setMaxLength(36);
     EXPECT_EQ(list.Item(1).ShortStr, "C:\\Users\\someone\\...\\Family.pjc");
     EXPECT_LE(list.Item(1).ShortStr.size(), 36);
+}
+
+// Writing back the list changes only "RFL Max Entries": comments elsewhere in
+// the settings file stay, and so do list values of other types.
+TEST_F(ClsFilesTest, WritingBackChangesOnlyTheMaximum)
+{
+    const QByteArray before = "ArbouRegistry 1\n"
+                              "; written by hand\n"
+                              "[Software\\Pellmoor\\Arbo Utility\\File List]\n"
+                              "\"File 1\"=sz:\"C:\\\\a\\\\one.pjc\"\n"
+                              "\"File 2\" = dword:0000002a   \n"
+                              "\"File 3\"=expand_sz:\"%DATA%\\\\three.pjc\"\n"
+                              "\n"
+                              "[Software\\Pellmoor\\Arbo Utility\\Windows\\Main]\n"
+                              "; my own window\n"
+                              "\"Left\"=dword:00000064\n";
+    const QString hive = m_dir.filePath("registry/registry-hkcu.txt");
+    QDir().mkpath(m_dir.filePath("registry"));
+    {
+        QFile f(hive);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(before);
+    }
+    {
+        ClsFiles list;
+        list.setMaxEntries(9);
+        list.setMaxLength(36);
+        list.setCreateKey(true);
+        list.setRegKey(kKey);
+        ASSERT_EQ(list.Count(), 3);
+        EXPECT_EQ(list.Item(2).Fullpath, "*");
+        list.Terminate();
+    }
+    QFile f(hive);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray after = f.readAll();
+    QByteArray expected = before;
+    expected.insert(expected.indexOf("\n\n") + 1, "\"RFL Max Entries\"=sz:\"9\"\n");
+    EXPECT_EQ(after, expected) << after.constData();
+
+    // A second time there is nothing to change.
+    {
+        ClsFiles list;
+        list.setMaxEntries(9);
+        list.setRegKey(kKey);
+        list.Terminate();
+    }
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), expected);
 }
 
 TEST(ClsFilesErrors, RegistryErrorTexts)

@@ -1,5 +1,6 @@
 #include "checker/CmdOutput.h"
 #include "checker/NetworkCommand.h"
+#include "platform/registry/Registry.h"
 #include "settings/Preferences.h"
 #include "tests/support/ErrorNumber.h"
 
@@ -68,12 +69,50 @@ TEST(CmdOutputTest, AProgramPastTheTimeLimitIsEnded)
 
 TEST(NetworkCommandTest, HostNames)
 {
-    for (const char* good :
-         {"example.com", "a", "ostrel-1.example.net", "192.168.0.1", "xn--bcher-kva.example"})
-        EXPECT_TRUE(NetworkCommand::IsValidHostName(good)) << good;
-    for (const char* bad : {"", "-c", "a..b", ".example", "example.com.", "ex ample.com", "a;rm -rf", "a/b",
-                            "-example.com", "example-.com", "a\nb", "$(id)"})
-        EXPECT_FALSE(NetworkCommand::IsValidHostName(bad)) << bad;
+    const struct {
+        const char* stored;
+        const char* given; // to the command
+    } good[] = {
+        {"example.com", "example.com"},
+        {"a", "a"},
+        {"ostrel-1.example.net", "ostrel-1.example.net"},
+        {"192.168.0.1", "192.168.0.1"},
+        {"xn--bcher-kva.example", "xn--bcher-kva.example"},
+        {"example.com.", "example.com."},
+        {"b\u00fccher.example", "xn--bcher-kva.example"},
+        {"b\u00fccher.example.", "xn--bcher-kva.example."},
+        {"\u4f8b\u3048.\u30c6\u30b9\u30c8", "xn--r8jz45g.xn--zckzah"},
+        {"::1", "::1"},
+        {"2001:db8::8a2e:370:7334", "2001:db8::8a2e:370:7334"},
+        {"[2001:db8::1]", "2001:db8::1"},
+        {"::ffff:192.168.0.1", "::ffff:192.168.0.1"},
+        {"fe80::1%eth0", "fe80::1%eth0"},
+    };
+    for (const auto& c : good)
+        EXPECT_EQ(NetworkCommand::CommandHost(QString::fromUtf8(c.stored)), c.given) << c.stored;
+    const char* const refused[] = {"",
+                                   "-c",
+                                   "a..b",
+                                   ".example",
+                                   ".",
+                                   "example.com..",
+                                   "ex ample.com",
+                                   "a;rm -rf",
+                                   "a/b",
+                                   "-example.com",
+                                   "example-.com",
+                                   "a\nb",
+                                   "$(id)",
+                                   "1::2::3",
+                                   "[::1",
+                                   "[example.com]",
+                                   "::1 -c 9",
+                                   "fe80::1%eth0;id",
+                                   ":::",
+                                   "b\u00fccher;.example",
+                                   "\u00e9 x.example"};
+    for (const char* bad : refused)
+        EXPECT_EQ(NetworkCommand::CommandHost(QString::fromUtf8(bad)), "") << bad;
     EXPECT_FALSE(NetworkCommand::IsValidHostName(QString(64, 'a')));
     EXPECT_FALSE(NetworkCommand::IsValidHostName(QString(200, 'a') + "." + QString(60, 'b')));
 }
@@ -103,6 +142,32 @@ TEST(NetworkCommandTest, HostFromSettings)
     Preferences::SaveRegString(NetworkCommand::SettingsKey, QString(), "Host", " example.com ");
     EXPECT_EQ(NetworkCommand::HostFromSettings(&problem), "example.com");
     EXPECT_EQ(problem, "");
+    Preferences::SaveRegString(NetworkCommand::SettingsKey, QString(), "Host", "b\u00fccher.example.");
+    EXPECT_EQ(NetworkCommand::HostFromSettings(&problem), "xn--bcher-kva.example.");
+
+    // A number and an expandable text are hosts too; other types are not.
+    using namespace Registry;
+    HKEY key = 0;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, NetworkCommand::SettingsKey, 0, KEY_ALL_ACCESS, &key), 0);
+    auto set = [&](DWORD type, const QByteArray& data) {
+        ASSERT_EQ(RegSetValueEx(key, "Host", type, reinterpret_cast<const quint8*>(data.constData()),
+                                DWORD(data.size())),
+                  0);
+    };
+    set(REG_DWORD, QByteArray("\x2a\0\0\0", 4));
+    EXPECT_EQ(NetworkCommand::HostFromSettings(&problem), "42");
+    qputenv("SYSVET_TEST_DOMAIN", "example.org");
+    set(REG_EXPAND_SZ, TextData("ostrel.%SYSVET_TEST_DOMAIN%"));
+    EXPECT_EQ(NetworkCommand::HostFromSettings(&problem), "ostrel.example.org");
+    set(REG_EXPAND_SZ, TextData("ostrel.%SYSVET_NO_SUCH_VARIABLE%"));
+    EXPECT_EQ(NetworkCommand::HostFromSettings(&problem), "");
+    EXPECT_TRUE(problem.contains("is not valid: \"ostrel.%SYSVET_NO_SUCH_VARIABLE%\""))
+        << qPrintable(problem);
+    set(REG_BINARY, QByteArray("example.com"));
+    EXPECT_EQ(NetworkCommand::HostFromSettings(&problem), "");
+    EXPECT_TRUE(problem.startsWith("No host name is set")) << qPrintable(problem);
+    RegCloseKey(key);
+    qunsetenv("SYSVET_TEST_DOMAIN");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -391,25 +392,77 @@ TEST_F(RegistryTest, OnlyRealChangesRewriteTheFile)
 {
     const HKEY key = create(QStringLiteral("K"));
     ASSERT_EQ(setText(key, QStringLiteral("v"), QStringLiteral("same")), ERROR_SUCCESS);
-    {
+    const QDateTime past = QDateTime::currentDateTimeUtc().addDays(-10);
+    auto setPast = [&] {
         QFile file(hkcuFile());
-        ASSERT_TRUE(file.open(QIODevice::Append));
-        file.write(";mark\n"); // survives only as long as nobody rewrites the file
-    }
-    auto marked = [&] {
-        QFile file(hkcuFile());
-        return file.open(QIODevice::ReadOnly) && file.readAll().contains(";mark");
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(past, QFileDevice::FileModificationTime));
     };
+    auto written = [&] { return QFileInfo(hkcuFile()).lastModified().toUTC().secsTo(past) != 0; };
+    setPast();
     ASSERT_EQ(setText(key, QStringLiteral("V"), QStringLiteral("same")), ERROR_SUCCESS);
     RegCloseKey(create(QStringLiteral("k")));
-    EXPECT_TRUE(marked());
+    EXPECT_FALSE(written());
     ASSERT_EQ(setText(key, QStringLiteral("v"), QStringLiteral("same"), REG_EXPAND_SZ), ERROR_SUCCESS);
-    EXPECT_FALSE(marked());
+    EXPECT_TRUE(written());
     DWORD type = 0;
     LONG code = 0;
     EXPECT_EQ(DataText(query(key, QStringLiteral("v"), &type, &code)), QStringLiteral("same"));
     EXPECT_EQ(type, REG_EXPAND_SZ);
     RegCloseKey(key);
+}
+
+// A change rewrites only the lines it concerns: comments, blank lines, line
+// ends and the spelling of every other line stay byte for byte.
+TEST_F(RegistryTest, AChangeKeepsEveryOtherLine)
+{
+    const QByteArray before = "; my settings\r\n"
+                              "ArbouRegistry 1\r\n"
+                              "\r\n"
+                              "[Software\\Pellmoor\\Arbo Utility\\File List]\r\n"
+                              "; the files I use most\r\n"
+                              "  \"File 1\" = sz: \"C:\\\\a.pjc\"\r\n"
+                              "\"File 2\"=dword:0000002a\r\n"
+                              "\"Old\"=sz:\"x\"\r\n"
+                              "[Software\\Pellmoor\\Gone]\r\n"
+                              "; about Gone\r\n"
+                              "\"a\"=sz:\"b\"\r\n"
+                              "[Software\\Pellmoor\\Arbo Utility\\File List]\r\n"
+                              "\"File 3\"=hex:01,02\r\n"
+                              "; the end";
+    {
+        QFile file(hkcuFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    HKEY list = 0;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("Software\\Pellmoor\\Arbo Utility\\File List"),
+                           0, KEY_ALL_ACCESS, &list),
+              ERROR_SUCCESS);
+    ASSERT_EQ(setText(list, QStringLiteral("RFL Max Entries"), QStringLiteral("9")), ERROR_SUCCESS);
+    ASSERT_EQ(setText(list, QStringLiteral("old"), QStringLiteral("y")), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteValue(list, QStringLiteral("File 3")), ERROR_SUCCESS);
+    RegCloseKey(list);
+    ASSERT_EQ(RegDeleteKey(HKEY_CURRENT_USER, QStringLiteral("Software\\Pellmoor\\Gone")), ERROR_SUCCESS);
+    RegCloseKey(create(QStringLiteral("Software\\Pellmoor\\New")));
+
+    QFile file(hkcuFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray after = file.readAll();
+    EXPECT_EQ(QString::fromUtf8(after), QString::fromUtf8("; my settings\r\n"
+                                                          "ArbouRegistry 1\r\n"
+                                                          "\r\n"
+                                                          "[Software\\Pellmoor\\Arbo Utility\\File List]\r\n"
+                                                          "; the files I use most\r\n"
+                                                          "  \"File 1\" = sz: \"C:\\\\a.pjc\"\r\n"
+                                                          "\"File 2\"=dword:0000002a\r\n"
+                                                          "\"Old\"=sz:\"y\"\r\n"
+                                                          "; about Gone\r\n"
+                                                          "[Software\\Pellmoor\\Arbo Utility\\File List]\r\n"
+                                                          "\"RFL Max Entries\"=sz:\"9\"\r\n"
+                                                          "; the end\n"
+                                                          "[Software\\Pellmoor\\New]\r\n"))
+        << after.constData();
 }
 
 // A change is made on the file as it is, even when another program replaced

@@ -5,7 +5,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -276,21 +278,20 @@ TEST_F(OptionBindingTest, ListStateReplacesTheSubkeyAndSkipsUnchangedValues)
                                     QStringLiteral("002")}));
     EXPECT_EQ(Preferences::QueryUserValue(tags, QStringLiteral("Count")), QVariant(3));
 
+    // The file's time tells whether it was written.
     const QString hive = m_dir.filePath(QStringLiteral("registry-hkcu.txt"));
-    auto marked = [&] {
-        QFile file(hive);
-        return file.open(QIODevice::ReadOnly) && file.readAll().contains(";mark");
-    };
+    const QDateTime past = QDateTime::currentDateTimeUtc().addDays(-10);
     {
         QFile file(hive);
-        ASSERT_TRUE(file.open(QIODevice::Append));
-        file.write(";mark\n");
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(past, QFileDevice::FileModificationTime));
     }
+    auto written = [&] { return QFileInfo(hive).lastModified().toUTC().secsTo(past) != 0; };
     Preferences::SaveListState(key, QStringLiteral("Tags"), &list);
-    EXPECT_TRUE(marked());
+    EXPECT_FALSE(written());
     list.item(1)->setSelected(true);
     Preferences::SaveListState(key, QStringLiteral("Tags"), &list);
-    EXPECT_FALSE(marked());
+    EXPECT_TRUE(written());
     EXPECT_EQ(Preferences::QueryUserValue(tags, QStringLiteral("001")), QVariant(QStringLiteral("b|1|0")));
 
     // A subkey that has subkeys of its own cannot be replaced.

@@ -1,0 +1,50 @@
+# arbou_version_parts(<version> <prefix> <name>)
+#
+# Checks a program version: four decimal numbers from 0 to 65535 joined by
+# dots, major.minor.patch.revision, as the version resource holds them. A
+# malformed one stops the configure step with an error that names <name> (the
+# setting it came from) and the version. Sets, in the caller's scope,
+# <prefix>_MAJOR, <prefix>_MINOR, <prefix>_PATCH and <prefix>_REVISION, and
+# <prefix>_TEXT, the version as the version reports write it: major, minor as
+# "00", revision as "0000" (1.1.0.28 gives "1.01.0028"); a longer number keeps
+# every digit (1.2.0.12345 gives "1.02.12345").
+function(arbou_version_parts version prefix name)
+  set(problem "")
+  if(NOT version MATCHES "^([0-9]+)\\.([0-9]+)\\.([0-9]+)\\.([0-9]+)$")
+    set(problem "it must be four numbers joined by dots, major.minor.patch.revision (as 1.0.0.0)")
+  else()
+    set(parts ${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} ${CMAKE_MATCH_4})
+    set(numbers "")
+    foreach(part IN LISTS parts)
+      string(REGEX REPLACE "^0+([0-9])" "\\1" part "${part}")
+      string(LENGTH "${part}" digits)
+      if(digits GREATER 5 OR part GREATER 65535)
+        set(problem "each of its four numbers must lie between 0 and 65535")
+        break()
+      endif()
+      list(APPEND numbers ${part})
+    endforeach()
+  endif()
+  if(problem)
+    message(FATAL_ERROR "${name} \"${version}\" is not a valid program version: ${problem}.")
+  endif()
+  list(GET numbers 0 major)
+  list(GET numbers 1 minor)
+  list(GET numbers 2 patch)
+  list(GET numbers 3 revision)
+  set(minorText "0${minor}")
+  if(minor GREATER 9)
+    set(minorText "${minor}")
+  endif()
+  set(revisionText "${revision}")
+  string(LENGTH "${revisionText}" n)
+  while(n LESS 4)
+    set(revisionText "0${revisionText}")
+    math(EXPR n "${n} + 1")
+  endwhile()
+  set(${prefix}_MAJOR ${major} PARENT_SCOPE)
+  set(${prefix}_MINOR ${minor} PARENT_SCOPE)
+  set(${prefix}_PATCH ${patch} PARENT_SCOPE)
+  set(${prefix}_REVISION ${revision} PARENT_SCOPE)
+  set(${prefix}_TEXT "${major}.${minorText}.${revisionText}" PARENT_SCOPE)
+endfunction()
