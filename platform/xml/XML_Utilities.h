@@ -27,7 +27,7 @@ namespace XML_Utilities
 {
 
 // Sets the attribute (replacing one of the same name); the value is stored
-// unchanged, also when empty.
+// as given (but for what XML cannot hold), also when empty.
 void AddAttribute(xmlNodePtr element, const QString& name, const QString& value);
 // A new element appended to the document itself; a document that already
 // has a root raises.
