@@ -21,8 +21,10 @@ XmlDocument& CDNATests::LoadTestDefinitions(const QString& path)
 {
     m_folder = Module1::Strings().GetFolder(path);
     m_convertTemplate.reset();
+    // White space kept, not validated, nothing outside the file read.
     XML_Utilities::LoadOptions options;
-    options.validate = true;
+    options.validate = false;
+    options.keepWhitespace = true;
     m_document = XML_Utilities::LoadDocument(path, options);
 
     const QString convert = FileFunctions::AddTrailingBackslash(m_folder) + QStringLiteral("convert.xsl");

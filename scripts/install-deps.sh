@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6printsupport6 qt6-qpa-plugins libgl-dev
-  libpcre2-dev libxml2-dev libxslt1-dev libexiv2-dev qt6-image-formats-plugins
+  libpcre2-dev libxml2-dev libxslt1-dev libexiv2-dev zlib1g-dev qt6-image-formats-plugins imagemagick
   xvfb xauth fonts-dejavu-core
   python3-dbf pgdbf libdbd-xbase-perl python3-pefile
   libgtest-dev libgmock-dev libbenchmark-dev

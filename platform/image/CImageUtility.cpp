@@ -3,9 +3,11 @@
 #include "core/ArbouError.h"
 #include "core/CStrings.h"
 #include "core/FileFunctions.h"
+#include "core/FileSystem.h"
 #include "core/Module1.h"
 #include "core/Utility.h"
 #include "platform/image/ImageInformation.h"
+#include "platform/image/RegularFile.h"
 
 #include <limits>
 
@@ -30,6 +32,20 @@ const FormatRange kFormatExtensions[] = {
 };
 
 const char* const kSideTextExtensions[] = {"txt", "htm", "html"};
+
+// Side files are texts a person wrote for one image; anything larger is not
+// one, and is not read.
+constexpr qint64 kMaxSideFile = 16 * 1024 * 1024;
+
+// The whole text of a side file, or "" when it is not a regular file of a
+// sensible size (a FIFO would block, a device never end).
+QString readSideFile(const QString& path)
+{
+    const QString resolved = Module1::FileSystem().ResolvePath(path);
+    if (!RegularFile::IsReadable(resolved, kMaxSideFile))
+        return QString();
+    return FileFunctions::ReadTextFile(path, 0);
+}
 
 QString attribute(const char* name, const QString& value)
 {
@@ -97,7 +113,7 @@ QString CImageUtility::ReadSideText(const QString& path) const
     for (const char* extension : kSideTextExtensions) {
         const QString sidePath = base + u'.' + QLatin1String(extension);
         if (FileFunctions::FileExists(sidePath))
-            return FileFunctions::ReadTextFile(sidePath, 0);
+            return readSideFile(sidePath);
     }
     return QString();
 }
@@ -106,7 +122,7 @@ void CImageUtility::ReadMapFile(const QString& path)
 {
     const QString mapPath = SideFileBase(path) + QStringLiteral(".map");
     if (FileFunctions::FileExists(mapPath)) {
-        ExtractMap(FileFunctions::ReadTextFile(mapPath, 0));
+        ExtractMap(readSideFile(mapPath));
         return;
     }
     MapName.clear();

@@ -11,7 +11,8 @@
 // ImageMapFile: the side files of an image lie beside it under its base name
 // (the path without its last extension): "<base>.map" holds the image map
 // the image-map editor wrote, "<base>.txt", ".htm" or ".html" (sought in
-// that order) a text for the image.
+// that order) a text for the image. Side files are read only when they are
+// regular files of at most 16 MiB; any other counts as unreadable (empty).
 class CImageUtility
 {
   public:

@@ -4,8 +4,12 @@
 #include "core/Module1.h"
 #include "core/Windows1252.h"
 
+#include "platform/image/ImageHeader.h"
+#include "platform/image/PngText.h"
+#include "platform/image/RegularFile.h"
+
 #include <QFile>
-#include <QImageReader>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 // exiv2 0.27 still hands out std::auto_ptr.
@@ -15,48 +19,6 @@
 
 namespace
 {
-
-struct FormatName {
-    const char* name;
-    qint32 code;
-};
-
-// Qt's format names and the format codes of the same formats.
-const FormatName kFormatCodes[] = {
-    {"bmp", 0},  {"dib", 0},   {"jpeg", 4}, {"jpg", 4},   {"pbm", 7},  {"pgm", 9},  {"png", 11}, {"ppm", 13},
-    {"tga", 16}, {"tiff", 18}, {"tif", 18}, {"wbmp", 41}, {"ico", 42}, {"xbm", 43}, {"xpm", 44}, {"gif", 66},
-};
-
-bool formatCode(const QByteArray& format, qint32& code)
-{
-    const QByteArray lower = format.toLower();
-    for (const FormatName& entry : kFormatCodes) {
-        if (lower == entry.name) {
-            code = entry.code;
-            return true;
-        }
-    }
-    return false;
-}
-
-// The depth of the pixels as the file holds them, from the form Qt decodes
-// them to: padded 32-bit pixels without alpha are 24-bit colour.
-qint16 depthOf(QImage::Format format)
-{
-    switch (format) {
-    case QImage::Format_Invalid:
-        return 0;
-    case QImage::Format_RGB32:
-    case QImage::Format_RGB888:
-    case QImage::Format_BGR888:
-    case QImage::Format_RGBX8888:
-        return 24;
-    case QImage::Format_RGBX64:
-        return 48;
-    default:
-        return qint16(QImage::toPixelFormat(format).bitsPerPixel());
-    }
-}
 
 // Metadata text: UTF-8 when it is valid UTF-8, else the single-byte code page.
 QString decodeText(const std::string& bytes)
@@ -69,21 +31,6 @@ QString decodeText(const std::string& bytes)
     if (!utf8.hasError())
         return decoded;
     return Windows1252::decode(text.data(), qsizetype(text.size()));
-}
-
-// A GIF's pixels are indexes into its colour table: the table's size gives
-// their depth (byte 10 of the header: flag 0x80 and the size in the low
-// bits); without a global table, 8.
-qint16 gifDepth(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 8;
-    const QByteArray header = file.read(13);
-    if (header.size() < 13 || !header.startsWith("GIF8"))
-        return 8;
-    const auto packed = static_cast<unsigned char>(header.at(10));
-    return (packed & 0x80) ? qint16((packed & 0x07) + 1) : qint16(8);
 }
 
 QString oneLine(QString text)
@@ -175,32 +122,24 @@ bool ImageInformation::Read(const QString& path)
     if (path.isEmpty())
         return false;
     const QString resolved = Module1::FileSystem().ResolvePath(path);
-    QImageReader reader(resolved);
-    reader.setDecideFormatFromContent(true);
-    qint32 code = 0;
-    if (!reader.canRead() || !formatCode(reader.format(), code))
+    QFile file;
+    if (!RegularFile::Open(resolved, file))
         return false;
-
-    QSize size = reader.size();
-    QImage::Format pixels = reader.imageFormat();
-    // Other readers file their comments under these keys too (a JPEG's
-    // comment as "Description"); only a PNG's texts are taken from Qt.
-    const bool png = code == 11;
-    const QString pngDescription = png ? reader.text(QStringLiteral("Description")) : QString();
-    const QString pngComment = png ? reader.text(QStringLiteral("Comment")) : QString();
-    if (!size.isValid() || pixels == QImage::Format_Invalid) {
-        const QImage image = reader.read();
-        if (image.isNull())
-            return false;
-        size = image.size();
-        pixels = image.format();
+    ImageHeader header;
+    if (!header.Read(file, QFileInfo(resolved).suffix()))
+        return false;
+    FormatCode = header.FormatCode;
+    Width = header.Width;
+    Height = header.Height;
+    BitsPerPixel = header.BitsPerPixel;
+    const bool png = FormatCode == 11;
+    if (png) {
+        PngText texts;
+        texts.Read(file);
+        Description = texts.Description;
+        Comments = texts.Comment;
     }
-    FormatCode = code;
-    Width = size.width();
-    Height = size.height();
-    BitsPerPixel = code == 66 ? gifDepth(resolved) : depthOf(pixels);
-    Description = pngDescription;
-    Comments = pngComment;
+    file.close();
 
     static const bool muted = [] {
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);

@@ -6,8 +6,9 @@
 
 // What an image file says about itself: its format (as a format code of the
 // imaging component the program's tables and tools use: bmp 0, jpg 4, png 11,
-// tif 18, gif 66, ...), size and colour depth from Qt's image reader, and its
-// EXIF and IPTC metadata from exiv2.
+// tif 18, gif 66, ...), size and colour depth from its header (ImageHeader:
+// no pixel is decoded), and its EXIF and IPTC metadata from exiv2. Only
+// regular files are read.
 //
 // The EXIF values come as one text, "EXIF V" and the EXIF version, then one
 // line per value: a tag name, ":", a tab and the value, each line ending in
@@ -21,7 +22,8 @@ class ImageInformation
     qint32 Width = 0;
     qint32 Height = 0;
     qint16 BitsPerPixel = 0;
-    // A PNG's "Description" text, else the EXIF image description.
+    // A PNG's "Description" text (that key only), else the EXIF image
+    // description.
     QString Description;
     // A JPEG's comment, else a PNG's "Comment" text.
     QString Comments;
@@ -36,7 +38,7 @@ class ImageInformation
     QString Writer;
 
     // Reads the file; False (and every value cleared) when it is missing, not
-    // an image, or of a format that has no format code. Unreadable metadata
+    // a regular file, not an image, or of a format that has no format code. Unreadable metadata
     // leaves only the metadata empty. Never raises.
     bool Read(const QString& path);
     void Clear();

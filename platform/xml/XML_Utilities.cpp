@@ -5,12 +5,16 @@
 #include "core/CTextLines.h"
 #include "core/FileSystem.h"
 #include "core/Module1.h"
+#include "platform/xml/XmlExternals.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <libxml/parser.h>
 #include <libxml/valid.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xpath.h>
+#include <optional>
 
 namespace XML_Utilities
 {
@@ -68,6 +72,30 @@ QByteArray utf8(const QString& text)
     return text.toUtf8();
 }
 
+// XML 1.0 cannot hold these characters, not even as character references:
+// a document holding one could not be read back. Tab, LF and CR stay.
+bool xmlCanHold(char16_t c)
+{
+    if (c < 0x20)
+        return c == 0x09 || c == 0x0A || c == 0x0D;
+    return c != 0xFFFE && c != 0xFFFF;
+}
+
+// The text as UTF-8 without the characters XML cannot hold.
+QByteArray xmlText(const QString& text)
+{
+    const auto held = [](QChar c) { return xmlCanHold(c.unicode()); };
+    if (std::all_of(text.cbegin(), text.cend(), held))
+        return text.toUtf8();
+    QString kept;
+    kept.reserve(text.size());
+    for (QChar c : text) {
+        if (held(c))
+            kept += c;
+    }
+    return kept.toUtf8();
+}
+
 const xmlChar* x(const QByteArray& bytes)
 {
     return reinterpret_cast<const xmlChar*>(bytes.constData());
@@ -107,7 +135,7 @@ xmlNodePtr newElement(xmlDocPtr document, const QString& name, const char* sourc
 
 void setText(xmlNodePtr element, const QString& text)
 {
-    const QByteArray bytes = utf8(text);
+    const QByteArray bytes = xmlText(text);
     xmlChar* escaped = xmlEncodeSpecialChars(element->doc, x(bytes));
     xmlNodeSetContent(element, escaped);
     xmlFree(escaped);
@@ -146,6 +174,27 @@ QString sourceLine(const QByteArray& content, int line)
                          source);
 }
 
+// A document is validated against the declarations it holds itself. One
+// whose DOCTYPE names an outside DTD is only checked for well-formedness:
+// that DTD is never read, and its declarations are missing.
+bool validatable(xmlDocPtr document)
+{
+    const xmlDtdPtr dtd = document->intSubset;
+    return dtd && !dtd->ExternalID && !dtd->SystemID;
+}
+
+// The steps of xmlValidateDocument after it has loaded an outside DTD,
+// without that loading.
+bool validateAgainstInternalSubset(xmlValidCtxtPtr validator, xmlDocPtr document)
+{
+    int valid = xmlValidateDtdFinal(validator, document);
+    if (!xmlValidateRoot(validator, document))
+        return false;
+    valid &= xmlValidateElement(validator, document, xmlDocGetRootElement(document));
+    valid &= xmlValidateDocumentFinal(validator, document);
+    return valid != 0;
+}
+
 std::unique_ptr<XmlDocument> loadWrapped(const QString& path, const LoadOptions& options, const char* source)
 {
     try {
@@ -172,7 +221,7 @@ void AddAttribute(xmlNodePtr element, const QString& name, const QString& value)
     if (xmlValidateName(x(n), 0) != 0)
         throw ArbouError(XML_NS_ERR_QNAME, QStringLiteral("XML_Utilities.AddAttribute"),
                          QStringLiteral("Not a valid attribute name: ") + name);
-    const QByteArray v = utf8(value);
+    const QByteArray v = xmlText(value);
     // xmlSetProp takes the value as plain text and escapes it itself.
     if (!xmlSetProp(element, x(n), x(v)))
         throw ArbouError(-1, QStringLiteral("XML_Utilities.AddAttribute"),
@@ -202,7 +251,7 @@ xmlNodePtr AddChildElement(xmlNodePtr node, const QString& name, const QString& 
 xmlNodePtr InsertProcessingInstruction(XmlDocument& document, const QString& target, const QString& data)
 {
     const QByteArray t = utf8(target);
-    const QByteArray d = utf8(data);
+    const QByteArray d = xmlText(data);
     if (xmlValidateName(x(t), 0) != 0 || target.compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0)
         throw ArbouError(-1, QStringLiteral("XML_Utilities.InsertProcessingInstruction"),
                          QStringLiteral("Not a valid processing instruction target: ") + target);
@@ -345,7 +394,12 @@ void SetAttributeText(xmlNodePtr element, const QString& name, const QString& va
 
 std::unique_ptr<XmlDocument> LoadDocument(const QString& path, const LoadOptions& options)
 {
+    XmlExternals::Install();
     QFile file(Module1::FileSystem().ResolvePath(path));
+    const QFileInfo info(file.fileName());
+    if (info.exists() && !info.isFile())
+        raiseParseError(RunTimeError::PermissionDenied, QStringLiteral("The path does not name a file."), 0,
+                        QString());
     if (!file.open(QIODevice::ReadOnly))
         raiseParseError(file.exists() ? RunTimeError::PermissionDenied : RunTimeError::FileNotFound,
                         file.exists() ? QStringLiteral("The file could not be read: ") + file.errorString()
@@ -353,11 +407,16 @@ std::unique_ptr<XmlDocument> LoadDocument(const QString& path, const LoadOptions
                         0, QString());
     const QByteArray content = file.readAll();
 
+    // Never the network; DTDs and external entities only when asked, and
+    // then only from local files.
     int flags = XML_PARSE_NONET;
     if (!options.keepWhitespace)
         flags |= XML_PARSE_NOBLANKS;
-    if (options.resolveExternals)
+    std::optional<XmlExternals::LocalFilesAllowed> localFiles;
+    if (options.resolveExternals) {
         flags |= XML_PARSE_DTDLOAD | XML_PARSE_NOENT;
+        localFiles.emplace();
+    }
 
     ErrorCapture capture;
     std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> parser(xmlNewParserCtxt(),
@@ -376,12 +435,12 @@ std::unique_ptr<XmlDocument> LoadDocument(const QString& path, const LoadOptions
                         line, sourceLine(content, line));
     }
     auto document = std::make_unique<XmlDocument>(parsed);
-    if (options.validate && parsed->intSubset) {
+    if (options.validate && validatable(parsed)) {
         std::unique_ptr<xmlValidCtxt, decltype(&xmlFreeValidCtxt)> validator(xmlNewValidCtxt(),
                                                                              &xmlFreeValidCtxt);
         if (!validator)
             throw std::bad_alloc();
-        if (!xmlValidateDocument(validator.get(), parsed)) {
+        if (!validateAgainstInternalSubset(validator.get(), parsed)) {
             const int line = capture.line();
             raiseParseError(capture.failed() ? capture.code() : XML_DTD_UNKNOWN_ELEM,
                             capture.failed() ? capture.message()

@@ -18,12 +18,16 @@
 //
 // Loading never reaches the network. External entities and external DTD
 // subsets are read only when XML_LoadFile is asked to resolve externals, and
-// then only from local files.
+// then only from local files (XmlExternals).
+//
+// Characters XML 1.0 cannot hold (U+0000 to U+0008, U+000B, U+000C, U+000E
+// to U+001F, U+FFFE, U+FFFF) are left out of every text and attribute value
+// written, so a saved document always reads back; the rest is kept.
 namespace XML_Utilities
 {
 
 // Sets the attribute (replacing one of the same name); the value is stored
-// unchanged, also when empty.
+// as given (but for what XML cannot hold), also when empty.
 void AddAttribute(xmlNodePtr element, const QString& name, const QString& value);
 // A new element appended to the document itself; a document that already
 // has a root raises.
@@ -63,7 +67,8 @@ QString XPathLiteral(const QString& text);
 QString NodeText(xmlNodePtr node);
 
 // How a file is parsed. Validation checks the document against its own
-// internal DTD subset when it has one; without one it checks well-formedness.
+// internal DTD subset when it has one and names no outside DTD; otherwise it
+// checks well-formedness only (an outside DTD is never read to validate).
 struct LoadOptions {
     bool validate = false;
     bool resolveExternals = false;

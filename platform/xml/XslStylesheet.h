@@ -6,13 +6,15 @@
 
 // A compiled XSL stylesheet. It is compiled from a copy of a loaded
 // document, so the document stays the caller's. Stylesheets may import and
-// include local files only: reading from the network and writing files are
-// refused.
+// include local files only, without their DTDs and external entities;
+// reading from the network and writing files are refused (XmlExternals).
 class XslStylesheet
 {
   public:
     // Compiles the document; a document that is not a usable stylesheet
-    // raises the library's error.
+    // raises error -1 whose description is the library's reason, " at line ",
+    // the line and " near ", the text of that line (and " in " and the file
+    // when the fault lies in an imported or included file).
     explicit XslStylesheet(const XmlDocument& document);
     ~XslStylesheet();
     XslStylesheet(const XslStylesheet&) = delete;

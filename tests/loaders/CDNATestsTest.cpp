@@ -3,6 +3,8 @@
 #include "core/ArbouError.h"
 #include "core/ProgramFolders.h"
 #include "platform/xml/XML_Utilities.h"
+#include "tests/support/BoundedRun.h"
+#include "tests/support/LocalHttpListener.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,6 +113,54 @@ TEST_F(CDNATestsTest, LoadErrorsAndTheConversionStylesheet)
         EXPECT_EQ(error.number(), -1);
         EXPECT_EQ(error.source(), "XML_LoadFile");
     }
+}
+
+// The definitions load as written: not validated, white space kept, and
+// nothing they name outside the file is read, here or in the stylesheet
+// beside them.
+TEST_F(CDNATestsTest, DefinitionsLoadWithoutValidationOrAnythingOutside)
+{
+    LocalHttpListener silent(LocalHttpListener::Mode::NeverAnswer);
+    LocalHttpListener answering(LocalHttpListener::Mode::Answer, "<!ELEMENT dna-tests EMPTY>");
+    ASSERT_TRUE(silent.listening() && answering.listening());
+    const QByteArray body =
+        "<dna-tests>\n  <test-definition id=\"A\"><key>Y 12</key></test-definition>\n</dna-tests>\n";
+    const struct {
+        const char* name;
+        QByteArray doctype;
+    } cases[] = {
+        {"dtd on a silent host", "<!DOCTYPE dna-tests SYSTEM \"" + silent.url("/dna.dtd") + "\">"},
+        {"dtd on a host the document breaks",
+         "<!DOCTYPE dna-tests PUBLIC \"-//Test//DNA//EN\" \"" + answering.url("/dna.dtd") + "\">"},
+        {"internal dtd the document breaks", "<!DOCTYPE dna-tests [<!ELEMENT dna-tests EMPTY>]>"},
+        {"parameter entity on a silent host",
+         "<!DOCTYPE dna-tests [<!ENTITY % p SYSTEM \"" + silent.url("/p.ent") + "\"> %p;]>"},
+    };
+    write(QStringLiteral("convert.xsl"),
+          "<!DOCTYPE xsl:stylesheet SYSTEM \"" + silent.url("/xsl.dtd") +
+              "\">\n<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+              "<xsl:template match=\"/\"><out/></xsl:template></xsl:stylesheet>");
+    for (const auto& c : cases) {
+        const QString path =
+            write(QStringLiteral("dna-tests.xml"), "<?xml version=\"1.0\"?>\n" + c.doctype + "\n" + body);
+        QString result;
+        ASSERT_TRUE(endsWithin(
+            std::chrono::seconds(10),
+            [path] {
+                CDNATests tests;
+                XmlDocument& document = tests.LoadTestDefinitions(path);
+                // The first child of the root is the line break and indent.
+                const xmlNodePtr first = document.documentElement()->children;
+                return tests.GetTestIDByKey(QStringLiteral("Y 12")) + u'|' +
+                       (first && first->type == XML_TEXT_NODE ? XML_Utilities::NodeText(first) : QString()) +
+                       u'|' + (tests.ConvertTemplate() ? QStringLiteral("template") : QString());
+            },
+            result))
+            << c.name;
+        EXPECT_EQ(result, QStringLiteral("A|\n  |template")) << c.name;
+    }
+    EXPECT_TRUE(silent.requests().isEmpty()) << silent.requests().join(", ").toStdString();
+    EXPECT_TRUE(answering.requests().isEmpty()) << answering.requests().join(", ").toStdString();
 }
 
 // The definitions the program ships load, and every test's markers are

@@ -1,10 +1,13 @@
 #include "platform/xml/XML_Utilities.h"
 
 #include "core/ArbouError.h"
+#include "tests/support/BoundedRun.h"
+#include "tests/support/LocalHttpListener.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace XML_Utilities;
@@ -171,6 +174,116 @@ TEST_F(XML_UtilitiesTest, LoadXmlValidatesAgainstAnInternalDtd)
         write("invalid.xml", "<!DOCTYPE r [<!ELEMENT r (a)><!ELEMENT a (#PCDATA)>]>\n<r><b/></r>");
     EXPECT_THROW(XML_LoadXML(invalid), ArbouError);
     EXPECT_NO_THROW(XML_LoadFile(invalid, false));
+}
+
+// Documents that name things outside themselves: a DTD or entities on a host
+// that answers, on one that never answers, and a local file. None is read
+// unless the caller asks for externals, and then only the local file: the
+// network never.
+TEST_F(XML_UtilitiesTest, NothingOutsideTheDocumentIsReadUnlessAsked)
+{
+    LocalHttpListener answering(LocalHttpListener::Mode::Answer, "<!ENTITY e 'SECRET'>SECRET");
+    LocalHttpListener silent(LocalHttpListener::Mode::NeverAnswer);
+    ASSERT_TRUE(answering.listening() && silent.listening());
+    const QByteArray secret = QFile::encodeName(write("secret.txt", "SECRET"));
+    const QByteArray localDtd =
+        QFile::encodeName(write("local.dtd", "<!ELEMENT r (#PCDATA)><!ENTITY e SYSTEM \"" + secret + "\">"));
+
+    const struct {
+        const char* name;
+        QByteArray doctype;
+        const char* body;
+        bool localWhenAsked; // reads the secret when externals are asked for
+    } documents[] = {
+        {"dtd on a silent host", "<!DOCTYPE r SYSTEM \"" + silent.url("/r.dtd") + "\">", "x", false},
+        {"public dtd on a host",
+         "<!DOCTYPE r PUBLIC \"-//Test//DTD R//EN\" \"" + answering.url("/r.dtd") + "\">", "x", false},
+        {"parameter entity on a silent host",
+         "<!DOCTYPE r [<!ENTITY % p SYSTEM \"" + silent.url("/p.ent") + "\"> %p;]>", "x", false},
+        {"entity on a host", "<!DOCTYPE r [<!ENTITY e SYSTEM \"" + answering.url("/e.txt") + "\">]>", "&e;",
+         false},
+        {"internal subset and a dtd on a silent host",
+         "<!DOCTYPE r SYSTEM \"" + silent.url("/r.dtd") + "\" [<!ELEMENT r (#PCDATA)>]>", "x", false},
+        {"local entity", "<!DOCTYPE r [<!ENTITY e SYSTEM \"" + secret + "\">]>", "&e;", true},
+        {"local dtd", "<!DOCTYPE r SYSTEM \"" + localDtd + "\">", "&e;", true},
+    };
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<XmlDocument>(const QString&)> load;
+        bool asksForExternals;
+    } loaders[] = {
+        {"XML_LoadXML", [](const QString& path) { return XML_LoadXML(path); }, false},
+        {"XML_LoadFile", [](const QString& path) { return XML_LoadFile(path, false); }, false},
+        {"XML_LoadFile with externals", [](const QString& path) { return XML_LoadFile(path, true); }, true},
+    };
+    int n = 0;
+    for (const auto& document : documents) {
+        const QString path =
+            write(QStringLiteral("d%1.xml").arg(++n),
+                  "<?xml version=\"1.0\"?>\n" + document.doctype + "\n<r>" + document.body + "</r>\n");
+        for (const auto& loader : loaders) {
+            const std::string what = std::string(document.name) + " / " + loader.name;
+            QString text;
+            const auto load = loader.load;
+            ASSERT_TRUE(endsWithin(
+                std::chrono::seconds(10), [load, path] { return NodeText(load(path)->documentElement()); },
+                text))
+                << what;
+            EXPECT_EQ(text.contains(QStringLiteral("SECRET")),
+                      loader.asksForExternals && document.localWhenAsked)
+                << what << ": " << text.toStdString();
+        }
+    }
+    EXPECT_TRUE(answering.requests().isEmpty()) << answering.requests().join(", ").toStdString();
+    EXPECT_TRUE(silent.requests().isEmpty()) << silent.requests().join(", ").toStdString();
+}
+
+// XML 1.0 cannot hold most control characters: they are left out of what is
+// written, the rest of the text is kept, and the saved file reads back.
+TEST_F(XML_UtilitiesTest, CharactersXmlCannotHoldAreLeftOut)
+{
+    const struct {
+        QString given;
+        QString kept;
+    } cases[] = {
+        {QStringLiteral("a\001b\010c"), QStringLiteral("abc")},
+        {QStringLiteral("tab\tlf\ncr\r."), QStringLiteral("tab\tlf\ncr\r.")},
+        {QStringLiteral("\013\014\016\037"), QString()},
+        {QStringLiteral("x") + QChar(0xFFFE) + QChar(0xFFFF) + QStringLiteral("y"), QStringLiteral("xy")},
+        {QStringLiteral("nul") + QChar(0) + QStringLiteral("after"), QStringLiteral("nulafter")},
+        {QStringLiteral("Zoë € \U0001F600 ") + QChar(0xFFFD),
+         QStringLiteral("Zoë € \U0001F600 ") + QChar(0xFFFD)},
+    };
+    XmlDocument document;
+    xmlNodePtr root = AddRootElement(document, "r");
+    for (const auto& c : cases) {
+        AddAttribute(AddChildElement(root, "c", c.given), "a", c.given);
+        AddValueElementIfNotEmpty(root, "v", c.given);
+        SetAttributeText(root, "last", c.given);
+    }
+    InsertProcessingInstruction(document, "pi", QStringLiteral("a\001b"));
+    const QString path = QDir(m_dir.path()).filePath("controls.xml");
+    document.Save(path);
+
+    std::unique_ptr<XmlDocument> loaded;
+    ASSERT_NO_THROW(loaded = XML_LoadFile(path, false));
+    xmlNodePtr back = loaded->documentElement();
+    const auto elements = SelectNodes(back, "c");
+    const auto values = SelectNodes(back, "v");
+    ASSERT_EQ(elements.size(), std::size(cases));
+    size_t v = 0;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        const QString expected = cases[i].kept;
+        // Attribute values keep tab and line ends: they are written as
+        // character references, which the parser does not normalize.
+        EXPECT_EQ(NodeText(elements[i]), expected) << i;
+        EXPECT_EQ(GetAttributeText(elements[i], "a", "none"), expected) << i;
+        if (!cases[i].given.isEmpty()) {
+            EXPECT_EQ(NodeText(values[v++]), expected) << i;
+        }
+    }
+    EXPECT_EQ(GetAttributeText(back, "last", "none"), cases[std::size(cases) - 1].kept);
+    EXPECT_TRUE(loaded->xml().contains("<?pi ab?>")) << loaded->xml().toStdString();
 }
 
 TEST_F(XML_UtilitiesTest, SavedDocumentLoadsBack)
