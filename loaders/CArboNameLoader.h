@@ -202,6 +202,10 @@ class CArboNameLoader : public CArboLoader
     // Raises -1 unless the project is of structure 5 on and, with forUpdate,
     // the update cursor is open.
     void requireWritable(const QString& member, bool forUpdate) const;
+    // Every text the member is about to store passes the code-page check
+    // before anything is written: the parts, the copied person fields and,
+    // for a new row, its own texts.
+    void requireStorableName(const QString& member, bool newRow) const;
     // The physical records of a numeric key of the tag that pass the filter.
     std::vector<long> qualifyingRecords(const Table* table, const QString& tagName, double key,
                                         RecordFilter filter) const;
@@ -267,6 +271,7 @@ class CArboNameLoader : public CArboLoader
     FIELD4* m_dUid = nullptr;
     FIELD4* m_dValue = nullptr;
     FIELD4* m_dSdx = nullptr;
+    Dictionary m_dictionary;
     // N, update cursor.
     FIELD4* m_uAlType = nullptr;
     FIELD4* m_uSurId = nullptr;

@@ -165,6 +165,9 @@ class CArboPlaceLoader : public CArboLoader
     void DeriveCountry();
     QString ExpandLevelCodes(const QString& token) const;
     void requireWritable(const QString& member) const;
+    // The parts and texts the member is about to store pass the code-page
+    // check before anything is written.
+    void requireStorablePlace(const QString& member, bool newRow) const;
     void requireUniqueTable(const QString& member) const;
 
     qint32 AppendPlaceRecord();
@@ -225,6 +228,7 @@ class CArboPlaceLoader : public CArboLoader
     FIELD4* m_ppvType = nullptr;
     FIELD4* m_pdUid = nullptr;
     FIELD4* m_pdValue = nullptr;
+    Dictionary m_dictionary;
     FIELD4* m_pdSdx = nullptr;
     FIELD4* m_updStyleId = nullptr;
     FIELD4* m_updStartYear = nullptr;

@@ -99,6 +99,9 @@ void CArboSourceElements::LoadElements(CArboDB& db)
         }
     } catch (const ArbouError& error) {
         ProjectDbHooks::ShowErrorMessage()(error);
+        // Shown and done with: the engine must not hold it against the
+        // tables opened next.
+        code4errorCode(db.cb, 0);
     }
     db.CloseTable(alias);
 }
