@@ -183,13 +183,17 @@ class CArboNameLoader : public CArboLoader
     // fields and the person fields. Needs a loader opened for update. A
     // RecNo without a live row in the loader's data set writes nothing.
     void UpdateName();
-    // Appends the current name and parts; returns the new RecNo.
+    // Appends the current name and parts; returns the new RecNo, one above
+    // every name number in the table, deleted rows and other loaders' new
+    // names included. UpdateName and AddName raise (-1), writing nothing,
+    // when a part or text holds a character the project's code page lacks.
     qint32 AddName();
     // Deletes the name's part values, clears the participant rows that point
     // to it and, unless keepRecord, marks the N row deleted.
     void DeleteName(qint32 recNo, bool keepRecord);
-    // The dictionary ID of the text (compared without regard to case); 0
-    // when the dictionary does not hold it.
+    // The dictionary ID of the text (compared without regard to case, a row
+    // of the same case first); 0 when the dictionary does not hold it.
+    // Raises for text the code page cannot hold.
     qint32 FindDictionaryValue(const QString& value);
 
   private:
