@@ -71,14 +71,16 @@ QByteArray encodeStored(const QString& text, const QString& source, const QStrin
             continue;
         }
         // Name the whole character, a pair of surrogates included.
-        const bool pair = QChar::isHighSurrogate(in[i]) && i + 1 < text.size() && QChar::isLowSurrogate(in[i + 1]);
+        const bool pair =
+            QChar::isHighSurrogate(in[i]) && i + 1 < text.size() && QChar::isLowSurrogate(in[i + 1]);
         const char32_t code = pair ? QChar::surrogateToUcs4(in[i], in[i + 1]) : char32_t(in[i]);
         const QString shown = QString::fromUcs4(&code, 1);
-        throw ArbouError(-1, source,
-                         QStringLiteral("The character \"") + shown + QStringLiteral("\" (U+") +
-                             QString::number(uint(code), 16).toUpper().rightJustified(4, QLatin1Char('0')) +
-                             QStringLiteral(") of \"") + text + QStringLiteral("\" cannot be stored in ") + what +
-                             QStringLiteral(": the project's code page (Windows-1252) has no such character."));
+        throw ArbouError(
+            -1, source,
+            QStringLiteral("The character \"") + shown + QStringLiteral("\" (U+") +
+                QString::number(uint(code), 16).toUpper().rightJustified(4, QLatin1Char('0')) +
+                QStringLiteral(") of \"") + text + QStringLiteral("\" cannot be stored in ") + what +
+                QStringLiteral(": the project's code page (Windows-1252) has no such character."));
     }
     return bytes;
 }

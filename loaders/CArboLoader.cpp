@@ -183,7 +183,8 @@ qint32 CArboLoader::nextRecordNumber(Table* table, FIELD4* numberField, const QS
         const char* filter = tag ? t4filter(tag) : nullptr;
         if (tag && (!filter || !*filter)) {
             d4tagSelect(data, tag);
-            for (const int end : {checkMove(d4top(data), table, what), checkMove(d4bottom(data), table, what)})
+            for (const int end :
+                 {checkMove(d4top(data), table, what), checkMove(d4bottom(data), table, what)})
                 if (end == 0)
                     table->highest = qMax(table->highest, qint32(f4long(numberField)));
             table->scannedRecords = records;
@@ -202,7 +203,8 @@ qint32 CArboLoader::nextRecordNumber(Table* table, FIELD4* numberField, const QS
     return table->lastNumber;
 }
 
-qint32 CArboLoader::findDictionaryValue(Dictionary& dictionary, const QString& value, const QString& source) const
+qint32 CArboLoader::findDictionaryValue(Dictionary& dictionary, const QString& value,
+                                        const QString& source) const
 {
     const Table* table = dictionary.table;
     DATA4* data = table->data;

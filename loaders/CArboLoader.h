@@ -45,10 +45,10 @@ class CArboLoader
     struct Table {
         QString alias; // a fresh alias followed by "."
         DATA4* data = nullptr;
-        FIELD4* dsid = nullptr; // the data set field; null when the table has none
-        bool numbered = false;  // a record number was handed out
-        qint32 lastNumber = 0;  // the last record number handed out
-        qint32 highest = 0;     // the highest number the table held when last looked at
+        FIELD4* dsid = nullptr;  // the data set field; null when the table has none
+        bool numbered = false;   // a record number was handed out
+        qint32 lastNumber = 0;   // the last record number handed out
+        qint32 highest = 0;      // the highest number the table held when last looked at
         long scannedRecords = 0; // physical records taken into `highest`
     };
 

@@ -54,7 +54,8 @@ TEST(Windows1252, StoredTextIsRefusedNamingTheCharacter)
         } catch (const ArbouError& e) {
             EXPECT_EQ(e.number(), -1);
             EXPECT_EQ(e.source(), "[T.M]");
-            EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.named))) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.named)))
+                << e.description().toStdString();
             EXPECT_TRUE(e.description().contains("the field")) << e.description().toStdString();
         }
     }

@@ -407,7 +407,7 @@ TEST_P(CArboNameWriteTest, AddNumbersOnAndStoresZeroIdsForEmptyParts)
     names->NNote = QStringLiteral("added");
     names->setSurname(QStringLiteral("Smith"));
     const qint32 first = names->AddName();
-    EXPECT_EQ(first, 9) << "one above the highest live record number of any data set";
+    EXPECT_EQ(first, 9) << "one above the highest record number of any data set";
     EXPECT_EQ(names->RecNo, first);
 
     names->ClearName(false);

@@ -128,8 +128,10 @@ struct PartKind {
 };
 
 const PartKind kKinds[] = {
-    {"Names", "n", "npv", "nd", [](CArboDB& db) -> std::unique_ptr<PartWriter> { return std::make_unique<NameWriter>(db); }},
-    {"Places", "p", "ppv", "pd", [](CArboDB& db) -> std::unique_ptr<PartWriter> { return std::make_unique<PlaceWriter>(db); }},
+    {"Names", "n", "npv", "nd",
+     [](CArboDB& db) -> std::unique_ptr<PartWriter> { return std::make_unique<NameWriter>(db); }},
+    {"Places", "p", "ppv", "pd",
+     [](CArboDB& db) -> std::unique_ptr<PartWriter> { return std::make_unique<PlaceWriter>(db); }},
 };
 
 QByteArray fileHash(const QString& path)
@@ -163,9 +165,9 @@ class PartDictionaryTest : public ProjectFixture, public ::testing::WithParamInt
     QStringList dictionary() const
     {
         QStringList live;
-        for (const QString& row : XBaseReader::read(folder(), QStringLiteral("Pd"),
-                                                    QString::fromLatin1(GetParam().dictionary),
-                                                    {QStringLiteral("UID"), QStringLiteral("Value")}))
+        for (const QString& row :
+             XBaseReader::read(folder(), QStringLiteral("Pd"), QString::fromLatin1(GetParam().dictionary),
+                               {QStringLiteral("UID"), QStringLiteral("Value")}))
             if (row.startsWith(QLatin1String("0|")))
                 live << row.mid(2);
         return live;
@@ -175,9 +177,9 @@ class PartDictionaryTest : public ProjectFixture, public ::testing::WithParamInt
     QStringList partUids(qint32 recNo) const
     {
         QStringList uids;
-        for (const QString& row : XBaseReader::read(folder(), QStringLiteral("Pd"),
-                                                    QString::fromLatin1(GetParam().partValues),
-                                                    {QStringLiteral("RecNo"), QStringLiteral("UID")}))
+        for (const QString& row :
+             XBaseReader::read(folder(), QStringLiteral("Pd"), QString::fromLatin1(GetParam().partValues),
+                               {QStringLiteral("RecNo"), QStringLiteral("UID")}))
             if (row.startsWith(QStringLiteral("0|") + QString::number(recNo) + QLatin1Char('|')))
                 uids << row.section(QLatin1Char('|'), 2);
         return uids;
@@ -274,7 +276,8 @@ TEST_P(PartDictionaryTest, TextTheCodePageLacksIsRefusedAndNothingWritten)
             ADD_FAILURE() << c.text << " was written";
         } catch (const ArbouError& e) {
             EXPECT_EQ(e.number(), -1);
-            EXPECT_TRUE(e.description().contains(QString::fromLatin1(c.character))) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QString::fromLatin1(c.character)))
+                << e.description().toStdString();
             EXPECT_TRUE(e.description().contains(text)) << e.description().toStdString();
         }
         writer.reset();
