@@ -840,7 +840,8 @@ void CArboNameLoader::LoadStylePartTypes()
     // The part types have one place per name part; further entries of the
     // list have nowhere to go and are passed over.
     for (int k = 0; k < count && k < kPartCount; ++k) {
-        const QString wanted = Utility::PadRight(VbFormat::Trim(entries[k]).toUpper(), width);
+        const QString wanted =
+            Utility::PadRight(Module1::Strings().UpperCase(VbFormat::Trim(entries[k])), width);
         const QByteArray key = Windows1252::encode(wanted);
         for (int rc = checkMove(d4seek(npt->data, key.constData()), npt, QStringLiteral("seeking")); rc == 0;
              rc = checkMove(d4seekNext(npt->data, key.constData()), npt, QStringLiteral("moving on in"))) {

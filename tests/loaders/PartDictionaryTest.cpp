@@ -251,9 +251,11 @@ TEST_P(PartDictionaryTest, TextTheCodePageLacksIsRefusedAndNothingWritten)
         const char* text;
         const char* character; // named in the error; null when the text is storable
     };
+    // "µ" and "ƒ" have no capital in the code page: a name's upper-cased
+    // sort fields keep them.
     const Case cases[] = {
         {"Łukasz", "U+0141"}, {"Łódź", "U+0141"}, {"Ann \xF0\x9F\x98\x80", "U+1F600"},
-        {"€uro", nullptr},    {"Café", nullptr},
+        {"€uro", nullptr},    {"µ ƒ", nullptr},   {"Café", nullptr},
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf8(c.text);
