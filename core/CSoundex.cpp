@@ -1,5 +1,7 @@
 #include "core/CSoundex.h"
 
+#include "core/CStrings.h"
+#include "core/Module1.h"
 #include "core/VbFormat.h"
 #include "core/Windows1252.h"
 
@@ -36,12 +38,10 @@ QString CSoundex::SoundexFirstWord(const QString& text) const
 QString CSoundex::code(const QString& text, bool firstWordOnly) const
 {
     // One-to-one case mapping per code unit, as the system's upper-casing of
-    // a buffer does ("ß" stays one character).
-    QString upper = VbFormat::Trim(text);
+    // a buffer does ("ß" stays one character, "µ" has no capital).
+    const QString upper = Module1::Strings().UpperCase(VbFormat::Trim(text));
     if (upper.isEmpty())
         return QStringLiteral("0000");
-    for (QChar& c : upper)
-        c = c.toUpper();
 
     QString result(upper.at(0));
     qint16 previous = entry(upper.at(0));

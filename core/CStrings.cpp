@@ -2,6 +2,7 @@
 
 #include "core/ArbouError.h"
 #include "core/VbFormat.h"
+#include "core/Windows1252.h"
 
 #include <QChar>
 #include <algorithm>
@@ -35,6 +36,16 @@ struct Tables {
         upper[0x0153] = 0x0152;
         upper[0x017E] = 0x017D;
         upper[0x00FF] = 0x0178;
+        // A letter of the code page whose other case the code page lacks
+        // ("µ", "ƒ") keeps its case, so that a case change never makes text
+        // a project table cannot hold.
+        for (int b = 0; b < 256; ++b) {
+            const char16_t c = Windows1252::toUnicode(static_cast<unsigned char>(b));
+            if (Windows1252::fromUnicode(upper[c]) < 0)
+                upper[c] = c;
+            if (Windows1252::fromUnicode(lower[c]) < 0)
+                lower[c] = c;
+        }
 
         for (int c = 0; c < 256; ++c)
             xmlEscape[c] = (c < 32 && c != 10 && c != 13) || c >= 127;

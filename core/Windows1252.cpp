@@ -1,5 +1,7 @@
 #include "core/Windows1252.h"
 
+#include "core/ArbouError.h"
+
 namespace {
 // Bytes 0x80-0x9F; the rest of the code page equals Latin-1.
 constexpr char16_t kHigh[32] = {
@@ -56,6 +58,36 @@ void encodeInto(const QString& text, char* out, qsizetype size, char pad)
     }
     for (qsizetype i = n; i < size; ++i)
         out[i] = pad;
+}
+
+QByteArray encodeStored(const QString& text, const QString& source, const QString& what)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int b = fromUnicode(in[i]);
+        if (b >= 0) {
+            bytes[i] = static_cast<char>(b);
+            continue;
+        }
+        // Name the whole character, a pair of surrogates included.
+        const bool pair =
+            QChar::isHighSurrogate(in[i]) && i + 1 < text.size() && QChar::isLowSurrogate(in[i + 1]);
+        const char32_t code = pair ? QChar::surrogateToUcs4(in[i], in[i + 1]) : char32_t(in[i]);
+        const QString shown = QString::fromUcs4(&code, 1);
+        throw ArbouError(
+            -1, source,
+            QStringLiteral("The character \"") + shown + QStringLiteral("\" (U+") +
+                QString::number(uint(code), 16).toUpper().rightJustified(4, QLatin1Char('0')) +
+                QStringLiteral(") of \"") + text + QStringLiteral("\" cannot be stored in ") + what +
+                QStringLiteral(": the project's code page (Windows-1252) has no such character."));
+    }
+    return bytes;
+}
+
+void requireStorable(const QString& text, const QString& source, const QString& what)
+{
+    encodeStored(text, source, what);
 }
 
 } // namespace Windows1252

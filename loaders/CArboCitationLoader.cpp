@@ -193,7 +193,9 @@ bool CArboCitationLoader::walkStep(bool withSource)
             return true;
         }
         selectTag(m_m, kMjByNum);
-        if (checkMove(d4seekDouble(m_m->data, MajSource), m_m, QStringLiteral("seeking")) == 0) {
+        // The source row counts whatever its deleted mark, unless a live row
+        // shares its number.
+        if (seekPreferringLive(m_m, MajSource)) {
             ReadSourceRecord();
             advance(m_s, m_walk);
             return true;

@@ -353,7 +353,8 @@ QString CArboEventLoader::SuretyString() const
 void CArboEventLoader::SetSurety(qint32 eventNumber, const QString& code)
 {
     SuretyCode::RequireWritable(
-        code, Utility::ErrorSource(QStringLiteral("CArboEventLoader"), QStringLiteral("SetSurety")));
+        code, Utility::ErrorSource(QStringLiteral("CArboEventLoader"), QStringLiteral("SetSurety")),
+        {0, 1, 2, 3, 4});
     if (!seekLiveEvent(eventNumber))
         return;
     for (int i = 0; i < SuretyCode::kLength; ++i)

@@ -1,9 +1,10 @@
 #include "loaders/CArboLoader.h"
 
 #include "core/ArbouError.h"
+#include "core/Utility.h"
 #include "core/VbFormat.h"
+#include "core/Windows1252.h"
 #include "platform/xbase/CodeBase.h"
-#include "projectdb/Arbo_Utilities.h"
 #include "projectdb/CArboDB.h"
 #include "values/CArboDate.h"
 
@@ -148,20 +149,114 @@ void CArboLoader::appendRecord(const Table* table) const
     checkMove(d4append(table->data), table, QStringLiteral("appending a record to"));
 }
 
-qint32 CArboLoader::nextRecordNumber(Table* table, FIELD4* numberField, const QString& tagName,
-                                     bool byDataSet) const
+bool CArboLoader::seekPreferringLive(const Table* table, double key) const
 {
+    int rc = checkMove(d4seekDouble(table->data, key), table, QStringLiteral("seeking"));
+    if (rc != 0)
+        return false;
+    const long first = d4recNoLow(table->data);
+    for (; rc == 0; rc = checkMove(d4seekNextDouble(table->data, key), table, QStringLiteral("moving on in")))
+        if (!d4deleted(table->data))
+            return true;
+    checkMove(d4go(table->data, first), table, QStringLiteral("going back to a record of"));
+    return true;
+}
+
+qint32 CArboLoader::nextRecordNumber(Table* table, FIELD4* numberField, const QString& tagName) const
+{
+    // Each move below reports through its own result: an error an earlier
+    // caller left in the engine must not be taken for one of the numbering's.
+    const int earlier = code4errorCode(m_db->cb, 0);
+    DATA4* data = table->data;
+    const QString what = QStringLiteral("numbering a record of");
+    const long records = d4recCount(data);
+    if (records < 0)
+        checkMove(int(records), table, what);
     if (!table->numbered) {
-        // The scan reports a failed move only through the engine's code: an
-        // error left over from before must not be taken for one of its own.
-        const int earlier = code4errorCode(m_db->cb, 0);
-        table->lastNumber = Arbo_Utilities::GetLastKeyValue(table->data, numberField, tagName,
-                                                            byDataSet ? table->dsid : nullptr, m_dataSet);
-        m_db->CheckError(0, QStringLiteral("numbering a record of ") + table->alias);
-        code4errorCode(m_db->cb, earlier);
+        table->highest = 0;
+        table->scannedRecords = 0;
+        // A tag without a filter holds every row, deleted ones included: its
+        // two ends hold the highest number. A filtered tag (the program's own
+        // indexes leave deleted rows out) cannot tell; the rows are read.
+        TAG4* tag = d4tag(data, Windows1252::encode(tagName).constData());
+        code4errorCode(m_db->cb, 0); // a missing tag only means reading the rows
+        const char* filter = tag ? t4filter(tag) : nullptr;
+        if (tag && (!filter || !*filter)) {
+            d4tagSelect(data, tag);
+            for (const int end :
+                 {checkMove(d4top(data), table, what), checkMove(d4bottom(data), table, what)})
+                if (end == 0)
+                    table->highest = qMax(table->highest, qint32(f4long(numberField)));
+            table->scannedRecords = records;
+        }
         table->numbered = true;
     }
-    return ++table->lastNumber;
+    // Rows appended since, by this loader or any other: deleted or not,
+    // their numbers are taken.
+    for (long record = table->scannedRecords + 1; record <= records; ++record) {
+        checkMove(d4go(data, record), table, what);
+        table->highest = qMax(table->highest, qint32(f4long(numberField)));
+    }
+    table->scannedRecords = records;
+    code4errorCode(m_db->cb, earlier);
+    table->lastNumber = qMax(table->lastNumber, table->highest) + 1;
+    return table->lastNumber;
+}
+
+qint32 CArboLoader::findDictionaryValue(Dictionary& dictionary, const QString& value,
+                                        const QString& source) const
+{
+    const Table* table = dictionary.table;
+    DATA4* data = table->data;
+    requireStorable(source, QStringLiteral("the dictionary"), value);
+    selectTag(table, QStringLiteral("ByValue"));
+    const QByteArray key = Windows1252::encode(Utility::FixedWidth(value, kDictionaryKeyWidth));
+    qint32 sameLetters = 0;
+    for (int rc = checkMove(d4seek(data, key.constData()), table, QStringLiteral("seeking")); rc == 0;
+         rc = checkMove(d4seekNext(data, key.constData()), table, QStringLiteral("moving on in"))) {
+        if (d4deleted(data))
+            continue;
+        const QString stored = readMemo(dictionary.value);
+        if (stored == value)
+            return readLong(dictionary.uid);
+        if (sameLetters == 0 && stored.compare(value, Qt::CaseInsensitive) == 0)
+            sameLetters = readLong(dictionary.uid);
+    }
+    if (sameLetters != 0)
+        return sameLetters;
+
+    // Texts that differ in case lie apart in the tag's machine order: they
+    // are found through the folded texts of the rows.
+    const QString folded = value.toCaseFolded();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const long records = d4recCount(data);
+        if (records < 0)
+            checkMove(int(records), table, QStringLiteral("counting the records of"));
+        for (long record = dictionary.foldedRecords + 1; record <= records; ++record) {
+            checkMove(d4go(data, record), table, QStringLiteral("reading"));
+            if (d4deleted(data))
+                continue;
+            const QString text = readMemo(dictionary.value).toCaseFolded();
+            if (!dictionary.folded.contains(text))
+                dictionary.folded.insert(text, record);
+        }
+        dictionary.foldedRecords = records;
+        const auto found = dictionary.folded.constFind(folded);
+        if (found == dictionary.folded.constEnd())
+            return 0;
+        checkMove(d4go(data, found.value()), table, QStringLiteral("reading"));
+        if (!d4deleted(data) && readMemo(dictionary.value).compare(value, Qt::CaseInsensitive) == 0)
+            return readLong(dictionary.uid);
+        // The row was deleted or changed since it was taken in.
+        dictionary.folded.clear();
+        dictionary.foldedRecords = 0;
+    }
+    return 0;
+}
+
+void CArboLoader::requireStorable(const QString& source, const QString& what, const QString& text)
+{
+    Windows1252::requireStorable(text, source, what);
 }
 
 int CArboLoader::checkMove(int result, const Table* table, const QString& what) const
@@ -218,6 +313,9 @@ void CArboLoader::assignLong(const Table* table, FIELD4* field, qint32 value) co
 
 void CArboLoader::assignText(const Table* table, FIELD4* field, const QString& text) const
 {
+    if (field)
+        requireStorable(Utility::ErrorSource(QStringLiteral("CArboLoader"), QStringLiteral("assignText")),
+                        table->alias + CodeBase::FieldName(field), text);
     checkMove(CodeBase::AssignField(field, text), table, QStringLiteral("assigning text in"));
 }
 
@@ -229,5 +327,9 @@ void CArboLoader::assignLogical(const Table* table, FIELD4* field, bool value) c
 void CArboLoader::assignSurety(const Table* table, FIELD4* field, QChar code) const
 {
     const QChar stored = code == QLatin1Char('.') ? QLatin1Char(' ') : code;
-    checkMove(f4assignCharVB(field, stored.unicode()), table, QStringLiteral("assigning a surety in"));
+    const QByteArray byte = Windows1252::encodeStored(
+        QString(stored), Utility::ErrorSource(QStringLiteral("CArboLoader"), QStringLiteral("assignSurety")),
+        table->alias + CodeBase::FieldName(field));
+    checkMove(f4assignCharVB(field, static_cast<unsigned char>(byte.at(0))), table,
+              QStringLiteral("assigning a surety in"));
 }

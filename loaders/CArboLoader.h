@@ -2,6 +2,7 @@
 
 #include "platform/xbase/CdxApi.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -44,10 +45,27 @@ class CArboLoader
     struct Table {
         QString alias; // a fresh alias followed by "."
         DATA4* data = nullptr;
-        FIELD4* dsid = nullptr; // the data set field; null when the table has none
-        bool numbered = false;  // a record number was handed out
-        qint32 lastNumber = 0;  // the last record number handed out
+        FIELD4* dsid = nullptr;  // the data set field; null when the table has none
+        bool numbered = false;   // a record number was handed out
+        qint32 lastNumber = 0;   // the last record number handed out
+        qint32 highest = 0;      // the highest number the table held when last looked at
+        long scannedRecords = 0; // physical records taken into `highest`
     };
+
+    // A part dictionary (names or places): one row per distinct text, a
+    // number (UID), the text (Value memo) and a tag "ByValue" on its first
+    // kDictionaryKeyWidth characters, in machine order.
+    struct Dictionary {
+        Table* table = nullptr;
+        FIELD4* uid = nullptr;
+        FIELD4* value = nullptr;
+        // Case-folded text -> physical record of its first live row, for the
+        // lookups the tag cannot answer; built on the first such lookup and
+        // kept up with the rows appended since.
+        QHash<QString, long> folded;
+        long foldedRecords = 0;
+    };
+    static constexpr int kDictionaryKeyWidth = 100;
 
     enum class RecordFilter {
         Live,           // not marked deleted
@@ -98,17 +116,35 @@ class CArboLoader
     // Selects the tag, seeks the key and passes over records that do not
     // qualify; True when positioned on a qualifying record of the key.
     bool seekQualifying(const Table* table, const QString& tagName, double key, RecordFilter filter) const;
+    // Loads by number that do not test the deleted mark: seeks the key in the
+    // selected tag and stands on its first live row, or, when every row of
+    // the key is deleted, on its first row. False when the key has no row.
+    bool seekPreferringLive(const Table* table, double key) const;
 
     // Moves off the current record so that the engine writes it.
     void writeRecord(const Table* table) const;
     // A blank record to fill; appendRecord sets its data set and adds it.
     void beginAppend(const Table* table) const;
     void appendRecord(const Table* table) const;
-    // The number for a new record: the first time one more than the number
-    // of the last qualifying record in the tag's order (counting only the
-    // loader's data set when byDataSet and the table has a DSID field), then
-    // one more than the number handed out before. Moves the table's cursor.
-    qint32 nextRecordNumber(Table* table, FIELD4* numberField, const QString& tagName, bool byDataSet) const;
+    // The number for a new record: one more than the larger of the number
+    // this loader handed out last and the highest number in the table,
+    // deleted rows and rows of every data set included, so that neither a
+    // deleted row nor a row another loader appended in the meantime shares
+    // it. The table is looked at in full once (through the tag when it holds
+    // every row), then only the rows appended since. Moves the table's cursor.
+    qint32 nextRecordNumber(Table* table, FIELD4* numberField, const QString& tagName) const;
+
+    // The number (UID) of a dictionary text, 0 when the dictionary lacks it.
+    // Case is ignored on purpose: a text that differs from a stored one only
+    // in case reuses it (a row of the same case wins). The text is compared
+    // in its stored form, so text the code page cannot hold raises as its
+    // write would. Moves the dictionary's cursor and selects "ByValue".
+    qint32 findDictionaryValue(Dictionary& dictionary, const QString& value, const QString& source) const;
+
+    // Raises the code-page error for text that a write is about to store;
+    // members check every text before their first write, so that a refused
+    // value leaves no record half-written.
+    static void requireStorable(const QString& source, const QString& what, const QString& text);
 
     // Raises the engine's error when a move or write gave one.
     int checkMove(int result, const Table* table, const QString& what) const;
@@ -124,12 +160,12 @@ class CArboLoader
     // Trimmed; a blank value is the empty date.
     static QString readDate(FIELD4* field);
 
-    // Field writers for the current record.
+    // Field writers for the current record. Text passes the code-page check.
     void assignLong(const Table* table, FIELD4* field, qint32 value) const;
     void assignText(const Table* table, FIELD4* field, const QString& text) const;
     // "T" or "F".
     void assignLogical(const Table* table, FIELD4* field, bool value) const;
-    // One surety character; "." is stored as a blank.
+    // One surety character through the code page; "." is stored as a blank.
     void assignSurety(const Table* table, FIELD4* field, QChar code) const;
 
     CArboDB* m_db = nullptr;

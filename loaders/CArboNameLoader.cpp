@@ -5,6 +5,7 @@
 #include "core/FileFunctions.h"
 #include "core/Module1.h"
 #include "core/Utility.h"
+#include "core/VbFormat.h"
 #include "core/Windows1252.h"
 #include "loaders/CArboPersonLoader.h"
 #include "loaders/CFactory.h"
@@ -24,7 +25,6 @@ const QString kByNPer = QStringLiteral("ByNPer");
 const QString kPacked = QStringLiteral("$!&");
 
 // The dictionary's value index covers the first 100 characters.
-constexpr qint16 kDictionaryKeyWidth = 100;
 // A style's display list names at most this many part types.
 constexpr int kMaxDisplayEntries = 24;
 constexpr qint32 kReferWidth = 30;
@@ -106,6 +106,7 @@ void CArboNameLoader::OpenTable(CArboDB& db, bool forUpdate)
         m_dUid = requiredField(m_nd, QStringLiteral("UID"));
         m_dValue = requiredField(m_nd, QStringLiteral("Value"));
         m_dSdx = requiredField(m_nd, QStringLiteral("Sdx"));
+        m_dictionary = Dictionary{m_nd, m_dUid, m_dValue, {}, 0};
 
         if (forUpdate) {
             m_nu = openLoaderTable(QStringLiteral("N"));
@@ -223,8 +224,9 @@ void CArboNameLoader::LoadNameParts()
         const qint32 type = readLong(m_pvType);
         if (type < 1 || type > kPartCount)
             continue;
-        // The dictionary row counts even when it is marked deleted.
-        if (checkMove(d4seekDouble(m_nd->data, uid), m_nd, QStringLiteral("seeking")) != 0)
+        // The dictionary row counts even when it is marked deleted, unless a
+        // live row shares its number.
+        if (!seekPreferringLive(m_nd, uid))
             continue;
         QString value = readMemo(m_dValue);
         value = Arbo_Utilities::ApplyExclusions(value);
@@ -417,12 +419,12 @@ QString CArboNameLoader::PartName(qint32 index)
 
 void CArboNameLoader::setTitle(const QString& value)
 {
-    m_parts[0] = value.trimmed();
+    m_parts[0] = VbFormat::Trim(value);
 }
 
 void CArboNameLoader::setPrefix(const QString& value)
 {
-    m_parts[1] = value.trimmed();
+    m_parts[1] = VbFormat::Trim(value);
 }
 
 QString CArboNameLoader::Given() const
@@ -432,12 +434,12 @@ QString CArboNameLoader::Given() const
 
 void CArboNameLoader::setGiven(const QString& value)
 {
-    m_parts[kGivenPart] = value.trimmed();
+    m_parts[kGivenPart] = VbFormat::Trim(value);
 }
 
 void CArboNameLoader::setPreSurname(const QString& value)
 {
-    m_parts[3] = value.trimmed();
+    m_parts[3] = VbFormat::Trim(value);
 }
 
 QString CArboNameLoader::FirstGiven() const
@@ -467,12 +469,12 @@ QString CArboNameLoader::MiddleInitials(const QString& text)
             return text;
     const qsizetype firstBlank = text.indexOf(QLatin1Char(' '));
     if (firstBlank < 0)
-        return text.trimmed();
+        return VbFormat::Trim(text);
     QString result = text.left(firstBlank + 1);
     for (qsizetype i = firstBlank + 1; i < text.size(); ++i)
         if (text.at(i - 1) == QLatin1Char(' '))
             result += text.at(i) + QStringLiteral(". ");
-    return result.trimmed();
+    return VbFormat::Trim(result);
 }
 
 // --- Formatting ----------------------------------------------------------------------------
@@ -538,7 +540,8 @@ QString CArboNameLoader::SuretyString() const
 
 void CArboNameLoader::SetSurety(qint32 recNo, const QString& code)
 {
-    SuretyCode::RequireWritable(code, Utility::ErrorSource(kClassName, QStringLiteral("SetSurety")));
+    const QString source = Utility::ErrorSource(kClassName, QStringLiteral("SetSurety"));
+    SuretyCode::RequireWritable(code, source, {0, 2, 4});
     ClearName(false);
     if (!seekQualifying(m_n, kByRecNo, recNo, RecordFilter::DataSetOrShared))
         return;
@@ -591,9 +594,28 @@ void CArboNameLoader::flushRecord(const Table* table) const
     checkMove(d4flush(table->data), table, QStringLiteral("writing a record of"));
 }
 
+void CArboNameLoader::requireStorableName(const QString& member, bool newRow) const
+{
+    const QString source = Utility::ErrorSource(kClassName, member);
+    for (int i = 0; i < kPartCount; ++i)
+        requireStorable(source, QStringLiteral("the name part ") + PartName(i), VbFormat::Trim(m_parts[i]));
+    const std::pair<const char*, const QString*> person[] = {
+        {"PBirth", &PBirth}, {"PDeath", &PDeath}, {"Refer", &m_sRefer}, {"Last_Edit", &Last_Edit}};
+    for (const auto& [field, text] : person)
+        requireStorable(source, QString::fromLatin1(field), *text);
+    if (!newRow)
+        return;
+    const std::pair<const char*, QString> own[] = {
+        {"NSure", NSure.left(1)}, {"FSure", FSure.left(1)}, {"DSure", DSure.left(1)}, {"NNote", NNote},
+        {"Sentence", Sentence},   {"NDate", NDate},         {"SrtDate", SrtDate}};
+    for (const auto& [field, text] : own)
+        requireStorable(source, QString::fromLatin1(field), text);
+}
+
 void CArboNameLoader::UpdateName()
 {
     requireWritable(QStringLiteral("UpdateName"), true);
+    requireStorableName(QStringLiteral("UpdateName"), false);
     // Part values of a name that is not there, or that belongs to another
     // data set, would be read as that name's parts: write nothing at all.
     if (!seekQualifying(m_nu, kByRecNo, RecNo, RecordFilter::DataSet))
@@ -607,6 +629,7 @@ void CArboNameLoader::UpdateName()
 qint32 CArboNameLoader::AddName()
 {
     requireWritable(QStringLiteral("AddName"), true);
+    requireStorableName(QStringLiteral("AddName"), true);
     SelectStylePartTypes();
     RecNo = AppendNameRecord();
     SaveNameParts(RecNo);
@@ -653,7 +676,7 @@ void CArboNameLoader::SaveNameParts(qint32 recNo)
     GivID = 0;
     SurID = 0;
     for (int i = 0; i < kPartCount; ++i) {
-        const QString value = m_parts[i].trimmed();
+        const QString value = VbFormat::Trim(m_parts[i]);
         if (value.isEmpty())
             continue;
         qint32 uid = FindDictionaryValue(value);
@@ -680,19 +703,13 @@ void CArboNameLoader::AppendPartValue(qint32 recNo, qint32 uid, qint32 type, qin
 qint32 CArboNameLoader::FindDictionaryValue(const QString& value)
 {
     requireWritable(QStringLiteral("FindDictionaryValue"), false);
-    selectTag(m_nd, QStringLiteral("ByValue"));
-    const QByteArray key = Windows1252::encode(Utility::FixedWidth(value, kDictionaryKeyWidth));
-    for (int rc = checkMove(d4seek(m_nd->data, key.constData()), m_nd, QStringLiteral("seeking")); rc == 0;
-         rc = checkMove(d4seekNext(m_nd->data, key.constData()), m_nd, QStringLiteral("moving on in"))) {
-        if (!d4deleted(m_nd->data) && readMemo(m_dValue).compare(value, Qt::CaseInsensitive) == 0)
-            return readLong(m_dUid);
-    }
-    return 0;
+    return findDictionaryValue(m_dictionary, value,
+                               Utility::ErrorSource(kClassName, QStringLiteral("FindDictionaryValue")));
 }
 
 qint32 CArboNameLoader::AddDictionaryValue(const QString& value, const QString& sdx)
 {
-    const qint32 uid = nextRecordNumber(m_nd, m_dUid, QStringLiteral("UID"), false);
+    const qint32 uid = nextRecordNumber(m_nd, m_dUid, QStringLiteral("UID"));
     beginAppend(m_nd);
     assignLong(m_nd, m_dUid, uid);
     assignText(m_nd, m_dValue, value);
@@ -704,7 +721,7 @@ qint32 CArboNameLoader::AddDictionaryValue(const QString& value, const QString& 
 
 qint32 CArboNameLoader::AppendNameRecord()
 {
-    const qint32 recNo = nextRecordNumber(m_n, m_recNo, kByRecNo, false);
+    const qint32 recNo = nextRecordNumber(m_n, m_recNo, kByRecNo);
     auto surety = [](const QString& value) { return value.isEmpty() ? QStringLiteral(" ") : value.left(1); };
     beginAppend(m_n);
     assignLong(m_n, m_nPer, NPer);
@@ -823,7 +840,8 @@ void CArboNameLoader::LoadStylePartTypes()
     // The part types have one place per name part; further entries of the
     // list have nowhere to go and are passed over.
     for (int k = 0; k < count && k < kPartCount; ++k) {
-        const QString wanted = Utility::PadRight(entries[k].trimmed().toUpper(), width);
+        const QString wanted =
+            Utility::PadRight(Module1::Strings().UpperCase(VbFormat::Trim(entries[k])), width);
         const QByteArray key = Windows1252::encode(wanted);
         for (int rc = checkMove(d4seek(npt->data, key.constData()), npt, QStringLiteral("seeking")); rc == 0;
              rc = checkMove(d4seekNext(npt->data, key.constData()), npt, QStringLiteral("moving on in"))) {

@@ -183,13 +183,17 @@ class CArboNameLoader : public CArboLoader
     // fields and the person fields. Needs a loader opened for update. A
     // RecNo without a live row in the loader's data set writes nothing.
     void UpdateName();
-    // Appends the current name and parts; returns the new RecNo.
+    // Appends the current name and parts; returns the new RecNo, one above
+    // every name number in the table, deleted rows and other loaders' new
+    // names included. UpdateName and AddName raise (-1), writing nothing,
+    // when a part or text holds a character the project's code page lacks.
     qint32 AddName();
     // Deletes the name's part values, clears the participant rows that point
     // to it and, unless keepRecord, marks the N row deleted.
     void DeleteName(qint32 recNo, bool keepRecord);
-    // The dictionary ID of the text (compared without regard to case); 0
-    // when the dictionary does not hold it.
+    // The dictionary ID of the text (compared without regard to case, a row
+    // of the same case first); 0 when the dictionary does not hold it.
+    // Raises for text the code page cannot hold.
     qint32 FindDictionaryValue(const QString& value);
 
   private:
@@ -202,6 +206,10 @@ class CArboNameLoader : public CArboLoader
     // Raises -1 unless the project is of structure 5 on and, with forUpdate,
     // the update cursor is open.
     void requireWritable(const QString& member, bool forUpdate) const;
+    // Every text the member is about to store passes the code-page check
+    // before anything is written: the parts, the copied person fields and,
+    // for a new row, its own texts.
+    void requireStorableName(const QString& member, bool newRow) const;
     // The physical records of a numeric key of the tag that pass the filter.
     std::vector<long> qualifyingRecords(const Table* table, const QString& tagName, double key,
                                         RecordFilter filter) const;
@@ -267,6 +275,7 @@ class CArboNameLoader : public CArboLoader
     FIELD4* m_dUid = nullptr;
     FIELD4* m_dValue = nullptr;
     FIELD4* m_dSdx = nullptr;
+    Dictionary m_dictionary;
     // N, update cursor.
     FIELD4* m_uAlType = nullptr;
     FIELD4* m_uSurId = nullptr;

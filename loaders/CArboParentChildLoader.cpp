@@ -96,7 +96,8 @@ QString CArboParentChildLoader::SuretyString() const
 void CArboParentChildLoader::SetSurety(qint32 linkNumber, const QString& code)
 {
     SuretyCode::RequireWritable(
-        code, Utility::ErrorSource(QStringLiteral("CArboParentChildLoader"), QStringLiteral("SetSurety")));
+        code, Utility::ErrorSource(QStringLiteral("CArboParentChildLoader"), QStringLiteral("SetSurety")),
+        {0, 4});
     ClearParentChild();
     if (!seekQualifying(m_f, kByRecNo, linkNumber, RecordFilter::DataSetOrShared))
         return;

@@ -295,6 +295,7 @@ void CArboPlaceLoader::OpenTable(CArboDB& db)
         m_pdValue = requiredField(m_pd, QStringLiteral("Value"));
         m_pdUid = requiredField(m_pd, QStringLiteral("UID"));
         m_pdSdx = requiredField(m_pd, QStringLiteral("Sdx"));
+        m_dictionary = Dictionary{m_pd, m_pdUid, m_pdValue, {}, 0};
 
         m_update = openLoaderTable(QStringLiteral("P"));
         selectTag(m_update, kByRecNo);
@@ -341,7 +342,9 @@ bool CArboPlaceLoader::LoadPlace(qint32 recNo)
         return true;
     ClearPlace();
     selectTag(m_p, kByRecNo);
-    if (checkMove(d4seekDouble(m_p->data, recNo), m_p, QStringLiteral("seeking")) != 0)
+    // Neither the deleted mark nor the data set is tested, but a live row
+    // wins over a deleted one of the same number.
+    if (!seekPreferringLive(m_p, recNo))
         return false;
     ReadPlaceRecord();
     return true;

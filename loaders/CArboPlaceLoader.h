@@ -115,7 +115,8 @@ class CArboPlaceLoader : public CArboLoader
     // Live places of the data set; the walk in progress keeps its place.
     qint32 PlaceCount();
     // True at once for the current RecNo; otherwise ClearPlace and the row
-    // of that number, deleted or of another data set alike.
+    // of that number, deleted or of another data set alike, a live row
+    // before a deleted one of the same number.
     bool LoadPlace(qint32 recNo);
     // RecNo 0, StyleID 1, no comment, short place or years; the parts stay.
     void ClearPlace();
@@ -137,10 +138,15 @@ class CArboPlaceLoader : public CArboLoader
 
     // --- Writing (structure 5 and later) ---------------------------------------
     // Appends the current place with its parts; its number (also RecNo), or
-    // 0 when the engine would not start the record.
+    // 0 when the engine would not start the record. The number is one above
+    // every place number in the table, deleted rows and other loaders' new
+    // places included. A part differing from a dictionary text only in case
+    // reuses that text.
     qint32 AddPlace();
     // Rewrites the parts and the P row (style, years, comment) of the place
     // RecNo; nothing when no live row of the data set has that number.
+    // Both raise (-1), writing nothing, when a part or text holds a character
+    // the project's code page lacks.
     void UpdatePlace();
 
     // --- The unique-place table -------------------------------------------------
@@ -150,6 +156,7 @@ class CArboPlaceLoader : public CArboLoader
     // Find and Add need the table that UniquePlace_Fill creates (-1 raised
     // otherwise). The place number stored with exactly that key; -1 when none.
     qint32 UniquePlace_Find(const QString& key);
+    // Raises (-1), adding nothing, for a key the code page cannot hold.
     void UniquePlace_Add(qint32 recNo, const QString& key);
     // The key of the current place.
     QString UniquePlaceKey() const;
@@ -165,6 +172,9 @@ class CArboPlaceLoader : public CArboLoader
     void DeriveCountry();
     QString ExpandLevelCodes(const QString& token) const;
     void requireWritable(const QString& member) const;
+    // The parts and texts the member is about to store pass the code-page
+    // check before anything is written.
+    void requireStorablePlace(const QString& member, bool newRow) const;
     void requireUniqueTable(const QString& member) const;
 
     qint32 AppendPlaceRecord();
@@ -225,6 +235,7 @@ class CArboPlaceLoader : public CArboLoader
     FIELD4* m_ppvType = nullptr;
     FIELD4* m_pdUid = nullptr;
     FIELD4* m_pdValue = nullptr;
+    Dictionary m_dictionary;
     FIELD4* m_pdSdx = nullptr;
     FIELD4* m_updStyleId = nullptr;
     FIELD4* m_updStartYear = nullptr;

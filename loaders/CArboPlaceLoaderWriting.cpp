@@ -20,7 +20,6 @@ const QString kClass = QStringLiteral("CArboPlaceLoader");
 const QString kByRecNo = QStringLiteral("ByRecNo");
 const QString kUniqueTable = QStringLiteral("UniqPlac");
 const QString kUniqueTag = QStringLiteral("BYHASH");
-constexpr qint16 kDictionaryKeyWidth = 100;
 constexpr int kYearWidth = 4;
 // A style may list more names than a place has parts; the rest are passed over.
 constexpr int kMaxStyleNames = 24;
@@ -61,9 +60,21 @@ void CArboPlaceLoader::assignYear(const Table* table, FIELD4* field, qint32 year
         assignText(table, field, Utility::FixedWidth(QString::number(year), kYearWidth));
 }
 
+void CArboPlaceLoader::requireStorablePlace(const QString& member, bool newRow) const
+{
+    const QString source = Utility::ErrorSource(kClass, member);
+    for (int i = 0; i < kPartCount; ++i)
+        requireStorable(source, QStringLiteral("place part ") + QString::number(i),
+                        VbFormat::Trim(m_display[size_t(i)]));
+    requireStorable(source, QStringLiteral("Comment"), Comment);
+    if (newRow)
+        requireStorable(source, QStringLiteral("ShortPlace"), ShortPlace);
+}
+
 qint32 CArboPlaceLoader::AddPlace()
 {
     requireWritable(QStringLiteral("AddPlace"));
+    requireStorablePlace(QStringLiteral("AddPlace"), true);
     SelectStylePartTypes();
     RecNo = AppendPlaceRecord();
     if (RecNo == 0)
@@ -75,7 +86,7 @@ qint32 CArboPlaceLoader::AddPlace()
 
 qint32 CArboPlaceLoader::AppendPlaceRecord()
 {
-    const qint32 number = nextRecordNumber(m_p, m_recNo, kByRecNo, false);
+    const qint32 number = nextRecordNumber(m_p, m_recNo, kByRecNo);
     const int started = d4appendStart(m_p->data, 0);
     if (started != 0) {
         RecNo = 0;
@@ -100,6 +111,7 @@ qint32 CArboPlaceLoader::AppendPlaceRecord()
 void CArboPlaceLoader::UpdatePlace()
 {
     requireWritable(QStringLiteral("UpdatePlace"));
+    requireStorablePlace(QStringLiteral("UpdatePlace"), false);
     // A number with no live row of the data set gets nothing, its parts
     // included: they would belong to no place.
     if (!seekQualifying(m_update, kByRecNo, RecNo, RecordFilter::DataSet))
@@ -169,20 +181,13 @@ void CArboPlaceLoader::AppendPartValue(qint32 recNo, qint32 uid, qint32 type, qi
 
 qint32 CArboPlaceLoader::FindDictionaryValue(const QString& value)
 {
-    selectTag(m_pd, QStringLiteral("ByValue"));
-    const QByteArray key = Windows1252::encode(Utility::FixedWidth(value, kDictionaryKeyWidth));
-    int rc = checkMove(d4seek(m_pd->data, key.constData()), m_pd, QStringLiteral("seeking"));
-    while (rc == 0) {
-        if (!d4deleted(m_pd->data) && readMemo(m_pdValue).compare(value, Qt::CaseInsensitive) == 0)
-            return readLong(m_pdUid);
-        rc = checkMove(d4seekNext(m_pd->data, key.constData()), m_pd, QStringLiteral("seeking"));
-    }
-    return 0;
+    return findDictionaryValue(m_dictionary, value,
+                               Utility::ErrorSource(kClass, QStringLiteral("FindDictionaryValue")));
 }
 
 qint32 CArboPlaceLoader::AddDictionaryValue(const QString& value, const QString& sdx)
 {
-    const qint32 uid = nextRecordNumber(m_pd, m_pdUid, QStringLiteral("UID"), false);
+    const qint32 uid = nextRecordNumber(m_pd, m_pdUid, QStringLiteral("UID"));
     beginAppend(m_pd);
     assignLong(m_pd, m_pdUid, uid);
     assignText(m_pd, m_pdValue, value);
@@ -330,6 +335,8 @@ void CArboPlaceLoader::requireUniqueTable(const QString& member) const
 void CArboPlaceLoader::UniquePlace_Add(qint32 recNo, const QString& key)
 {
     requireUniqueTable(QStringLiteral("UniquePlace_Add"));
+    requireStorable(Utility::ErrorSource(kClass, QStringLiteral("UniquePlace_Add")),
+                    QStringLiteral("the unique place table"), key);
     const auto check = [this](int rc, const char* what) {
         if (rc < 0)
             m_db->CheckError(0, QString::fromLatin1(what) + QStringLiteral(" unique place table"));

@@ -7,7 +7,6 @@
 #include "core/VbFormat.h"
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
-#include "projectdb/ProjectDbHooks.h"
 
 namespace
 {
@@ -98,7 +97,11 @@ void CArboSourceElements::LoadElements(CArboDB& db)
             m_lookup += QStringLiteral("\r\n");
         }
     } catch (const ArbouError& error) {
-        ProjectDbHooks::ShowErrorMessage()(error);
+        if (db.ShowErrorMessage)
+            db.ShowErrorMessage(error);
+        // Shown and done with: the engine must not hold it against the
+        // tables opened next.
+        code4errorCode(db.cb, 0);
     }
     db.CloseTable(alias);
 }

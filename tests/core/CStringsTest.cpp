@@ -194,6 +194,8 @@ TEST(CStringsCase, FixedPairsAndOneToOne)
     EXPECT_EQ(strings().LowerCase(q(u"ŠŒŽŸ")), q(u"šœžÿ"));
     EXPECT_EQ(strings().UpperCase(q(u"ÿšœž")), q(u"ŸŠŒŽ"));
     EXPECT_EQ(strings().UpperCase(q(u"straße")), q(u"STRAßE")); // no expansion to "SS"
+    // The code page has no capital of these: they stay as they are.
+    EXPECT_EQ(strings().UpperCase(q(u"µƒ")), q(u"µƒ"));
     EXPECT_EQ(strings().LowerCase(q(u"ÀÉÎ Abc")), q(u"àéî abc"));
     // Every code unit maps to exactly one code unit, surrogates untouched.
     const QString pair = q(u"\U0001F600");

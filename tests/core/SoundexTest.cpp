@@ -29,6 +29,7 @@ const SoundexCase kCases[] = {
     {u"   ", u"0000", u"0000"},
     {u"Washington", u"W252", u"W252"}, // stops after four characters
     {u"Bb", u"B000", u"B000"},
+    {u"\u00B5ller", u"\u00B5460", u"\u00B5460"}, // "µ" has no capital in the code page
 };
 } // namespace
 

@@ -31,3 +31,32 @@ TEST(ArbouError, OuterSourceGoesFirst)
     EXPECT_EQ(outer.number(), -1);
     EXPECT_EQ(outer.description(), QStringLiteral("x"));
 }
+
+TEST(Windows1252, StoredTextIsRefusedNamingTheCharacter)
+{
+    struct Case {
+        const char* text;
+        const char* named; // null when the code page holds the text
+    };
+    const Case cases[] = {{"Caf\xC3\xA9 \xE2\x82\xAC", nullptr},
+                          {"\xC5\x81ukasz", "\"\xC5\x81\" (U+0141)"},
+                          {"a\xF0\x9F\x98\x80", "(U+1F600)"},
+                          {"\xE2\x80\xA8", "(U+2028)"}};
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        if (!c.named) {
+            EXPECT_EQ(Windows1252::encodeStored(text, "[T.M]", "the field"), Windows1252::encode(text));
+            continue;
+        }
+        try {
+            Windows1252::encodeStored(text, "[T.M]", "the field");
+            ADD_FAILURE() << c.text;
+        } catch (const ArbouError& e) {
+            EXPECT_EQ(e.number(), -1);
+            EXPECT_EQ(e.source(), "[T.M]");
+            EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.named)))
+                << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains("the field")) << e.description().toStdString();
+        }
+    }
+}

@@ -5,6 +5,8 @@
 #include "core/CSetLongSequence.h"
 #include "loaders/CArboCitationLoader.h"
 
+#include <QFile>
+
 namespace
 {
 
@@ -85,6 +87,43 @@ TEST_P(CArboCitationLoaderTest, WalkPassesOverOtherRecordsAndMissingSources)
         sources.push_back(citations.MajSource);
     }
     EXPECT_EQ(sources, (std::vector<qint32>{1, 2, 1, 9}));
+}
+
+TEST_P(CArboCitationLoaderTest, ASourceRowThatIsLiveWinsOverADeletedOne)
+{
+    auto other = makeDb();
+    other->SetProjectFile(build(describe(QStringLiteral("[m]\ndeleted | MAJNUM=1 | ABBREV=Dead\n"
+                                                        "MAJNUM=1 | ABBREV=Alive\n"
+                                                        "[s]\nSType=E | RefRec=8 | MajSource=1\n")),
+                                QStringLiteral("q")));
+    ASSERT_TRUE(other->OpenProject());
+    other->DSID = 1;
+    CArboCitationLoader loader;
+    loader.OpenTable(*other);
+    loader.GoToTop("E", 8);
+    ASSERT_TRUE(loader.GetNextCitation());
+    EXPECT_EQ(loader.Abbrev, "Alive");
+}
+
+TEST_P(CArboCitationLoaderTest, ADamagedElementTableIsShownAndTheRestOpens)
+{
+    db->CloseAllTables();
+    QFile u(QDir(folder()).filePath(QStringLiteral("Ldu.dbf")));
+    ASSERT_TRUE(u.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(u.resize(12));
+    u.close();
+
+    shown.clear();
+    CArboCitationLoader reopened;
+    reopened.OpenTable(*db);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].description().contains(QStringLiteral("Ldu"), Qt::CaseInsensitive))
+        << shown[0].description().toStdString();
+    EXPECT_EQ(reopened.MaxElementGroup(), 0);
+    reopened.GoToTop("E", 6);
+    ASSERT_TRUE(reopened.GetNextCitation());
+    EXPECT_EQ(reopened.Abbrev, "Census");
+    EXPECT_EQ(code4errorCode(db->cb, 0), 0);
 }
 
 TEST_P(CArboCitationLoaderTest, CountsIncludeExcludedCitations)

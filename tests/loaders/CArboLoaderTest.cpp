@@ -6,83 +6,100 @@
 namespace
 {
 
-// The smallest loader: appends events and rewrites their place.
-class EventAppender : public CArboLoader
+// The smallest loader: appends numbered rows to one table and rewrites a
+// number field of them.
+class RowAppender : public CArboLoader
 {
   public:
-    void OpenTable(CArboDB& db, bool byDataSet)
+    void OpenTable(CArboDB& db, const QString& suffix, const QString& numberField)
     {
         beginOpen(db);
-        m_byDataSet = byDataSet;
-        m_g = openLoaderTable(QStringLiteral("G"));
-        m_recNo = requiredField(m_g, QStringLiteral("RecNo"));
-        m_placeNum = requiredField(m_g, QStringLiteral("PlaceNum"));
-        m_per1Show = requiredField(m_g, QStringLiteral("Per1Show"));
+        m_table = openLoaderTable(suffix);
+        m_recNo = requiredField(m_table, QStringLiteral("RecNo"));
+        m_number = requiredField(m_table, numberField);
     }
 
-    qint32 Add(qint32 place)
+    qint32 Add(qint32 value)
     {
-        const qint32 number = nextRecordNumber(m_g, m_recNo, QStringLiteral("ByRecNo"), m_byDataSet);
-        beginAppend(m_g);
-        assignLong(m_g, m_recNo, number);
-        assignLong(m_g, m_placeNum, place);
-        assignLogical(m_g, m_per1Show, true);
-        appendRecord(m_g);
+        const qint32 number = nextRecordNumber(m_table, m_recNo, QStringLiteral("ByRecNo"));
+        beginAppend(m_table);
+        assignLong(m_table, m_recNo, number);
+        assignLong(m_table, m_number, value);
+        appendRecord(m_table);
         return number;
     }
 
-    bool SetPlace(qint32 number, qint32 place)
+    bool Set(qint32 recNo, qint32 value)
     {
-        if (!seekQualifying(m_g, QStringLiteral("ByRecNo"), number, RecordFilter::DataSet))
+        if (!seekQualifying(m_table, QStringLiteral("ByRecNo"), recNo, RecordFilter::DataSet))
             return false;
-        assignLong(m_g, m_placeNum, place);
-        writeRecord(m_g);
+        assignLong(m_table, m_number, value);
+        writeRecord(m_table);
         return true;
     }
 
   private:
-    Table* m_g = nullptr;
+    Table* m_table = nullptr;
     FIELD4* m_recNo = nullptr;
-    FIELD4* m_placeNum = nullptr;
-    FIELD4* m_per1Show = nullptr;
-    bool m_byDataSet = true;
+    FIELD4* m_number = nullptr;
 };
 
-// Events 1 and 2 of data set 1, 10 of data set 2, and a deleted 11 of data
-// set 1.
-const char* kEvents = "version: 8.0\ndataset: 2 = Other\n[g]\nRecNo=1 | PlaceNum=5\nRecNo=2\n"
-                      "RecNo=10 | DSID=2\ndeleted | RecNo=11\n";
+// The highest number of each table belongs to a deleted row, and one below
+// it to a row of another data set. The event tag holds every row; the name
+// tag is the program's own, which leaves deleted rows out. Events have
+// place 1 unless they name one.
+struct NumberedTable {
+    const char* suffix;
+    const char* numberField;
+    const char* rows;
+};
+
+const NumberedTable kTables[] = {
+    {"g", "PlaceNum", "[g]\nRecNo=1 | PlaceNum=5\nRecNo=10 | DSID=2\ndeleted | RecNo=12\n"},
+    {"n", "NPer", "[n]\nRecNo=1 | NPer=5\nRecNo=10 | NPer=1 | DSID=2\ndeleted | RecNo=12 | NPer=1\n"},
+};
 
 } // namespace
 
-class CArboLoaderTest : public LoaderFixture
+class CArboLoaderNumberingTest : public ProjectFixture, public ::testing::WithParamInterface<NumberedTable>
 {
+  protected:
+    QStringList numbers(const QString& field)
+    {
+        return XBaseReader::read(folder(), QStringLiteral("Test"), QString::fromLatin1(GetParam().suffix),
+                                 {QStringLiteral("RecNo"), field, QStringLiteral("DSID")});
+    }
 };
 
-TEST_F(CArboLoaderTest, NewNumbersFollowTheLastLiveRecordThenCountOn)
+TEST_P(CArboLoaderNumberingTest, NewNumbersFollowTheHighestRowAndNeverMeetAnotherLoaders)
 {
-    auto db = open(QString::fromLatin1(kEvents));
+    const NumberedTable& t = GetParam();
+    auto db = open(QStringLiteral("version: 8.0\ndataset: 2 = Other\n") + QString::fromLatin1(t.rows));
     db->DSID = 1;
+    const QString field = QString::fromLatin1(t.numberField);
     {
-        EventAppender perDataSet;
-        perDataSet.OpenTable(*db, true);
+        RowAppender first;
+        first.OpenTable(*db, QString::fromLatin1(t.suffix), field);
+        RowAppender second;
+        second.OpenTable(*db, QString::fromLatin1(t.suffix), field);
         // An error an earlier caller left behind is not the numbering's.
         code4errorCode(db->cb, XbError::e4parmNull);
-        EXPECT_EQ(perDataSet.Add(7), 3);
+        EXPECT_EQ(first.Add(7), 13) << "one above the deleted row's number";
         EXPECT_EQ(code4errorCode(db->cb, 0), XbError::e4parmNull);
-        EXPECT_EQ(perDataSet.Add(8), 4);
-        EventAppender wholeTable;
-        wholeTable.OpenTable(*db, false);
-        EXPECT_EQ(wholeTable.Add(9), 11);
-        EXPECT_EQ(perDataSet.Add(6), 5); // the counter belongs to the loader
-        EXPECT_TRUE(perDataSet.SetPlace(1, 42));
-        EXPECT_FALSE(perDataSet.SetPlace(10, 42)); // another data set
+        // Two loaders appending in turn to one table.
+        EXPECT_EQ(second.Add(8), 14);
+        EXPECT_EQ(first.Add(9), 15);
+        EXPECT_EQ(second.Add(6), 16);
+        EXPECT_TRUE(first.Set(1, 42));
+        EXPECT_FALSE(first.Set(10, 42)); // another data set
+        EXPECT_FALSE(first.Set(12, 42)); // deleted
         EXPECT_EQ(db->OpenTableCount(), 2);
     }
     EXPECT_EQ(db->OpenTableCount(), 0); // loaders close their aliases
     db->CloseAllTables();
-    EXPECT_EQ(
-        readTableOf(QStringLiteral("Test"), QStringLiteral("g"), {"RecNo", "PlaceNum", "Per1Show", "DSID"}),
-        (QStringList{"0|1|42|0|1", "0|2|1|0|1", "0|10|1|0|2", "1|11|1|0|1", "0|3|7|1|1", "0|4|8|1|1",
-                     "0|11|9|1|1", "0|5|6|1|1"}));
+    EXPECT_EQ(numbers(field), (QStringList{"0|1|42|1", "0|10|1|2", "1|12|1|1", "0|13|7|1", "0|14|8|1",
+                                           "0|15|9|1", "0|16|6|1"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Tables, CArboLoaderNumberingTest, ::testing::ValuesIn(kTables),
+                         [](const auto& info) { return std::string(info.param.suffix); });

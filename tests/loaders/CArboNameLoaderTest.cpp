@@ -230,6 +230,11 @@ TEST_P(CArboNameLoaderTest, SetSuretyWritesPositionsOneThreeAndFive)
     // Another data set's name, and a refused code, write nothing.
     names->SetSurety(4, QStringLiteral("99999"));
     EXPECT_EQ(ErrorNumberOf([&] { names->SetSurety(5, QStringLiteral("12")); }), -1);
+    // Characters go through the code page: "€" is 0x80 and "‰" 0x89; the
+    // ignored second position may hold anything, a written one only what
+    // the code page holds, and a refused code writes no position at all.
+    names->SetSurety(6, QStringLiteral("€Ł2.‰"));
+    EXPECT_EQ(ErrorNumberOf([&] { names->SetSurety(7, QStringLiteral("3.Ł.1")); }), -1);
     db->CloseAllTables();
 
     const QStringList rows = readTable(QStringLiteral("n"), {"RecNo", "NSure", "DSure", "FSure"});
@@ -238,6 +243,8 @@ TEST_P(CArboNameLoaderTest, SetSuretyWritesPositionsOneThreeAndFive)
     EXPECT_EQ(rows[1], QStringLiteral("0|2|3|2|1"));
     EXPECT_EQ(rows[3].section(QLatin1Char('|'), 2), QStringLiteral("||"));
     EXPECT_EQ(rows[4], QStringLiteral("0|5|||"));
+    EXPECT_EQ(rows[5], QStringLiteral("0|6|\u0080|2|\u0089"));
+    EXPECT_EQ(rows[6], QStringLiteral("0|7|||"));
 }
 
 TEST_P(CArboNameLoaderTest, NameListHoldsThePrimaryNameFirst)
@@ -400,7 +407,7 @@ TEST_P(CArboNameWriteTest, AddNumbersOnAndStoresZeroIdsForEmptyParts)
     names->NNote = QStringLiteral("added");
     names->setSurname(QStringLiteral("Smith"));
     const qint32 first = names->AddName();
-    EXPECT_EQ(first, 9) << "one above the highest live record number of any data set";
+    EXPECT_EQ(first, 9) << "one above the highest record number of any data set";
     EXPECT_EQ(names->RecNo, first);
 
     names->ClearName(false);

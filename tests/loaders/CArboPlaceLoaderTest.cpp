@@ -426,23 +426,19 @@ TEST_F(CArboPlaceWriteTest, NewPlacesNumberedOnAndReadBack)
     places->SetPlaceParts(parts);
     places->StartYear = 1850;
     places->Comment = QStringLiteral("New");
-    // The last row is deleted: the new place follows the last live one,
-    // whatever its data set.
-    EXPECT_EQ(places->AddPlace(), 3);
-    EXPECT_EQ(places->RecNo, 3);
+    // The last row is deleted: its number stays its own, whatever its data
+    // set, so the new place follows it.
+    EXPECT_EQ(places->AddPlace(), 4);
+    EXPECT_EQ(places->RecNo, 4);
     places->ClearPlace();
     parts[5].clear();
     places->SetPlaceParts(parts);
-    EXPECT_EQ(places->AddPlace(), 4);
+    EXPECT_EQ(places->AddPlace(), 5);
 
-    // The deleted place 3 keeps its number too: the walk finds the new one.
     CArboPlaceLoader reader(std::make_shared<CArboStyleFormatter>());
     reader.OpenTable(*db);
-    EXPECT_EQ(walk(reader), (std::vector<qint32>{1, 3, 4}));
-    reader.GoToTop();
-    while (reader.GetNextPlace() && reader.RecNo != 3) {
-    }
-    ASSERT_EQ(reader.RecNo, 3);
+    EXPECT_EQ(walk(reader), (std::vector<qint32>{1, 4, 5}));
+    ASSERT_TRUE(reader.LoadPlace(4));
     EXPECT_EQ(reader.JoinPlaceParts(), "Leeds, England");
     EXPECT_EQ(reader.Comment, "New");
     EXPECT_EQ(reader.StartYear, 1850);
@@ -450,12 +446,12 @@ TEST_F(CArboPlaceWriteTest, NewPlacesNumberedOnAndReadBack)
     closeProject();
 
     // One dictionary row serves both places.
-    EXPECT_EQ(storedParts(3), (std::map<int, QString>{{3, "Leeds|3"}, {6, "England|6"}}));
-    EXPECT_EQ(storedParts(4), (std::map<int, QString>{{3, "Leeds|3"}}));
+    EXPECT_EQ(storedParts(4), (std::map<int, QString>{{3, "Leeds|3"}, {6, "England|6"}}));
+    EXPECT_EQ(storedParts(5), (std::map<int, QString>{{3, "Leeds|3"}}));
     const QStringList years =
         readTableOf(QStringLiteral("Wr"), QStringLiteral("p"), {"RecNo", "DSID", "StartYear", "EndYear"});
-    EXPECT_TRUE(years.contains(QStringLiteral("0|3|1|1850|0")) ||
-                years.contains(QStringLiteral("0|3|1|1850|0   ")))
+    EXPECT_TRUE(years.contains(QStringLiteral("0|4|1|1850|0")) ||
+                years.contains(QStringLiteral("0|4|1|1850|0   ")))
         << years.join(QLatin1Char(';')).toStdString();
     QFile raw(QDir(folder()).filePath(QStringLiteral("Wrp.dbf")));
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));

@@ -6,6 +6,32 @@
 #include <QProcess>
 #include <QStringList>
 
+// The table's records as Perl's XBase module reads them: per record
+// "deleted flag|value|value...", fields named in upper case, bytes as
+// Latin-1 code units (0x80 is U+0080).
+namespace XBaseReader
+{
+inline QStringList read(const QString& folder, const QString& prefix, const QString& suffix,
+                        const QStringList& fields)
+{
+    static const char* script = R"(use XBase;
+my $t = XBase->new(shift) or die XBase->errstr;
+for my $i (0 .. $t->last_record) {
+  my ($del, @v) = $t->get_record($i, @ARGV);
+  print join('|', $del ? 1 : 0, map { defined $_ ? $_ : '' } @v), "\n";
+})";
+    QProcess perl;
+    QStringList args{QStringLiteral("-e"), QString::fromLatin1(script),
+                     QDir(folder).filePath(prefix + suffix + QStringLiteral(".dbf"))};
+    for (const QString& f : fields)
+        args << f.toUpper();
+    perl.start(QStringLiteral("perl"), args);
+    perl.waitForFinished();
+    EXPECT_EQ(perl.exitCode(), 0) << perl.readAllStandardError().constData();
+    return QString::fromLatin1(perl.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+} // namespace XBaseReader
+
 // A project of one structure version (the test's parameter: "4.0d" or
 // "8.0") opened on data set 1, and an independent reader of its tables.
 //
@@ -41,21 +67,7 @@ class LoaderFixture : public ProjectFixture, public ::testing::WithParamInterfac
 
     QStringList readTableOf(const QString& prefix, const QString& suffix, const QStringList& fields) const
     {
-        static const char* script = R"(use XBase;
-my $t = XBase->new(shift) or die XBase->errstr;
-for my $i (0 .. $t->last_record) {
-  my ($del, @v) = $t->get_record($i, @ARGV);
-  print join('|', $del ? 1 : 0, map { defined $_ ? $_ : '' } @v), "\n";
-})";
-        QProcess perl;
-        QStringList args{QStringLiteral("-e"), QString::fromLatin1(script),
-                         QDir(folder()).filePath(prefix + suffix + QStringLiteral(".dbf"))};
-        for (const QString& f : fields)
-            args << f.toUpper();
-        perl.start(QStringLiteral("perl"), args);
-        perl.waitForFinished();
-        EXPECT_EQ(perl.exitCode(), 0) << perl.readAllStandardError().constData();
-        return QString::fromLatin1(perl.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return XBaseReader::read(folder(), prefix, suffix, fields);
     }
 };
 
