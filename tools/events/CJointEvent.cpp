@@ -1,6 +1,7 @@
 #include "tools/events/CJointEvent.h"
 
 #include "core/ArbouError.h"
+#include "core/Windows1252.h"
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
@@ -275,6 +276,15 @@ void CJointEvent::AddEvent(qint32 count, const qint32* persons, const QString* r
 {
     if (gPer1 == 0 && gPer2 == 0)
         return;
+    // Every text is checked before the first record is started, so a value
+    // the code page cannot hold leaves the tables as they were.
+    const QString source = QStringLiteral("[CJointEvent.AddEvent]");
+    const QString event = QStringLiteral("the event table ") + m_gAlias;
+    for (const QString* text : {&gEDate, &gSrtDate, &gMemo, &SNSure, &SSSure, &SDSure, &SPSure, &SFSure})
+        Windows1252::requireStorable(*text, source, event);
+    Windows1252::requireStorable(sSubSource, source, QStringLiteral("the citation table ") + m_sAlias);
+    for (qint32 i = 0; i < count; ++i)
+        Windows1252::requireStorable(roles[i], source, QStringLiteral("the participant table ") + m_eAlias);
     const qint32 recNo = NextEventRecNo();
     const qint32 refID = NextEventRefID();
 

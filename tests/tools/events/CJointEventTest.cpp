@@ -5,6 +5,7 @@
 #include "platform/xbase/XbFile.h"
 #include "tests/support/FakeWindow.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -170,6 +171,45 @@ TEST_F(CJointEventTest, AnEngineWriteThatFailsRaisesAndIsNotCounted)
     EXPECT_THROW(writer.AddEvent(2, persons, roles), ArbouError);
     XbFile::setWriteHook({});
     EXPECT_EQ(writer.EventsAdded, 1);
+}
+
+// Text the project's code page cannot hold in any of the written fields is
+// refused before the first record is started: nothing is written or counted.
+TEST_F(CJointEventTest, TextTheCodePageLacksIsRefusedBeforeAnythingIsWritten)
+{
+    open(QString());
+    const qint32 persons[2] = {1, 2};
+    struct Case {
+        const char* field;
+        std::function<void(CJointEvent&, QString*)> set;
+    };
+    const QString bad = QStringLiteral("\u0141\u00f3d\u017a");
+    const Case cases[] = {
+        {"date", [&](CJointEvent& e, QString*) { e.gEDate = QStringLiteral("0about ") + bad; }},
+        {"memo", [&](CJointEvent& e, QString*) { e.gMemo = bad; }},
+        {"citation detail", [&](CJointEvent& e, QString*) { e.sSubSource = bad; }},
+        {"role", [&](CJointEvent&, QString* roles) { roles[1] = bad; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        writer.Reset();
+        writer.gEType = marriage();
+        writer.gPer1 = 1;
+        writer.gPer2 = 2;
+        writer.nMajSource = 1;
+        QString roles[2] = {"00001", "00001"};
+        c.set(writer, roles);
+        try {
+            writer.AddEvent(2, persons, roles);
+            ADD_FAILURE() << "no error";
+        } catch (const ArbouError& e) {
+            EXPECT_TRUE(e.description().contains(QStringLiteral("U+0141"))) << qPrintable(e.description());
+        }
+        EXPECT_EQ(writer.EventsAdded + writer.WitnessesAdded + writer.CitationsAdded, 0);
+    }
+    w.Project().CloseAllTables();
+    for (const char* table : {"G", "E", "S"})
+        EXPECT_TRUE(rows(w.Project(), QString::fromLatin1(table)).empty()) << table;
 }
 
 TEST_F(CJointEventTest, JointEventExistsLooksAtTheGroupBothOrdersTheDataSetAndDeletion)
