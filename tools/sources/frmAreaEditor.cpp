@@ -85,6 +85,7 @@ frmAreaEditor::frmAreaEditor(IUserQuestions& questions, IAreaDialogFactory& dial
     scrollH->setObjectName(QStringLiteral("scrollH"));
     for (QScrollBar* bar : {scrollV, scrollH}) {
         bar->setFocusPolicy(Qt::NoFocus);
+        bar->installEventFilter(this);
         bar->setRange(0, 0);
         bar->setEnabled(false);
     }
@@ -206,8 +207,13 @@ void frmAreaEditor::LoadMapHTML(const QString& text)
 
 void frmAreaEditor::ShowModal()
 {
-    m_shown = true;
     exec();
+}
+
+void frmAreaEditor::showEvent(QShowEvent* event)
+{
+    m_shown = true;
+    QDialog::showEvent(event);
 }
 
 bool frmAreaEditor::AddArea(qint32 left, qint32 top, qint32 right, qint32 bottom)

@@ -75,6 +75,7 @@ class frmAreaEditor : public QDialog, public IAreaEditor
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void buildMenus();
