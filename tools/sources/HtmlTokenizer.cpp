@@ -121,9 +121,11 @@ qsizetype HtmlTokenizer::readTag(const QString& text, qsizetype start)
         }
         token.attributes.append(attribute);
     }
+    if (pos >= length)
+        return length; // a tag left open at the end of the text is no tag
     token.text = text.mid(start + 1, pos - start - 1);
     m_tokens.append(token);
-    return pos < length ? pos + 1 : length;
+    return pos + 1;
 }
 
 void HtmlTokenizer::Next()

@@ -7,8 +7,8 @@
 // tags and the text between them and gives each tag's name and attributes.
 //
 // - A tag starts at "<" followed by a letter or by "/" and a letter, and ends
-//   at the first ">" outside a quoted value (or at the end of the text).
-//   Any other "<" is text.
+//   at the first ">" outside a quoted value. A tag left open at the end of
+//   the text is dropped, as browsers drop it. Any other "<" is text.
 // - Comments ("<!--" to "-->") and declarations ("<!" to ">") are skipped.
 // - The tag name comes in lower case; an end tag's name keeps its "/"
 //   ("/map"), so it never equals the name of a start tag.

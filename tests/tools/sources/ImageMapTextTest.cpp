@@ -59,6 +59,8 @@ const MapCase kMapCases[] = {
      R"(<map name="m"><area shape="rect" coords="0,0,20,20"/><area shape="circle" coords="50,50,10" href="c.htm"><AREA COORDS='1,2,3,4' /></map>)"},
     {"a map of other shapes only is not empty", R"(<map name="m"><area shape="poly" coords="1,1,5,5,1,9"/></map>)",
      R"(<map name="m"><area shape="poly" coords="1,1,5,5,1,9"/></map>)"},
+    {"a tag left open at the end is dropped", R"(<map><area shape=rect coords=0,0,20,20><area shape=circle title="x)",
+     R"(<map><area shape="rect" coords="0,0,20,20"/></map>)"},
     {"no map element", R"(<area shape=rect coords=0,0,20,20>)", ""},
     {"a map without areas", R"(<map name="m"></map>)", ""},
     {"nothing at all", "", ""},
@@ -151,9 +153,9 @@ TEST(HtmlTokenizer, Tokens)
         {"<!-- open", {}},
         // A "<" that opens no tag is text.
         {"a < b <3 </ c", {"text a < b <3 </ c"}},
-        // A tag or a value left open runs to the end of the text.
-        {R"(<area title="open)", {R"(tag area [area title="open] title=open)"}},
-        {"<map", {"tag map [map]"}},
+        // A tag or a value left open at the end of the text is dropped.
+        {R"(x<area title="open>)", {"text x"}},
+        {"<map", {}},
         {R"(<area ="x">)", {R"(tag area [area ="x"] ="x"=)"}},
     };
     for (const auto& c : cases)
