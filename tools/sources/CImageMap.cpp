@@ -74,7 +74,8 @@ qsizetype CImageMap::LoadMapHTML(const QString& text)
             continue;
         if (tokens.TagName() != QLatin1String("area"))
             break;
-        if (tokens.Attribute(QStringLiteral("shape")).compare(QLatin1String("rect"), Qt::CaseInsensitive) != 0) {
+        if (tokens.Attribute(QStringLiteral("shape")).compare(QLatin1String("rect"), Qt::CaseInsensitive) !=
+            0) {
             // Circles, polygons and the rest are not edited here, but they are
             // the map's as much as the rectangles are.
             m_otherAreaTags.append(tokens.TagText());
@@ -102,8 +103,8 @@ QString CImageMap::MapHTML() const
 {
     if (IsEmpty())
         return QString();
-    QString html = QLatin1Char('<') + (m_mapTagText.isEmpty() ? QStringLiteral("map") : m_mapTagText) +
-                   QLatin1Char('>');
+    QString html =
+        QLatin1Char('<') + (m_mapTagText.isEmpty() ? QStringLiteral("map") : m_mapTagText) + QLatin1Char('>');
     for (const Area& area : m_areas) {
         html += QLatin1String("<area ") + area.attributeText + QLatin1String("shape=\"rect\" coords=\"") +
                 QString::number(area.rect.left) + QLatin1Char(',') + QString::number(area.rect.top) +

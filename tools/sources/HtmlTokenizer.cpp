@@ -5,13 +5,14 @@ namespace
 
 bool isBlank(QChar c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r') ||
-           c == QLatin1Char('\f');
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+           c == QLatin1Char('\r') || c == QLatin1Char('\f');
 }
 
 bool isLetter(QChar c)
 {
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 
 } // namespace
@@ -184,12 +185,13 @@ qint32 HtmlTokenizer::AttributeCount() const
 QString HtmlTokenizer::AttributeName(qint32 index) const
 {
     const Token* token = current();
-    return token && index >= 0 && index < token->attributes.size() ? token->attributes.at(index).name : QString();
+    return token && index >= 0 && index < token->attributes.size() ? token->attributes.at(index).name
+                                                                   : QString();
 }
 
 QString HtmlTokenizer::AttributeValue(qint32 index) const
 {
     const Token* token = current();
     return token && index >= 0 && index < token->attributes.size() ? token->attributes.at(index).value
-                                                                    : QString();
+                                                                   : QString();
 }

@@ -33,7 +33,8 @@ constexpr float kDesignHeight = 6345;
 
 QString placementKey()
 {
-    return SettingsRegistryLayout::ProgramKey + QLatin1Char('\\') + SettingsRegistryLayout::AreaEditorWindowKey;
+    return SettingsRegistryLayout::ProgramKey + QLatin1Char('\\') +
+           SettingsRegistryLayout::AreaEditorWindowKey;
 }
 
 // Mouse positions to whole pixels, halves to even.
@@ -89,8 +90,10 @@ frmAreaEditor::frmAreaEditor(IUserQuestions& questions, IAreaDialogFactory& dial
         bar->setRange(0, 0);
         bar->setEnabled(false);
     }
-    connect(scrollH, &QScrollBar::valueChanged, this, [this](int value) { picExhibit->move(-value, picExhibit->y()); });
-    connect(scrollV, &QScrollBar::valueChanged, this, [this](int value) { picExhibit->move(picExhibit->x(), -value); });
+    connect(scrollH, &QScrollBar::valueChanged, this,
+            [this](int value) { picExhibit->move(-value, picExhibit->y()); });
+    connect(scrollV, &QScrollBar::valueChanged, this,
+            [this](int value) { picExhibit->move(picExhibit->x(), -value); });
 
     auto* body = new QGridLayout;
     body->setContentsMargins(0, 0, 0, 0);
@@ -149,10 +152,10 @@ void frmAreaEditor::buildMenus()
     menuBar = new QMenuBar(this);
     menuBar->setObjectName(QStringLiteral("menuBar"));
     mnuFile = menuBar->addMenu(QStringLiteral("&File"));
-    itmSave = mnuFile->addAction(QStringLiteral("&Save Image Map && Close"), QKeySequence(Qt::CTRL | Qt::Key_S),
-                                 this, &frmAreaEditor::saveAndClose);
-    itmShowHTML =
-        mnuFile->addAction(QStringLiteral("Show &HTML"), QKeySequence(Qt::Key_F7), this, &frmAreaEditor::showHTML);
+    itmSave = mnuFile->addAction(QStringLiteral("&Save Image Map && Close"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_S), this, &frmAreaEditor::saveAndClose);
+    itmShowHTML = mnuFile->addAction(QStringLiteral("Show &HTML"), QKeySequence(Qt::Key_F7), this,
+                                     &frmAreaEditor::showHTML);
     mnuFile->addSeparator();
     itmCancel = mnuFile->addAction(QStringLiteral("&Cancel"), this, &frmAreaEditor::cancelAndClose);
 

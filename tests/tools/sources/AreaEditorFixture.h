@@ -26,6 +26,19 @@ class AreaEditorFixture : public ::testing::Test
     AreaDialogFactory factory{questions, [this](const QString& page) { helpPages << page; }};
     std::unique_ptr<frmAreaEditor> editor;
 
+    // The editor keeps its placement in a registry of the test's own.
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        m_registry = qgetenv("ARBOU_REGISTRY_DIR");
+        qputenv("ARBOU_REGISTRY_DIR", dir.path().toLocal8Bit());
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        qputenv("ARBOU_REGISTRY_DIR", m_registry);
+    }
+
     // A picture with a few colours, so that areas and handles show on it.
     QString makePicture(int width, int height, const QString& name = QStringLiteral("picture.png"))
     {
@@ -44,7 +57,8 @@ class AreaEditorFixture : public ::testing::Test
     // A new editor on the picture, shown (not modally) and active.
     void open(const QString& mapText = QString(), int width = 200, int height = 150)
     {
-        editor = std::make_unique<frmAreaEditor>(questions, factory, [this](const QString& page) { helpPages << page; });
+        editor = std::make_unique<frmAreaEditor>(questions, factory,
+                                                 [this](const QString& page) { helpPages << page; });
         editor->SetPicture(makePicture(width, height));
         if (!mapText.isEmpty())
             editor->LoadMapHTML(mapText);
@@ -77,4 +91,7 @@ class AreaEditorFixture : public ::testing::Test
     }
     QString html() const { return editor->MapHTML(); }
     QString status() const { return editor->StatusText(); }
+
+  private:
+    QByteArray m_registry;
 };

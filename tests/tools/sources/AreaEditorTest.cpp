@@ -1,6 +1,7 @@
 #include "tests/tools/sources/AreaEditorFixture.h"
 
 #include "core/ArbouError.h"
+#include "settings/Preferences.h"
 #include "tests/settings/windows/ModalDriver.h"
 #include "tools/sources/frmEditAreaProperties.h"
 
@@ -157,11 +158,16 @@ TEST_F(AreaEditor, ArrowKeys)
         Qt::KeyboardModifiers modifiers;
         const char* coords;
     } steps[] = {
-        {Qt::Key_Right, Qt::NoModifier, "1,10,41,50"},     {Qt::Key_Down, Qt::ShiftModifier, "1,11,41,51"},
-        {Qt::Key_Up, Qt::ControlModifier, "1,10,41,51"},    {Qt::Key_Right, Qt::ControlModifier, "1,10,42,51"},
-        {Qt::Key_Down, Qt::ControlModifier, "1,10,42,52"},  {Qt::Key_Left, Qt::AltModifier, "1,10,41,52"},
-        {Qt::Key_Up, Qt::AltModifier, "1,10,41,51"},        {Qt::Key_Right, Qt::AltModifier, "2,10,41,51"},
-        {Qt::Key_Down, Qt::AltModifier, "2,11,41,51"},      {Qt::Key_Left, Qt::NoModifier, "1,11,40,51"},
+        {Qt::Key_Right, Qt::NoModifier, "1,10,41,50"},
+        {Qt::Key_Down, Qt::ShiftModifier, "1,11,41,51"},
+        {Qt::Key_Up, Qt::ControlModifier, "1,10,41,51"},
+        {Qt::Key_Right, Qt::ControlModifier, "1,10,42,51"},
+        {Qt::Key_Down, Qt::ControlModifier, "1,10,42,52"},
+        {Qt::Key_Left, Qt::AltModifier, "1,10,41,52"},
+        {Qt::Key_Up, Qt::AltModifier, "1,10,41,51"},
+        {Qt::Key_Right, Qt::AltModifier, "2,10,41,51"},
+        {Qt::Key_Down, Qt::AltModifier, "2,11,41,51"},
+        {Qt::Key_Left, Qt::NoModifier, "1,11,40,51"},
         {Qt::Key_Up, Qt::ControlModifier | Qt::AltModifier, "1,10,40,51"},
         {Qt::Key_Left, Qt::NoModifier, "0,10,39,51"},
         // Against the edge the area shrinks by the clipping.
@@ -190,8 +196,8 @@ TEST_F(AreaEditor, ArrowKeysNeverScrollThePicture)
     EXPECT_EQ(editor->scrollH->maximum(), 1200 - editor->picViewport->width());
     EXPECT_EQ(editor->scrollV->maximum(), 900 - editor->picViewport->height());
     EXPECT_EQ(editor->scrollH->pageStep(), editor->picViewport->width() / 2);
-    for (QWidget* target : {static_cast<QWidget*>(editor->scrollH), static_cast<QWidget*>(editor->scrollV),
-                            picture()}) {
+    for (QWidget* target :
+         {static_cast<QWidget*>(editor->scrollH), static_cast<QWidget*>(editor->scrollV), picture()}) {
         for (int k : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down})
             QTest::keyClick(target, Qt::Key(k));
     }
@@ -248,8 +254,9 @@ TEST_F(AreaEditor, DeleteFollowsTheAreasMenu)
 
 TEST_F(AreaEditor, PropertiesByDoubleClickAndByTheMenu)
 {
-    open(QStringLiteral(R"(<map name="m"><area target="_top" href="a.htm?x=1&amp;y=2" shape="rect" coords="10,10,60,60"/>)"
-                        R"(<area shape="rect" coords="100,10,150,60"/></map>)"));
+    open(QStringLiteral(
+        R"(<map name="m"><area target="_top" href="a.htm?x=1&amp;y=2" shape="rect" coords="10,10,60,60"/>)"
+        R"(<area shape="rect" coords="100,10,150,60"/></map>)"));
     // Cancel changes nothing, not even the changed flag.
     WhenModal([](QWidget* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click(); });
     editor->itmEditProperties->trigger();
@@ -274,9 +281,10 @@ TEST_F(AreaEditor, PropertiesByDoubleClickAndByTheMenu)
     });
     editor->itmEditProperties->trigger();
     EXPECT_EQ(shownHref, QStringLiteral("a.htm?x=1&y=2"));
-    EXPECT_EQ(html(), QStringLiteral(R"(<map name="m"><area TARGET="_top" href="a.htm?x=1&amp;y=2" )"
-                                     R"(title="Say &quot;hi&quot;" alt="" shape="rect" coords="10,10,60,60"/>)"
-                                     R"(<area shape="rect" coords="100,10,150,60"/></map>)"));
+    EXPECT_EQ(html(),
+              QStringLiteral(R"(<map name="m"><area TARGET="_top" href="a.htm?x=1&amp;y=2" )"
+                             R"(title="Say &quot;hi&quot;" alt="" shape="rect" coords="10,10,60,60"/>)"
+                             R"(<area shape="rect" coords="100,10,150,60"/></map>)"));
 }
 
 TEST_F(AreaEditor, CloseQuestion)
@@ -369,6 +377,40 @@ TEST_F(AreaEditor, PictureThatCannotBeRead)
         EXPECT_TRUE(error.description().endsWith(QStringLiteral(" loading ") + path))
             << qPrintable(error.description());
     }
+}
+
+TEST_F(AreaEditor, PictureOnlyTheImageHelperCanMeasure)
+{
+    // A cut-off PNG: Qt cannot decode its pixels, but its header gives the
+    // size, so areas can still be placed on a blank picture of that size.
+    QFile whole(makePicture(200, 150, QStringLiteral("whole.png")));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll().left(120);
+    const QString path = dir.filePath(QStringLiteral("cut.png"));
+    QFile cut(path);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes);
+    cut.close();
+    editor = std::make_unique<frmAreaEditor>(questions, factory, nullptr);
+    editor->SetPicture(path);
+    EXPECT_EQ(editor->StatusText(), path + QStringLiteral(", 200x150"));
+    EXPECT_TRUE(editor->AddArea(150, 100, 250, 200));
+    EXPECT_EQ(editor->MapHTML(), mapOf({"150,100,200,150"}));
+}
+
+TEST_F(AreaEditor, PlacementIsKept)
+{
+    open();
+    EXPECT_EQ(editor->size(), QSize(441, 423)) << "the design size at 96 dpi";
+    editor->resize(520, 470);
+    editor->move(40, 30);
+    editor.reset();
+    EXPECT_EQ(
+        Preferences::GetRegLong(QStringLiteral("Software\\Pellmoor\\Arbo Utility\\Windows\\Area Editor"),
+                                QString(), QStringLiteral("Window\\Width"), 0),
+        520 * 15);
+    open();
+    EXPECT_EQ(editor->size(), QSize(520, 470));
 }
 
 TEST_F(AreaEditor, FactoryMakesTheRealWindows)

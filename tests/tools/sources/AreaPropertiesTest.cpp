@@ -47,7 +47,9 @@ TEST(AreaProperties, ShownUnescapedWrittenQuoted)
         {R"(<area href="a.htm?x=1&amp;y=2" title="T" alt="A" >)",
          {"a.htm?x=1&y=2", "T", "A"},
          R"(href="a.htm?x=1&amp;y=2" title="T" alt="A" )"},
-        {R"(<area title="Say &quot;hi&quot;" >)", {"", "Say \"hi\"", ""}, R"(href="" title="Say &quot;hi&quot;" alt="" )"},
+        {R"(<area title="Say &quot;hi&quot;" >)",
+         {"", "Say \"hi\"", ""},
+         R"(href="" title="Say &quot;hi&quot;" alt="" )"},
         // "&quot;" goes first, so an escaped ampersand before "quot;" stays.
         {R"(<area alt="&amp;quot;" >)", {"", "", "&quot;"}, R"(href="" title="" alt="&amp;quot;" )"},
         // Other attributes come first, their names in capitals, values as read.
@@ -85,13 +87,14 @@ TEST(AreaProperties, TypedValuesAreEscaped)
 TEST(AreaProperties, CancelAndEscape)
 {
     for (int way = 0; way < 2; ++way) {
-        const Outcome cancelled = edit(QStringLiteral(R"(<area href="x" >)"), [way](frmEditAreaProperties& dialog) {
-            dialog.txtParms[0]->setText(QStringLiteral("changed"));
-            if (way == 0)
-                dialog.cmdCancel->click();
-            else
-                QTest::keyClick(dialog.txtParms[0], Qt::Key_Escape);
-        });
+        const Outcome cancelled =
+            edit(QStringLiteral(R"(<area href="x" >)"), [way](frmEditAreaProperties& dialog) {
+                dialog.txtParms[0]->setText(QStringLiteral("changed"));
+                if (way == 0)
+                    dialog.cmdCancel->click();
+                else
+                    QTest::keyClick(dialog.txtParms[0], Qt::Key_Escape);
+            });
         EXPECT_EQ(cancelled.resultCode, 2) << way;
     }
 }

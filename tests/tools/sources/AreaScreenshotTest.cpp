@@ -77,7 +77,8 @@ class AreaScreenshots : public AreaEditorFixture
              320, 240);
         press(60, 60);
         release(60, 60);
-        const QImage editorShot = shoot(*editor, folder, QStringLiteral("area-editor-") + size + QStringLiteral(".png"));
+        const QImage editorShot =
+            shoot(*editor, folder, QStringLiteral("area-editor-") + size + QStringLiteral(".png"));
         EXPECT_GT(colourCount(editorShot), 8);
         // The whole picture shows, the status line holds its text.
         EXPECT_GE(editor->picViewport->width(), 320);
@@ -126,8 +127,8 @@ TEST_F(AreaScreenshots, EditorAndPropertiesAtTwoFontSizes)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
-                            QCoreApplication::applicationFilePath(),
+    process.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"),
+                            QStringLiteral("-screen 0 1024x768x24"), QCoreApplication::applicationFilePath(),
                             QStringLiteral("--gtest_filter=AreaScreenshotsInner.*")});
     ASSERT_TRUE(process.waitForFinished(60000)) << "xvfb-run did not finish";
     const QString output = QString::fromLocal8Bit(process.readAll());
