@@ -70,7 +70,10 @@ qsizetype CImageMap::LoadMapHTML(const QString& text)
 
     qsizetype added = 0;
     for (tokens.Next(); !tokens.AtEnd(); tokens.Next()) {
-        if (!tokens.IsTag())
+        // An area's end tag (XHTML writers add one) belongs to the area
+        // before it; dropping the areas after it would lose them at the
+        // next save.
+        if (!tokens.IsTag() || tokens.TagName() == QLatin1String("/area"))
             continue;
         if (tokens.TagName() != QLatin1String("area"))
             break;

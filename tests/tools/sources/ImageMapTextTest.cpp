@@ -52,6 +52,9 @@ const MapCase kMapCases[] = {
     {"another element ends the map",
      R"(<map><area shape=rect coords=0,0,20,20><p><area shape=rect coords=30,30,60,60></map>)",
      R"(<map><area shape="rect" coords="0,0,20,20"/></map>)"},
+    {"an area's end tag does not end the map",
+     R"(<map><area shape=rect coords=0,0,20,20></area><area shape=rect coords=30,30,60,60></AREA></map>)",
+     R"(<map><area shape="rect" coords="0,0,20,20"/><area shape="rect" coords="30,30,60,60"/></map>)"},
     {"text and comments between areas",
      "<map>\r\n  <area shape=rect coords=0,0,20,20>\r\n<!-- <p> -->\r\n  <area shape=rect "
      "coords=30,30,60,60/>\r\n</map>",
