@@ -266,8 +266,9 @@ TEST_F(RuleFileTest, LineEndsOfFiles)
         SCOPED_TRACE(c.bytes.toHex().constData());
         EXPECT_EQ(engine.Terms(0).size(), c.filters);
         EXPECT_EQ(engine.Terms(1).size(), c.actions);
-        if (c.filters)
+        if (c.filters) {
             EXPECT_EQ(engine.Terms(0)[0], ruleLine({"If Surname", "equal to", quoted(QStringLiteral("René"))}));
+        }
     }
     EXPECT_EQ(engine.LastRuleFile, path(QStringLiteral("r.u5rn")));
 }
