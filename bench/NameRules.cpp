@@ -8,7 +8,8 @@
 // part values and their dictionary texts) and tests and changes the same
 // parts in plain code. The two runs alternate for ARBOU_BENCH_REPEATS
 // rounds (default 7); the median of the per-round ratios is printed, with
-// the loader walk without rules for comparison.
+// the loader walk without rules and the rules alone (on names held in
+// memory, against the same tests and changes in plain code) for comparison.
 
 #include "loaders/CArboNameLoader.h"
 #include "platform/xbase/CdxApi.h"
@@ -44,9 +45,8 @@ struct Result {
     qint64 checksum = 0;
 };
 
-Result ruleWalk(CArboDB& db, bool withRules)
+void compileRules(CRulesEngine& engine)
 {
-    CRulesEngine engine;
     engine.Init(CRulesEngine::Names);
     engine.LoadRulesText(line({"If Surname", "is not empty", ""}) +
                          line({"And If GivenName", "does not contain", "\"an\""}) +
@@ -56,6 +56,12 @@ Result ruleWalk(CArboDB& db, bool withRules)
     if (!engine.Compile())
         std::abort();
     engine.SetCompareMethod(1);
+}
+
+Result ruleWalk(CArboDB& db, bool withRules)
+{
+    CRulesEngine engine;
+    compileRules(engine);
     CArboNameLoader names;
     names.OpenTable(db);
     Result r;
@@ -72,7 +78,25 @@ Result ruleWalk(CArboDB& db, bool withRules)
     return r;
 }
 
-Result engineWalk(CArboDB& db)
+struct StoredName {
+    std::array<QString, 9> parts;
+    bool inferred = false;
+};
+
+// The same rules and plain code on names already in memory: the cost of the
+// rules alone.
+bool plainRules(std::array<QString, 9>& parts, bool inferred)
+{
+    static const QString an = QStringLiteral("an");
+    static const QString jr = QStringLiteral(" Jr");
+    if (parts[4].isEmpty() || (!parts[2].isEmpty() && parts[2].contains(an, Qt::CaseInsensitive)) || inferred)
+        return false;
+    parts[7] = parts[4];
+    parts[5] = (parts[5] + jr).trimmed();
+    return true;
+}
+
+Result engineWalk(CArboDB& db, std::vector<StoredName>* store = nullptr)
 {
     const qint32 ds = db.DSID;
     db.OpenTable(QStringLiteral("N"), QStringLiteral("bn"));
@@ -92,8 +116,6 @@ Result engineWalk(CArboDB& db)
     FIELD4* dValue = db.GetField(QStringLiteral("bd.Value"));
     CArboDB::SelectTableTag(nd, QStringLiteral("UID"));
 
-    const QString an = QStringLiteral("an");
-    const QString jr = QStringLiteral(" Jr");
     Result r;
     std::array<QString, 9> parts;
     for (int rc = d4top(n); rc == 0 && !d4eof(n); rc = d4skip(n, 1)) {
@@ -112,15 +134,50 @@ Result engineWalk(CArboDB& db)
             parts[type - 1] = CodeBase::MemoString(dValue);
         }
         const bool inferred = CodeBase::FieldString(infS).startsWith(QLatin1Char('T'));
-        if (!parts[4].isEmpty() && (parts[2].isEmpty() || !parts[2].contains(an, Qt::CaseInsensitive)) &&
-            !inferred) {
-            parts[7] = parts[4];
-            parts[5] = (parts[5] + jr).trimmed();
+        if (store)
+            store->push_back({parts, inferred});
+        if (plainRules(parts, inferred)) {
             ++r.passed;
             r.checksum += parts[7].size() + parts[5].size();
         }
     }
     db.CloseAllTables();
+    return r;
+}
+
+Result rulesInMemory(const std::vector<StoredName>& stored)
+{
+    CRulesEngine engine;
+    compileRules(engine);
+    CArboNameLoader name;
+    Result r;
+    for (const StoredName& s : stored) {
+        ++r.names;
+        for (int i = 0; i < 9; ++i)
+            name.setPartValue(i, s.parts[i]);
+        name.InfS = s.inferred;
+        if (engine.MatchNameFilters(name)) {
+            engine.ApplyNameActions(name);
+            ++r.passed;
+            r.checksum += name.PartValue(7).size() + name.PartValue(5).size();
+        }
+    }
+    return r;
+}
+
+Result plainInMemory(const std::vector<StoredName>& stored)
+{
+    Result r;
+    std::array<QString, 9> parts;
+    for (const StoredName& s : stored) {
+        ++r.names;
+        for (int i = 0; i < 9; ++i)
+            parts[i] = s.parts[i];
+        if (plainRules(parts, s.inferred)) {
+            ++r.passed;
+            r.checksum += parts[7].size() + parts[5].size();
+        }
+    }
     return r;
 }
 
@@ -162,7 +219,9 @@ int main(int argc, char** argv)
     db.DSID = 1;
     std::printf("%ld people, %ld names\n", counts.people, counts.names);
 
-    std::vector<double> ratios, loaderRatios;
+    std::vector<StoredName> stored;
+    engineWalk(db, &stored);
+    std::vector<double> ratios, loaderRatios, memoryRatios;
     for (int round = 0; round < repeats; ++round) {
         Result base, rules, loader;
         // The order within a round alternates, so neither side always runs
@@ -182,6 +241,12 @@ int main(int argc, char** argv)
                         (long long)rules.names, (long long)rules.passed, (long long)rules.checksum);
             return 1;
         }
+        Result memoryRules, memoryPlain;
+        const double tMemoryPlain = timed([&] { return plainInMemory(stored); }, memoryPlain);
+        const double tMemoryRules = timed([&] { return rulesInMemory(stored); }, memoryRules);
+        if (memoryRules.passed != base.passed || memoryRules.checksum != memoryPlain.checksum)
+            return 1;
+        memoryRatios.push_back(tMemoryRules / tMemoryPlain);
         ratios.push_back(tRules / tBase);
         loaderRatios.push_back(tRules / tLoader);
         std::printf("round %d: baseline %.1f ms, rules %.1f ms, loader alone %.1f ms (%lld names, %lld passed)\n",
@@ -189,5 +254,6 @@ int main(int argc, char** argv)
     }
     std::printf("median ratio rules / engine baseline: %.2f\n", median(ratios));
     std::printf("median ratio rules / loader walk alone: %.2f\n", median(loaderRatios));
+    std::printf("median ratio rules / plain code, names in memory: %.2f\n", median(memoryRatios));
     return 0;
 }
