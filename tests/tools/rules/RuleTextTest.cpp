@@ -146,6 +146,24 @@ TEST_F(RuleTextTest, ListsFromTextAndBack)
                                                {"And Change Suffix", "append", quoted("Jr")}}));
 }
 
+TEST_F(RuleTextTest, OddLinesAreKeptAsWritten)
+{
+    // Apostrophes, an unclosed quote, a lone quote, six separators, odd case
+    // and spacing: read, compiled as far as they go, written back unchanged.
+    const QString text = ruleText({{"if  Surname", "contains", "'Mac'"},
+                                   {"and if GivenName", "starts with", "\"Jo"},
+                                   {"AND IF Title", "equal to", "\""},
+                                   {"Change Surname", "replace", "'a'", "with", "\"b\"", "extra", "more"}});
+    engine.LoadRulesText(text);
+    EXPECT_EQ(engine.RulesText(true), text);
+    EXPECT_FALSE(engine.Compile());
+    EXPECT_EQ(engine.ErrorMessage(), QStringLiteral("Field ' Surname' not found."));
+    EXPECT_EQ(engine.Filters()[1].Value, QStringLiteral("Jo"));
+    EXPECT_EQ(engine.Filters()[2].Value, QString());
+    EXPECT_EQ(engine.Actions()[0].Value, QStringLiteral("a"));
+    EXPECT_EQ(engine.Actions()[0].ReplaceValue, QStringLiteral("b"));
+}
+
 TEST_F(RuleTextTest, LinesWithoutPrefixJoinTheLineBefore)
 {
     const QString orphan = ruleLine({"Surname", "set to", quoted("X")});
