@@ -125,7 +125,8 @@ Result engineWalk(CArboDB& db, std::vector<StoredName>* store = nullptr)
         for (QString& p : parts)
             p.clear();
         const qint32 recNo = f4long(nRecNo);
-        for (int s = d4seekDouble(pv, recNo); s == 0 && !d4eof(pv) && f4long(pvRecNo) == recNo; s = d4skip(pv, 1)) {
+        for (int s = d4seekDouble(pv, recNo); s == 0 && !d4eof(pv) && f4long(pvRecNo) == recNo;
+             s = d4skip(pv, 1)) {
             if (d4deleted(pv))
                 continue;
             const qint32 type = f4long(pvType);
@@ -249,8 +250,9 @@ int main(int argc, char** argv)
         memoryRatios.push_back(tMemoryRules / tMemoryPlain);
         ratios.push_back(tRules / tBase);
         loaderRatios.push_back(tRules / tLoader);
-        std::printf("round %d: baseline %.1f ms, rules %.1f ms, loader alone %.1f ms (%lld names, %lld passed)\n",
-                    round + 1, tBase, tRules, tLoader, (long long)rules.names, (long long)rules.passed);
+        std::printf(
+            "round %d: baseline %.1f ms, rules %.1f ms, loader alone %.1f ms (%lld names, %lld passed)\n",
+            round + 1, tBase, tRules, tLoader, (long long)rules.names, (long long)rules.passed);
     }
     std::printf("median ratio rules / engine baseline: %.2f\n", median(ratios));
     std::printf("median ratio rules / loader walk alone: %.2f\n", median(loaderRatios));

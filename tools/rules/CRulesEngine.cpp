@@ -192,8 +192,8 @@ void CRulesEngine::SaveRuleFile(const QString& path)
 
 // --- User variables --------------------------------------------------------------
 
-qsizetype CRulesEngine::ParseUserVariable(qsizetype start, const QString& text, qsizetype& length, int& number,
-                                          QString& prompt)
+qsizetype CRulesEngine::ParseUserVariable(qsizetype start, const QString& text, qsizetype& length,
+                                          int& number, QString& prompt)
 {
     qsizetype from = qMax<qsizetype>(start, 1) - 1;
     for (;;) {
@@ -239,11 +239,13 @@ QString CRulesEngine::UserVariables_Process(const QString& text, bool ask)
                 bool cancelled = true;
                 QString answer;
                 if (m_questions)
-                    answer = m_questions->InputBox(m_owner, prompt, QStringLiteral("Set User Variable %1").arg(number),
+                    answer = m_questions->InputBox(m_owner, prompt,
+                                                   QStringLiteral("Set User Variable %1").arg(number),
                                                    cancelled, m_userValues[number]);
                 if (cancelled) {
                     m_userValues[number].clear();
-                    throw ArbouError(-1, QStringLiteral("UserVariables_Process"), QStringLiteral("Canceled by User"));
+                    throw ArbouError(-1, QStringLiteral("UserVariables_Process"),
+                                     QStringLiteral("Canceled by User"));
                 }
                 m_userValues[number] = answer;
                 m_userAsked[number] = true;
@@ -294,20 +296,21 @@ QString CRulesEngine::EncodeFieldTokens(const QString& text) const
         const char* name;
         int part;
     };
-    static const std::vector<Token> names{{"[TITLE]", 0},        {"[PREFIX]", 1},        {"[GIVENNAME]", 2},
-                                          {"[PRESURNAME]", 3},   {"[SURNAME]", 4},       {"[SUFFIX]", 5},
-                                          {"[OTHERNAME]", 6},    {"[SORTSURNAME]", 7},   {"[SORTGIVEN]", 8},
+    static const std::vector<Token> names{{"[TITLE]", 0},        {"[PREFIX]", 1},         {"[GIVENNAME]", 2},
+                                          {"[PRESURNAME]", 3},   {"[SURNAME]", 4},        {"[SUFFIX]", 5},
+                                          {"[OTHERNAME]", 6},    {"[SORTSURNAME]", 7},    {"[SORTGIVEN]", 8},
                                           {"[PRIMARYGIVEN]", 9}, {"[PRIMARYSURNAME]", 10}};
-    static const std::vector<Token> places{{"[ADDRESSEE]", 0}, {"[DETAIL]", 1}, {"[CITY]", 2},    {"[COUNTY]", 3},
-                                           {"[STATE]", 4},     {"[COUNTRY]", 5}, {"[POSTAL]", 6}, {"[PHONE]", 7},
-                                           {"[LATLONG]", 8},   {"[TEMPLE]", 9}, {"[COMMENT]", 10}, {"[SY]", 11},
-                                           {"[EY]", 12}};
+    static const std::vector<Token> places{
+        {"[ADDRESSEE]", 0}, {"[DETAIL]", 1}, {"[CITY]", 2},  {"[COUNTY]", 3},  {"[STATE]", 4},
+        {"[COUNTRY]", 5},   {"[POSTAL]", 6}, {"[PHONE]", 7}, {"[LATLONG]", 8}, {"[TEMPLE]", 9},
+        {"[COMMENT]", 10},  {"[SY]", 11},    {"[EY]", 12}};
     static const std::vector<Token> citations{
-        {"[CD]", 0},   {"[CD1]", 18}, {"[CD2]", 19}, {"[CD3]", 20},      {"[CD4]", 21},     {"[CD5]", 22},
-        {"[CD6]", 23}, {"[CD7]", 24}, {"[CD8]", 25}, {"[CD9]", 26},      {"[CM]", 1},       {"[P1Output]", 13},
+        {"[CD]", 0},      {"[CD1]", 18},      {"[CD2]", 19},    {"[CD3]", 20},
+        {"[CD4]", 21},    {"[CD5]", 22},      {"[CD6]", 23},    {"[CD7]", 24},
+        {"[CD8]", 25},    {"[CD9]", 26},      {"[CM]", 1},      {"[P1Output]", 13},
         {"[P1Sort]", 14}, {"[P2Output]", 15}, {"[P2Sort]", 16}, {"[CREF]", 2}};
-    const std::vector<Token>* tokens = m_mode == Names    ? &names
-                                       : m_mode == Places ? &places
+    const std::vector<Token>* tokens = m_mode == Names       ? &names
+                                       : m_mode == Places    ? &places
                                        : m_mode == Citations ? &citations
                                                              : nullptr;
     if (!tokens || !text.contains(QLatin1Char('[')))

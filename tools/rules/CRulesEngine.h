@@ -274,7 +274,8 @@ class CRulesEngine
     CSoundex m_soundex;
 };
 
-template <class Loader> QString CRulesEngine::ExpandFieldTokens(const Loader& loader, const QString& text) const
+template <class Loader>
+QString CRulesEngine::ExpandFieldTokens(const Loader& loader, const QString& text) const
 {
     if (!text.contains(QLatin1Char('%')))
         return text;

@@ -132,9 +132,9 @@ void CRulesEngine::LoadCatalogue()
         m_sourceFields[1] = m_sourceFields[0];
         break;
     case Places: {
-        static const Row parts[] = {{"Addressee", 0, 0}, {"Detail", 1, 0},   {"City", 2, 0},
-                                    {"County", 3, 0},    {"State", 4, 0},    {"Country", 5, 0},
-                                    {"Postal", 6, 0},    {"Phone", 7, 0},    {"LatLong", 8, 0},
+        static const Row parts[] = {{"Addressee", 0, 0}, {"Detail", 1, 0},  {"City", 2, 0},
+                                    {"County", 3, 0},    {"State", 4, 0},   {"Country", 5, 0},
+                                    {"Postal", 6, 0},    {"Phone", 7, 0},   {"LatLong", 8, 0},
                                     {"Temple", 9, 0},    {"Comment", 10, 0}};
         add(kFilterGroup, {{"Any Place Part", kAnyPart, kTextTests}});
         for (const Row& r : parts)

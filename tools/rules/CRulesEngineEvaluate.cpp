@@ -122,7 +122,8 @@ bool CRulesEngine::CompareValue(const QString& text, qint32 op, const QString& v
     }
 }
 
-template <class Loader> bool CRulesEngine::textTest(const Loader& loader, qint32 part, const CompiledFilter& filter)
+template <class Loader>
+bool CRulesEngine::textTest(const Loader& loader, qint32 part, const CompiledFilter& filter)
 {
     return CompareValue(loader.PartValue(part), filter.Operator, ExpandFieldTokens(loader, filter.Value));
 }
@@ -214,14 +215,16 @@ bool CRulesEngine::MatchCitationFilters(const CArboCitationLoader& loader)
             passed = flagTest(f.Operator, loader.Excluded, kExcluded, kNotExcluded);
             break;
         case kAnyTextField:
-            passed = MatchAnyCitationPart(AnyTextFieldParts(), int(AnyTextFieldParts().size()), loader, f.Operator, v);
+            passed = MatchAnyCitationPart(AnyTextFieldParts(), int(AnyTextFieldParts().size()), loader,
+                                          f.Operator, v);
             break;
         case kAnySurety:
-            passed = MatchAnyCitationPart(AnySuretyParts(), int(AnySuretyParts().size()), loader, f.Operator, v);
+            passed =
+                MatchAnyCitationPart(AnySuretyParts(), int(AnySuretyParts().size()), loader, f.Operator, v);
             break;
         case kAnyDetailSegment:
-            passed = MatchAnyCitationPart(AnyDetailSegmentParts(), int(AnyDetailSegmentParts().size()), loader,
-                                          f.Operator, v);
+            passed = MatchAnyCitationPart(AnyDetailSegmentParts(), int(AnyDetailSegmentParts().size()),
+                                          loader, f.Operator, v);
             break;
         default:
             passed = CompareValue(loader.PartValue(f.Field), f.Operator, v);

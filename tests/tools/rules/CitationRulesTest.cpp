@@ -92,11 +92,13 @@ TEST_F(CitationRulesTest, FiltersAndActionsFromRuleText)
           {"And Change Memo", "copy", "Detail"}},
          {"1:p. 12||line 4||p. 12/R-1|p. 12||line 4||p. 12/R-1|R-1|1.-..|1|N"}},
         {"source number and source text fields",
-         {{"If Source Number", "equal to", quoted("2")}, {"And If Any Text Field", "contains", quoted("bible")},
+         {{"If Source Number", "equal to", quoted("2")},
+          {"And If Any Text Field", "contains", quoted("bible")},
           {"Change Reference", "set to", quoted("[P1Output] ([P1Sort])")}},
          {"2:Entry||John Smith (Smith, John)|3....|2|Y"}},
         {"combined surety and source abbreviation; source number set",
-         {{"If Combined Surety", "equal to", quoted("1.-..")}, {"And If Source Abbreviation", "starts with", quoted("cen")},
+         {{"If Combined Surety", "equal to", quoted("1.-..")},
+          {"And If Source Abbreviation", "starts with", quoted("cen")},
           {"Change Source Number", "set to", quoted("2")}},
          {"1:p. 12||line 4|Checked|R-1|1.-..|2|N"}},
     };
@@ -108,7 +110,9 @@ TEST_F(CitationRulesTest, FiltersAndActionsFromRuleText)
 
 TEST_F(CitationRulesTest, CountsAndErrors)
 {
-    run({{"If Source Title", "is not empty", ""}, {"And If Memo", "is empty", ""}, {"And If Detail", "is empty", ""}});
+    run({{"If Source Title", "is not empty", ""},
+         {"And If Memo", "is empty", ""},
+         {"And If Detail", "is empty", ""}});
     EXPECT_EQ(counts, std::vector<qint64>({3, 2, 1}));
 
     try {

@@ -133,18 +133,19 @@ TEST_F(CompileTest, UserVariableTokens)
 TEST_F(CompileTest, VariablesAskedOnceInOrderOfFirstUse)
 {
     CRulesEngine& e = engine(CRulesEngine::Names);
-    e.LoadRulesText(ruleText({{"If Surname", "equal to", quoted("[V1]")},
-                              {"And If GivenName", "contains", quoted("[V2:Given name]")},
-                              {"And If Title", "not equal to", quoted("[V1] [v1:Other prompt]")},
-                              {"Change Title", "replace", quoted("[V3:Old]"), "with", quoted("[V4:New] [SURNAME]")},
-                              {"And Change Suffix", "set to", quoted("[V2]-[V4]")}}));
+    e.LoadRulesText(
+        ruleText({{"If Surname", "equal to", quoted("[V1]")},
+                  {"And If GivenName", "contains", quoted("[V2:Given name]")},
+                  {"And If Title", "not equal to", quoted("[V1] [v1:Other prompt]")},
+                  {"Change Title", "replace", quoted("[V3:Old]"), "with", quoted("[V4:New] [SURNAME]")},
+                  {"And Change Suffix", "set to", quoted("[V2]-[V4]")}}));
     e.SetUserVariableValue(2, QStringLiteral("preloaded"));
     questions.inputs = {QStringLiteral("Smith"), QStringLiteral("[SURNAME]"), QStringLiteral("Mr"),
                         QStringLiteral("Dr")};
     ASSERT_TRUE(e.Compile());
     EXPECT_EQ(questions.prompts, QStringList({"Value for [U1]", "Given name", "Old", "New"}));
-    EXPECT_EQ(questions.captions, QStringList({"Set User Variable 1", "Set User Variable 2", "Set User Variable 3",
-                                               "Set User Variable 4"}));
+    EXPECT_EQ(questions.captions, QStringList({"Set User Variable 1", "Set User Variable 2",
+                                               "Set User Variable 3", "Set User Variable 4"}));
     EXPECT_EQ(questions.defaults, QStringList({"", "preloaded", "", ""}));
     EXPECT_EQ(e.Filters()[0].Value, QStringLiteral("Smith"));
     // A token typed into an answer stays literal text.
@@ -159,7 +160,8 @@ TEST_F(CompileTest, VariablesAskedOnceInOrderOfFirstUse)
     // The next compile asks again, offering the answers given.
     questions.prompts.clear();
     questions.defaults.clear();
-    questions.inputs = {QStringLiteral("Jones"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")};
+    questions.inputs = {QStringLiteral("Jones"), QStringLiteral("x"), QStringLiteral("y"),
+                        QStringLiteral("z")};
     ASSERT_TRUE(e.Compile());
     EXPECT_EQ(questions.defaults, QStringList({"Smith", "[SURNAME]", "Mr", "Dr"}));
 }
@@ -238,24 +240,43 @@ TEST_F(CompileTest, MissingNamesFailTheCompile)
         const char* message;
     };
     const Case cases[] = {
-        {0, {{"If Name Style", "equal to", "Fancy"}, {"Change Title", "set to", quoted("x")}}, "Style Fancy not found."},
-        {0, {{"If Surname", "is empty", ""}, {"Change Tag Type", "set to", "Name-Married"}},
+        {0,
+         {{"If Name Style", "equal to", "Fancy"}, {"Change Title", "set to", quoted("x")}},
+         "Style Fancy not found."},
+        {0,
+         {{"If Surname", "is empty", ""}, {"Change Tag Type", "set to", "Name-Married"}},
          "Tag type Name-Married not found."},
         // The last name not found is reported; a later one found keeps it.
         {0,
-         {{"If Name Style", "equal to", "A"}, {"And If Name Style", "equal to", "B"},
-          {"And If Name Style", "equal to", "Standard"}, {"Change Title", "set to", quoted("x")}},
+         {{"If Name Style", "equal to", "A"},
+          {"And If Name Style", "equal to", "B"},
+          {"And If Name Style", "equal to", "Standard"},
+          {"Change Title", "set to", quoted("x")}},
          "Style B not found."},
         // Words of hand-made rule files that the catalogue lacks.
-        {0, {{"If Surnme", "equal to", quoted("x")}, {"Change Title", "set to", quoted("x")}}, "Field 'Surnme' not found."},
-        {0, {{"If Surname", "equals", quoted("x")}, {"Change Title", "set to", quoted("x")}}, "Operator 'equals' not found."},
-        {2, {{"If Detail", "is empty", ""}, {"Change Exclude", "set excluded", ""}}, "Field 'Exclude' not found."},
-        {2, {{"If Detail", "is empty", ""}, {"Change Excluded", "set exclude", ""}}, "Operator 'set exclude' not found."},
-        {0, {{"If Surname", "is empty", ""}, {"Change SortSurname", "copy", "Surnam"}}, "Source field 'Surnam' not found."},
+        {0,
+         {{"If Surnme", "equal to", quoted("x")}, {"Change Title", "set to", quoted("x")}},
+         "Field 'Surnme' not found."},
+        {0,
+         {{"If Surname", "equals", quoted("x")}, {"Change Title", "set to", quoted("x")}},
+         "Operator 'equals' not found."},
+        {2,
+         {{"If Detail", "is empty", ""}, {"Change Exclude", "set excluded", ""}},
+         "Field 'Exclude' not found."},
+        {2,
+         {{"If Detail", "is empty", ""}, {"Change Excluded", "set exclude", ""}},
+         "Operator 'set exclude' not found."},
+        {0,
+         {{"If Surname", "is empty", ""}, {"Change SortSurname", "copy", "Surnam"}},
+         "Source field 'Surnam' not found."},
         {1, {{"If City", "is empty", ""}, {"Change City", "copy", "Town"}}, "Source field 'Town' not found."},
-        {2, {{"If Detail", "is empty", ""}, {"Change Memo", "copy", "Reference"}}, "Source field 'Reference' not found."},
+        {2,
+         {{"If Detail", "is empty", ""}, {"Change Memo", "copy", "Reference"}},
+         "Source field 'Reference' not found."},
         // An operator of another field's set is no operator of this one.
-        {0, {{"If Tag", "equal to", ""}, {"Change Title", "set to", quoted("x")}}, "Operator 'equal to' not found."},
+        {0,
+         {{"If Tag", "equal to", ""}, {"Change Title", "set to", quoted("x")}},
+         "Operator 'equal to' not found."},
     };
     for (const Case& c : cases) {
         CRulesEngine& e = engine(c.mode);

@@ -96,8 +96,14 @@ TEST_P(NameRulesTest, FiltersAndActionsFromRuleText)
          1,
          {"2:John|John|SMITH||", "4:van Dyke|van Dyke|Smith||"}},
         {"equal with case", {{"If Surname", "equal to", quoted("smith")}}, 0, {}},
-        {"like ignoring case", {{"If Surname", "like", quoted("^smith$")}}, 1, {"2:|John|SMITH||", "4:Smith-Smith|van Dyke|Smith||"}},
-        {"like with case", {{"If Surname", "like", quoted("^Smith$")}}, 0, {"4:Smith-Smith|van Dyke|Smith||"}},
+        {"like ignoring case",
+         {{"If Surname", "like", quoted("^smith$")}},
+         1,
+         {"2:|John|SMITH||", "4:Smith-Smith|van Dyke|Smith||"}},
+        {"like with case",
+         {{"If Surname", "like", quoted("^Smith$")}},
+         0,
+         {"4:Smith-Smith|van Dyke|Smith||"}},
         {"two filters; replace",
          {{"If Surname", "starts with", quoted("Mac")},
           {"And If GivenName", "is not empty", ""},
@@ -123,7 +129,8 @@ TEST_P(NameRulesTest, FiltersAndActionsFromRuleText)
         {"any part does not contain: an empty part passes",
          {{"If Any Name Part", "does not contain", quoted("a")}, {"And If Any Name Part", "is empty", ""}},
          1,
-         {"1:Dr|Donal|Davidson|Jr|", "2:|John|SMITH||", "3:|Mary Ann|MacDonald||", "4:Smith-Smith|van Dyke|Smith||"}},
+         {"1:Dr|Donal|Davidson|Jr|", "2:|John|SMITH||", "3:|Mary Ann|MacDonald||",
+          "4:Smith-Smith|van Dyke|Smith||"}},
         {"each action sees the one before",
          {{"If Surname", "contains", quoted("smith")},
           {"Change Surname", "append", quoted(" X")},
@@ -178,7 +185,8 @@ TEST_P(NameRulesTest, PassCountsAndTheirText)
                                   ruleLine({"And If Surname", "contains", quoted("d")}) + " = 2\r\n");
 
     // A first filter that fails leaves every count at 0.
-    const Outcome failing = run({{"If Surname", "equal to", quoted("Nobody")}, {"And If Tag", "is primary", ""}});
+    const Outcome failing =
+        run({{"If Surname", "equal to", quoted("Nobody")}, {"And If Tag", "is primary", ""}});
     EXPECT_EQ(failing.counts, std::vector<qint64>({0, 0}));
     // Without filters nothing passes and there is no count text.
     const Outcome empty = run({{"Change Suffix", "set to", quoted("x")}});

@@ -133,9 +133,13 @@ TEST_F(RuleActionsTest, TextOperators)
         {{"Change Title", "replace pattern", quoted("."), "with", quoted("")}, "J.R.R.", IgnoreCase, ""},
         {{"Change Title", "replace", quoted("a"), "with", quoted("x")}, "AbA", IgnoreCase, "xbx"},
         {{"Change Title", "replace", quoted("a"), "with", quoted("x")}, "AbA", Exact, "AbA"},
-        {{"Change Title", "replace pattern", quoted("(\\w+) (\\w+)"), "with", quoted("$2 $1")}, "John Smith",
-         IgnoreCase, "Smith John"},
-        {{"Change Title", "replace", quoted("[SURNAME]"), "with", quoted("<[SURNAME]>")}, "Smith-Smith", Exact,
+        {{"Change Title", "replace pattern", quoted("(\\w+) (\\w+)"), "with", quoted("$2 $1")},
+         "John Smith",
+         IgnoreCase,
+         "Smith John"},
+        {{"Change Title", "replace", quoted("[SURNAME]"), "with", quoted("<[SURNAME]>")},
+         "Smith-Smith",
+         Exact,
          "<Smith>-<Smith>"},
         {{"Change Title", "copy", "Surname"}, "x", IgnoreCase, "Smith  ", "Smith  "},
         {{"Change Title", "set to Sdx", "Surname"}, "x", IgnoreCase, "V500", "van Dyke"},
@@ -162,7 +166,8 @@ TEST(RuleCountsTextTest, CountsGroupDigitsInTheUsersLocale)
     questions.inputs = {QString()};
     CRulesEngine engine(&questions);
     engine.Init(CRulesEngine::Names);
-    engine.LoadRulesText(ruleText({{"If Surname", "is empty", ""}, {"And If Title", "equal to", quoted("[V1:Title]")}}));
+    engine.LoadRulesText(
+        ruleText({{"If Surname", "is empty", ""}, {"And If Title", "equal to", quoted("[V1:Title]")}}));
     ASSERT_TRUE(engine.Compile());
     CArboNameLoader name;
     for (int i = 0; i < 1234; ++i)
@@ -170,6 +175,7 @@ TEST(RuleCountsTextTest, CountsGroupDigitsInTheUsersLocale)
     engine.SetUserVariableValue(1, QStringLiteral("Dr"));
     // The lines as written, user variables showing their values now.
     EXPECT_EQ(engine.FilterCountsText(), ruleLine({"If Surname", "is empty", ""}) + " = 1,234\r\n" +
-                                             ruleLine({"And If Title", "equal to", quoted("Dr")}) + " = 1,234\r\n");
+                                             ruleLine({"And If Title", "equal to", quoted("Dr")}) +
+                                             " = 1,234\r\n");
     QLocale::setDefault(saved);
 }

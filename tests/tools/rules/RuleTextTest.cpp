@@ -28,7 +28,8 @@ QStringList operatorsOf(const CRulesEngine& engine, qint32 group, const QString&
     EXPECT_GE(row, 0) << qPrintable(field);
     QStringList list;
     for (int r : engine.CatalogueRows(engine.Catalogue()[row].SubGroup))
-        list << engine.Catalogue()[r].Name + QLatin1Char(' ') + QString::number(engine.Catalogue()[r].SubGroup);
+        list << engine.Catalogue()[r].Name + QLatin1Char(' ') +
+                    QString::number(engine.Catalogue()[r].SubGroup);
     return list;
 }
 
@@ -74,11 +75,12 @@ TEST(RuleCatalogueTest, FieldsOperatorsAndSources)
     engine.Init(CRulesEngine::Names);
     EXPECT_EQ(names(engine, CRulesEngine::kFilterGroup),
               QStringList({"Any Name Part", "Title", "Prefix", "GivenName", "PreSurname", "Surname", "Suffix",
-                           "OtherName", "SortGiven", "SortSurname", "Name Style", "Tag", "Tag Type", "Given Inferred",
-                           "Surname Inferred"}));
+                           "OtherName", "SortGiven", "SortSurname", "Name Style", "Tag", "Tag Type",
+                           "Given Inferred", "Surname Inferred"}));
     EXPECT_EQ(names(engine, CRulesEngine::kActionGroup).mid(0, 4),
               QStringList({"Title", "GivenName", "PreSurname", "Prefix"}));
-    EXPECT_EQ(operatorsOf(engine, CRulesEngine::kActionGroup, QStringLiteral("Tag Type")), QStringList({"set to 2"}));
+    EXPECT_EQ(operatorsOf(engine, CRulesEngine::kActionGroup, QStringLiteral("Tag Type")),
+              QStringList({"set to 2"}));
     EXPECT_EQ(operatorsOf(engine, CRulesEngine::kActionGroup, QStringLiteral("Surname")).last(),
               QStringLiteral("set to Sdx 4"));
     EXPECT_EQ(operatorsOf(engine, CRulesEngine::kFilterGroup, QStringLiteral("Tag")),
@@ -86,23 +88,26 @@ TEST(RuleCatalogueTest, FieldsOperatorsAndSources)
     // Any case finds the row.
     EXPECT_EQ(engine.FindCatalogueRow(CRulesEngine::kFilterGroup, QStringLiteral("surname")), 5);
     EXPECT_EQ(engine.FindCatalogueRow(CRulesEngine::kFilterGroup, QStringLiteral("Surnme")), -1);
-    EXPECT_EQ(sources(engine, 1), QStringList({"Title=0", "Prefix=1", "GivenName=2", "PreSurname=3", "Surname=4",
-                                               "Suffix=5", "OtherName=6", "SortGiven=8", "SortSurname=7"}));
+    EXPECT_EQ(sources(engine, 1),
+              QStringList({"Title=0", "Prefix=1", "GivenName=2", "PreSurname=3", "Surname=4", "Suffix=5",
+                           "OtherName=6", "SortGiven=8", "SortSurname=7"}));
     EXPECT_EQ(sources(engine, 0), sources(engine, 1));
 
     engine.Init(CRulesEngine::Places);
     EXPECT_EQ(operatorsOf(engine, CRulesEngine::kFilterGroup, QStringLiteral("Start Year")),
               QStringList({"equal to 5", "not equal to 5", "is less than 5", "is less than or equal to 5",
                            "is greater than 5", "is greater than or equal to 5"}));
-    EXPECT_EQ(operatorsOf(engine, CRulesEngine::kActionGroup, QStringLiteral("End Year")), QStringList({"set to 5"}));
+    EXPECT_EQ(operatorsOf(engine, CRulesEngine::kActionGroup, QStringLiteral("End Year")),
+              QStringList({"set to 5"}));
     EXPECT_EQ(operatorsOf(engine, CRulesEngine::kActionGroup, QStringLiteral("City")).size(), 8);
     EXPECT_EQ(sources(engine, 1).size(), 11);
     EXPECT_EQ(sources(engine, 1).last(), QStringLiteral("Comment=10"));
 
     engine.Init(CRulesEngine::Citations);
     EXPECT_TRUE(sources(engine, 0).isEmpty());
-    EXPECT_EQ(sources(engine, 1), QStringList({"Detail=0", "Excluded=9", "Memo=1", "P1 Surety=3", "P2 Surety=4",
-                                               "Date Surety=5", "Place Surety=6", "Memo Surety=7"}));
+    EXPECT_EQ(sources(engine, 1),
+              QStringList({"Detail=0", "Excluded=9", "Memo=1", "P1 Surety=3", "P2 Surety=4", "Date Surety=5",
+                           "Place Surety=6", "Memo Surety=7"}));
     EXPECT_EQ(operatorsOf(engine, CRulesEngine::kActionGroup, QStringLiteral("Excluded")),
               QStringList({"set excluded 3", "set not excluded 3"}));
     EXPECT_EQ(engine.FindCatalogueRow(CRulesEngine::kFilterGroup, QStringLiteral("Name Style")), -1);
@@ -167,8 +172,8 @@ TEST_F(RuleTextTest, OddLinesAreKeptAsWritten)
 TEST_F(RuleTextTest, LinesWithoutPrefixJoinTheLineBefore)
 {
     const QString orphan = ruleLine({"Surname", "set to", quoted("X")});
-    engine.LoadRulesText(orphan + "\r\n" + ruleLine({"Change Title", "set to", quoted("Dr")}) + "\r\n" + orphan +
-                         "\r\n");
+    engine.LoadRulesText(orphan + "\r\n" + ruleLine({"Change Title", "set to", quoted("Dr")}) + "\r\n" +
+                         orphan + "\r\n");
     EXPECT_TRUE(engine.Terms(0).isEmpty());
     EXPECT_EQ(engine.Terms(1), QStringList({ruleLine({"Change Title", "set to", quoted("Dr")}), orphan}));
 
@@ -213,7 +218,8 @@ TEST_F(RuleTextTest, ParsingFieldsQuotesAndSeparators)
         {ruleLine({"If Surname", "contains", "'"}), 4, 3, "", ""},
         {ruleLine({"If Surname", "contains", "Mac\""}), 4, 3, "Mac\"", ""},
         {ruleLine({"If Surname", "contains", "\"a \"b\" c\""}), 4, 3, "a \"b\" c", ""},
-        {ruleLine({"Change Surname", "replace", quoted("a"), "with", quoted("b"), quoted("c"), "d"}), 4, 14, "a", "b"},
+        {ruleLine({"Change Surname", "replace", quoted("a"), "with", quoted("b"), quoted("c"), "d"}), 4, 14,
+         "a", "b"},
         {ruleLine({"Change Surname", "replace", quoted("a"), "ignored", quoted("b")}), 4, 14, "a", "b"},
         {ruleLine({"If Surname"}), 4, 0, "", ""},
     };
@@ -238,12 +244,12 @@ TEST_F(RuleTextTest, ParsingFieldsQuotesAndSeparators)
 
 TEST_F(RuleTextTest, ShownTextFillsInUserVariables)
 {
-    engine.LoadRulesText(ruleText({{"If Surname", "equal to", quoted("[V1:Surname]")},
-                                   {"Change Title", "set to", quoted("[v2]")}}));
+    engine.LoadRulesText(ruleText(
+        {{"If Surname", "equal to", quoted("[V1:Surname]")}, {"Change Title", "set to", quoted("[v2]")}}));
     engine.SetUserVariableValue(1, QStringLiteral("Smith"));
     engine.SetUserVariableValue(2, QStringLiteral("Dr"));
-    EXPECT_EQ(engine.RulesText(false),
-              ruleText({{"If Surname", "equal to", quoted("Smith")}, {"Change Title", "set to", quoted("Dr")}}));
+    EXPECT_EQ(engine.RulesText(false), ruleText({{"If Surname", "equal to", quoted("Smith")},
+                                                 {"Change Title", "set to", quoted("Dr")}}));
     EXPECT_EQ(engine.RulesText(true), ruleText({{"If Surname", "equal to", quoted("[V1:Surname]")},
                                                 {"Change Title", "set to", quoted("[v2]")}}));
 }
@@ -269,7 +275,8 @@ class RuleFileTest : public RuleTextTest
 TEST_F(RuleFileTest, LineEndsOfFiles)
 {
     // Windows-1252: the separator is byte A0, "é" is E9.
-    const QByteArray a = "If Surname\xA0" "equal to\xA0\"Ren\xE9\"";
+    const QByteArray a = "If Surname\xA0"
+                         "equal to\xA0\"Ren\xE9\"";
     const QByteArray b = "Change Title\xA0set to\xA0\"Dr\"";
     struct Case {
         QByteArray bytes;
@@ -285,7 +292,8 @@ TEST_F(RuleFileTest, LineEndsOfFiles)
         EXPECT_EQ(engine.Terms(0).size(), c.filters);
         EXPECT_EQ(engine.Terms(1).size(), c.actions);
         if (c.filters) {
-            EXPECT_EQ(engine.Terms(0)[0], ruleLine({"If Surname", "equal to", quoted(QStringLiteral("René"))}));
+            EXPECT_EQ(engine.Terms(0)[0],
+                      ruleLine({"If Surname", "equal to", quoted(QStringLiteral("René"))}));
         }
     }
     EXPECT_EQ(engine.LastRuleFile, path(QStringLiteral("r.u5rn")));
@@ -301,7 +309,8 @@ TEST_F(RuleFileTest, SaveWritesWhatLoadReadsBack)
     engine.SaveRuleFile(path(QStringLiteral("out.u5rn")));
     EXPECT_EQ(engine.LastRuleFile, path(QStringLiteral("out.u5rn")));
     const QByteArray bytes = read(QStringLiteral("out.u5rn"));
-    EXPECT_TRUE(bytes.startsWith("If Surname\xA0" "equal to\xA0\"M\xFCller [V1]\"\r\nAnd If Tag\xA0is primary\xA0\r\n"));
+    EXPECT_TRUE(bytes.startsWith("If Surname\xA0"
+                                 "equal to\xA0\"M\xFCller [V1]\"\r\nAnd If Tag\xA0is primary\xA0\r\n"));
     EXPECT_TRUE(bytes.endsWith("\"ue\"\r\n"));
 
     CRulesEngine other;
@@ -313,7 +322,8 @@ TEST_F(RuleFileTest, SaveWritesWhatLoadReadsBack)
 
 TEST_F(RuleFileTest, FailuresLeaveListsAndFilesAsTheyWere)
 {
-    engine.LoadRulesText(ruleText({{"If Surname", "is empty", ""}, {"Change Title", "set to", quoted("Dr")}}));
+    engine.LoadRulesText(
+        ruleText({{"If Surname", "is empty", ""}, {"Change Title", "set to", quoted("Dr")}}));
     const QStringList filters = engine.Terms(0);
 
     try {
@@ -340,7 +350,8 @@ TEST_F(RuleFileTest, FailuresLeaveListsAndFilesAsTheyWere)
         FAIL() << "wrote a character the code page lacks";
     } catch (const ArbouError& e) {
         EXPECT_EQ(e.number(), 5);
-        EXPECT_TRUE(e.description().contains(QStringLiteral("'\u0141' (U+0141)"))) << qPrintable(e.description());
+        EXPECT_TRUE(e.description().contains(QStringLiteral("'\u0141' (U+0141)")))
+            << qPrintable(e.description());
     }
     EXPECT_EQ(read(QStringLiteral("keep.u5rn")), QByteArray("old"));
 
