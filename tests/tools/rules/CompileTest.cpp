@@ -2,8 +2,9 @@
 #include "RuleLines.h"
 
 #include "core/ArbouError.h"
+#include "tools/common/UserVariableStore.h"
 #include "tools/rules/CRulesEngine.h"
-#include "tools/rules/CUserVariableStore.h"
+#include "tools/rules/RuleVariables.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -195,17 +196,17 @@ TEST_F(CompileTest, CancelStopsTheCompile)
 
 TEST_F(CompileTest, RememberedAnswersByMode)
 {
-    CUserVariableStore store;
+    UserVariableStore store;
     // A names run answers variable 1.
     CRulesEngine& names = engine(CRulesEngine::Names);
     names.LoadRulesText(ruleText({{"If Surname", "equal to", quoted("[V1]")}}));
-    store.Preload(names);
+    RuleVariables::Preload(store, names);
     questions.inputs = {QStringLiteral("Smith")};
     ASSERT_TRUE(names.Compile());
-    store.Remember(names);
+    RuleVariables::Remember(store, names);
     EXPECT_EQ(store.ValueCount, 9);
     EXPECT_EQ(store.Mode, 0);
-    EXPECT_EQ(store.Value(1), QStringLiteral("Smith"));
+    EXPECT_EQ(store.Values[1], QStringLiteral("Smith"));
 
     struct Case {
         qint32 mode;
@@ -214,19 +215,19 @@ TEST_F(CompileTest, RememberedAnswersByMode)
     };
     for (const Case& c : {Case{0, false, "Smith"}, Case{1, false, ""}, Case{0, true, ""}}) {
         if (c.forget)
-            store.Forget();
+            RuleVariables::Forget(store);
         CRulesEngine next(&questions);
         next.Init(c.mode);
         next.LoadRulesText(ruleText({{c.mode == 0 ? "If Surname" : "If City", "equal to", quoted("[V1]")}}));
-        store.Preload(next);
+        RuleVariables::Preload(store, next);
         questions.defaults.clear();
         questions.inputs = {QStringLiteral("answer")};
         ASSERT_TRUE(next.Compile());
         EXPECT_EQ(questions.defaults, QStringList({QString::fromLatin1(c.offered)})) << c.mode << c.forget;
         if (c.mode == 1) {
             // A places run takes the store over; names are offered nothing.
-            CUserVariableStore copy = store;
-            copy.Remember(next);
+            UserVariableStore copy = store;
+            RuleVariables::Remember(copy, next);
             EXPECT_EQ(copy.Mode, 1);
         }
     }
