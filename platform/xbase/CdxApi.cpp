@@ -81,6 +81,30 @@ void buildAll(CdxIndex& index, XbTable& table)
         index.tag(t).tag().build(keys[size_t(t)].data(), recnos[size_t(t)].data(), recnos[size_t(t)].size());
 }
 
+// Rebuilds every tag of an open index file from the table's records and the
+// tag definitions alone: nothing of the old trees or free list is read. On
+// failure the file is as it was, in memory and on disk.
+void rebuildIndex(CdxIndex& index, XbTable& table)
+{
+    QString detail;
+    if (const int rc = index.writeProblem(detail))
+        throw ArbouError(rc, QStringLiteral("CdxApi"), detail);
+    CdxFile& file = index.file();
+    file.beginChange();
+    try {
+        file.resetTrees();
+        buildAll(index, table);
+        file.persistChange();
+    } catch (const ArbouError&) {
+        try {
+            file.undoChange();
+        } catch (const ArbouError&) {
+        }
+        throw;
+    }
+    file.endChange();
+}
+
 int openProduction(XbCursor& cursor)
 {
     XbTable& table = cursor.table();
@@ -342,13 +366,8 @@ int d4reindex(DATA4* data)
     if (!indexes)
         return 0;
     try {
-        for (const auto& index : indexes->indexes()) {
-            QString detail;
-            if (const int rc = index->writeProblem(detail))
-                return data->context().setError(rc, detail);
-            buildAll(*index, data->table());
-            index->file().flush();
-        }
+        for (const auto& index : indexes->indexes())
+            rebuildIndex(*index, data->table());
     } catch (const ArbouError& e) {
         return fail(data->context(), e);
     }
