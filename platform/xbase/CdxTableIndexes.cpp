@@ -213,6 +213,15 @@ int CdxTableIndexes::flush(XbTable&)
     return rc;
 }
 
+QStringList CdxTableIndexes::recoveryFiles() const
+{
+    QStringList files;
+    for (const auto& index : m_indexes)
+        if (!index->file().isReadOnly())
+            files << QFileInfo(index->path()).absoluteFilePath();
+    return files;
+}
+
 void CdxTableIndexes::cursorClosing(XbTable& table, XbCursor& cursor)
 {
     for (auto o = m_orders.begin(); o != m_orders.end();)

@@ -52,6 +52,7 @@ class CdxTableIndexes : public XbTableObserver
     int undoWrite(XbTable& table) override;
     void endWrite(XbTable& table) override;
     int flush(XbTable& table) override;
+    QStringList recoveryFiles() const override;
     void cursorClosing(XbTable& table, XbCursor& cursor) override;
     void tableClosing(XbTable& table) override;
 

@@ -8,11 +8,19 @@
 #include "platform/xbase/XbMemoFile.h"
 
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace XbDbfLayout;
 
@@ -98,7 +106,188 @@ int openError(XbFile::Result result)
     }
 }
 
+#ifdef Q_OS_UNIX
+#if defined(F_OFD_SETLK)
+constexpr int kMarkerSetLock = F_OFD_SETLK;
+constexpr int kMarkerWaitLock = F_OFD_SETLKW;
+constexpr int kMarkerGetLock = F_OFD_GETLK;
+#else
+constexpr int kMarkerSetLock = F_SETLK;
+constexpr int kMarkerWaitLock = F_SETLKW;
+constexpr int kMarkerGetLock = F_GETLK;
+#endif
+
+bool markerLock(int fd, short type, bool wait)
+{
+    struct flock fl = {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    while (fcntl(fd, wait ? kMarkerWaitLock : kMarkerSetLock, &fl) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+// True when another open holds a lock on the marker: its writer is alive.
+bool markerHeld(int fd)
+{
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    return fcntl(fd, kMarkerGetLock, &fl) != 0 || fl.l_type != F_UNLCK;
+}
+
+// The same file as the one at `path` (not unlinked and replaced meanwhile).
+bool stillAt(int fd, const QString& path)
+{
+    struct stat open = {}, named = {};
+    return fstat(fd, &open) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
+           open.st_ino == named.st_ino && open.st_dev == named.st_dev;
+}
+
+void syncFolder(const QString& file)
+{
+    const int dir = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+#endif
+
 } // namespace
+
+QString XbTable::markerPathFor(const QString& dbfPath)
+{
+    return dbfPath + QStringLiteral("-writing");
+}
+
+int XbTable::checkMarker(QString& detail)
+{
+#ifdef Q_OS_UNIX
+    const QString marker = markerPathFor(m_file.path());
+    if (!QFileInfo::exists(marker))
+        return 0;
+    const QByteArray name = QFile::encodeName(marker);
+    int fd = ::open(name.constData(), (m_file.isWritable() ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0)
+        return 0; // gone meanwhile: its writer finished
+    // A writer alive holds its lock; a stopped one held none. Of two opens
+    // finding it stale, the one that gets the marker repairs; the other
+    // waits for that and finds it gone.
+    if (markerHeld(fd) || !m_file.isWritable() || !markerLock(fd, F_WRLCK, false)) {
+        const bool stale = !markerHeld(fd);
+        ::close(fd);
+        if (!stale || !QFileInfo::exists(marker))
+            return 0;
+        detail = QStringLiteral("%1 was left mid-write by a program that stopped: its indexes may not match "
+                                "its records. Open it for writing to rebuild them.")
+                     .arg(m_file.path());
+        return XbError::e4index;
+    }
+    if (!stillAt(fd, marker)) {
+        ::close(fd);
+        return 0;
+    }
+    QByteArray content;
+    char buffer[4096];
+    for (ssize_t n; (n = ::pread(fd, buffer, sizeof buffer, off_t(content.size()))) > 0;)
+        content.append(buffer, n);
+    // Only whole lines count: a line cut short was being written when the
+    // run stopped, before the file it names was touched.
+    const qsizetype end = content.lastIndexOf('\n');
+    content.truncate(end < 0 ? 0 : end);
+    for (const QByteArray& line : content.split('\n'))
+        if (!line.isEmpty() && !m_recoveryFiles.contains(QFile::decodeName(line)))
+            m_recoveryFiles << QFile::decodeName(line);
+    m_markerFd = fd;
+    m_markerFiles = m_recoveryFiles;
+    m_recoveryPending = true;
+#else
+    Q_UNUSED(detail);
+#endif
+    return 0;
+}
+
+int XbTable::markWriting()
+{
+    if (m_observers.empty())
+        return 0;
+    QStringList files;
+    for (XbTableObserver* observer : m_observers)
+        files << observer->recoveryFiles();
+    QStringList added;
+    for (const QString& file : files)
+        if (!m_markerFiles.contains(file) && !added.contains(file))
+            added << file;
+    if (m_markerFd >= 0 && added.isEmpty())
+        return 0;
+#ifdef Q_OS_UNIX
+    const QString marker = markerPathFor(m_file.path());
+    const QByteArray name = QFile::encodeName(marker);
+    if (m_markerFd < 0) {
+        if (added.isEmpty())
+            return 0;
+        for (;;) {
+            const bool existed = QFileInfo::exists(marker);
+            const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+            if (fd < 0)
+                return fail(XbError::e4write,
+                            QStringLiteral("%1: cannot create %2, which guards its indexes while it is written")
+                                .arg(path(), marker));
+            if (!markerLock(fd, F_RDLCK, true)) {
+                ::close(fd);
+                return fail(XbError::e4write, QStringLiteral("%1: cannot lock %2").arg(path(), marker));
+            }
+            // Another writer may have removed it between our open and lock.
+            if (!stillAt(fd, marker)) {
+                ::close(fd);
+                continue;
+            }
+            m_markerFd = fd;
+            if (!existed)
+                syncFolder(marker);
+            break;
+        }
+    }
+    QByteArray lines;
+    for (const QString& file : added)
+        lines += QFile::encodeName(file) + '\n';
+    if (!lines.isEmpty()) {
+        if (::write(m_markerFd, lines.constData(), size_t(lines.size())) != lines.size() || ::fsync(m_markerFd) != 0)
+            return fail(XbError::e4write, QStringLiteral("%1: cannot write %2").arg(path(), marker));
+        m_markerFiles << added;
+    }
+#endif
+    return 0;
+}
+
+void XbTable::clearWriting()
+{
+#ifdef Q_OS_UNIX
+    if (m_markerFd < 0 || m_recoveryPending)
+        return;
+    // Taking it exclusively fails while another live writer holds it: then
+    // that writer removes it when done.
+    if (markerLock(m_markerFd, F_WRLCK, false) && stillAt(m_markerFd, markerPathFor(m_file.path())))
+        ::unlink(QFile::encodeName(markerPathFor(m_file.path())).constData());
+    ::close(m_markerFd);
+    m_markerFd = -1;
+    m_markerFiles.clear();
+#endif
+}
+
+void XbTable::recoveryDone()
+{
+    m_recoveryPending = false;
+    m_recoveryFiles.clear();
+    clearWriting();
+}
 
 XbTable::XbTable(XbContext& context) : m_context(context) {}
 
@@ -184,6 +373,9 @@ std::unique_ptr<XbTable> XbTable::open(XbContext& context, const QString& path, 
                                            : QStringLiteral("%1 cannot be opened").arg(dbfPath);
         return nullptr;
     }
+    // Nothing is written back unless a write changes the table: a table
+    // refused below must be left exactly as it is.
+    table->m_dateWritten = true;
     const qint64 fileSize = table->m_file.size();
     QByteArray head(kHeaderSize, '\0');
     if (fileSize < kHeaderSize || !table->m_file.readExact(0, head.data(), kHeaderSize)) {
@@ -216,6 +408,9 @@ std::unique_ptr<XbTable> XbTable::open(XbContext& context, const QString& path, 
             detail = dbfPath;
         return nullptr;
     }
+    error = table->checkMarker(detail);
+    if (error != 0)
+        return nullptr;
     // The header on file is current: only a write makes it stale.
     table->m_dateWritten = true;
     table->m_shared = context.accessMode == 0;
@@ -584,6 +779,8 @@ int XbTable::writeRecord(long recNo, const char* newRecord, const std::function<
             return fail(XbError::e4read,
                         QStringLiteral("%1: record %2 cannot be read").arg(path()).arg(recNo));
     }
+    if (const int rc = markWriting(); rc != 0)
+        return rc;
     // Indexes first (every page they touch is read and checked before any
     // byte reaches a disk), then their pages, the memos and the record; a
     // failure at any step puts back what the steps before it wrote.
@@ -633,6 +830,8 @@ int XbTable::appendRecord(const char* newRecord, long& recNo, const std::functio
         if (const int rc = rereadRecordCount(); rc != 0)
             return rc;
     }
+    if (const int rc = markWriting(); rc != 0)
+        return rc;
     recNo = m_recordCount + 1;
     size_t prepared = 0;
     if (const int rc = prepareObservers(
@@ -736,6 +935,10 @@ int XbTable::flush()
         m_memo->flush();
     if (m_file.isWritable())
         m_file.flush();
+    // Everything written is on file and in step: no repair is needed if the
+    // program stops from here on.
+    if (result == 0)
+        clearWriting();
     return result;
 }
 
@@ -787,6 +990,12 @@ int XbTable::close()
     m_observers.clear();
     m_ownedObservers.clear();
     m_memo.reset();
+    // A failed flush or repair keeps the marker: the next open repairs.
+#ifdef Q_OS_UNIX
+    if (m_markerFd >= 0)
+        ::close(m_markerFd);
+#endif
+    m_markerFd = -1;
     m_file.close();
     return result;
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <memory>
@@ -146,6 +147,20 @@ class XbTable
     // dropped, files closed.
     int close();
 
+    // The write marker (see XbDbfLayout.h). At open a marker that no live
+    // writer holds means a run stopped mid-write: recoveryPending() is then
+    // set and recoveryFiles() names the index files to rebuild before
+    // anything reads them; the marker stays (held by this open) until
+    // recoveryDone().
+    bool recoveryPending() const { return m_recoveryPending; }
+    const QStringList& recoveryFiles() const { return m_recoveryFiles; }
+    void recoveryDone();
+    // Puts the marker in place (naming every file the observers write)
+    // before index pages are written; record writes and appends call it
+    // themselves. 0 or an engine code.
+    int markWriting();
+    static QString markerPathFor(const QString& dbfPath);
+
   private:
     explicit XbTable(XbContext& context);
     int parseHeader(const QByteArray& head, qint64 fileSize, QString& detail);
@@ -164,6 +179,12 @@ class XbTable
     void finishWrite(bool memoStarted);
     void buildBlankRecord();
     int fail(int code, const QString& detail);
+    // Finds a marker left by a stopped run; an engine code when the table
+    // cannot be opened because of it.
+    int checkMarker(QString& detail);
+    // Removes the marker when no other live writer holds it, else lets go
+    // of ours.
+    void clearWriting();
 
     XbContext& m_context;
     XbFile m_file;
@@ -184,4 +205,8 @@ class XbTable
     bool m_dateWritten = false;
     bool m_shared = false;
     bool m_closed = false;
+    int m_markerFd = -1;
+    QStringList m_markerFiles;
+    QStringList m_recoveryFiles;
+    bool m_recoveryPending = false;
 };
