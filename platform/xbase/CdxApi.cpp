@@ -89,6 +89,9 @@ void rebuildIndex(CdxIndex& index, XbTable& table)
     QString detail;
     if (const int rc = index.writeProblem(detail))
         throw ArbouError(rc, QStringLiteral("CdxApi"), detail);
+    if (CdxTableIndexes* indexes = CdxTableIndexes::of(table, false))
+        if (const int rc = indexes->sharedRefusal())
+            throw ArbouError(rc, QStringLiteral("CdxApi"), table.context().errorDetail());
     CdxFile& file = index.file();
     file.beginChange();
     try {

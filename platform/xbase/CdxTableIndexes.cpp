@@ -136,12 +136,24 @@ int CdxTableIndexes::abandonChange(int rc)
     return rc;
 }
 
+int CdxTableIndexes::sharedRefusal() const
+{
+    if (m_indexes.empty() || !m_table.sharedNow())
+        return 0;
+    return m_table.context().setError(
+        XbError::e4index, QStringLiteral("%1 is open in another program too (access mode 0): its index files, "
+                                         "which each program holds in memory, cannot be written until "
+                                         "it is open here alone")
+                              .arg(m_table.path()));
+}
+
 int CdxTableIndexes::beforeWrite(XbTable&, long recNo, const char* oldRecord, const char* newRecord)
 {
     if (const int rc = writeProblem())
         return rc;
     beginChange();
     try {
+        bool checkedShare = false;
         for (CdxIndexTag* tag : tags()) {
             const bool was = tag->included(oldRecord, recNo);
             const bool is = tag->included(newRecord, recNo);
@@ -151,6 +163,11 @@ int CdxTableIndexes::beforeWrite(XbTable&, long recNo, const char* oldRecord, co
             const QByteArray newKey = is ? tag->key(newRecord, recNo) : QByteArray();
             if (was && is && oldKey == newKey)
                 continue;
+            if (!checkedShare) {
+                checkedShare = true;
+                if (const int rc = sharedRefusal())
+                    return abandonChange(rc);
+            }
             if (was)
                 tag->tag().remove(oldKey, uint32_t(recNo));
             if (is)
@@ -165,6 +182,8 @@ int CdxTableIndexes::beforeWrite(XbTable&, long recNo, const char* oldRecord, co
 int CdxTableIndexes::beforeAppend(XbTable&, long recNo, const char* newRecord)
 {
     if (const int rc = writeProblem())
+        return rc;
+    if (const int rc = sharedRefusal())
         return rc;
     beginChange();
     try {

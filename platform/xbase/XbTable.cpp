@@ -771,6 +771,7 @@ int XbTable::writeRecord(long recNo, const char* newRecord, const std::function<
         return fail(XbError::e4write,
                     QStringLiteral("%1: record %2 cannot be locked").arg(path()).arg(recNo));
     QByteArray old;
+    QByteArray merged;
     if (knownOld && !m_shared) {
         old = QByteArray::fromRawData(knownOld, m_recordLength);
     } else {
@@ -778,6 +779,19 @@ int XbTable::writeRecord(long recNo, const char* newRecord, const std::function<
         if (!m_file.readExact(offset, old.data(), m_recordLength))
             return fail(XbError::e4read,
                         QStringLiteral("%1: record %2 cannot be read").arg(path()).arg(recNo));
+        if (knownOld && memcmp(knownOld, old.constData(), size_t(m_recordLength)) != 0) {
+            // Another program changed the record since it was read: the
+            // change applies to the record as it is now.
+            merged = old;
+            if (newRecord[0] != knownOld[0])
+                merged[0] = newRecord[0];
+            for (const XbFieldInfo& f : m_fields)
+                if (memcmp(newRecord + f.offset, knownOld + f.offset, size_t(f.length)) != 0)
+                    memcpy(merged.data() + f.offset, newRecord + f.offset, size_t(f.length));
+            if (m_pendingRecord == newRecord)
+                m_pendingRecord = merged.constData();
+            newRecord = merged.constData();
+        }
     }
     if (const int rc = markWriting(); rc != 0)
         return rc;

@@ -72,6 +72,9 @@ class XbTable
     // Opened under access mode 0: other programs may write too, so appends
     // and record writes take the file's record locks.
     bool isShared() const { return m_shared; }
+    // Shared, and another open has the table now: index files, which each
+    // open holds in memory, must not be written (see CdxTableIndexes).
+    bool sharedNow() const { return m_shared && m_file.openedElsewhere(); }
 
     unsigned char version() const { return m_version; }
     unsigned char tableFlags() const { return m_tableFlags; }
@@ -120,8 +123,10 @@ class XbTable
     // as they were (the detail says otherwise only when putting one back
     // failed too).
     // `knownOld`, when given, is the record as on file now (a cursor's
-    // buffered copy), sparing a read; a shared table reads it under its lock
-    // whatever is given.
+    // buffered copy), sparing a read. A shared table reads the record again
+    // under its lock whatever is given, and then writes only the fields
+    // (and deletion flag) in which `newRecord` differs from `knownOld`:
+    // another program's change to other fields since is kept.
     int writeRecord(long recNo, const char* newRecord, const std::function<int()>& storeMemos = {},
                     const char* knownOld = nullptr);
     // Appends a record in the same steps; `recNo` receives its number.
