@@ -177,9 +177,10 @@ int XbTable::checkMarker(QString& detail)
     int fd = ::open(name.constData(), (m_file.isWritable() ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     if (fd < 0)
         return 0; // gone meanwhile: its writer finished
-    // A writer alive holds its lock; a stopped one held none. Of two opens
-    // finding it stale, the one that gets the marker repairs; the other
-    // waits for that and finds it gone.
+    // A writer alive holds its lock; a stopped one holds none.
+    // (Two opens that could both repair share the table for writing, under
+    // access mode 0; the one that does not get the marker goes on as beside
+    // a live writer.)
     if (markerHeld(fd) || !m_file.isWritable() || !markerLock(fd, F_WRLCK, false)) {
         const bool stale = !markerHeld(fd);
         ::close(fd);
@@ -949,10 +950,6 @@ int XbTable::flush()
         m_memo->flush();
     if (m_file.isWritable())
         m_file.flush();
-    // Everything written is on file and in step: no repair is needed if the
-    // program stops from here on.
-    if (result == 0)
-        clearWriting();
     return result;
 }
 
@@ -1004,7 +1001,10 @@ int XbTable::close()
     m_observers.clear();
     m_ownedObservers.clear();
     m_memo.reset();
-    // A failed flush or repair keeps the marker: the next open repairs.
+    // Everything written is on file and in step: the marker goes, unless
+    // the flush failed or a repair is unfinished (the next open repairs).
+    if (result == 0)
+        clearWriting();
 #ifdef Q_OS_UNIX
     if (m_markerFd >= 0)
         ::close(m_markerFd);

@@ -318,4 +318,40 @@ TEST_F(XbDamagedFilesTest, NumbersABinaryFieldCannotHoldAreRefused)
     d4close(d);
 }
 
+// An open refused for a damaged table or a missing memo file writes
+// nothing: not the record count, not the date.
+TEST_F(XbDamagedFilesTest, ARefusedOpenLeavesTheTableAsItIs)
+{
+    const FIELD4INFO fields[] = {{"ID", 'N', 4, 0, 0}, {"NOTE", 'M', 10, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    auto bytes = [&] {
+        QFile f(dir.filePath("people.dbf"));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    enum Damage { CountBeyondTheFile, MemoFileGone };
+    for (Damage damage : {CountBeyondTheFile, MemoFileGone}) {
+        SCOPED_TRACE(int(damage));
+        code4safety(code, 0);
+        DATA4* d = d4create(code, path.constData(), fields, nullptr);
+        ASSERT_NE(d, nullptr);
+        for (int id = 1; id <= 3; ++id) {
+            d4appendStart(d, 0);
+            d4blank(d);
+            f4assignLong(d4field(d, "ID"), id);
+            ASSERT_EQ(d4append(d), 0);
+        }
+        ASSERT_EQ(d4close(d), 0);
+        // An old date, so that a header written today shows.
+        patch("people.dbf", 1, QByteArray("\x50\x01\x01", 3));
+        if (damage == CountBeyondTheFile)
+            patch("people.dbf", 4, le32(1000));
+        else
+            ASSERT_TRUE(QFile::remove(dir.filePath("people.fpt")));
+        const QByteArray before = bytes();
+        EXPECT_EQ(d4open(code, path.constData()), nullptr);
+        EXPECT_LT(code4errorCode(code, 0), 0);
+        EXPECT_TRUE(bytes() == before);
+    }
+}
+
 } // namespace

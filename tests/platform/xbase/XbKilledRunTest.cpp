@@ -4,6 +4,7 @@
 #include "platform/xbase/CdxApi.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -157,6 +158,62 @@ TEST(XbKilledRun, EveryTagMatchesARebuildAfterAKillAtAnyMoment)
     // Most kills land while a table is being written.
     EXPECT_GT(recovered, kKills / 2);
     code4initUndo(code);
+}
+
+// A marker that a live writer holds is that writer's business: another
+// open goes on (and leaves it); a stale one stops an open that cannot
+// rebuild (read-only) with an error naming the table, and leaves it for an
+// open that can.
+TEST(XbKilledRun, MarkersOfLiveWritersAndReadOnlyOpens)
+{
+    QTemporaryDir dir;
+    const QByteArray table = tablePath(dir, 0);
+    const QString marker = QString::fromLocal8Bit(table) + ".dbf-writing";
+    CODE4* writer = code4initVB();
+    CODE4* other = code4initVB();
+    code4accessMode(writer, 0);
+    code4accessMode(other, 0);
+    DATA4* w = d4create(writer, table.constData(), kFields, kTags);
+    ASSERT_NE(w, nullptr);
+    d4appendStart(w, 0);
+    d4blank(w);
+    f4assignN(d4field(w, "NAME"), "LIVE", 4);
+    ASSERT_EQ(d4append(w), 0);
+    ASSERT_TRUE(QFile::exists(marker));
+    ASSERT_EQ(d4flush(w), 0);
+    EXPECT_TRUE(QFile::exists(marker)) << "a flush keeps the marker";
+
+    DATA4* o = d4open(other, table.constData());
+    ASSERT_NE(o, nullptr) << code4errorCode(other, -5);
+    EXPECT_EQ(d4close(o), 0);
+    EXPECT_TRUE(QFile::exists(marker)) << "another open removed a live writer's marker";
+    EXPECT_EQ(d4close(w), 0);
+    EXPECT_FALSE(QFile::exists(marker));
+
+    // A stale marker: the writer stopped with it in place.
+    {
+        QFile stale(marker);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write(QFileInfo(QString::fromLocal8Bit(table) + ".cdx").absoluteFilePath().toLocal8Bit() + "\n");
+    }
+    QFile dbf(QString::fromLocal8Bit(table) + ".dbf");
+    ASSERT_TRUE(dbf.setPermissions(QFile::ReadOwner));
+    const bool readOnly = !QFileInfo(dbf).isWritable(); // root writes whatever the permissions
+    if (readOnly) {
+        EXPECT_EQ(d4open(other, table.constData()), nullptr);
+        EXPECT_EQ(code4errorCode(other, 0), XbError::e4index);
+        EXPECT_TRUE(QFile::exists(marker));
+    }
+    ASSERT_TRUE(dbf.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    o = d4open(other, table.constData());
+    ASSERT_NE(o, nullptr) << code4errorCode(other, -5);
+    EXPECT_FALSE(QFile::exists(marker));
+    EXPECT_EQ(d4recCount(o), 1);
+    d4tagSelect(o, d4tag(o, "NAME"));
+    EXPECT_EQ(d4top(o), 0);
+    EXPECT_EQ(d4close(o), 0);
+    code4initUndo(other);
+    code4initUndo(writer);
 }
 
 } // namespace
