@@ -6,21 +6,14 @@
 #include "platform/xbase/XbDbfLayout.h"
 #include "platform/xbase/XbError.h"
 #include "platform/xbase/XbMemoFile.h"
+#include "platform/xbase/XbWriteMarker.h"
 
 #include <QDate>
-#include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 using namespace XbDbfLayout;
 
@@ -106,188 +99,47 @@ int openError(XbFile::Result result)
     }
 }
 
-#ifdef Q_OS_UNIX
-#if defined(F_OFD_SETLK)
-constexpr int kMarkerSetLock = F_OFD_SETLK;
-constexpr int kMarkerWaitLock = F_OFD_SETLKW;
-constexpr int kMarkerGetLock = F_OFD_GETLK;
-#else
-constexpr int kMarkerSetLock = F_SETLK;
-constexpr int kMarkerWaitLock = F_SETLKW;
-constexpr int kMarkerGetLock = F_GETLK;
-#endif
-
-bool markerLock(int fd, short type, bool wait)
-{
-    struct flock fl = {};
-    fl.l_type = type;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 1;
-    while (fcntl(fd, wait ? kMarkerWaitLock : kMarkerSetLock, &fl) != 0) {
-        if (errno != EINTR)
-            return false;
-    }
-    return true;
-}
-
-// True when another open holds a lock on the marker: its writer is alive.
-bool markerHeld(int fd)
-{
-    struct flock fl = {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 1;
-    return fcntl(fd, kMarkerGetLock, &fl) != 0 || fl.l_type != F_UNLCK;
-}
-
-// The same file as the one at `path` (not unlinked and replaced meanwhile).
-bool stillAt(int fd, const QString& path)
-{
-    struct stat open = {}, named = {};
-    return fstat(fd, &open) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
-           open.st_ino == named.st_ino && open.st_dev == named.st_dev;
-}
-
-void syncFolder(const QString& file)
-{
-    const int dir = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-}
-#endif
-
 } // namespace
-
-QString XbTable::markerPathFor(const QString& dbfPath)
-{
-    return dbfPath + QStringLiteral("-writing");
-}
 
 int XbTable::checkMarker(QString& detail)
 {
-#ifdef Q_OS_UNIX
-    const QString marker = markerPathFor(m_file.path());
-    if (!QFileInfo::exists(marker))
+    m_marker = std::make_unique<XbWriteMarker>(m_file.path());
+    switch (m_marker->find(m_file.isWritable(), m_recoveryFiles)) {
+    case XbWriteMarker::Found::None:
         return 0;
-    const QByteArray name = QFile::encodeName(marker);
-    int fd = ::open(name.constData(), (m_file.isWritable() ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-    if (fd < 0)
-        return 0; // gone meanwhile: its writer finished
-    // A writer alive holds its lock; a stopped one holds none.
-    // (Two opens that could both repair share the table for writing, under
-    // access mode 0; the one that does not get the marker goes on as beside
-    // a live writer.)
-    if (markerHeld(fd) || !m_file.isWritable() || !markerLock(fd, F_WRLCK, false)) {
-        const bool stale = !markerHeld(fd);
-        ::close(fd);
-        if (!stale || !QFileInfo::exists(marker))
-            return 0;
-        detail = QStringLiteral("%1 was left mid-write by a program that stopped: its indexes may not match "
-                                "its records. Open it for writing to rebuild them.")
-                     .arg(m_file.path());
-        return XbError::e4index;
-    }
-    if (!stillAt(fd, marker)) {
-        ::close(fd);
+    case XbWriteMarker::Found::Stale:
+        m_recoveryPending = true;
         return 0;
+    case XbWriteMarker::Found::StaleReadOnly:
+        break;
     }
-    QByteArray content;
-    char buffer[4096];
-    for (ssize_t n; (n = ::pread(fd, buffer, sizeof buffer, off_t(content.size()))) > 0;)
-        content.append(buffer, n);
-    // Only whole lines count: a line cut short was being written when the
-    // run stopped, before the file it names was touched.
-    const qsizetype end = content.lastIndexOf('\n');
-    content.truncate(end < 0 ? 0 : end);
-    for (const QByteArray& line : content.split('\n'))
-        if (!line.isEmpty() && !m_recoveryFiles.contains(QFile::decodeName(line)))
-            m_recoveryFiles << QFile::decodeName(line);
-    m_markerFd = fd;
-    m_markerFiles = m_recoveryFiles;
-    m_recoveryPending = true;
-#else
-    Q_UNUSED(detail);
-#endif
-    return 0;
+    detail = QStringLiteral("%1 was left mid-write by a program that stopped: its indexes may not match its "
+                            "records. Open it for writing to rebuild them.")
+                 .arg(m_file.path());
+    return XbError::e4index;
 }
 
 int XbTable::markWriting()
 {
     if (m_observers.empty())
         return 0;
+    if (!m_marker)
+        m_marker = std::make_unique<XbWriteMarker>(m_file.path());
     QStringList files;
     for (XbTableObserver* observer : m_observers)
         files << observer->recoveryFiles();
-    QStringList added;
-    for (const QString& file : files)
-        if (!m_markerFiles.contains(file) && !added.contains(file))
-            added << file;
-    if (m_markerFd >= 0 && added.isEmpty())
-        return 0;
-#ifdef Q_OS_UNIX
-    const QString marker = markerPathFor(m_file.path());
-    const QByteArray name = QFile::encodeName(marker);
-    if (m_markerFd < 0) {
-        if (added.isEmpty())
-            return 0;
-        for (;;) {
-            const bool existed = QFileInfo::exists(marker);
-            const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-            if (fd < 0)
-                return fail(XbError::e4write,
-                            QStringLiteral("%1: cannot create %2, which guards its indexes while it is written")
-                                .arg(path(), marker));
-            if (!markerLock(fd, F_RDLCK, true)) {
-                ::close(fd);
-                return fail(XbError::e4write, QStringLiteral("%1: cannot lock %2").arg(path(), marker));
-            }
-            // Another writer may have removed it between our open and lock.
-            if (!stillAt(fd, marker)) {
-                ::close(fd);
-                continue;
-            }
-            m_markerFd = fd;
-            if (!existed)
-                syncFolder(marker);
-            break;
-        }
-    }
-    QByteArray lines;
-    for (const QString& file : added)
-        lines += QFile::encodeName(file) + '\n';
-    if (!lines.isEmpty()) {
-        if (::write(m_markerFd, lines.constData(), size_t(lines.size())) != lines.size() || ::fsync(m_markerFd) != 0)
-            return fail(XbError::e4write, QStringLiteral("%1: cannot write %2").arg(path(), marker));
-        m_markerFiles << added;
-    }
-#endif
+    QString why;
+    if (!m_marker->ensure(files, why))
+        return fail(XbError::e4write, QStringLiteral("%1: %2").arg(path(), why));
     return 0;
-}
-
-void XbTable::clearWriting()
-{
-#ifdef Q_OS_UNIX
-    if (m_markerFd < 0 || m_recoveryPending)
-        return;
-    // Taking it exclusively fails while another live writer holds it: then
-    // that writer removes it when done.
-    if (markerLock(m_markerFd, F_WRLCK, false) && stillAt(m_markerFd, markerPathFor(m_file.path())))
-        ::unlink(QFile::encodeName(markerPathFor(m_file.path())).constData());
-    ::close(m_markerFd);
-    m_markerFd = -1;
-    m_markerFiles.clear();
-#endif
 }
 
 void XbTable::recoveryDone()
 {
     m_recoveryPending = false;
     m_recoveryFiles.clear();
-    clearWriting();
+    if (m_marker)
+        m_marker->clear();
 }
 
 XbTable::XbTable(XbContext& context) : m_context(context) {}
@@ -1003,13 +855,11 @@ int XbTable::close()
     m_memo.reset();
     // Everything written is on file and in step: the marker goes, unless
     // the flush failed or a repair is unfinished (the next open repairs).
-    if (result == 0)
-        clearWriting();
-#ifdef Q_OS_UNIX
-    if (m_markerFd >= 0)
-        ::close(m_markerFd);
-#endif
-    m_markerFd = -1;
+    if (m_marker) {
+        if (result == 0 && !m_recoveryPending)
+            m_marker->clear();
+        m_marker.reset();
+    }
     m_file.close();
     return result;
 }

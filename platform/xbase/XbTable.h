@@ -14,6 +14,7 @@
 class XbContext;
 class XbCursor;
 class XbMemoFile;
+class XbWriteMarker;
 
 // One field of a table as its descriptor gives it.
 struct XbFieldInfo {
@@ -164,7 +165,6 @@ class XbTable
     // before index pages are written; record writes and appends call it
     // themselves. 0 or an engine code.
     int markWriting();
-    static QString markerPathFor(const QString& dbfPath);
 
   private:
     explicit XbTable(XbContext& context);
@@ -187,9 +187,6 @@ class XbTable
     // Finds a marker left by a stopped run; an engine code when the table
     // cannot be opened because of it.
     int checkMarker(QString& detail);
-    // Removes the marker when no other live writer holds it, else lets go
-    // of ours.
-    void clearWriting();
 
     XbContext& m_context;
     XbFile m_file;
@@ -210,8 +207,7 @@ class XbTable
     bool m_dateWritten = false;
     bool m_shared = false;
     bool m_closed = false;
-    int m_markerFd = -1;
-    QStringList m_markerFiles;
+    std::unique_ptr<XbWriteMarker> m_marker;
     QStringList m_recoveryFiles;
     bool m_recoveryPending = false;
 };

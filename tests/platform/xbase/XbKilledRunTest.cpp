@@ -179,7 +179,7 @@ TEST(XbKilledRun, MarkersOfLiveWritersAndReadOnlyOpens)
     d4blank(w);
     f4assignN(d4field(w, "NAME"), "LIVE", 4);
     ASSERT_EQ(d4append(w), 0);
-    ASSERT_TRUE(QFile::exists(marker));
+    ASSERT_TRUE(QFile::exists(marker)) << "no marker in the session that created the table";
     ASSERT_EQ(d4flush(w), 0);
     EXPECT_TRUE(QFile::exists(marker)) << "a flush keeps the marker";
 
