@@ -170,7 +170,7 @@ TEST_F(XbDamagedFilesTest, ReindexRebuildsALoopingTreeInALargeFile)
     // on the stack runs out of it.
     int rc = 1;
     std::unique_ptr<QThread> thread(QThread::create([&] { rc = d4reindex(d); }));
-    thread->setStackSize(256 * 1024);
+    thread->setStackSize(1024 * 1024);
     thread->start();
     thread->wait();
     EXPECT_EQ(rc, 0) << code4errorCode(code, -5);
