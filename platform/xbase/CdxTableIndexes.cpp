@@ -141,9 +141,9 @@ int CdxTableIndexes::sharedRefusal() const
     if (m_indexes.empty() || !m_table.sharedNow())
         return 0;
     return m_table.context().setError(
-        XbError::e4index, QStringLiteral("%1 is open in another program too (access mode 0): its index files, "
-                                         "which each program holds in memory, cannot be written until "
-                                         "it is open here alone")
+        XbError::e4index, QStringLiteral("%1 is open elsewhere too (access mode 0): its index files, which "
+                                         "every open holds in memory, cannot be written until it is open "
+                                         "here alone")
                               .arg(m_table.path()));
 }
 
