@@ -23,12 +23,14 @@ CdxTableIndexes* CdxTableIndexes::of(XbTable& table, bool create)
 CdxIndex* CdxTableIndexes::add(std::unique_ptr<CdxFile> file, XbCursor& home)
 {
     m_indexes.push_back(std::make_unique<CdxIndex>(m_table, std::move(file), home));
+    m_filesKnown = false;
     return m_indexes.back().get();
 }
 
 CdxIndex* CdxTableIndexes::adopt(std::unique_ptr<CdxIndex> index)
 {
     m_indexes.push_back(std::move(index));
+    m_filesKnown = false;
     return m_indexes.back().get();
 }
 
@@ -80,6 +82,7 @@ int CdxTableIndexes::remove(CdxIndex* index)
         }
     }
     m_indexes.erase(it);
+    m_filesKnown = false;
     return rc;
 }
 
@@ -234,11 +237,16 @@ int CdxTableIndexes::flush(XbTable&)
 
 QStringList CdxTableIndexes::recoveryFiles() const
 {
-    QStringList files;
-    for (const auto& index : m_indexes)
-        if (!index->file().isReadOnly())
-            files << QFileInfo(index->path()).absoluteFilePath();
-    return files;
+    // Asked before every record write: worked out again only when the set
+    // of open files changed.
+    if (!m_filesKnown) {
+        m_files.clear();
+        for (const auto& index : m_indexes)
+            if (!index->file().isReadOnly())
+                m_files << QFileInfo(index->path()).absoluteFilePath();
+        m_filesKnown = true;
+    }
+    return m_files;
 }
 
 void CdxTableIndexes::cursorClosing(XbTable& table, XbCursor& cursor)
@@ -252,4 +260,5 @@ void CdxTableIndexes::tableClosing(XbTable& table)
     flush(table);
     m_orders.clear();
     m_indexes.clear();
+    m_filesKnown = false;
 }

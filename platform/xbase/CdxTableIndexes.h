@@ -73,4 +73,6 @@ class CdxTableIndexes : public XbTableObserver
     XbTable& m_table;
     std::vector<std::unique_ptr<CdxIndex>> m_indexes;
     std::map<std::pair<const XbCursor*, const CdxIndexTag*>, std::unique_ptr<CdxTagOrder>> m_orders;
+    mutable QStringList m_files; // recoveryFiles(), while m_filesKnown
+    mutable bool m_filesKnown = false;
 };

@@ -127,7 +127,7 @@ int XbTable::markWriting()
         m_marker = std::make_unique<XbWriteMarker>(m_file.path());
     QStringList files;
     for (XbTableObserver* observer : m_observers)
-        files << observer->recoveryFiles();
+        files += observer->recoveryFiles();
     QString why;
     if (!m_marker->ensure(files, why))
         return fail(XbError::e4write, QStringLiteral("%1: %2").arg(path(), why));
