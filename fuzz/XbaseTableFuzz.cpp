@@ -30,13 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int rc = d4top(d); rc == 0 && records < 1000; rc = d4skip(d, 1), ++records) {
             for (int j = 1; j <= d4numFields(d); ++j) {
                 FIELD4* field = d4fieldJ(d, j);
-                volatile long sink = f4long(field) + f4true(field);
+                // Unsigned sums: a field may read as the largest long.
+                unsigned long sum = static_cast<unsigned long>(f4long(field)) + unsigned(f4true(field));
                 const char* p = f4ptr(field);
                 for (unsigned long i = 0; i < f4len_v(field); ++i)
-                    sink = sink + p[i];
+                    sum += static_cast<unsigned char>(p[i]);
                 const char* memo = f4memoPtr(field);
                 for (unsigned long i = 0; i < f4memoLen(field); ++i)
-                    sink = sink + memo[i];
+                    sum += static_cast<unsigned char>(memo[i]);
+                volatile unsigned long sink = sum;
                 (void)sink;
             }
             d4deleted(d);

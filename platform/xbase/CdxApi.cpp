@@ -81,6 +81,66 @@ void buildAll(CdxIndex& index, XbTable& table)
         index.tag(t).tag().build(keys[size_t(t)].data(), recnos[size_t(t)].data(), recnos[size_t(t)].size());
 }
 
+// Rebuilds every tag of an open index file from the table's records and the
+// tag definitions alone: nothing of the old trees or free list is read. On
+// failure the file is as it was, in memory and on disk.
+void rebuildIndex(CdxIndex& index, XbTable& table)
+{
+    QString detail;
+    if (const int rc = index.writeProblem(detail))
+        throw ArbouError(rc, QStringLiteral("CdxApi"), detail);
+    if (CdxTableIndexes* indexes = CdxTableIndexes::of(table, false))
+        if (const int rc = indexes->sharedRefusal())
+            throw ArbouError(rc, QStringLiteral("CdxApi"), table.context().errorDetail());
+    CdxFile& file = index.file();
+    file.beginChange();
+    try {
+        file.resetTrees();
+        buildAll(index, table);
+        file.persistChange();
+    } catch (const ArbouError&) {
+        try {
+            file.undoChange();
+        } catch (const ArbouError&) {
+        }
+        throw;
+    }
+    file.endChange();
+}
+
+// A table whose last writer stopped mid-write: every index file the marker
+// names is rebuilt from the records before anything reads it. Files not
+// otherwise open are closed again.
+int recoverIndexes(XbCursor& cursor)
+{
+    XbTable& table = cursor.table();
+    XbContext& context = cursor.context();
+    const QString production = QFileInfo(productionPath(table)).absoluteFilePath();
+    CdxTableIndexes* indexes = CdxTableIndexes::of(table, true);
+    for (const QString& path : table.recoveryFiles()) {
+        if (!QFileInfo::exists(path))
+            continue;
+        CdxIndex* index = indexes->findPath(path);
+        const bool keep = index || (path == production && context.autoOpen);
+        try {
+            if (!index)
+                index = indexes->add(CdxFile::open(path, false), cursor);
+            rebuildIndex(*index, table);
+        } catch (const ArbouError& e) {
+            if (index && !keep)
+                indexes->remove(index);
+            return context.setError(e.number(), QStringLiteral("%1 was left mid-write by a program that "
+                                                               "stopped, and its index %2 cannot be "
+                                                               "rebuilt: %3")
+                                                    .arg(table.path(), path, e.description()));
+        }
+        if (!keep)
+            indexes->remove(index);
+    }
+    table.recoveryDone();
+    return 0;
+}
+
 int openProduction(XbCursor& cursor)
 {
     XbTable& table = cursor.table();
@@ -197,6 +257,7 @@ namespace CdxEngine
 void install(XbContext& context)
 {
     context.productionIndexOpener = openProduction;
+    context.indexRecoverer = recoverIndexes;
     context.indexCreator = [](XbCursor& data, const TAG4INFO* tags) -> int {
         INDEX4* index = createIndex(data, productionPath(data.table()), specsOf(tags), true);
         return index ? 0 : (data.context().errorCode() < 0 ? data.context().errorCode() : XbError::e4index);
@@ -342,13 +403,10 @@ int d4reindex(DATA4* data)
     if (!indexes)
         return 0;
     try {
-        for (const auto& index : indexes->indexes()) {
-            QString detail;
-            if (const int rc = index->writeProblem(detail))
-                return data->context().setError(rc, detail);
-            buildAll(*index, data->table());
-            index->file().flush();
-        }
+        if (const int rc = data->table().markWriting(); rc != 0)
+            return rc;
+        for (const auto& index : indexes->indexes())
+            rebuildIndex(*index, data->table());
     } catch (const ArbouError& e) {
         return fail(data->context(), e);
     }

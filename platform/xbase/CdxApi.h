@@ -55,7 +55,9 @@ int d4seekDouble(DATA4* data, double key);
 // current record does not have it).
 int d4seekNext(DATA4* data, const char* key);
 int d4seekNextDouble(DATA4* data, double key);
-// Rebuilds every tag of every open index file of the table.
+// Rebuilds every tag of every open index file of the table from its records
+// and the tag definitions alone (nothing of the old trees is read), or
+// returns an error; a file that fails is left as it was.
 int d4reindex(DATA4* data);
 
 // Index files. A name without extension gets ".cdx"; i4create with a null

@@ -197,6 +197,45 @@ CdxTag& CdxFile::addTag(const CdxTagSpec& def)
     return *m_tags.back();
 }
 
+void CdxFile::resetTrees()
+{
+    checkWritable();
+    // The tag headers are all that is kept: they must lie apart from each
+    // other and from the directory header.
+    std::vector<uint32_t> headers;
+    for (const auto& tag : m_tags)
+        headers.push_back(tag->headerOffset());
+    std::sort(headers.begin(), headers.end());
+    uint32_t end = kTagHeaderSize;
+    for (uint32_t header : headers) {
+        if (header < end || uint64_t(header) + kTagHeaderSize > m_data.size())
+            corrupt(header, QStringLiteral("tag headers overlap; the index cannot be rebuilt, only created anew"));
+        end = header + kTagHeaderSize;
+    }
+    std::vector<bool> kept(m_data.size() / kPageSize, false);
+    kept[0] = kept[1] = true;
+    for (uint32_t header : headers)
+        kept[header / kPageSize] = kept[header / kPageSize + 1] = true;
+    // Every other page goes to a new free list, the highest first so that
+    // the builds take them from the start of the file on.
+    putU32(writablePage(0) + kHeaderFreeList, kNoPage);
+    for (size_t page = kept.size(); page-- > 0;)
+        if (!kept[page])
+            releasePage(uint32_t(page * kPageSize));
+    m_directory->forgetTree();
+    for (const auto& tag : m_tags)
+        tag->forgetTree();
+    // The directory is rebuilt from the tags' names and header offsets.
+    std::vector<uint8_t> names;
+    std::vector<uint32_t> offsets;
+    for (const auto& tag : m_tags) {
+        const QByteArray key = directoryKey(tag->name());
+        names.insert(names.end(), key.begin(), key.end());
+        offsets.push_back(tag->headerOffset());
+    }
+    m_directory->build(names.data(), offsets.data(), offsets.size());
+}
+
 // ---------------------------------------------------------------- pages
 
 void CdxFile::corrupt(uint32_t offset, const QString& what) const

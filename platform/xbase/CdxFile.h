@@ -64,6 +64,12 @@ class CdxFile
     CdxTag& addTag(const CdxTagSpec& def);
     // The tag directory (tag names to header offsets).
     CdxTag& directory() const { return *m_directory; }
+    // Starts a rebuild that trusts nothing of the file but its tag headers:
+    // every other page becomes free (the old trees and free list are never
+    // read), the directory is rebuilt from the tags' names and header
+    // offsets, and every tag is left empty, to be filled by CdxTag::build().
+    // Raises kErrorIndex when tag headers overlap.
+    void resetTrees();
 
     void flush();
     void close();

@@ -4,6 +4,8 @@
 #include "platform/xbase/XbCursor.h"
 #include "platform/xbase/XbExpression.h"
 
+#include <cmath>
+
 namespace
 {
 
@@ -60,8 +62,15 @@ QByteArray CdxIndexTag::keyOf(const XbValue& value, bool forSeek) const
             return CdxKey::fromDouble(value.number);
         return CdxKey::fromDouble(QByteArray::fromStdString(value.text).trimmed().toDouble());
     case CdxKey::Type::Date:
-        if (value.type == XbValue::Type::Numeric)
-            return CdxKey::fromJulianDay(long(value.number));
+        if (value.type == XbValue::Type::Numeric) {
+            // A day number's key is the whole day as a double; a number no
+            // day can have (infinite, NaN, past any calendar) keeps its own
+            // value, which sorts before or after every date.
+            const double day = value.number;
+            if (std::isfinite(day) && std::fabs(day) < 1e15)
+                return CdxKey::fromJulianDay(long(day));
+            return CdxKey::fromDouble(day);
+        }
         return CdxKey::fromJulianDay(CdxKey::julianDay(QByteArray::fromStdString(value.text)));
     case CdxKey::Type::Logical:
         if (value.type == XbValue::Type::Logical)
@@ -72,7 +81,9 @@ QByteArray CdxIndexTag::keyOf(const XbValue& value, bool forSeek) const
     }
     QByteArray text =
         value.type == XbValue::Type::Numeric
-            ? QByteArray::number(value.number, 'f', value.number == double(qint64(value.number)) ? 0 : 6)
+            ? QByteArray::number(value.number, 'f',
+                                 std::isfinite(value.number) && std::trunc(value.number) == value.number ? 0
+                                                                                                         : 6)
             : QByteArray::fromStdString(value.text);
     if (value.type == XbValue::Type::Logical)
         text = CdxKey::fromLogical(value.logical);

@@ -23,12 +23,14 @@ CdxTableIndexes* CdxTableIndexes::of(XbTable& table, bool create)
 CdxIndex* CdxTableIndexes::add(std::unique_ptr<CdxFile> file, XbCursor& home)
 {
     m_indexes.push_back(std::make_unique<CdxIndex>(m_table, std::move(file), home));
+    m_filesKnown = false;
     return m_indexes.back().get();
 }
 
 CdxIndex* CdxTableIndexes::adopt(std::unique_ptr<CdxIndex> index)
 {
     m_indexes.push_back(std::move(index));
+    m_filesKnown = false;
     return m_indexes.back().get();
 }
 
@@ -80,6 +82,7 @@ int CdxTableIndexes::remove(CdxIndex* index)
         }
     }
     m_indexes.erase(it);
+    m_filesKnown = false;
     return rc;
 }
 
@@ -136,12 +139,24 @@ int CdxTableIndexes::abandonChange(int rc)
     return rc;
 }
 
+int CdxTableIndexes::sharedRefusal() const
+{
+    if (m_indexes.empty() || !m_table.sharedNow())
+        return 0;
+    return m_table.context().setError(
+        XbError::e4index, QStringLiteral("%1 is open elsewhere too (access mode 0): its index files, which "
+                                         "every open holds in memory, cannot be written until it is open "
+                                         "here alone")
+                              .arg(m_table.path()));
+}
+
 int CdxTableIndexes::beforeWrite(XbTable&, long recNo, const char* oldRecord, const char* newRecord)
 {
     if (const int rc = writeProblem())
         return rc;
     beginChange();
     try {
+        bool checkedShare = false;
         for (CdxIndexTag* tag : tags()) {
             const bool was = tag->included(oldRecord, recNo);
             const bool is = tag->included(newRecord, recNo);
@@ -151,6 +166,11 @@ int CdxTableIndexes::beforeWrite(XbTable&, long recNo, const char* oldRecord, co
             const QByteArray newKey = is ? tag->key(newRecord, recNo) : QByteArray();
             if (was && is && oldKey == newKey)
                 continue;
+            if (!checkedShare) {
+                checkedShare = true;
+                if (const int rc = sharedRefusal())
+                    return abandonChange(rc);
+            }
             if (was)
                 tag->tag().remove(oldKey, uint32_t(recNo));
             if (is)
@@ -165,6 +185,8 @@ int CdxTableIndexes::beforeWrite(XbTable&, long recNo, const char* oldRecord, co
 int CdxTableIndexes::beforeAppend(XbTable&, long recNo, const char* newRecord)
 {
     if (const int rc = writeProblem())
+        return rc;
+    if (const int rc = sharedRefusal())
         return rc;
     beginChange();
     try {
@@ -213,6 +235,20 @@ int CdxTableIndexes::flush(XbTable&)
     return rc;
 }
 
+QStringList CdxTableIndexes::recoveryFiles() const
+{
+    // Asked before every record write: worked out again only when the set
+    // of open files changed.
+    if (!m_filesKnown) {
+        m_files.clear();
+        for (const auto& index : m_indexes)
+            if (!index->file().isReadOnly())
+                m_files << QFileInfo(index->path()).absoluteFilePath();
+        m_filesKnown = true;
+    }
+    return m_files;
+}
+
 void CdxTableIndexes::cursorClosing(XbTable& table, XbCursor& cursor)
 {
     for (auto o = m_orders.begin(); o != m_orders.end();)
@@ -224,4 +260,5 @@ void CdxTableIndexes::tableClosing(XbTable& table)
     flush(table);
     m_orders.clear();
     m_indexes.clear();
+    m_filesKnown = false;
 }

@@ -16,7 +16,10 @@ class XbTable;
 // deletion mark reaches every tag before the record is written.
 //
 // Writes are refused (with the index error) while any open file cannot be
-// written or any tag cannot be evaluated, and nothing is changed then. Every
+// written or any tag cannot be evaluated, and nothing is changed then; also
+// under access mode 0 while another open has the table (seen from its share
+// locks), since each open holds the index files in memory: so no open ever
+// reads an index another has changed since it loaded it. Every
 // tag of every file is changed in memory before anything reaches the disk,
 // so damage found on any page of any tag leaves all files as they were; the
 // changed pages are written with the record (see XbTableObserver).
@@ -52,8 +55,13 @@ class CdxTableIndexes : public XbTableObserver
     int undoWrite(XbTable& table) override;
     void endWrite(XbTable& table) override;
     int flush(XbTable& table) override;
+    QStringList recoveryFiles() const override;
     void cursorClosing(XbTable& table, XbCursor& cursor) override;
     void tableClosing(XbTable& table) override;
+
+    // Under access mode 0 with another open of the table: the index error,
+    // since that open holds its own copy of the index files (0 otherwise).
+    int sharedRefusal() const;
 
   private:
     int writeProblem() const;
@@ -65,4 +73,6 @@ class CdxTableIndexes : public XbTableObserver
     XbTable& m_table;
     std::vector<std::unique_ptr<CdxIndex>> m_indexes;
     std::map<std::pair<const XbCursor*, const CdxIndexTag*>, std::unique_ptr<CdxTagOrder>> m_orders;
+    mutable QStringList m_files; // recoveryFiles(), while m_filesKnown
+    mutable bool m_filesKnown = false;
 };

@@ -568,16 +568,31 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
 
 // ---------------------------------------------------------------- bulk build
 
-void CdxTag::collectPages(uint32_t offset, int depth, std::vector<uint32_t>& pages) const
+void CdxTag::collectPages(uint32_t offset, std::vector<uint32_t>& pages) const
 {
-    if (depth > maxDepth() || pages.size() > m_file.size() / kPageSize)
-        m_file.corrupt(offset, QStringLiteral("tree deeper than possible (loop between pages)"));
+    // Breadth first with a list, never recursion: a damaged file may chain
+    // any number of pages. A page met twice means a loop (or two parents).
+    std::vector<bool> seen(m_file.size() / kPageSize + 1, false);
     CdxNode node(m_keyLength);
-    loadNode(offset, node);
-    pages.push_back(offset);
-    if (!node.isLeaf())
-        for (int i = 0; i < node.count(); ++i)
-            collectPages(node.child(i), depth + 1, pages);
+    std::vector<uint32_t> pending{offset};
+    while (!pending.empty()) {
+        const uint32_t page = pending.back();
+        pending.pop_back();
+        loadNode(page, node);
+        if (seen[page / kPageSize])
+            m_file.corrupt(page, QStringLiteral("page reached twice in one tree (loop between pages)"));
+        seen[page / kPageSize] = true;
+        pages.push_back(page);
+        if (!node.isLeaf())
+            for (int i = 0; i < node.count(); ++i)
+                pending.push_back(node.child(i));
+    }
+}
+
+void CdxTag::forgetTree()
+{
+    m_root = kNoPage;
+    touch();
 }
 
 void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
@@ -586,7 +601,8 @@ void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
     touch();
     std::vector<uint32_t> old;
     try {
-        collectPages(m_root, 0, old);
+        if (m_root != kNoPage)
+            collectPages(m_root, old);
     } catch (const ArbouError&) {
         // A damaged tree is being replaced; its pages stay unused.
         old.clear();

@@ -88,6 +88,9 @@ class CdxTag
     // keeps the lowest record number of each key.
     void build(const uint8_t* keys, const uint32_t* recnos, size_t count);
     void clear() { build(nullptr, nullptr, 0); }
+    // Drops the tree without reading it (its pages are the file's to free,
+    // see CdxFile::resetTrees); the tag is unusable until build().
+    void forgetTree();
 
     // < 0 when the entry comes before the target in tag order, > 0 after.
     int compare(const uint8_t* key, uint32_t recno, const Target& target) const;
@@ -124,7 +127,9 @@ class CdxTag
     std::vector<CdxNode> split(CdxNode& node, int changed);
     void unlink(const CdxNode& node);
     void setSibling(uint32_t offset, int field, uint32_t value);
-    void collectPages(uint32_t offset, int depth, std::vector<uint32_t>& pages) const;
+    // Every page of the tree under `offset`; the index error on a page
+    // reached twice.
+    void collectPages(uint32_t offset, std::vector<uint32_t>& pages) const;
     size_t checkNode(uint32_t offset, int depth, int& leafDepth, const CdxNode* parentBound,
                      uint32_t parentRecno, std::vector<uint32_t>& leaves) const;
     void touch();

@@ -60,6 +60,21 @@ XbCursor* XbContext::openTable(const QString& path)
     m_tables.push_back(std::move(table));
     m_cursors.push_back(std::make_unique<XbCursor>(*this, ref));
     XbCursor* cursor = m_cursors.back().get();
+    if (ref.recoveryPending()) {
+        const int rc = indexRecoverer ? indexRecoverer(*cursor)
+                                      : setError(XbError::e4index,
+                                                 QStringLiteral("%1 was left mid-write by a program that "
+                                                                "stopped and no index layer can rebuild its "
+                                                                "indexes")
+                                                     .arg(ref.path()));
+        if (rc < 0) {
+            const int code = m_errorCode != 0 ? m_errorCode : rc;
+            const QString keep = m_errorDetail;
+            closeCursor(cursor);
+            setError(code, keep);
+            return nullptr;
+        }
+    }
     if (autoOpen && productionIndexOpener) {
         const int rc = productionIndexOpener(*cursor);
         if (rc < 0) {

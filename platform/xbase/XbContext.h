@@ -59,6 +59,9 @@ class XbContext
     // opening the production index of a newly opened table when autoOpen is
     // on, and creating index files from d4create's tag list.
     std::function<int(XbCursor&)> productionIndexOpener;
+    // Rebuilding the index files a stopped run left mid-write (see
+    // XbTable::recoveryPending), before anything reads them.
+    std::function<int(XbCursor&)> indexRecoverer;
     std::function<int(XbCursor&, const TAG4INFO*)> indexCreator;
 
     // The most recently started live context: calls on a null handle set

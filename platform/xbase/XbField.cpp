@@ -207,14 +207,28 @@ int XbField::assignDouble(double value)
         formatNumber(editable(), f.length, f.type == 'C' ? 0 : f.decimals, value);
         return 0;
     case 'I':
+        if (!(value > -2147483648.5 && value < 2147483647.5))
+            return m_cursor.context().setError(XbError::e4overflow,
+                                               QStringLiteral("field %1 of type I cannot hold %2")
+                                                   .arg(QString::fromLatin1(f.name))
+                                                   .arg(value));
         qToLittleEndian<qint32>(qint32(std::lround(value)), editable());
         return 0;
     case 'B':
         qToLittleEndian<double>(value, editable());
         return 0;
-    case 'Y':
-        qToLittleEndian<qint64>(qint64(std::llround(value * 10000.0)), editable());
+    case 'Y': {
+        // Currency is a 64-bit count of ten-thousandths: a value outside
+        // its range (or no number at all) cannot be stored.
+        const double scaled = value * 10000.0;
+        if (!(std::fabs(scaled) < 9.2e18))
+            return m_cursor.context().setError(XbError::e4overflow,
+                                               QStringLiteral("field %1 of type Y cannot hold %2")
+                                                   .arg(QString::fromLatin1(f.name))
+                                                   .arg(value));
+        qToLittleEndian<qint64>(qint64(std::llround(scaled)), editable());
         return 0;
+    }
     case 'L':
         *editable() = value != 0 ? 'T' : 'F';
         return 0;

@@ -223,6 +223,15 @@ bool XbFile::flush()
     return m_file->flush();
 }
 
+bool XbFile::openedElsewhere() const
+{
+#ifdef Q_OS_UNIX
+    return m_file && heldByOther(m_file->handle(), kLockOpen);
+#else
+    return false;
+#endif
+}
+
 bool XbFile::lockRange(qint64 offset, qint64 length)
 {
     if (!m_file)

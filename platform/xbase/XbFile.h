@@ -46,6 +46,10 @@ class XbFile
     bool truncate(qint64 size);
     bool flush();
 
+    // True when another open of the file (another program, or another
+    // open in this one) holds it open now, as its share locks show.
+    bool openedElsewhere() const;
+
     // Record locks between programs that share a file: an exclusive
     // advisory lock on a byte range (waiting for other holders to let go),
     // and its release. Nothing on platforms without byte-range locks.

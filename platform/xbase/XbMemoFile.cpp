@@ -174,6 +174,12 @@ XbMemoFile::Placement XbMemoFile::plan(quint32 oldBlock, qint64 length)
     if (length == 0)
         return placement;
     const qint64 blocks = blocksFor(length);
+    // New blocks never go below the file's end: a next-free pointer inside
+    // the blocks in use (a damaged header) would place this memo over
+    // others, and would let a memo in the middle "grow in place".
+    const qint64 endBlock = (fileSize() + m_blockSize - 1) / m_blockSize;
+    if (qint64(m_nextFree) < endBlock && endBlock <= qint64(0xFFFFFFFFu))
+        m_nextFree = quint32(endBlock);
     m_reserved = std::max(m_reserved, m_nextFree);
     const auto fits = [&](qint64 first) { return (first + blocks) * m_blockSize <= kMaxFileBytes; };
     if (oldBlock != 0) {

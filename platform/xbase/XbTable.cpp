@@ -6,6 +6,7 @@
 #include "platform/xbase/XbDbfLayout.h"
 #include "platform/xbase/XbError.h"
 #include "platform/xbase/XbMemoFile.h"
+#include "platform/xbase/XbWriteMarker.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -100,6 +101,47 @@ int openError(XbFile::Result result)
 
 } // namespace
 
+int XbTable::checkMarker(QString& detail)
+{
+    m_marker = std::make_unique<XbWriteMarker>(m_file.path());
+    switch (m_marker->find(m_file.isWritable(), m_recoveryFiles)) {
+    case XbWriteMarker::Found::None:
+        return 0;
+    case XbWriteMarker::Found::Stale:
+        m_recoveryPending = true;
+        return 0;
+    case XbWriteMarker::Found::StaleReadOnly:
+        break;
+    }
+    detail = QStringLiteral("%1 was left mid-write by a program that stopped: its indexes may not match its "
+                            "records. Open it for writing to rebuild them.")
+                 .arg(m_file.path());
+    return XbError::e4index;
+}
+
+int XbTable::markWriting()
+{
+    if (m_observers.empty())
+        return 0;
+    if (!m_marker)
+        m_marker = std::make_unique<XbWriteMarker>(m_file.path());
+    QStringList files;
+    for (XbTableObserver* observer : m_observers)
+        files += observer->recoveryFiles();
+    QString why;
+    if (!m_marker->ensure(files, why))
+        return fail(XbError::e4write, QStringLiteral("%1: %2").arg(path(), why));
+    return 0;
+}
+
+void XbTable::recoveryDone()
+{
+    m_recoveryPending = false;
+    m_recoveryFiles.clear();
+    if (m_marker)
+        m_marker->clear();
+}
+
 XbTable::XbTable(XbContext& context) : m_context(context) {}
 
 XbTable::~XbTable()
@@ -184,6 +226,9 @@ std::unique_ptr<XbTable> XbTable::open(XbContext& context, const QString& path, 
                                            : QStringLiteral("%1 cannot be opened").arg(dbfPath);
         return nullptr;
     }
+    // Nothing is written back unless a write changes the table: a table
+    // refused below must be left exactly as it is.
+    table->m_dateWritten = true;
     const qint64 fileSize = table->m_file.size();
     QByteArray head(kHeaderSize, '\0');
     if (fileSize < kHeaderSize || !table->m_file.readExact(0, head.data(), kHeaderSize)) {
@@ -216,6 +261,9 @@ std::unique_ptr<XbTable> XbTable::open(XbContext& context, const QString& path, 
             detail = dbfPath;
         return nullptr;
     }
+    error = table->checkMarker(detail);
+    if (error != 0)
+        return nullptr;
     // The header on file is current: only a write makes it stale.
     table->m_dateWritten = true;
     table->m_shared = context.accessMode == 0;
@@ -576,6 +624,7 @@ int XbTable::writeRecord(long recNo, const char* newRecord, const std::function<
         return fail(XbError::e4write,
                     QStringLiteral("%1: record %2 cannot be locked").arg(path()).arg(recNo));
     QByteArray old;
+    QByteArray merged;
     if (knownOld && !m_shared) {
         old = QByteArray::fromRawData(knownOld, m_recordLength);
     } else {
@@ -583,7 +632,22 @@ int XbTable::writeRecord(long recNo, const char* newRecord, const std::function<
         if (!m_file.readExact(offset, old.data(), m_recordLength))
             return fail(XbError::e4read,
                         QStringLiteral("%1: record %2 cannot be read").arg(path()).arg(recNo));
+        if (knownOld && memcmp(knownOld, old.constData(), size_t(m_recordLength)) != 0) {
+            // Another program changed the record since it was read: the
+            // change applies to the record as it is now.
+            merged = old;
+            if (newRecord[0] != knownOld[0])
+                merged[0] = newRecord[0];
+            for (const XbFieldInfo& f : m_fields)
+                if (memcmp(newRecord + f.offset, knownOld + f.offset, size_t(f.length)) != 0)
+                    memcpy(merged.data() + f.offset, newRecord + f.offset, size_t(f.length));
+            if (m_pendingRecord == newRecord)
+                m_pendingRecord = merged.constData();
+            newRecord = merged.constData();
+        }
     }
+    if (const int rc = markWriting(); rc != 0)
+        return rc;
     // Indexes first (every page they touch is read and checked before any
     // byte reaches a disk), then their pages, the memos and the record; a
     // failure at any step puts back what the steps before it wrote.
@@ -633,6 +697,8 @@ int XbTable::appendRecord(const char* newRecord, long& recNo, const std::functio
         if (const int rc = rereadRecordCount(); rc != 0)
             return rc;
     }
+    if (const int rc = markWriting(); rc != 0)
+        return rc;
     recNo = m_recordCount + 1;
     size_t prepared = 0;
     if (const int rc = prepareObservers(
@@ -787,6 +853,13 @@ int XbTable::close()
     m_observers.clear();
     m_ownedObservers.clear();
     m_memo.reset();
+    // Everything written is on file and in step: the marker goes, unless
+    // the flush failed or a repair is unfinished (the next open repairs).
+    if (m_marker) {
+        if (result == 0 && !m_recoveryPending)
+            m_marker->clear();
+        m_marker.reset();
+    }
     m_file.close();
     return result;
 }

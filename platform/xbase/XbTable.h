@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 class XbContext;
 class XbCursor;
 class XbMemoFile;
+class XbWriteMarker;
 
 // One field of a table as its descriptor gives it.
 struct XbFieldInfo {
@@ -71,6 +73,9 @@ class XbTable
     // Opened under access mode 0: other programs may write too, so appends
     // and record writes take the file's record locks.
     bool isShared() const { return m_shared; }
+    // Shared, and another open has the table now: index files, which each
+    // open holds in memory, must not be written (see CdxTableIndexes).
+    bool sharedNow() const { return m_shared && m_file.openedElsewhere(); }
 
     unsigned char version() const { return m_version; }
     unsigned char tableFlags() const { return m_tableFlags; }
@@ -119,8 +124,10 @@ class XbTable
     // as they were (the detail says otherwise only when putting one back
     // failed too).
     // `knownOld`, when given, is the record as on file now (a cursor's
-    // buffered copy), sparing a read; a shared table reads it under its lock
-    // whatever is given.
+    // buffered copy), sparing a read. A shared table reads the record again
+    // under its lock whatever is given, and then writes only the fields
+    // (and deletion flag) in which `newRecord` differs from `knownOld`:
+    // another program's change to other fields since is kept.
     int writeRecord(long recNo, const char* newRecord, const std::function<int()>& storeMemos = {},
                     const char* knownOld = nullptr);
     // Appends a record in the same steps; `recNo` receives its number.
@@ -146,6 +153,19 @@ class XbTable
     // dropped, files closed.
     int close();
 
+    // The write marker (see XbDbfLayout.h). At open a marker that no live
+    // writer holds means a run stopped mid-write: recoveryPending() is then
+    // set and recoveryFiles() names the index files to rebuild before
+    // anything reads them; the marker stays (held by this open) until
+    // recoveryDone().
+    bool recoveryPending() const { return m_recoveryPending; }
+    const QStringList& recoveryFiles() const { return m_recoveryFiles; }
+    void recoveryDone();
+    // Puts the marker in place (naming every file the observers write)
+    // before index pages are written; record writes and appends call it
+    // themselves. 0 or an engine code.
+    int markWriting();
+
   private:
     explicit XbTable(XbContext& context);
     int parseHeader(const QByteArray& head, qint64 fileSize, QString& detail);
@@ -164,6 +184,9 @@ class XbTable
     void finishWrite(bool memoStarted);
     void buildBlankRecord();
     int fail(int code, const QString& detail);
+    // Finds a marker left by a stopped run; an engine code when the table
+    // cannot be opened because of it.
+    int checkMarker(QString& detail);
 
     XbContext& m_context;
     XbFile m_file;
@@ -184,4 +207,7 @@ class XbTable
     bool m_dateWritten = false;
     bool m_shared = false;
     bool m_closed = false;
+    std::unique_ptr<XbWriteMarker> m_marker;
+    QStringList m_recoveryFiles;
+    bool m_recoveryPending = false;
 };

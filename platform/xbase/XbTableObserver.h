@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class XbCursor;
 class XbTable;
 
@@ -47,6 +49,10 @@ class XbTableObserver
     virtual void endWrite(XbTable& table) {}
     // d4flush and close: write whatever the observer keeps in memory.
     virtual int flush(XbTable& table) { return 0; }
+    // The files this observer writes along with the records (absolute
+    // paths): the table names them in its write marker (see XbDbfLayout.h)
+    // so that a run stopped mid-write can be repaired at the next open.
+    virtual QStringList recoveryFiles() const { return {}; }
     // A cursor on the table is going away: forget what was kept for it.
     virtual void cursorClosing(XbTable& table, XbCursor& cursor) {}
     // The last cursor on the table is closing; the table's file is still open.

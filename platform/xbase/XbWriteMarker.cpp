@@ -1,0 +1,194 @@
+// The write marker; the mechanism is described in XbDbfLayout.h.
+#include "platform/xbase/XbWriteMarker.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace
+{
+#ifdef Q_OS_UNIX
+#if defined(F_OFD_SETLK)
+constexpr int kSetLock = F_OFD_SETLK;
+constexpr int kWaitLock = F_OFD_SETLKW;
+constexpr int kGetLock = F_OFD_GETLK;
+#else
+constexpr int kSetLock = F_SETLK;
+constexpr int kWaitLock = F_SETLKW;
+constexpr int kGetLock = F_GETLK;
+#endif
+
+// One byte is the marker's lock: shared by live writers, exclusive for a
+// repair or a removal.
+bool lockByte(int fd, short type, bool wait)
+{
+    struct flock fl = {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    while (fcntl(fd, wait ? kWaitLock : kSetLock, &fl) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+// True when another open holds a lock on the marker: its writer is alive.
+bool heldByOther(int fd)
+{
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    return fcntl(fd, kGetLock, &fl) != 0 || fl.l_type != F_UNLCK;
+}
+
+// The same file as the one at `path` (not removed, or replaced, meanwhile).
+bool stillAt(int fd, const QString& path)
+{
+    struct stat open = {}, named = {};
+    return fstat(fd, &open) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
+           open.st_ino == named.st_ino && open.st_dev == named.st_dev;
+}
+
+void syncFolder(const QString& file)
+{
+    const int dir =
+        ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+#endif
+} // namespace
+
+XbWriteMarker::XbWriteMarker(const QString& tablePath) : m_path(pathFor(tablePath)) {}
+
+XbWriteMarker::~XbWriteMarker()
+{
+    release();
+}
+
+QString XbWriteMarker::pathFor(const QString& tablePath)
+{
+    return tablePath + QStringLiteral("-writing");
+}
+
+XbWriteMarker::Found XbWriteMarker::find(bool writable, QStringList& files)
+{
+    files.clear();
+    if (!QFileInfo::exists(m_path))
+        return Found::None;
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(m_path).constData(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0)
+        return Found::None; // gone meanwhile: its writer finished
+    // Two opens that could both repair share the table for writing (access
+    // mode 0): the one that does not get the marker goes on as beside a
+    // live writer.
+    if (heldByOther(fd) || !writable || !lockByte(fd, F_WRLCK, false)) {
+        const bool stale = !heldByOther(fd) && QFileInfo::exists(m_path);
+        ::close(fd);
+        return stale && !writable ? Found::StaleReadOnly : Found::None;
+    }
+    if (!stillAt(fd, m_path)) {
+        ::close(fd);
+        return Found::None;
+    }
+    QByteArray content;
+    char buffer[4096];
+    for (ssize_t n; (n = ::pread(fd, buffer, sizeof buffer, off_t(content.size()))) > 0;)
+        content.append(buffer, n);
+    // Only whole lines count: a line cut short was being written when the
+    // run stopped, before the file it names was touched.
+    const qsizetype end = content.lastIndexOf('\n');
+    content.truncate(end < 0 ? 0 : end);
+    for (const QByteArray& line : content.split('\n')) {
+        const QString file = QFile::decodeName(line);
+        if (!file.isEmpty() && !files.contains(file))
+            files << file;
+    }
+    m_fd = fd;
+    m_files = files;
+    return Found::Stale;
+#else
+    Q_UNUSED(writable);
+    return Found::None;
+#endif
+}
+
+bool XbWriteMarker::ensure(const QStringList& files, QString& error)
+{
+    QStringList added;
+    for (const QString& file : files)
+        if (!m_files.contains(file) && !added.contains(file))
+            added << file;
+    if (added.isEmpty())
+        return true;
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(m_path);
+    while (m_fd < 0) {
+        const bool existed = QFileInfo::exists(m_path);
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            error = QStringLiteral("cannot create %1, which guards the indexes while the table is written")
+                        .arg(m_path);
+            return false;
+        }
+        if (!lockByte(fd, F_RDLCK, true)) {
+            ::close(fd);
+            error = QStringLiteral("cannot lock %1").arg(m_path);
+            return false;
+        }
+        // Another writer may have removed it between our open and lock.
+        if (!stillAt(fd, m_path)) {
+            ::close(fd);
+            continue;
+        }
+        m_fd = fd;
+        if (!existed)
+            syncFolder(m_path);
+    }
+    QByteArray lines;
+    for (const QString& file : added)
+        lines += QFile::encodeName(file) + '\n';
+    if (::write(m_fd, lines.constData(), size_t(lines.size())) != lines.size() || ::fsync(m_fd) != 0) {
+        error = QStringLiteral("cannot write %1").arg(m_path);
+        return false;
+    }
+    m_files << added;
+#else
+    Q_UNUSED(error);
+#endif
+    return true;
+}
+
+void XbWriteMarker::clear()
+{
+#ifdef Q_OS_UNIX
+    // Taking it exclusively fails while another live writer holds it: that
+    // writer removes it when done.
+    if (m_fd >= 0 && lockByte(m_fd, F_WRLCK, false) && stillAt(m_fd, m_path))
+        ::unlink(QFile::encodeName(m_path).constData());
+#endif
+    release();
+}
+
+void XbWriteMarker::release()
+{
+#ifdef Q_OS_UNIX
+    if (m_fd >= 0)
+        ::close(m_fd);
+#endif
+    m_fd = -1;
+    m_files.clear();
+}

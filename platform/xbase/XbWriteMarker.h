@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The write marker of one open table: the side file, its lock and the index
+// files it names (the layout and the rules are in XbDbfLayout.h). Nothing on
+// platforms without advisory locks.
+class XbWriteMarker
+{
+  public:
+    explicit XbWriteMarker(const QString& tablePath);
+    // Lets go of the marker without removing it.
+    ~XbWriteMarker();
+    XbWriteMarker(const XbWriteMarker&) = delete;
+    XbWriteMarker& operator=(const XbWriteMarker&) = delete;
+
+    static QString pathFor(const QString& tablePath);
+    const QString& path() const { return m_path; }
+
+    enum class Found {
+        None,  // no marker, or one a live writer holds
+        Stale, // left by a writer that stopped; `files` lists what it wrote
+        StaleReadOnly, // the same, found by an open that cannot repair
+    };
+    // At open. A stale marker found by a writable open is held exclusively
+    // from here on, until clear(): a repair stopped in turn is repeated.
+    Found find(bool writable, QStringList& files);
+
+    // In force (created, or found stale) for this open.
+    bool isHeld() const { return m_fd >= 0; }
+    // Puts the marker in place, naming every one of `files`: created and
+    // synced with its folder, held shared, new names appended (each line
+    // synced). False with `error` set when that cannot be done.
+    bool ensure(const QStringList& files, QString& error);
+    // Removes the marker unless another live writer holds it, and lets go.
+    void clear();
+    // Lets go, leaving the file for the next open to find.
+    void release();
+
+  private:
+    QString m_path;
+    int m_fd = -1;
+    QStringList m_files;
+};
