@@ -2,6 +2,8 @@
 
 #include "tools/common/ToolRegistry.h"
 #include "tools/events/CAddMarriages.h"
+#include "tools/events/CCopyCustomSentences.h"
+#include "tools/events/CRenameLanguage.h"
 
 namespace EventTools
 {
@@ -9,6 +11,8 @@ namespace EventTools
 void RegisterAll()
 {
     ToolRegistry::Register(CAddMarriages::kFrame, &CAddMarriages::RunFromPanel);
+    CRenameLanguage::Register();
+    CCopyCustomSentences::Register();
 }
 
 } // namespace EventTools
