@@ -108,7 +108,7 @@ bool CRenameLanguage::Run(const Options& options)
             const char* what;
         };
         const Walk walks[] = {
-            {"T", "t", "t.TSentence", 1, &TagTypes, &TagTypeSentencesChanged, "tag type record"},
+            {"T", "t", "t.TSentence", 1, &TagTypes, &TagTypeSentencesChanged, "tag type"},
             {"E", "e", "e.WSentence", 100, &Participants, &ParticipantSentencesChanged, "event participant record"},
             {"N", "n", "n.Sentence", 100, &Names, &NameSentencesChanged, "name record"},
         };
@@ -119,6 +119,8 @@ bool CRenameLanguage::Run(const Options& options)
             d4tagSelect(data, nullptr);
             FIELD4* dsid = db.GetFieldIfExists(alias + QStringLiteral(".DSID"));
             FIELD4* memo = db.GetField(QString::fromLatin1(walk.memo));
+            // Tag types are named in the log; other rows by record number.
+            FIELD4* name = alias == QLatin1String("t") ? db.GetField(QStringLiteral("t.ETypeName")) : nullptr;
             *walk.records = db.RecordCount(alias);
             if (*walk.records <= 0)
                 continue;
@@ -133,8 +135,10 @@ bool CRenameLanguage::Run(const Options& options)
                 if (!text.contains(sought))
                     continue;
                 if (text.contains(replacement, Qt::CaseInsensitive)) {
+                    const QString row = name ? CodeBase::FieldString(name).trimmed()
+                                             : QString::number(d4recNo(data));
                     run.Log().Warning(QStringLiteral("The sentence of ") + QLatin1String(walk.what) +
-                                      QLatin1Char(' ') + QString::number(d4recNo(data)) +
+                                      QLatin1Char(' ') + row +
                                       QStringLiteral(" already has ") + newName +
                                       QStringLiteral(" sentences; it was left unchanged."));
                     continue;

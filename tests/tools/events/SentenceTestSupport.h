@@ -18,6 +18,12 @@
 namespace SentenceTest
 {
 
+// Lists compared as one text each, so that a failure shows them readably.
+inline std::string text(const QStringList& lines)
+{
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
 // Points the registry at a folder of the test's own while it lives.
 class OwnRegistry
 {
@@ -89,7 +95,7 @@ inline QStringList memos(const QString& tablePath, const QString& field)
                                  "for r in t:\n"
                                  "  m=(r[sys.argv[2]] or '').replace('\\r','\\\\r').replace('\\n','\\\\n')\n"
                                  "  print(('(deleted) ' if dbf.is_deleted(r) else '')+m)\n"),
-                  {tablePath, field});
+                  {tablePath, field.toLower()});
 }
 
 // The field names of a table (any extension), as python3-dbf reads them,
