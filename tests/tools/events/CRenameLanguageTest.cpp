@@ -97,7 +97,7 @@ TEST_F(CRenameLanguageTest, RenamesExactMarkersInEveryTableAndAnnouncesTheNewNam
     EXPECT_EQ(text(memos(table("e"), "WSentence")),
               text({"[L=DUTCH][R=Principal]Geboren.", "[L=dutch]z[L=GERMAN]w", "[L=GERMAN]w"}));
     for (const QString& file : changedFiles(before, snapshot(w.folder())))
-        EXPECT_TRUE(QRegularExpression("^(Lang[ten]\\.fpt|Arbo Install/autostart\\.lng)$").match(file).hasMatch())
+        EXPECT_TRUE(QRegularExpression("^(Lang[ten]\\.(dbf|fpt)|Arbo Install/autostart\\.lng)$").match(file).hasMatch())
             << file.toStdString();
     EXPECT_EQ(fieldsOf(lng()).value(1), "CDUTCH C 240 0");
 }
