@@ -3,6 +3,8 @@
 #include "tools/common/ToolRegistry.h"
 #include "tools/events/CAddMarriages.h"
 #include "tools/events/CCopyCustomSentences.h"
+#include "tools/events/CExportSentences.h"
+#include "tools/events/CImportSentences.h"
 #include "tools/events/CRenameLanguage.h"
 
 namespace EventTools
@@ -13,6 +15,8 @@ void RegisterAll()
     ToolRegistry::Register(CAddMarriages::kFrame, &CAddMarriages::RunFromPanel);
     CRenameLanguage::Register();
     CCopyCustomSentences::Register();
+    CExportSentences::Register();
+    CImportSentences::Register();
 }
 
 } // namespace EventTools
