@@ -19,6 +19,10 @@ namespace SentenceTest
 {
 
 // Lists compared as one text each, so that a failure shows them readably.
+inline std::string text(const QByteArray& bytes)
+{
+    return bytes.toStdString();
+}
 inline std::string text(const QStringList& lines)
 {
     return lines.join(QLatin1Char('\n')).toStdString();
