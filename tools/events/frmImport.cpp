@@ -108,6 +108,8 @@ void frmImport::SetFile(const QString& fileName)
 void frmImport::scan(const QString& fileName)
 {
     txtInfo[0]->setText(fileName);
+    // The start of a long path is what tells the user where the file is.
+    txtInfo[0]->setCursorPosition(0);
     cmbSrcLang->clear();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -125,6 +127,7 @@ void frmImport::scan(const QString& fileName)
             if (fields.size() < 2)
                 throw ArbouError(1, kSource, QStringLiteral("Bad File Format: ") + QString::number(i + 1));
             txtInfo[1]->setText(fields.at(1));
+            txtInfo[1]->setCursorPosition(0);
             continue;
         }
         for (auto it = marker.globalMatch(line); it.hasNext();) {
