@@ -163,9 +163,7 @@ TEST_F(SentenceToolsPanelTest, CopyCustomSentences)
     run->click();
     EXPECT_TRUE(changed(before).isEmpty()) << changed(before).join(',').toStdString();
     const QString logOnly = takeLog();
-    EXPECT_TRUE(logOnly.contains("  Move option: True\r\n\r\nID, Tag Name, Sentence\r\n1, Unknown, Er sah es.\r\n"
-                                 "1, Name-Std, Johann.\r\n") ||
-                logOnly.contains("  Move option: True\r\n\r\nID, Tag Name, Sentence\r\n1, Birth, Er sah es.\r\n"
+    EXPECT_TRUE(logOnly.contains("  Move option: True\r\n\r\nID, Tag Name, Sentence\r\n1, Birth, Er sah es.\r\n"
                                  "1, Name-Std, Johann.\r\n"))
         << logOnly.toStdString();
 
