@@ -91,7 +91,8 @@ void run(benchmark::State& state, Tool tool, bool baseline)
         case Tool::Rename:
             if (baseline) {
                 changed = 0;
-                for (auto [suffix, field] : {std::pair{"T", "TSentence"}, {"E", "WSentence"}, {"N", "Sentence"}})
+                for (auto [suffix, field] :
+                     {std::pair{"T", "TSentence"}, {"E", "WSentence"}, {"N", "Sentence"}})
                     changed += engineMemos(db, suffix, field, QStringLiteral("[L=FRENCH]"), QString(), true);
             } else {
                 CRenameLanguage rename(*w);
@@ -148,8 +149,8 @@ void run(benchmark::State& state, Tool tool, bool baseline)
 
 } // namespace
 
-#define PAIR(name, tool)                                                                                          \
-    BENCHMARK_CAPTURE(run, Baseline##name, tool, true)->Unit(benchmark::kMillisecond)->Iterations(3);              \
+#define PAIR(name, tool)                                                                                     \
+    BENCHMARK_CAPTURE(run, Baseline##name, tool, true)->Unit(benchmark::kMillisecond)->Iterations(3);        \
     BENCHMARK_CAPTURE(run, name, tool, false)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 PAIR(RenameLanguage, Tool::Rename)

@@ -36,11 +36,12 @@ class SentenceToolsPanelTest : public AppFixture
         ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
         ProjectDescription description = ProjectDescription::parse(
             QString::fromUtf8(sample.readAll()) +
-            QStringLiteral("\n[e]\nEPer=1 | GNum=1 | Role=00002 | WSentence=[L=GERMAN][R=Witness]Er sah es.\n"
-                           "[n]\nNPer=1 | AlType=Name-Std | Given=Johann | Surname=Hartley | "
-                           "Sentence=[L=GERMAN]Johann.\n"
-                           "[t]\nAdmin=10 | ETypeName=Census | "
-                           "TSentence=[L=ENGLISH][R=Principal][P] was counted.[L=GERMAN][R=Principal][P] gezaehlt.\n"));
+            QStringLiteral(
+                "\n[e]\nEPer=1 | GNum=1 | Role=00002 | WSentence=[L=GERMAN][R=Witness]Er sah es.\n"
+                "[n]\nNPer=1 | AlType=Name-Std | Given=Johann | Surname=Hartley | "
+                "Sentence=[L=GERMAN]Johann.\n"
+                "[t]\nAdmin=10 | ETypeName=Census | "
+                "TSentence=[L=ENGLISH][R=Principal][P] was counted.[L=GERMAN][R=Principal][P] gezaehlt.\n"));
         description.install = QStringLiteral("v8");
         description.languages = QStringList{QStringLiteral("FRENCH")};
         ProjectBuilder::build(description, folder);
@@ -126,7 +127,8 @@ TEST_F(SentenceToolsPanelTest, RenameLanguage)
     run->click();
     EXPECT_TRUE(changed(before).isEmpty()) << changed(before).join(',').toStdString();
     const QString logOnly = takeLog();
-    EXPECT_TRUE(logOnly.contains("Options:\r\n  Old Language: GERMAN\r\n  New Language: DUTCH\r\n\r\n\r\nFinished"))
+    EXPECT_TRUE(
+        logOnly.contains("Options:\r\n  Old Language: GERMAN\r\n  New Language: DUTCH\r\n\r\n\r\nFinished"))
         << logOnly.toStdString();
     EXPECT_TRUE(logOnly.contains("Event participants=") && logOnly.contains("Names="));
 
@@ -163,8 +165,9 @@ TEST_F(SentenceToolsPanelTest, CopyCustomSentences)
     run->click();
     EXPECT_TRUE(changed(before).isEmpty()) << changed(before).join(',').toStdString();
     const QString logOnly = takeLog();
-    EXPECT_TRUE(logOnly.contains("  Move option: True\r\n\r\nID, Tag Name, Sentence\r\n1, Birth, Er sah es.\r\n"
-                                 "1, Name-Std, Johann.\r\n"))
+    EXPECT_TRUE(
+        logOnly.contains("  Move option: True\r\n\r\nID, Tag Name, Sentence\r\n1, Birth, Er sah es.\r\n"
+                         "1, Name-Std, Johann.\r\n"))
         << logOnly.toStdString();
 
     window->Frames->chkLogOnly->setChecked(false);
@@ -216,7 +219,8 @@ TEST_F(SentenceToolsPanelTest, ExportThenImportSentences)
     window->Frames->RunButton(21)->click();
     EXPECT_TRUE(changed(before).isEmpty()) << changed(before).join(',').toStdString();
     const QString log = takeLog();
-    EXPECT_TRUE(log.contains("  Import File: " + file + "\r\n  From Language: ENGLISH\r\n")) << log.toStdString();
+    EXPECT_TRUE(log.contains("  Import File: " + file + "\r\n  From Language: ENGLISH\r\n"))
+        << log.toStdString();
     EXPECT_TRUE(log.contains("No changes were made because the Log Only option is selected."));
     EXPECT_EQ(questions->titles.filter("Sentence file?").value(0),
               "Sentence file?|Text Files|*.txt;*.txt|" + file);

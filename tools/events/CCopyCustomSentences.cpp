@@ -172,9 +172,10 @@ bool CCopyCustomSentences::Run(const Options& options)
                                                      QString::number(d4recNo(e)));
                     const qint32 personNo = f4long(person);
                     const qint32 eventNo = f4long(event);
-                    const QString tagName = events.LoadEvent(eventNo) ? tagTypes.TagName(events.EType) : QString();
-                    run.Log().LineOut(QString::number(referenceID(people, personNo)) + QStringLiteral(", ") + tagName +
-                                      QStringLiteral(", ") + sentence);
+                    const QString tagName =
+                        events.LoadEvent(eventNo) ? tagTypes.TagName(events.EType) : QString();
+                    run.Log().LineOut(QString::number(referenceID(people, personNo)) + QStringLiteral(", ") +
+                                      tagName + QStringLiteral(", ") + sentence);
                     ++Events.Changed;
                     Changed = Events.Changed + Names.Changed;
                 }
@@ -203,9 +204,11 @@ bool CCopyCustomSentences::Run(const Options& options)
                     continue;
                 if (!logOnly)
                     SentenceTools::WriteMemo(db, memo, text,
-                                             QStringLiteral("n.Sentence of record ") + QString::number(d4recNo(n)));
-                run.Log().LineOut(QString::number(referenceID(people, f4long(person))) + QStringLiteral(", ") +
-                                  tagTypes.TagName(f4long(type)) + QStringLiteral(", ") + sentence);
+                                             QStringLiteral("n.Sentence of record ") +
+                                                 QString::number(d4recNo(n)));
+                run.Log().LineOut(QString::number(referenceID(people, f4long(person))) +
+                                  QStringLiteral(", ") + tagTypes.TagName(f4long(type)) +
+                                  QStringLiteral(", ") + sentence);
                 ++Names.Changed;
                 Changed = Events.Changed + Names.Changed;
             }

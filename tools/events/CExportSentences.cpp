@@ -48,10 +48,9 @@ void CExportSentences::RunFromPanel(IMainWindowServices& window)
     if (!list)
         throw ArbouError(-1, QStringLiteral("[frmMain.RunExportSentences]"),
                          QStringLiteral("The Export Sentences panel is missing."));
-    const QString path =
-        window.Questions().AskSaveFileName(window.Owner(), QStringLiteral("Save Sentence Export As..."),
-                                           QStringLiteral("Text Files|*.txt;*.txt"), QStringLiteral("txt"),
-                                           SentenceTools::OfferedFileName());
+    const QString path = window.Questions().AskSaveFileName(
+        window.Owner(), QStringLiteral("Save Sentence Export As..."),
+        QStringLiteral("Text Files|*.txt;*.txt"), QStringLiteral("txt"), SentenceTools::OfferedFileName());
     if (path.isEmpty())
         return;
     SentenceTools::SentenceFileName() = path;
@@ -70,8 +69,8 @@ bool CExportSentences::Run(const Options& options)
     const bool done = run.Execute([&] {
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw ArbouError(75, QStringLiteral("[frmMain.RunExportSentences]"),
-                             QStringLiteral("Path/File access error: ") + options.FileName + QStringLiteral(" (") +
-                                 file.errorString() + QStringLiteral(")"));
+                             QStringLiteral("Path/File access error: ") + options.FileName +
+                                 QStringLiteral(" (") + file.errorString() + QStringLiteral(")"));
         auto writeLine = [&file](const QString& line) {
             const QByteArray bytes = Windows1252::encode(line) + "\r\n";
             if (file.write(bytes) != bytes.size())

@@ -63,15 +63,16 @@ void CImportSentences::Register()
 
 void CImportSentences::RunFromPanel(IMainWindowServices& window)
 {
-    const QString path = window.Questions().AskOpenFileNamed(window.Owner(), QStringLiteral("Sentence file?"),
-                                                             QStringLiteral("Text Files|*.txt;*.txt"),
-                                                             QStringLiteral("txt"), SentenceTools::OfferedFileName());
+    const QString path = window.Questions().AskOpenFileNamed(
+        window.Owner(), QStringLiteral("Sentence file?"), QStringLiteral("Text Files|*.txt;*.txt"),
+        QStringLiteral("txt"), SentenceTools::OfferedFileName());
     if (path.isEmpty())
         return;
     SentenceTools::SentenceFileName() = path;
     try {
-        std::unique_ptr<frmImport> dialog = SentenceDialogs::MakeImport()(
-            window.Owner(), window.KnownLanguageNames(), [&window](const ArbouError& e) { window.ShowError(e); });
+        std::unique_ptr<frmImport> dialog =
+            SentenceDialogs::MakeImport()(window.Owner(), window.KnownLanguageNames(),
+                                          [&window](const ArbouError& e) { window.ShowError(e); });
         dialog->SetFile(path);
         dialog->ShowModal();
         if (dialog->Result == 1) {
@@ -147,7 +148,8 @@ void CImportSentences::ReadFile(const Options& options)
                 if (SentenceFileLine::IsComment(line))
                     return;
                 const QStringList fields = line.split(QLatin1Char('\t'));
-                if (SentenceFileLine::Number(fields.at(0), 32, qint32(i + 1), QStringLiteral("ImportSentences_ReadFile")) <= 0)
+                if (SentenceFileLine::Number(fields.at(0), 32, qint32(i + 1),
+                                             QStringLiteral("ImportSentences_ReadFile")) <= 0)
                     return;
                 if (fields.size() != 4)
                     throw ArbouError(1, QStringLiteral("ImportSentences_ReadFile"),
@@ -172,8 +174,8 @@ void CImportSentences::ReadFile(const Options& options)
                     {
                         ArrowWhileAsking arrow;
                         answer = yesNo.AskYesNo(m_window.Owner(), QStringLiteral("Update definition for ") +
-                                                                       kQuote + tagName + kQuote +
-                                                                       QStringLiteral("?"));
+                                                                      kQuote + tagName + kQuote +
+                                                                      QStringLiteral("?"));
                     }
                     if (answer != IUserQuestions::Yes) {
                         log.LineOut(QStringLiteral("* User chose to skip ") + kQuote + tagName + kQuote +
@@ -202,7 +204,8 @@ void CImportSentences::ReadFile(const Options& options)
 }
 
 void CImportSentences::DoLanguage(CLogFile& log, const QString& tagName, CArboSentences& source,
-                                  const QString& srcLanguage, CArboSentences& dest, const QString& dstLanguage)
+                                  const QString& srcLanguage, CArboSentences& dest,
+                                  const QString& dstLanguage)
 {
     try {
         const auto* sourceBlock = source.Languages.Find(srcLanguage);
@@ -297,7 +300,8 @@ void CImportSentences::DoRoles(CLogFile& log, const QString& tagName, CArboSente
                 block.AddRole(entry);
             }
             dest.Changed = true;
-            log.LineOut(QStringLiteral("* Role=") + role.Role + QStringLiteral(" added to all languages in tag"));
+            log.LineOut(QStringLiteral("* Role=") + role.Role +
+                        QStringLiteral(" added to all languages in tag"));
         }
     } catch (...) {
         raiseAgain(QStringLiteral("ImportSentences_DoRoles"));

@@ -5,11 +5,7 @@
 class CArboSentenceLanguage;
 class CArboSentences;
 class CLogFile;
-class CYesNo;
 class IMainWindowServices;
-class frmRenameRole;
-
-#include <memory>
 
 // Import Sentences: merges one language of a sentence file into the
 // sentence memos of the data set's tag types, under a language of this

@@ -109,7 +109,8 @@ bool CRenameLanguage::Run(const Options& options)
         };
         const Walk walks[] = {
             {"T", "t", "t.TSentence", 1, &TagTypes, &TagTypeSentencesChanged, "tag type"},
-            {"E", "e", "e.WSentence", 100, &Participants, &ParticipantSentencesChanged, "event participant record"},
+            {"E", "e", "e.WSentence", 100, &Participants, &ParticipantSentencesChanged,
+             "event participant record"},
             {"N", "n", "n.Sentence", 100, &Names, &NameSentencesChanged, "name record"},
         };
         for (const Walk& walk : walks) {
@@ -135,11 +136,10 @@ bool CRenameLanguage::Run(const Options& options)
                 if (!text.contains(sought))
                     continue;
                 if (text.contains(replacement, Qt::CaseInsensitive)) {
-                    const QString row = name ? CodeBase::FieldString(name).trimmed()
-                                             : QString::number(d4recNo(data));
+                    const QString row =
+                        name ? CodeBase::FieldString(name).trimmed() : QString::number(d4recNo(data));
                     run.Log().Warning(QStringLiteral("The sentence of ") + QLatin1String(walk.what) +
-                                      QLatin1Char(' ') + row +
-                                      QStringLiteral(" already has ") + newName +
+                                      QLatin1Char(' ') + row + QStringLiteral(" already has ") + newName +
                                       QStringLiteral(" sentences; it was left unchanged."));
                     continue;
                 }

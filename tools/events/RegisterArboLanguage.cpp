@@ -48,10 +48,11 @@ bool isFitForFieldName(const QString& language)
 void RegisterArboLanguage(IMainWindowServices& window, const QString& language)
 {
     if (!isFitForFieldName(language))
-        throw ArbouError(-1, kSource,
-                         QStringLiteral("The language \"") + language +
-                             QStringLiteral("\" cannot be announced to Arbo: its name must be 1 to 9 letters, "
-                                            "digits or \"_\"."));
+        throw ArbouError(
+            -1, kSource,
+            QStringLiteral("The language \"") + language +
+                QStringLiteral("\" cannot be announced to Arbo: its name must be 1 to 9 letters, "
+                               "digits or \"_\"."));
 
     const QString found = installPath();
     if (found.isEmpty())
@@ -84,12 +85,12 @@ void RegisterArboLanguage(IMainWindowServices& window, const QString& language)
 
     const QString pending = folder + QStringLiteral("autostart.lng");
     if (files.FileExists(pending)) {
-        window.Questions().ShowMessage(window.Owner(),
-                                       QStringLiteral("There is already a new language operation pending...\r\n\r\n"
-                                                      "You must complete the addition of ") +
-                                           language +
-                                           QStringLiteral(" by using Arbo's File > Language > Customize command"),
-                                       Module1::ProgramTitle());
+        window.Questions().ShowMessage(
+            window.Owner(),
+            QStringLiteral("There is already a new language operation pending...\r\n\r\n"
+                           "You must complete the addition of ") +
+                language + QStringLiteral(" by using Arbo's File > Language > Customize command"),
+            Module1::ProgramTitle());
         return;
     }
 
@@ -106,6 +107,6 @@ void RegisterArboLanguage(IMainWindowServices& window, const QString& language)
     if (!QFile::rename(table, pending))
         throw ArbouError(-1, kSource,
                          QStringLiteral("Arbo's start-up file for the language \"") + language +
-                             QStringLiteral("\" could not be named ") + pending + QStringLiteral(": ") + table +
-                             QStringLiteral(" is left behind."));
+                             QStringLiteral("\" could not be named ") + pending + QStringLiteral(": ") +
+                             table + QStringLiteral(" is left behind."));
 }

@@ -9,7 +9,8 @@ class IMainWindowServices;
 // "InstallPath" (v8, else v7); its "strings.dbf" has one column per known
 // language ("C" and the name). A language Arbo lacks gets "autostart.lng"
 // beside it: an empty table with the fields "Coriginal" and "C" + the
-// language in lower case, which Arbo's File > Language > Customize
+// language in lower case (xBase field names know no case: the engine
+// stores them in capitals), which Arbo's File > Language > Customize
 // command completes.
 //
 // Nothing happens without an installation, without "strings.dbf" or for a

@@ -9,7 +9,8 @@ namespace SentenceFileLine
 
 QStringList Lines(const QString& text)
 {
-    QStringList lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'));
+    QStringList lines =
+        QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'));
     // The line end of the last line makes no further line.
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();

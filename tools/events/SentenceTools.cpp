@@ -23,15 +23,17 @@ void WriteMemo(CArboDB& db, FIELD4* field, const QString& text, const QString& c
 {
     for (const QChar c : text)
         if (Windows1252::fromUnicode(c.unicode()) < 0)
-            throw ArbouError(-1, QStringLiteral("[SentenceTools.WriteMemo]"),
-                             QStringLiteral("The character \"") + c + QStringLiteral("\" (U+") +
-                                 QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')) +
-                                 QStringLiteral(") cannot be stored in ") + context + QStringLiteral("."));
+            throw ArbouError(
+                -1, QStringLiteral("[SentenceTools.WriteMemo]"),
+                QStringLiteral("The character \"") + c + QStringLiteral("\" (U+") +
+                    QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')) +
+                    QStringLiteral(") cannot be stored in ") + context + QStringLiteral("."));
     const int rc = CodeBase::AssignField(field, text);
     db.CheckError(rc, QStringLiteral("writing ") + context);
     if (rc < 0)
         throw ArbouError(-1, QStringLiteral("[SentenceTools.WriteMemo]"),
-                         QStringLiteral("Error (") + QString::number(rc) + QStringLiteral(") writing ") + context);
+                         QStringLiteral("Error (") + QString::number(rc) + QStringLiteral(") writing ") +
+                             context);
 }
 
 } // namespace SentenceTools

@@ -23,7 +23,8 @@ const QString kSource = QStringLiteral("Sentence Import");
 
 frmImport::frmImport(QWidget* owner, const QStringList& knownLanguages,
                      std::function<void(const ArbouError&)> showError)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_showError(std::move(showError))
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_showError(std::move(showError))
 {
     setWindowTitle(QStringLiteral("Import Language"));
     for (int i = 0; i < 2; ++i) {

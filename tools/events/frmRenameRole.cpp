@@ -51,11 +51,12 @@ frmRenameRole::frmRenameRole(QWidget* owner) : QDialog(owner)
 void frmRenameRole::SetRoles(const QString& tagName, const QStringList& roles)
 {
     const QString q = QStringLiteral("\"");
-    lblMessage->setText(QStringLiteral("The import file includes ") + QStringLiteral(" the role ") + q +
-                        roles.value(0) + q + QStringLiteral(" which does not exist") + QStringLiteral(" in the ") +
-                        tagName + QStringLiteral(" definition in the database.") + QStringLiteral("\r\n\r\n") +
-                        QStringLiteral("You may add the role using that name,") +
-                        QStringLiteral(" or the name of an existing role,") + QStringLiteral(" or skip the new role."));
+    lblMessage->setText(
+        QStringLiteral("The import file includes ") + QStringLiteral(" the role ") + q + roles.value(0) + q +
+        QStringLiteral(" which does not exist") + QStringLiteral(" in the ") + tagName +
+        QStringLiteral(" definition in the database.") + QStringLiteral("\r\n\r\n") +
+        QStringLiteral("You may add the role using that name,") +
+        QStringLiteral(" or the name of an existing role,") + QStringLiteral(" or skip the new role."));
     cmbRoleNames->clear();
     cmbRoleNames->addItems(roles);
     cmbRoleNames->setCurrentIndex(roles.isEmpty() ? -1 : 0);

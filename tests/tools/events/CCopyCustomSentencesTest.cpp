@@ -47,7 +47,10 @@ class CCopyCustomSentencesTest : public ::testing::Test
     void SetUp() override { ASSERT_TRUE(w.open(QString::fromLatin1(kProject))); }
 
     QString table(const char* suffix) const { return w.folder() + QStringLiteral("/Copy") + suffix + ".dbf"; }
-    QString lng() const { return ProjectBuilder::installFolder(w.folder()) + QStringLiteral("/autostart.lng"); }
+    QString lng() const
+    {
+        return ProjectBuilder::installFolder(w.folder()) + QStringLiteral("/autostart.lng");
+    }
     QStringList logFrom(const QString& first) const
     {
         const QStringList lines = w.logLines();
@@ -75,9 +78,10 @@ TEST_F(CCopyCustomSentencesTest, CopiesTheFirstEntryIntoANewBlockAndAnnouncesThe
     ASSERT_TRUE(tool.Run(options));
     EXPECT_TRUE(w.errors.empty());
     EXPECT_TRUE(w.questions.asked.isEmpty());
-    EXPECT_EQ(text(logFrom("Options:").mid(0, 9)),
-              text({"Options:", "  From language: FRENCH", "  To language: GERMAN", "  Move option: False", "",
-                    "ID, Tag Name, Sentence", "1, Birth, Ne.", "2, , Lost.", "1, Name-Std, Il s'appelait."}));
+    EXPECT_EQ(
+        text(logFrom("Options:").mid(0, 9)),
+        text({"Options:", "  From language: FRENCH", "  To language: GERMAN", "  Move option: False", "",
+              "ID, Tag Name, Sentence", "1, Birth, Ne.", "2, , Lost.", "1, Name-Std, Il s'appelait."}));
     EXPECT_EQ(text(logFrom("Finished").mid(1, 10)), text(kCounts));
     EXPECT_TRUE(w.changesReported);
 
@@ -90,7 +94,9 @@ TEST_F(CCopyCustomSentencesTest, CopiesTheFirstEntryIntoANewBlockAndAnnouncesThe
               text({"[L=FRENCH][R=Principal]Il s'appelait.[L=GERMAN][R=Principal]Il s'appelait.",
                     "[L=ENGLISH]Named."}));
     for (const QString& file : changedFiles(before, snapshot(w.folder())))
-        EXPECT_TRUE(QRegularExpression("^(Copy[en]\\.(dbf|fpt)|Arbo Install/autostart\\.lng)$").match(file).hasMatch())
+        EXPECT_TRUE(QRegularExpression("^(Copy[en]\\.(dbf|fpt)|Arbo Install/autostart\\.lng)$")
+                        .match(file)
+                        .hasMatch())
             << file.toStdString();
     EXPECT_EQ(fieldsOf(lng()).value(1), "CGERMAN C 240 0");
 }

@@ -65,11 +65,11 @@ TEST_F(CExportSentencesTest, AllLanguagesGoOutAsStoredOnOneLineEach)
     CExportSentences tool(w);
     ASSERT_TRUE(tool.Run({out, QString()}));
     EXPECT_TRUE(w.errors.empty());
-    EXPECT_EQ(text(written()), text(header() +
-                             "5\t1\tBirth               \t[L=ENGLISH][R=Principal][P] was born.[L=FRENCH]"
-                             "[R=Principal][P] est ne.\r\n"
-                             "6\t10\tCen sus             \t[L=ENGLISH][P] wascountedhere then.\r\n"
-                             "12\t4\tDeath               \tStray[L=ENGLISH]died\r\n"));
+    EXPECT_EQ(text(written()),
+              text(header() + "5\t1\tBirth               \t[L=ENGLISH][R=Principal][P] was born.[L=FRENCH]"
+                              "[R=Principal][P] est ne.\r\n"
+                              "6\t10\tCen sus             \t[L=ENGLISH][P] wascountedhere then.\r\n"
+                              "12\t4\tDeath               \tStray[L=ENGLISH]died\r\n"));
     EXPECT_EQ(tool.TagTypesWritten, 3);
     // Nothing of the project changed and no log was written.
     const QStringList changed = changedFiles(before, snapshot(w.folder()));
@@ -80,9 +80,10 @@ TEST_F(CExportSentencesTest, AllLanguagesGoOutAsStoredOnOneLineEach)
 TEST_F(CExportSentencesTest, OneLanguageGoesOutAsItsBlockOrABareMarker)
 {
     ASSERT_TRUE(CExportSentences(w).Run({out, QStringLiteral("french")}));
-    EXPECT_EQ(text(written()), text(header() + "5\t1\tBirth               \t[L=FRENCH][R=Principal][P] est ne.\r\n"
-                                    "6\t10\tCen sus             \t[L=french]\r\n"
-                                    "12\t4\tDeath               \t[L=french]\r\n"));
+    EXPECT_EQ(text(written()),
+              text(header() + "5\t1\tBirth               \t[L=FRENCH][R=Principal][P] est ne.\r\n"
+                              "6\t10\tCen sus             \t[L=french]\r\n"
+                              "12\t4\tDeath               \t[L=french]\r\n"));
 }
 
 TEST_F(CExportSentencesTest, AFileThatCannotBeCreatedIsReportedAndNothingWritten)
@@ -125,8 +126,9 @@ TEST(CExportSentencesOlderTest, EmptyAndOlderProjects)
     EXPECT_EQ(f.readAll().count("\r\n"), 1);
 
     FakeWindow old;
-    ASSERT_TRUE(old.open(QStringLiteral("prefix: Old\nversion: 4.0d\nstandard: no\n[t]\n"
-                                        "ETypeNum=3 | Admin=1 | ETypeName=Birth | TSentence=[L=ENGLISH]b\n")));
+    ASSERT_TRUE(
+        old.open(QStringLiteral("prefix: Old\nversion: 4.0d\nstandard: no\n[t]\n"
+                                "ETypeNum=3 | Admin=1 | ETypeName=Birth | TSentence=[L=ENGLISH]b\n")));
     const QString oldFile = old.folder() + QStringLiteral("/s.txt");
     ASSERT_TRUE(CExportSentences(old).Run({oldFile, QString()}));
     QFile g(oldFile);

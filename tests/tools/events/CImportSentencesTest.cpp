@@ -79,16 +79,17 @@ ETypeNum=4 | Admin=10 | ETypeName=Census | TSentence=[L=ENGLISH][R=Principal]cou
 )";
 
 // Comments, a header, a line below 1, each outcome of a tag type line.
-const char* const kFile = "* made for the test\r\n"
-                          "0\tC:\\Old\\Src_.arbo\r\n"
-                          "\r\n"
-                          "-1\tanything\r\n"
-                          "1\t1\tBirth               \t[L=FRENCH][R=Principal][P] est ne.[R=Witness][W] l'a vu.\r\n"
-                          "5\t1\tBirt\t[L=FRENCH]x\r\n"
-                          "6\t1\tBirthday\t[L=FRENCH]x\r\n"
-                          "2\t4\tdeath\t[L=FRENCH][R=Principal][P] est mort.[R=Doctor]Medecin.[R=Nurse]Soin."
-                          "[R=Priest]Pretre.[R=Maid]Bonne.\r\n"
-                          "4\t10\tCensus\t[L=GERMAN][R=Principal]gezaehlt\r\n";
+const char* const kFile =
+    "* made for the test\r\n"
+    "0\tC:\\Old\\Src_.arbo\r\n"
+    "\r\n"
+    "-1\tanything\r\n"
+    "1\t1\tBirth               \t[L=FRENCH][R=Principal][P] est ne.[R=Witness][W] l'a vu.\r\n"
+    "5\t1\tBirt\t[L=FRENCH]x\r\n"
+    "6\t1\tBirthday\t[L=FRENCH]x\r\n"
+    "2\t4\tdeath\t[L=FRENCH][R=Principal][P] est mort.[R=Doctor]Medecin.[R=Nurse]Soin."
+    "[R=Priest]Pretre.[R=Maid]Bonne.\r\n"
+    "4\t10\tCensus\t[L=GERMAN][R=Principal]gezaehlt\r\n";
 
 class CImportSentencesTest : public ::testing::Test
 {
@@ -124,66 +125,81 @@ class CImportSentencesTest : public ::testing::Test
         lines = lines.mid(lines.indexOf(QStringLiteral("#\tAdmin\tName")) + 1);
         return lines.mid(0, lines.indexOf(QStringLiteral("Finished")));
     }
-    QString lng() const { return ProjectBuilder::installFolder(w.folder()) + QStringLiteral("/autostart.lng"); }
+    QString lng() const
+    {
+        return ProjectBuilder::installFolder(w.folder()) + QStringLiteral("/autostart.lng");
+    }
 };
 
 TEST_F(CImportSentencesTest, UpdatesAddsAndAsksForRolesTagTypeByTagType)
 {
     // Doctor under the existing Principal, Nurse under its own name, Priest
     // skipped, Maid's window closed.
-    roles.answers = {QStringLiteral("Principal"), QStringLiteral("Nurse"), QString(), QStringLiteral("close")};
+    roles.answers = {QStringLiteral("Principal"), QStringLiteral("Nurse"), QString(),
+                     QStringLiteral("close")};
     CImportSentences tool(w);
     tool.ReadFile(options);
     EXPECT_TRUE(w.errors.empty()) << w.shown.join(QLatin1Char('\n')).toStdString();
 
-    EXPECT_EQ(text(walk()),
-              text({"* made for the test", "",
-                    "0\tC:\\Old\\Src_.arbo", "",
-                    "", "",
-                    "-1\tanything", "",
-                    "1\t1\tBirth               \t ...",
-                    "* Adding FRENCH to Birth",
-                    "* Role=Principal added to FRENCH section",
-                    "* Role=Witness added to FRENCH section", "",
-                    "5\t1\tBirt\t ...",
-                    "* \"Birt\" does not exist in this database.",
-                    "* The sentence(s) were not imported.", "",
-                    "6\t1\tBirthday\t ...",
-                    "* Birthday is not in the same group in this database.",
-                    "* The sentence(s) were not imported.", "",
-                    "2\t4\tdeath\t ...",
-                    "* Adding FRENCH to death",
-                    "* Role=Principal added to FRENCH section",
-                    "* Role=Principal (was Doctor)  updated in FRENCH section",
-                    "* Role=Nurse added to all languages in tag",
-                    "* Role=Priest was skipped by user",
-                    "* Role=Maid was skipped by user", "",
-                    "4\t10\tCensus\t ...",
-                    "* No FRENCH sentence(s) in import file for this tag.", ""}));
+    EXPECT_EQ(text(walk()), text({"* made for the test",
+                                  "",
+                                  "0\tC:\\Old\\Src_.arbo",
+                                  "",
+                                  "",
+                                  "",
+                                  "-1\tanything",
+                                  "",
+                                  "1\t1\tBirth               \t ...",
+                                  "* Adding FRENCH to Birth",
+                                  "* Role=Principal added to FRENCH section",
+                                  "* Role=Witness added to FRENCH section",
+                                  "",
+                                  "5\t1\tBirt\t ...",
+                                  "* \"Birt\" does not exist in this database.",
+                                  "* The sentence(s) were not imported.",
+                                  "",
+                                  "6\t1\tBirthday\t ...",
+                                  "* Birthday is not in the same group in this database.",
+                                  "* The sentence(s) were not imported.",
+                                  "",
+                                  "2\t4\tdeath\t ...",
+                                  "* Adding FRENCH to death",
+                                  "* Role=Principal added to FRENCH section",
+                                  "* Role=Principal (was Doctor)  updated in FRENCH section",
+                                  "* Role=Nurse added to all languages in tag",
+                                  "* Role=Priest was skipped by user",
+                                  "* Role=Maid was skipped by user",
+                                  "",
+                                  "4\t10\tCensus\t ...",
+                                  "* No FRENCH sentence(s) in import file for this tag.",
+                                  ""}));
     EXPECT_TRUE(w.changesReported);
     EXPECT_EQ(tool.TagTypesChanged, 2);
     // Nurse, once added to every block, is offered for the later roles.
     EXPECT_EQ(text(roles.lists), text({"Doctor,Principal", "Nurse,Principal", "Priest,Principal,Nurse",
                                        "Maid,Principal,Nurse"}));
-    EXPECT_EQ(roles.messages.value(0),
-              "The import file includes  the role \"Doctor\" which does not exist in the death definition in "
-              "the database.\r\n\r\nYou may add the role using that name, or the name of an existing role, or "
-              "skip the new role.");
+    EXPECT_EQ(
+        roles.messages.value(0),
+        "The import file includes  the role \"Doctor\" which does not exist in the death definition in "
+        "the database.\r\n\r\nYou may add the role using that name, or the name of an existing role, or "
+        "skip the new role.");
 
     // Read back: the Nurse of the German block keeps its sentence.
-    EXPECT_EQ(text(tagMemos()),
-              text({"[L=ENGLISH][R=Principal][P] was born.[R=Witness][W] saw it."
-                    "[L=FRENCH][R=Principal][P] est ne.[R=Witness][W] l'a vu.",
-                    "[L=ENGLISH][R=Principal][P] died.[R=Nurse][L=GERMAN][R=Principal][P] starb.[R=Nurse]Pflege."
-                    "[L=FRENCH][R=Principal]Medecin.[R=Nurse]Soin.",
-                    "[L=ENGLISH]party", "[L=ENGLISH][R=Principal]counted"}));
+    EXPECT_EQ(
+        text(tagMemos()),
+        text({"[L=ENGLISH][R=Principal][P] was born.[R=Witness][W] saw it."
+              "[L=FRENCH][R=Principal][P] est ne.[R=Witness][W] l'a vu.",
+              "[L=ENGLISH][R=Principal][P] died.[R=Nurse][L=GERMAN][R=Principal][P] starb.[R=Nurse]Pflege."
+              "[L=FRENCH][R=Principal]Medecin.[R=Nurse]Soin.",
+              "[L=ENGLISH]party", "[L=ENGLISH][R=Principal]counted"}));
     // FRENCH is not among the installation's languages: announced.
     EXPECT_EQ(fieldsOf(lng()).value(1), "CFRENCH C 240 0");
 }
 
 TEST_F(CImportSentencesTest, LogOnlyLogsTheSameAndWritesNoByte)
 {
-    roles.answers = {QStringLiteral("Principal"), QStringLiteral("Nurse"), QString(), QStringLiteral("close")};
+    roles.answers = {QStringLiteral("Principal"), QStringLiteral("Nurse"), QString(),
+                     QStringLiteral("close")};
     CImportSentences(w).ReadFile(options);
     const QStringList realWalk = walk();
 
@@ -191,11 +207,13 @@ TEST_F(CImportSentencesTest, LogOnlyLogsTheSameAndWritesNoByte)
     FakeWindow again;
     ASSERT_TRUE(again.open(QString::fromLatin1(kProject)));
     QFile::copy(file, again.folder() + QStringLiteral("/s.txt"));
-    roles.answers = {QStringLiteral("Principal"), QStringLiteral("Nurse"), QString(), QStringLiteral("close")};
+    roles.answers = {QStringLiteral("Principal"), QStringLiteral("Nurse"), QString(),
+                     QStringLiteral("close")};
     again.logOnly = true;
     const Files before = snapshot(again.folder());
     CImportSentences tool(again);
-    tool.ReadFile({again.folder() + QStringLiteral("/s.txt"), options.SrcLanguage, options.DstLanguage, false});
+    tool.ReadFile(
+        {again.folder() + QStringLiteral("/s.txt"), options.SrcLanguage, options.DstLanguage, false});
     EXPECT_EQ(snapshot(again.folder()), before);
     QStringList lines = again.logLines();
     lines = lines.mid(lines.indexOf(QStringLiteral("#\tAdmin\tName")) + 1);
@@ -212,7 +230,8 @@ TEST_F(CImportSentencesTest, PromptAnswersToAllHoldForTheRestOfTheFile)
     w.questions.answers = {IUserQuestions::ButtonNo, IUserQuestions::ButtonNoToAll};
     CImportSentences tool(w);
     tool.ReadFile(options);
-    EXPECT_EQ(w.questions.asked, (QStringList{"Update definition for \"Birth\"?", "Update definition for \"Death\"?"}));
+    EXPECT_EQ(w.questions.asked,
+              (QStringList{"Update definition for \"Birth\"?", "Update definition for \"Death\"?"}));
     EXPECT_EQ(walk().filter("User chose"),
               (QStringList{"* User chose to skip \"Birth\".", "* User chose to skip \"Death\".",
                            "* User chose to skip \"Census\"."}));
@@ -257,20 +276,23 @@ TEST(CImportSentencesRoundTripTest, ExportedSentencesImportIntoAnotherProject)
     ASSERT_TRUE(CExportSentences(source).Run({file, QString()}));
 
     FakeWindow target;
-    ASSERT_TRUE(target.open(QStringLiteral("prefix: Dst\nversion: 8.0\ndataset: 1 = Main\nstandard: no\n"
-                                           "install: v8\n[t]\n"
-                                           "ETypeNum=7 | Admin=1 | ETypeName=Birth | "
-                                           "TSentence=[L=ENGLISH][R=Principal]x[R=Witness]y\n"
-                                           "ETypeNum=8 | Admin=4 | ETypeName=Death | TSentence=[L=ENGLISH]z\n")));
+    ASSERT_TRUE(
+        target.open(QStringLiteral("prefix: Dst\nversion: 8.0\ndataset: 1 = Main\nstandard: no\n"
+                                   "install: v8\n[t]\n"
+                                   "ETypeNum=7 | Admin=1 | ETypeName=Birth | "
+                                   "TSentence=[L=ENGLISH][R=Principal]x[R=Witness]y\n"
+                                   "ETypeNum=8 | Admin=4 | ETypeName=Death | TSentence=[L=ENGLISH]z\n")));
     CImportSentences tool(target);
     tool.ReadFile({file, QStringLiteral("DUTCH"), QStringLiteral("DUTCH"), false});
     EXPECT_TRUE(target.errors.empty());
-    EXPECT_EQ(text(memos(target.folder() + QStringLiteral("/Dstt.dbf"), "TSentence")),
-              text({"[L=ENGLISH][R=Principal]x[R=Witness]y[L=DUTCH][R=Principal][P] werd geboren.[R=Witness][W] "
-                    "zag het.",
-                    "[L=ENGLISH]z[L=DUTCH][P] stierf."}));
-    EXPECT_EQ(fieldsOf(ProjectBuilder::installFolder(target.folder()) + QStringLiteral("/autostart.lng")).value(1),
-              "CDUTCH C 240 0");
+    EXPECT_EQ(
+        text(memos(target.folder() + QStringLiteral("/Dstt.dbf"), "TSentence")),
+        text({"[L=ENGLISH][R=Principal]x[R=Witness]y[L=DUTCH][R=Principal][P] werd geboren.[R=Witness][W] "
+              "zag het.",
+              "[L=ENGLISH]z[L=DUTCH][P] stierf."}));
+    EXPECT_EQ(
+        fieldsOf(ProjectBuilder::installFolder(target.folder()) + QStringLiteral("/autostart.lng")).value(1),
+        "CDUTCH C 240 0");
 }
 
 } // namespace

@@ -49,7 +49,10 @@ class CRenameLanguageTest : public ::testing::Test
     void SetUp() override { ASSERT_TRUE(w.open(QString::fromLatin1(kProject))); }
 
     QString table(const char* suffix) const { return w.folder() + QStringLiteral("/Lang") + suffix + ".dbf"; }
-    QString lng() const { return ProjectBuilder::installFolder(w.folder()) + QStringLiteral("/autostart.lng"); }
+    QString lng() const
+    {
+        return ProjectBuilder::installFolder(w.folder()) + QStringLiteral("/autostart.lng");
+    }
     QStringList countLines() const
     {
         const QStringList lines = w.logLines();
@@ -63,7 +66,8 @@ const QStringList kWalkLines{
     "  New Language: DUTCH",
     "",
     "*Warning* The sentence of tag type Probate already has DUTCH sentences; it was left unchanged.",
-    "*Warning* The sentence of event participant record 2 already has DUTCH sentences; it was left unchanged.",
+    "*Warning* The sentence of event participant record 2 already has DUTCH sentences; it was left "
+    "unchanged.",
     "Finished",
 };
 
@@ -82,22 +86,25 @@ TEST_F(CRenameLanguageTest, RenamesExactMarkersInEveryTableAndAnnouncesTheNewNam
     EXPECT_GT(standard, 0);
     EXPECT_EQ(text(countLines().mid(0, 8)),
               text(QStringList{"Tag types=" + QString::number(tool.TagTypes), "... Sentences changed=1", "",
-                           "Event participants=3", "... Sentences changed=1", "", "Names=2",
-                           "... Sentences changed=1"}));
+                               "Event participants=3", "... Sentences changed=1", "", "Names=2",
+                               "... Sentences changed=1"}));
     EXPECT_TRUE(w.changesReported);
 
     // Read back by another reader: only the current data set's live exact
     // markers changed, every one of them in a memo.
     const QStringList tagTypes = memos(table("t"), "TSentence");
-    EXPECT_EQ(text(tagTypes.mid(tagTypes.size() - 5)),
-              text(QStringList{"[L=ENGLISH][R=Principal][P] was counted.[L=DUTCH][R=Principal][P] wurde gezaehlt.",
-                           "[L=German][R=Principal][P] made a will.", "[L=GERMAN]x[L=DUTCH]y",
-                           "(deleted) [L=GERMAN]x", "[L=GERMAN]x"}));
+    EXPECT_EQ(
+        text(tagTypes.mid(tagTypes.size() - 5)),
+        text(QStringList{"[L=ENGLISH][R=Principal][P] was counted.[L=DUTCH][R=Principal][P] wurde gezaehlt.",
+                         "[L=German][R=Principal][P] made a will.", "[L=GERMAN]x[L=DUTCH]y",
+                         "(deleted) [L=GERMAN]x", "[L=GERMAN]x"}));
     EXPECT_EQ(text(memos(table("n"), "Sentence")), text({"[L=DUTCH]a[L=ENGLISH]b[L=DUTCH]c", ""}));
     EXPECT_EQ(text(memos(table("e"), "WSentence")),
               text({"[L=DUTCH][R=Principal]Geboren.", "[L=dutch]z[L=GERMAN]w", "[L=GERMAN]w"}));
     for (const QString& file : changedFiles(before, snapshot(w.folder())))
-        EXPECT_TRUE(QRegularExpression("^(Lang[ten]\\.(dbf|fpt)|Arbo Install/autostart\\.lng)$").match(file).hasMatch())
+        EXPECT_TRUE(QRegularExpression("^(Lang[ten]\\.(dbf|fpt)|Arbo Install/autostart\\.lng)$")
+                        .match(file)
+                        .hasMatch())
             << file.toStdString();
     EXPECT_EQ(fieldsOf(lng()).value(1), "CDUTCH C 240 0");
 }
@@ -136,8 +143,10 @@ TEST_F(CRenameLanguageTest, RefusedNamesShowTheirMessageAndDoNothing)
         const char* title;
     };
     const Case cases[] = {
-        {"GERMAN", "english", "\"ENGLISH\" may not be used as either the old or new language.", "Not permitted"},
-        {"English", "DUTCH", "\"ENGLISH\" may not be used as either the old or new language.", "Not permitted"},
+        {"GERMAN", "english", "\"ENGLISH\" may not be used as either the old or new language.",
+         "Not permitted"},
+        {"English", "DUTCH", "\"ENGLISH\" may not be used as either the old or new language.",
+         "Not permitted"},
         {"German", " german", "Choose two different languages.", "Not permitted"},
         {"", "DUTCH", "Choose a language and enter its new name.", nullptr},
         {"GERMAN", "  ", "Choose a language and enter its new name.", nullptr},

@@ -34,12 +34,12 @@ TEST_F(RegisterArboLanguageTest, AnnouncesOnlyLanguagesArboLacks)
         bool announced;
     };
     const Case cases[] = {
-        {"", false, "DUTCH", false},                                          // no Arbo key
-        {"install: v8\n", true, "DUTCH", false},                              // no strings.dbf
-        {"install: v8\nlanguages: FRENCH\n", false, "FRENCH", false},        // known
-        {"install: v8\nlanguages: FRENCH\n", false, "ENGLISH", false},       // always known
-        {"install: v7\nlanguages: FRENCH\n", false, "DUTCH", true},          // the older key
-        {"install: v8\nlanguages: FRENCH\n", false, "french", true},         // exact comparison
+        {"", false, "DUTCH", false},                                   // no Arbo key
+        {"install: v8\n", true, "DUTCH", false},                       // no strings.dbf
+        {"install: v8\nlanguages: FRENCH\n", false, "FRENCH", false},  // known
+        {"install: v8\nlanguages: FRENCH\n", false, "ENGLISH", false}, // always known
+        {"install: v7\nlanguages: FRENCH\n", false, "DUTCH", true},    // the older key
+        {"install: v8\nlanguages: FRENCH\n", false, "french", true},   // exact comparison
         {"install: v8\nlanguages: FRENCH\n", false, "NEW_LANG9", true},
     };
     for (const Case& c : cases) {
@@ -103,7 +103,8 @@ TEST_F(RegisterArboLanguageTest, NamesUnfitForAFieldNameAreRefusedWithTheirName)
             RegisterArboLanguage(w, language);
             ADD_FAILURE() << "accepted " << name;
         } catch (const ArbouError& error) {
-            EXPECT_TRUE(error.description().contains("\"" + language + "\"")) << error.description().toStdString();
+            EXPECT_TRUE(error.description().contains("\"" + language + "\""))
+                << error.description().toStdString();
         }
     }
     EXPECT_EQ(snapshot(w.folder()), before);

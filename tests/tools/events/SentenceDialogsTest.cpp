@@ -1,5 +1,5 @@
-#include "tools/events/CImportSentences.h"
 #include "tools/events/SentenceDialogs.h"
+#include "tools/events/CImportSentences.h"
 #include "tools/events/SentenceTools.h"
 #include "tools/events/frmImport.h"
 #include "tools/events/frmRenameRole.h"
@@ -79,7 +79,8 @@ TEST_F(SentenceDialogsTest, ImportOffersTheFilesLanguagesAndImportsOnlyWithBothC
     EXPECT_EQ(dialog->txtInfo[0]->text(), path);
     EXPECT_TRUE(dialog->txtInfo[0]->isReadOnly());
     EXPECT_EQ(dialog->txtInfo[1]->text(), "C:\\Src\\Src_.arbo");
-    EXPECT_EQ(items(dialog->cmbSrcLang), (QStringList{"<Choose language to import>", "FRENCH", "german", "ENGLISH"}));
+    EXPECT_EQ(items(dialog->cmbSrcLang),
+              (QStringList{"<Choose language to import>", "FRENCH", "german", "ENGLISH"}));
     EXPECT_EQ(items(dialog->cmbDstLang),
               (QStringList{"<Choose language to modify or create>", "ENGLISH", "FRENCH", "DUTCH"}));
     EXPECT_TRUE(dialog->chkProcessTagPrompt->isChecked());
@@ -145,10 +146,11 @@ TEST_F(SentenceDialogsTest, AddRoleAnswersAddUnderAChosenNameSkipOrClose)
     frmRenameRole dialog(nullptr);
     dialog.SetRoles(QStringLiteral("Birth"), {QStringLiteral("Doctor"), QStringLiteral("Principal")});
     EXPECT_EQ(dialog.windowTitle(), "Add Role");
-    EXPECT_EQ(dialog.lblMessage->text(),
-              "The import file includes  the role \"Doctor\" which does not exist in the Birth definition in "
-              "the database.\r\n\r\nYou may add the role using that name, or the name of an existing role, or "
-              "skip the new role.");
+    EXPECT_EQ(
+        dialog.lblMessage->text(),
+        "The import file includes  the role \"Doctor\" which does not exist in the Birth definition in "
+        "the database.\r\n\r\nYou may add the role using that name, or the name of an existing role, or "
+        "skip the new role.");
     EXPECT_EQ(items(dialog.cmbRoleNames), (QStringList{"Doctor", "Principal"}));
     EXPECT_EQ(dialog.cmbRoleNames->currentIndex(), 0);
     EXPECT_TRUE(dialog.cmdAddRole->isDefault());

@@ -109,12 +109,13 @@ inline QStringList fieldsOf(const QString& tablePath)
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("copy.dbf"));
     QFile::copy(tablePath, copy);
-    return python(QStringLiteral("import dbf,sys\n"
-                                 "t=dbf.Table(sys.argv[1]); t.open()\n"
-                                 "for n in t.field_names:\n"
-                                 "  i=t.field_info(n)\n"
-                                 "  print('%s %s %d %d' % (n.upper(), chr(i.field_type), i.length, len(t)))\n"),
-                  {copy});
+    return python(
+        QStringLiteral("import dbf,sys\n"
+                       "t=dbf.Table(sys.argv[1]); t.open()\n"
+                       "for n in t.field_names:\n"
+                       "  i=t.field_info(n)\n"
+                       "  print('%s %s %d %d' % (n.upper(), chr(i.field_type), i.length, len(t)))\n"),
+        {copy});
 }
 
 } // namespace SentenceTest
