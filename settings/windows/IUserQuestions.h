@@ -47,6 +47,15 @@ class IUserQuestions
     // filter as for AskSaveFileName.
     virtual QString AskOpenFileName(QWidget* owner, const QString& title, const QString& filter,
                                     const QString& initialFolder) = 0;
+    // An Open choice of one existing file that offers fileName (a name, or a
+    // path whose folder it starts in): the chosen path, "" when cancelled.
+    virtual QString AskOpenFileNamed(QWidget* owner, const QString& title, const QString& filter,
+                                     const QString& defaultExt, const QString& fileName)
+    {
+        Q_UNUSED(defaultExt);
+        Q_UNUSED(fileName);
+        return AskOpenFileName(owner, title, filter, QString());
+    }
     // The folder browser, starting at initialFolder: the chosen folder, ""
     // when cancelled.
     virtual QString BrowseForFolder(QWidget* owner, const QString& title, const QString& initialFolder) = 0;

@@ -126,6 +126,21 @@ QString QtUserQuestions::AskOpenFileName(QWidget* owner, const QString& title, c
     return dialog.FileName;
 }
 
+QString QtUserQuestions::AskOpenFileNamed(QWidget* owner, const QString& title, const QString& filter,
+                                          const QString& defaultExt, const QString& fileName)
+{
+    cCommonDialog dialog;
+    dialog.hWnd = ownerOrActive(owner);
+    dialog.DialogTitle = title;
+    dialog.Filter = filter;
+    dialog.DefaultExt = defaultExt;
+    dialog.FileName = fileName;
+    dialog.Flags = cCommonDialog::OFN_FILEMUSTEXIST | cCommonDialog::OFN_HIDEREADONLY;
+    dialog.CancelError = false;
+    dialog.ShowOpen();
+    return dialog.FileName;
+}
+
 QString QtUserQuestions::BrowseForFolder(QWidget* owner, const QString& title, const QString& initialFolder)
 {
     ArrowPointer arrow;

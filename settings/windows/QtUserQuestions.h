@@ -22,5 +22,7 @@ class QtUserQuestions : public IUserQuestions
                             const QString& defaultExt, const QString& initialPath) override;
     QString AskOpenFileName(QWidget* owner, const QString& title, const QString& filter,
                             const QString& initialFolder) override;
+    QString AskOpenFileNamed(QWidget* owner, const QString& title, const QString& filter, const QString& defaultExt,
+                             const QString& fileName) override;
     QString BrowseForFolder(QWidget* owner, const QString& title, const QString& initialFolder) override;
 };

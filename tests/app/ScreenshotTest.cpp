@@ -3,6 +3,8 @@
 #include "app/ToolFrames.h"
 #include "tests/support/ProjectBuilder.h"
 #include "tests/support/ProjectDescription.h"
+#include "tools/events/frmImport.h"
+#include "tools/events/frmRenameRole.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -87,6 +89,36 @@ void expectNoOverlaps(const QGroupBox& frame)
 class ScreenshotTest : public AppFixture
 {
   protected:
+    // The two dialogs of Import Sentences, filled as a user sees them.
+    void shootSentenceDialogs(frmMain& window, const QString& suffix)
+    {
+        const QString file = path(QStringLiteral("sentences.txt"));
+        QFile text(file);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("0\tC:\\Projects\\Hartley_.arbo\r\n1\t1\tBirth\t[L=FRENCH][R=Principal][P] est ne.\r\n");
+        text.close();
+        frmImport import(&window, {QStringLiteral("ENGLISH"), QStringLiteral("FRENCH")}, nullptr);
+        import.SetFile(file);
+        import.show();
+        shoot(import, path(QString()), QStringLiteral("arbou-import") + suffix + ".png");
+        expectFits(import);
+        import.hide();
+        frmRenameRole role(&window);
+        role.SetRoles(QStringLiteral("Birth"), {QStringLiteral("Midwife"), QStringLiteral("Principal")});
+        role.show();
+        shoot(role, path(QString()), QStringLiteral("arbou-addrole") + suffix + ".png");
+        expectFits(role);
+        role.hide();
+    }
+    static void expectFits(QWidget& dialog)
+    {
+        for (auto* button : dialog.findChildren<QAbstractButton*>())
+            EXPECT_GE(button->width(), button->sizeHint().width()) << qPrintable(button->objectName());
+        for (auto* label : dialog.findChildren<QLabel*>())
+            if (!label->wordWrap())
+                EXPECT_GE(label->width(), label->sizeHint().width()) << qPrintable(label->text());
+    }
+
     void shotAt(double pointSize, const QString& suffix)
     {
         QFont font = QApplication::font();
@@ -122,12 +154,13 @@ class ScreenshotTest : public AppFixture
             shoot(*window, path(QString()), QStringLiteral("arbou-marriages") + suffix + ".png");
             expectCaptionsFit(*window, 26);
             // The fuller frames, those without a tree node shown directly.
-            for (int frame : {1, 2, 5, 9, 10, 11, 13, 17, 23, 24, 29, 37, 40, 43, 44, 48}) {
+            for (int frame : {1, 2, 5, 9, 10, 11, 13, 17, 18, 21, 22, 23, 24, 25, 29, 37, 40, 43, 44, 48}) {
                 window->ShowToolFrame(frame);
                 shoot(*window, path(QString()), QStringLiteral("arbou-frame%1").arg(frame) + suffix + ".png");
                 expectCaptionsFit(*window, frame);
                 expectNoOverlaps(*window->Frames->Frame(frame));
             }
+            shootSentenceDialogs(*window, suffix);
         }
         QApplication::setFont(saved);
     }

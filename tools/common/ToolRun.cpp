@@ -89,7 +89,8 @@ bool ToolRun::Execute(const std::function<void()>& walk)
             for (const auto& [label, value] : m_options)
                 m_log->LineOut(QStringLiteral("  ") + label + QStringLiteral(": ") + value);
             m_log->NewLine();
-            m_log->LineOut(m_header);
+            if (!m_omitHeader)
+                m_log->LineOut(m_header);
         }
         walk();
     } catch (...) {
@@ -128,8 +129,12 @@ void ToolRun::end(const ArbouError* escaped)
         return;
     guarded([this] {
         m_window.EndLog(*m_log);
-        for (const Count& count : m_counts)
-            m_log->CountLine(count.name, *count.value);
+        for (const Count& count : m_counts) {
+            if (count.value)
+                m_log->CountLine(count.name, *count.value);
+            else
+                m_log->NewLine();
+        }
     });
     m_window.ShowLog(*m_log, m_changes && *m_changes > 0);
 }

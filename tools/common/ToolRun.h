@@ -64,8 +64,13 @@ class ToolRun
     // One "  label: value" line under "Options:", in the order given.
     void AddOption(const QString& label, const QString& value);
     void SetColumnHeader(const QString& header);
+    // For the tools whose log has no column-header line at all (the empty
+    // line after the options is still written).
+    void OmitColumnHeader() { m_omitHeader = true; }
     // The counts written at the end, in the order given; read when written.
     void AddCount(const QString& name, const qint32& counter);
+    // An empty line between the counts, where it stands in the order.
+    void AddCountBreak() { m_counts.append({QString(), nullptr}); }
     // The count that says whether changes were made (above 0).
     void SetChangeCount(const qint32& counter);
     // After the tables are closed, before the log ends (releasing engines).
@@ -113,6 +118,7 @@ class ToolRun
     bool m_refused = false;
     QList<std::pair<QString, QString>> m_options;
     QString m_header;
+    bool m_omitHeader = false;
     QList<Count> m_counts;
     const qint32* m_changes = nullptr;
     std::function<void()> m_release;

@@ -59,6 +59,13 @@ class FakeQuestions : public IUserQuestions
         record(QStringLiteral("<open>"), title + QLatin1Char('|') + filter + QLatin1Char('|') + initialFolder);
         return take(openNames);
     }
+    // Recorded as "<open>" with the title "title|filter|file name offered".
+    QString AskOpenFileNamed(QWidget*, const QString& title, const QString& filter, const QString&,
+                             const QString& fileName) override
+    {
+        record(QStringLiteral("<open>"), title + QLatin1Char('|') + filter + QLatin1Char('|') + fileName);
+        return take(openNames);
+    }
     // Recorded as "<folder>" with the title "title|initial folder".
     QString BrowseForFolder(QWidget*, const QString& title, const QString& initialFolder) override
     {

@@ -2,7 +2,11 @@
 
 #include "tests/settings/windows/ModalDriver.h"
 
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -73,6 +77,32 @@ TEST(QtUserQuestionsTest, TheOwnerIsRepaintedBeforeTheAnswerReturns)
               IUserQuestions::Cancel);
     ASSERT_GE(paintsBeforeAnswer, 0);
     EXPECT_GT(owner.paints, paintsBeforeAnswer);
+}
+
+// The open question that offers a file name: the name is in the dialog's
+// name box, in the folder of the path given; choosing it returns the path.
+TEST(QtUserQuestionsTest, AnOpenQuestionOffersItsFileName)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sentence.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QString offered, title;
+    WhenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        offered = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QtUserQuestions questions;
+    const QString chosen = questions.AskOpenFileNamed(nullptr, QStringLiteral("Sentence file?"),
+                                                      QStringLiteral("Text Files|*.txt;*.txt"), QStringLiteral("txt"),
+                                                      path);
+    EXPECT_EQ(title, "Sentence file?");
+    EXPECT_EQ(offered, "sentence.txt");
+    EXPECT_EQ(chosen, path);
 }
 
 } // namespace
