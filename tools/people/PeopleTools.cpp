@@ -1,0 +1,16 @@
+#include "tools/people/PeopleTools.h"
+
+#include "tools/common/PanelHandlers.h"
+#include "tools/common/ToolRegistry.h"
+#include "tools/people/CAddMarriedNames.h"
+
+namespace PeopleTools
+{
+
+void RegisterAll()
+{
+    ToolRegistry::Register(CAddMarriedNames::kFrame, &CAddMarriedNames::RunFromPanel);
+    PanelHandlers::Register(QStringLiteral("cmbAMNSubField"), &CAddMarriedNames::SubFieldChanged);
+}
+
+} // namespace PeopleTools
