@@ -3,6 +3,7 @@
 #include "tools/common/PanelHandlers.h"
 #include "tools/common/ToolRegistry.h"
 #include "tools/people/CAddMarriedNames.h"
+#include "tools/people/CAddStandardNames.h"
 
 namespace PeopleTools
 {
@@ -11,6 +12,7 @@ void RegisterAll()
 {
     ToolRegistry::Register(CAddMarriedNames::kFrame, &CAddMarriedNames::RunFromPanel);
     PanelHandlers::Register(QStringLiteral("cmbAMNSubField"), &CAddMarriedNames::SubFieldChanged);
+    ToolRegistry::Register(CAddStandardNames::kFrame, &CAddStandardNames::RunFromPanel);
 }
 
 } // namespace PeopleTools
