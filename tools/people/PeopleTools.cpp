@@ -4,6 +4,7 @@
 #include "tools/common/ToolRegistry.h"
 #include "tools/people/CAddMarriedNames.h"
 #include "tools/people/CAddStandardNames.h"
+#include "tools/people/CChangeNameType.h"
 
 namespace PeopleTools
 {
@@ -13,6 +14,7 @@ void RegisterAll()
     ToolRegistry::Register(CAddMarriedNames::kFrame, &CAddMarriedNames::RunFromPanel);
     PanelHandlers::Register(QStringLiteral("cmbAMNSubField"), &CAddMarriedNames::SubFieldChanged);
     ToolRegistry::Register(CAddStandardNames::kFrame, &CAddStandardNames::RunFromPanel);
+    ToolRegistry::Register(CChangeNameType::kFrame, &CChangeNameType::RunFromPanel);
 }
 
 } // namespace PeopleTools
