@@ -44,7 +44,12 @@ bool ToolRun::ConfirmDefaultOK(const QString& message)
 
 void ToolRun::AddOption(const QString& label, const QString& value)
 {
-    m_options.append({label, value});
+    m_options.append(QStringLiteral("  ") + label + QStringLiteral(": ") + value);
+}
+
+void ToolRun::AddOptionLine(const QString& line)
+{
+    m_options.append(line);
 }
 
 void ToolRun::SetColumnHeader(const QString& header)
@@ -91,8 +96,8 @@ bool ToolRun::Execute(const std::function<void()>& walk)
     try {
         if (m_log) {
             m_log->LineOut(QStringLiteral("Options:"));
-            for (const auto& [label, value] : m_options)
-                m_log->LineOut(QStringLiteral("  ") + label + QStringLiteral(": ") + value);
+            for (const QString& line : std::as_const(m_options))
+                m_log->LineOut(line);
             m_log->NewLine();
             m_log->LineOut(m_header);
         }

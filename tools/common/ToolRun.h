@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -63,6 +64,8 @@ class ToolRun
 
     // One "  label: value" line under "Options:", in the order given.
     void AddOption(const QString& label, const QString& value);
+    // An option line written as given, for the tools whose lines differ.
+    void AddOptionLine(const QString& line);
     void SetColumnHeader(const QString& header);
     // The counts written at the end, in the order given; read when written.
     void AddCount(const QString& name, const qint32& counter);
@@ -114,7 +117,7 @@ class ToolRun
     QString m_title;
     Logging m_logging;
     bool m_refused = false;
-    QList<std::pair<QString, QString>> m_options;
+    QStringList m_options;
     QString m_header;
     QList<Count> m_counts;
     const qint32* m_changes = nullptr;

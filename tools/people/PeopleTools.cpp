@@ -5,6 +5,7 @@
 #include "tools/people/CAddMarriedNames.h"
 #include "tools/people/CAddStandardNames.h"
 #include "tools/people/CChangeNameType.h"
+#include "tools/people/CFixNames.h"
 
 namespace PeopleTools
 {
@@ -15,6 +16,7 @@ void RegisterAll()
     PanelHandlers::Register(QStringLiteral("cmbAMNSubField"), &CAddMarriedNames::SubFieldChanged);
     ToolRegistry::Register(CAddStandardNames::kFrame, &CAddStandardNames::RunFromPanel);
     ToolRegistry::Register(CChangeNameType::kFrame, &CChangeNameType::RunFromPanel);
+    ToolRegistry::Register(CFixNames::kFrame, &CFixNames::RunFromPanel);
 }
 
 } // namespace PeopleTools
