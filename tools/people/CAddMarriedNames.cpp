@@ -11,6 +11,7 @@
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/ToolRun.h"
 #include "tools/people/PanelControl.h"
+#include "tools/people/StorableText.h"
 #include "values/CArboDate.h"
 #include "values/CArboStyleFormatter.h"
 
@@ -253,9 +254,17 @@ bool CAddMarriedNames::Run(const Options& options)
             names.setTitle(prefix);
             names.InfG = options.InferGiven;
             names.InfS = false;
+            const QString line = m_window.PersonID(wife) + QStringLiteral(", ") + names.FormatName(0);
+            // Typed texts (prefix, leader, trailer) may hold what the
+            // project cannot store: that name is logged as skipped.
+            if (const QString refused = StorableText::FirstUnstorable(names.Parts()); !refused.isEmpty()) {
+                run.Log().Warning(line + QStringLiteral(": ") + refused +
+                                  QStringLiteral(" is not in the project's code page; the name is not added."));
+                continue;
+            }
             if (!logOnly)
                 names.AddName();
-            run.Log().LineOut(m_window.PersonID(wife) + QStringLiteral(", ") + names.FormatName(0));
+            run.Log().LineOut(line);
             ++NamesAdded;
         }
         run.FinishProgress();

@@ -13,6 +13,7 @@
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/ToolRun.h"
 #include "tools/people/PanelControl.h"
+#include "tools/people/StorableText.h"
 #include "values/CArboStyleFormatter.h"
 
 #include <QCheckBox>
@@ -151,8 +152,8 @@ bool CAddStandardNames::Run(const Options& options)
             if (!hasTarget || hasStandard || !names.LoadName(targetRecNo))
                 continue;
 
-            run.Log().TextOut(m_window.PersonID(person.Per_No) + QStringLiteral(",'") + names.FormatName(0) +
-                              QStringLiteral("','"));
+            const QString head = m_window.PersonID(person.Per_No) + QStringLiteral(",'") + names.FormatName(0) +
+                                 QStringLiteral("','");
             const qint32 styleID = options.RetainNameStyle ? names.StyleID : options.StyleID;
             names.ClearName(true);
             names.StyleID = styleID;
@@ -162,7 +163,15 @@ bool CAddStandardNames::Run(const Options& options)
             names.InfS = false;
             names.setSurname(standard);
             names.setSortSurname(standard);
-            run.Log().LineOut(names.FormatName(0) + QStringLiteral("'"));
+            const QString line = head + names.FormatName(0) + QStringLiteral("'");
+            // A standard surname the project cannot store: each name is
+            // logged as skipped.
+            if (const QString refused = StorableText::FirstUnstorable(names.Parts()); !refused.isEmpty()) {
+                run.Log().Warning(line + QStringLiteral(": ") + refused +
+                                  QStringLiteral(" is not in the project's code page; the name is not added."));
+                continue;
+            }
+            run.Log().LineOut(line);
             if (!logOnly) {
                 names.CopyPersonFields(person);
                 names.AddName();

@@ -157,3 +157,29 @@ TEST_F(CAddStandardNamesTest, AnUnlistedMarriedNameTagLeavesNothingOut)
 }
 
 } // namespace
+
+namespace
+{
+
+// A standard surname the project's code page cannot hold: every name that
+// would get it is logged as skipped, the run goes on and writes nothing.
+TEST_F(CAddStandardNamesTest, ASurnameTheCodePageLacksIsLoggedAsSkipped)
+{
+    options.StandardSurname = QStringLiteral("Smi\u0163h");
+    w.questions.answers = {IUserQuestions::OK};
+    const Files before = snapshot();
+    CAddStandardNames tool(w);
+    ASSERT_TRUE(tool.Run(options));
+    EXPECT_TRUE(w.errors.empty());
+    const QStringList lines = walkLines(QStringLiteral("ID, Target, Standard"));
+    // Carl's "SMITH" is no longer the standard either.
+    ASSERT_EQ(lines.size(), 5) << lines.join("\n").toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("*Warning* #1,'SMITHE, Adam','Smi?h, Adam': \"?\" (U+0163) is not in the "
+                                       "project's code page; the name is not added."));
+    EXPECT_EQ(tool.StandardNamesAdded, 0);
+    EXPECT_FALSE(w.changesReported);
+    for (const QString& file : changedFiles(before, snapshot()))
+        ADD_FAILURE() << file.toStdString();
+}
+
+} // namespace
