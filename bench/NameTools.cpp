@@ -108,9 +108,10 @@ class EngineNames
         CArboDB::SelectTableTag(n, QStringLiteral("ByNPer"));
         CArboDB::SelectTableTag(nu, QStringLiteral("ByRecNo"));
         CArboDB::SelectTableTag(pv, QStringLiteral("RecNo"));
-        for (const char* f : {"NPER", "ALTYPE", "PRIMARY", "RECNO", "STYLEID", "DSID", "NDATE", "SRTDATE", "INFG",
-                              "INFS", "NNOTE", "SENTENCE", "SURID", "GIVID", "SRNAMESORT", "GVNAMESORT",
-                              "SRNAMEDISP", "SNDXSURN", "SNDXGVN", "PBIRTH", "PDEATH", "PREF_ID"}) {
+        for (const char* f : {"NPER",    "ALTYPE",  "PRIMARY",    "RECNO",      "STYLEID",    "DSID",
+                              "NDATE",   "SRTDATE", "INFG",       "INFS",       "NNOTE",      "SENTENCE",
+                              "SURID",   "GIVID",   "SRNAMESORT", "GVNAMESORT", "SRNAMEDISP", "SNDXSURN",
+                              "SNDXGVN", "PBIRTH",  "PDEATH",     "PREF_ID"}) {
             nf[f] = d4field(n, f);
             uf[f] = d4field(nu, f);
         }
@@ -227,7 +228,8 @@ class EngineNames
             return;
         f4assignLong(uf["SURID"], 0);
         f4assignLong(uf["GIVID"], 0);
-        CodeBase::AssignField(uf["SRNAMESORT"], parts[7].toUpper() + QStringLiteral(", ") + parts[8].toUpper());
+        CodeBase::AssignField(uf["SRNAMESORT"],
+                              parts[7].toUpper() + QStringLiteral(", ") + parts[8].toUpper());
         CodeBase::AssignField(uf["GVNAMESORT"], parts[8].toUpper() + QLatin1Char(' ') + parts[7].toUpper());
         CodeBase::AssignField(uf["SRNAMEDISP"], parts[4] + QStringLiteral(", ") + parts[2]);
         d4flush(nu);
@@ -268,7 +270,8 @@ qint32 baselineMarriedNames(CArboDB& db, bool write)
     FIELD4* per1 = db.GetField(QStringLiteral("g.Per1"));
     FIELD4* per2 = db.GetField(QStringLiteral("g.Per2"));
     db.SelectTag(QStringLiteral("g.BYPER2"));
-    db.OpenRelatedTable(QStringLiteral("T"), QStringLiteral("T"), QStringLiteral("EvtByNum=g.EType"), 108, 105);
+    db.OpenRelatedTable(QStringLiteral("T"), QStringLiteral("T"), QStringLiteral("EvtByNum=g.EType"), 108,
+                        105);
     db.OpenRelatedTable(QStringLiteral("$"), QStringLiteral("p1"), QStringLiteral("Per_No=g.Per1"), 108, 105);
     db.OpenRelatedTable(QStringLiteral("$"), QStringLiteral("p2"), QStringLiteral("Per_No=g.Per2"), 108, 105);
     FIELD4* sex1 = db.GetField(QStringLiteral("p1.Sex"));
@@ -294,7 +297,8 @@ qint32 baselineMarriedNames(CArboDB& db, bool write)
         if (his.empty() || hers.empty() || hers[0].parts[2].isEmpty() || his[0].parts[4].isEmpty())
             continue;
         const QString full = fullSurname(his[0].parts);
-        if (std::any_of(hers.begin(), hers.end(), [&](const Name& n) { return fullSurname(n.parts) == full; }))
+        if (std::any_of(hers.begin(), hers.end(),
+                        [&](const Name& n) { return fullSurname(n.parts) == full; }))
             continue;
         Parts parts = hers[0].parts;
         parts[4] = his[0].parts[4];
@@ -308,7 +312,8 @@ qint32 baselineMarriedNames(CArboDB& db, bool write)
     return added;
 }
 
-qint32 baselinePersonNames(CArboDB& db, const std::function<void(EngineNames&, qint32, std::vector<Name>&)>& each)
+qint32 baselinePersonNames(CArboDB& db,
+                           const std::function<void(EngineNames&, qint32, std::vector<Name>&)>& each)
 {
     db.OpenTable(QStringLiteral("$"), QStringLiteral("bp"));
     DATA4* p = db.GetTable(QStringLiteral("bp"));
@@ -436,10 +441,18 @@ int main(int argc, char** argv)
                     CArboDB& db = w->Project();
                     if (engine) {
                         switch (tool) {
-                        case 0: count = baselineMarriedNames(db, !logOnly); break;
-                        case 1: count = baselineStandardNames(db, var, !logOnly); break;
-                        case 2: count = baselineChangeNameType(db, var, marr, !logOnly); break;
-                        default: count = baselineFixNames(db, !logOnly); break;
+                        case 0:
+                            count = baselineMarriedNames(db, !logOnly);
+                            break;
+                        case 1:
+                            count = baselineStandardNames(db, var, !logOnly);
+                            break;
+                        case 2:
+                            count = baselineChangeNameType(db, var, marr, !logOnly);
+                            break;
+                        default:
+                            count = baselineFixNames(db, !logOnly);
+                            break;
                         }
                     } else if (tool == 0) {
                         CAddMarriedNames t(*w);
@@ -494,11 +507,13 @@ int main(int argc, char** argv)
             }
         }
     }
-    std::printf("%-20s %-9s %12s %12s %7s %10s\n", "tool", "run", "engine (s)", "tool (s)", "ratio", "changes");
+    std::printf("%-20s %-9s %12s %12s %7s %10s\n", "tool", "run", "engine (s)", "tool (s)", "ratio",
+                "changes");
     for (const auto& [key, m] : results) {
         const double b = median(m.baseline), t = median(m.tool);
-        std::printf("%-20s %-9s %12.3f %12.3f %7.2f %10lld\n", names[key.first], key.second ? "Log Only" : "real", b,
-                    t, b > 0 ? t / b : 0, static_cast<long long>(m.count));
+        std::printf("%-20s %-9s %12.3f %12.3f %7.2f %10lld\n", names[key.first],
+                    key.second ? "Log Only" : "real", b, t, b > 0 ? t / b : 0,
+                    static_cast<long long>(m.count));
     }
     return 0;
 }

@@ -92,7 +92,8 @@ void CAddMarriedNames::SubFieldChanged(IMainWindowServices& window)
     const QString procedure = QStringLiteral("cmbAMNSubField_Click");
     QComboBox* subField = PanelControl::Find<QComboBox>(window, QStringLiteral("cmbAMNSubField"), procedure);
     PanelControl::Find<QLabel>(window, QStringLiteral("lblAMN(4)"), procedure)
-        ->setText(subField->currentText() + QStringLiteral(" to assign if the woman has no &primary surname:"));
+        ->setText(subField->currentText() +
+                  QStringLiteral(" to assign if the woman has no &primary surname:"));
 }
 
 bool CAddMarriedNames::Run(const Options& options)
@@ -127,7 +128,8 @@ bool CAddMarriedNames::Run(const Options& options)
         run.AddOption(QStringLiteral("Trailer"), quoted(options.Trailer));
         run.AddOption(QStringLiteral("Value if surname blank"), quoted(options.ValueIfBlank));
     }
-    run.AddOption(QStringLiteral("Flag Filter"), filter.GetDescription(m_window.FlagNames(), m_window.FlagLabels()));
+    run.AddOption(QStringLiteral("Flag Filter"),
+                  filter.GetDescription(m_window.FlagNames(), m_window.FlagLabels()));
     run.SetColumnHeader(QStringLiteral("ID, New Name"));
     run.AddCount(QStringLiteral("Events"), Events);
     run.AddCount(QStringLiteral("Marriages"), Marriages);
@@ -145,14 +147,14 @@ bool CAddMarriedNames::Run(const Options& options)
         FIELD4* eventDate = db.GetField(QStringLiteral("g.EDate"));
         FIELD4* sortDate = db.GetField(QStringLiteral("g.SrtDate"));
         db.SelectTag(QStringLiteral("g.BYPER2"));
-        db.OpenRelatedTable(QStringLiteral("T"), QStringLiteral("T"), QStringLiteral("EvtByNum=g.EType"), kExactMatch,
-                            kBlankRecord);
+        db.OpenRelatedTable(QStringLiteral("T"), QStringLiteral("T"), QStringLiteral("EvtByNum=g.EType"),
+                            kExactMatch, kBlankRecord);
         const QString perNo = db.PersonTablePerNoIndex;
-        db.OpenRelatedTable(QStringLiteral("$"), QStringLiteral("p1"), perNo + QStringLiteral("=g.Per1"), kExactMatch,
-                            kBlankRecord);
+        db.OpenRelatedTable(QStringLiteral("$"), QStringLiteral("p1"), perNo + QStringLiteral("=g.Per1"),
+                            kExactMatch, kBlankRecord);
         FIELD4* sex1 = db.GetField(QStringLiteral("p1.Sex"));
-        db.OpenRelatedTable(QStringLiteral("$"), QStringLiteral("p2"), perNo + QStringLiteral("=g.Per2"), kExactMatch,
-                            kBlankRecord);
+        db.OpenRelatedTable(QStringLiteral("$"), QStringLiteral("p2"), perNo + QStringLiteral("=g.Per2"),
+                            kExactMatch, kBlankRecord);
         FIELD4* sex2 = db.GetField(QStringLiteral("p2.Sex"));
         RELATE4* top = db.MakeRelations();
         // Joined without blanks: the expression reader takes "6.AND." as the
@@ -162,7 +164,8 @@ bool CAddMarriedNames::Run(const Options& options)
                         QStringLiteral(".AND. g->Per1 <> 0") + QStringLiteral(".AND. g->Per2 <> 0");
         for (const char* alias : {"g", "p1", "p2"})
             if (db.GetFieldIfExists(QString::fromLatin1(alias) + QStringLiteral(".DSID")))
-                query += QStringLiteral(".AND. ") + QString::fromLatin1(alias) + QStringLiteral("->DSID = ") + ds;
+                query +=
+                    QStringLiteral(".AND. ") + QString::fromLatin1(alias) + QStringLiteral("->DSID = ") + ds;
         query += QStringLiteral(".AND. .NOT. Deleted()");
         db.CheckError(relate4querySet(top, query.toLatin1().constData()),
                       QStringLiteral("setting the marriage query"));
@@ -258,8 +261,9 @@ bool CAddMarriedNames::Run(const Options& options)
             // Typed texts (prefix, leader, trailer) may hold what the
             // project cannot store: that name is logged as skipped.
             if (const QString refused = StorableText::FirstUnstorable(names.Parts()); !refused.isEmpty()) {
-                run.Log().Warning(line + QStringLiteral(": ") + refused +
-                                  QStringLiteral(" is not in the project's code page; the name is not added."));
+                run.Log().Warning(
+                    line + QStringLiteral(": ") + refused +
+                    QStringLiteral(" is not in the project's code page; the name is not added."));
                 continue;
             }
             if (!logOnly)

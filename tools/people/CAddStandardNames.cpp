@@ -1,6 +1,5 @@
 #include "tools/people/CAddStandardNames.h"
 
-#include "settings/windows/UtilityWidgets.h"
 #include "loaders/CArboNameLoader.h"
 #include "loaders/CArboNames.h"
 #include "loaders/CArboPersonLoader.h"
@@ -10,6 +9,7 @@
 #include "settings/Preferences.h"
 #include "settings/ProgramIniFile.h"
 #include "settings/windows/IUserQuestions.h"
+#include "settings/windows/UtilityWidgets.h"
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/ToolRun.h"
 #include "tools/people/PanelControl.h"
@@ -47,7 +47,8 @@ void CAddStandardNames::RunFromPanel(IMainWindowServices& window)
     options.TagType = tags->currentData().toInt();
     options.TagText = tags->currentText();
     options.RetainNameStyle =
-        PanelControl::Find<QCheckBox>(window, QStringLiteral("chkASNRetainNameStyle"), procedure)->isChecked();
+        PanelControl::Find<QCheckBox>(window, QStringLiteral("chkASNRetainNameStyle"), procedure)
+            ->isChecked();
     QComboBox* style = PanelControl::Find<QComboBox>(window, QStringLiteral("cmbASNStyle"), procedure);
     options.StyleID = style->currentIndex() > 0 ? style->currentData().toInt() : 0;
     options.StyleText = style->currentText();
@@ -64,7 +65,8 @@ void CAddStandardNames::RunFromPanel(IMainWindowServices& window)
 
 bool CAddStandardNames::Run(const Options& options)
 {
-    People = PeopleWithTarget = NamesWithTarget = PeopleWithStandard = NamesWithStandard = StandardNamesAdded = 0;
+    People = PeopleWithTarget = NamesWithTarget = PeopleWithStandard = NamesWithStandard =
+        StandardNamesAdded = 0;
 
     const QString target = options.TargetSurname.trimmed();
     const QString standard = options.StandardSurname.trimmed();
@@ -152,8 +154,8 @@ bool CAddStandardNames::Run(const Options& options)
             if (!hasTarget || hasStandard || !names.LoadName(targetRecNo))
                 continue;
 
-            const QString head = m_window.PersonID(person.Per_No) + QStringLiteral(",'") + names.FormatName(0) +
-                                 QStringLiteral("','");
+            const QString head = m_window.PersonID(person.Per_No) + QStringLiteral(",'") +
+                                 names.FormatName(0) + QStringLiteral("','");
             const qint32 styleID = options.RetainNameStyle ? names.StyleID : options.StyleID;
             names.ClearName(true);
             names.StyleID = styleID;
@@ -167,8 +169,9 @@ bool CAddStandardNames::Run(const Options& options)
             // A standard surname the project cannot store: each name is
             // logged as skipped.
             if (const QString refused = StorableText::FirstUnstorable(names.Parts()); !refused.isEmpty()) {
-                run.Log().Warning(line + QStringLiteral(": ") + refused +
-                                  QStringLiteral(" is not in the project's code page; the name is not added."));
+                run.Log().Warning(
+                    line + QStringLiteral(": ") + refused +
+                    QStringLiteral(" is not in the project's code page; the name is not added."));
                 continue;
             }
             run.Log().LineOut(line);

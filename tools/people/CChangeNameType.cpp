@@ -34,8 +34,10 @@ void CChangeNameType::RunFromPanel(IMainWindowServices& window)
     options.FromText = from->currentText();
     options.ToType = to->currentIndex() > 0 ? to->currentData().toInt() : 0;
     options.ToText = to->currentText();
-    QRadioButton* chosen = PanelControl::Find<QRadioButton>(window, QStringLiteral("optNamePrimary(0)"), procedure);
-    if (auto* nonPrimary = PanelControl::Find<QRadioButton>(window, QStringLiteral("optNamePrimary(2)"), procedure);
+    QRadioButton* chosen =
+        PanelControl::Find<QRadioButton>(window, QStringLiteral("optNamePrimary(0)"), procedure);
+    if (auto* nonPrimary =
+            PanelControl::Find<QRadioButton>(window, QStringLiteral("optNamePrimary(2)"), procedure);
         nonPrimary->isChecked()) {
         options.Names = NonPrimaryOnly;
         chosen = nonPrimary;
@@ -66,8 +68,9 @@ bool CChangeNameType::Run(const Options& options)
     CArboFlagFilter& filter = m_window.PersonFlagFilter();
     const bool filtered = !filter.FlagField().isEmpty();
     const QString filterText = filter.GetDescription(m_window.FlagNames(), m_window.FlagLabels());
-    QString question = QStringLiteral("Click [OK] to change ") + options.FromText + QStringLiteral(" tags (") +
-                       options.NamesText + QStringLiteral(") to ") + options.ToText + QStringLiteral(" tags");
+    QString question = QStringLiteral("Click [OK] to change ") + options.FromText +
+                       QStringLiteral(" tags (") + options.NamesText + QStringLiteral(") to ") +
+                       options.ToText + QStringLiteral(" tags");
     if (filtered)
         question += QStringLiteral(" where principal has ") + filterText;
     if (!run.Confirm(question + QStringLiteral(".")))

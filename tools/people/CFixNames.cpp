@@ -32,7 +32,8 @@ void CFixNames::RunFromPanel(IMainWindowServices& window)
 {
     const QString procedure = QStringLiteral("RunFixNames");
     auto checked = [&](int element) {
-        return PanelControl::Find<QCheckBox>(window, QStringLiteral("chkNameEdits(%1)").arg(element), procedure)
+        return PanelControl::Find<QCheckBox>(window, QStringLiteral("chkNameEdits(%1)").arg(element),
+                                             procedure)
             ->isChecked();
     };
     Options options;

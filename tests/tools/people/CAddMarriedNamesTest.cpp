@@ -122,25 +122,24 @@ TEST_F(CAddMarriedNamesTest, RealRunAddsOneNamePerHusbandSurnameAndLogsIt)
     EXPECT_EQ(w.questions.asked.value(0),
               "Click [OK] to add Name-Marr events for married women who don't already have them.");
     EXPECT_EQ(w.questions.titles.value(0), "Confirm");
-    EXPECT_EQ(optionLines(), (QStringList{"  Name tag to add: Name-Marr",
-                                          "  Name style option: Use style from wife's name",
-                                          "  Prefix: \"Mrs.\"",
-                                          "  Given Name: Set \"Infer Given Name\" flag True",
-                                          "  Copy marriage date: True",
-                                          "  Copy primary surname to Suffix: True",
-                                          "  Leader: \"-( \"",
-                                          "  Trailer: \")\"",
-                                          "  Value if surname blank: \" -(?)\"",
-                                          "  Flag Filter: Proved = 'Y'"}));
+    EXPECT_EQ(optionLines(),
+              (QStringList{"  Name tag to add: Name-Marr", "  Name style option: Use style from wife's name",
+                           "  Prefix: \"Mrs.\"", "  Given Name: Set \"Infer Given Name\" flag True",
+                           "  Copy marriage date: True", "  Copy primary surname to Suffix: True",
+                           "  Leader: \"-( \"", "  Trailer: \")\"", "  Value if surname blank: \" -(?)\"",
+                           "  Flag Filter: Proved = 'Y'"}));
     // In the order of principal 2: Mary (2) with John, Mary with Peter (3),
     // Diana (8) with Karl von Berg, Eve (16) with Adam Vries.
     EXPECT_EQ(walkLines(QStringLiteral("ID, New Name")),
               (QStringList{"#2, Mrs. Mary Smith -( Brown)", "#2, Mrs. Mary Jones -( Brown)",
                            "#8, Mrs. Diana von Berg -( Ford)", "#16, Mrs. Eve Vries  -(?)"}))
         << w.logText.toStdString();
-    // Thirteen event records: eleven live marriages of the data set, the
-    // deleted one, the birth and the other data set's left out.
-    EXPECT_EQ(countLines(), (QStringList{"Events=13", "Marriages=10", "Marriages filtered=1", "Names Added=4"}));
+    // Thirteen event records: the ten live marriages of the data set are
+    // walked; the deleted one, the birth and the other data set's are left
+    // out by the walk's query, whose pieces are joined without blanks
+    // ("= 6.AND. g->Per1"), so the engine reads the 6 and the operator apart.
+    EXPECT_EQ(countLines(),
+              (QStringList{"Events=13", "Marriages=10", "Marriages filtered=1", "Names Added=4"}));
     EXPECT_TRUE(w.changesReported);
     EXPECT_EQ(w.nameIndexDeletions, 1);
     // The bar's maximum is the event count; its value never passes it.
@@ -156,12 +155,15 @@ TEST_F(CAddMarriedNamesTest, RealRunAddsOneNamePerHusbandSurnameAndLogsIt)
     const QString type = QString::number(married);
     // Every part is stored trimmed.
     EXPECT_EQ(namesRead(QStringLiteral("Test"), 22),
-              (QStringList{"2|" + type + "|F|2|118500601030000000000|118500602030000000000|T|F|"
-                                         "Mrs.,,Mary,,Smith,-( Brown),,SMITH,Mary",
-                           "2|" + type + "|F|2|118600000030000000000|118600101030000000000|T|F|"
-                                         "Mrs.,,Mary,,Jones,-( Brown),,Jones,Mary",
-                           "8|" + type + "|F|2|118630400030000000000|118630401030000000000|T|F|"
-                                         "Mrs.,,Diana,von,Berg,-( Ford),,Berg,Diana",
+              (QStringList{"2|" + type +
+                               "|F|2|118500601030000000000|118500602030000000000|T|F|"
+                               "Mrs.,,Mary,,Smith,-( Brown),,SMITH,Mary",
+                           "2|" + type +
+                               "|F|2|118600000030000000000|118600101030000000000|T|F|"
+                               "Mrs.,,Mary,,Jones,-( Brown),,Jones,Mary",
+                           "8|" + type +
+                               "|F|2|118630400030000000000|118630401030000000000|T|F|"
+                               "Mrs.,,Diana,von,Berg,-( Ford),,Berg,Diana",
                            "16|" + type + "|F|2|||T|F|Mrs.,,Eve,,Vries,-(?),,Vries,Eve"}));
     for (const QString& file : changedFiles(before, snapshot()))
         EXPECT_TRUE(file.startsWith("Testn", Qt::CaseInsensitive)) << file.toStdString();
@@ -234,7 +236,8 @@ TEST_F(CAddMarriedNamesTest, IncompleteOptionsAndCancelWriteNothing)
     noStyle.StyleOption = 0;
     noStyle.StyleID = 0;
     EXPECT_FALSE(CAddMarriedNames(w).Run(noStyle));
-    EXPECT_EQ(w.questions.asked, (QStringList{"Choose a name tag to add.", "Choose a style for the new name."}));
+    EXPECT_EQ(w.questions.asked,
+              (QStringList{"Choose a name tag to add.", "Choose a style for the new name."}));
     w.questions.answers = {IUserQuestions::Cancel};
     EXPECT_FALSE(CAddMarriedNames(w).Run(options));
     EXPECT_FALSE(QFile::exists(w.dir.filePath("run.log")));
@@ -248,10 +251,11 @@ TEST(CAddMarriedNamesOlderStructure, LogOnlyRunsAndARealRunStopsBeforeItsFirstWr
 {
     for (const bool logOnly : {true, false}) {
         FakeWindow w;
-        ASSERT_TRUE(w.open(QStringLiteral("version: 4.0d\n[$]\nSex=M\nSex=F\n[n]\n"
-                                          "NPer=1 | AlType=Name-Std | Primary=T | Given=John | Surname=Smith\n"
-                                          "NPer=2 | AlType=Name-Std | Primary=T | Given=Mary | Surname=Brown\n"
-                                          "[g]\nEType=Marriage | Per1=1 | Per2=2 | EDate=1850 | SrtDate=1850\n")));
+        ASSERT_TRUE(
+            w.open(QStringLiteral("version: 4.0d\n[$]\nSex=M\nSex=F\n[n]\n"
+                                  "NPer=1 | AlType=Name-Std | Primary=T | Given=John | Surname=Smith\n"
+                                  "NPer=2 | AlType=Name-Std | Primary=T | Given=Mary | Surname=Brown\n"
+                                  "[g]\nEType=Marriage | Per1=1 | Per2=2 | EDate=1850 | SrtDate=1850\n")));
         qint32 married = 0;
         for (qint32 i = 0; i < w.project.tagTypes.ItemCount() && !married; ++i) {
             const qint32 n = w.project.tagTypes.TagNumberAt(i);

@@ -64,18 +64,19 @@ TEST_F(CAddStandardNamesTest, RealRunCopiesTheFirstTargetNameWithTheStandardSurn
     CAddStandardNames tool(w);
     ASSERT_TRUE(tool.Run(options));
     EXPECT_TRUE(w.errors.empty()) << w.logText.toStdString();
-    EXPECT_EQ(w.questions.asked.value(0), "Click [OK] to add Name-Var events for people with surname 'smithe'.");
+    EXPECT_EQ(w.questions.asked.value(0),
+              "Click [OK] to add Name-Var events for people with surname 'smithe'.");
     EXPECT_EQ(optionLines(),
-              (QStringList{"  Name tag to add: Name-Var", "  Find surname: smithe", "  Ignore Name-Marr names: True",
-                           "  Add standard surname: Smith", "  Assign Name Style from target name: True",
-                           "  Style for new name: <na>"}));
+              (QStringList{"  Name tag to add: Name-Var", "  Find surname: smithe",
+                           "  Ignore Name-Marr names: True", "  Add standard surname: Smith",
+                           "  Assign Name Style from target name: True", "  Style for new name: <na>"}));
     EXPECT_EQ(walkLines(QStringLiteral("ID, Target, Standard")),
               (QStringList{"#1,'SMITHE, Adam','Smith, Adam'", "#2,'Ann smithe','Ann Smith'",
                            "#4,'Dirk van Smithe','Dirk van Smith'"}));
-    EXPECT_EQ(countLines(), (QStringList{"People=6", "People w/Target Surname=4", "Names w/Target Surname=5",
-                                         "People w/Standard Surname=1", "Names w/Standard Surname=1",
-                                         "People w/Target Surname but w/o Standard Surname=3",
-                                         "Standard Names Added=3"}));
+    EXPECT_EQ(countLines(),
+              (QStringList{"People=6", "People w/Target Surname=4", "Names w/Target Surname=5",
+                           "People w/Standard Surname=1", "Names w/Standard Surname=1",
+                           "People w/Target Surname but w/o Standard Surname=3", "Standard Names Added=3"}));
     EXPECT_TRUE(w.changesReported);
     EXPECT_EQ(w.nameIndexDeletions, 1);
 
@@ -83,10 +84,11 @@ TEST_F(CAddStandardNamesTest, RealRunCopiesTheFirstTargetNameWithTheStandardSurn
     // every part but the surname and its sort form.
     const QString type = QString::number(options.TagType);
     const QString empty = QStringLiteral("100000000030000000000");
-    EXPECT_EQ(namesRead(QStringLiteral("Test"), 11),
-              (QStringList{"1|" + type + "|F|3|" + empty + "|" + empty + "|T|F|Dr.,,Adam,,Smith,Jr.,,Smith,Adam",
-                           "2|" + type + "|F|2|" + empty + "|" + empty + "|T|F|,,Ann,,Smith,,,Smith,Ann",
-                           "4|" + type + "|F|2|" + empty + "|" + empty + "|T|F|,,Dirk,van,Smith,,,Smith,Dirk"}));
+    EXPECT_EQ(
+        namesRead(QStringLiteral("Test"), 11),
+        (QStringList{"1|" + type + "|F|3|" + empty + "|" + empty + "|T|F|Dr.,,Adam,,Smith,Jr.,,Smith,Adam",
+                     "2|" + type + "|F|2|" + empty + "|" + empty + "|T|F|,,Ann,,Smith,,,Smith,Ann",
+                     "4|" + type + "|F|2|" + empty + "|" + empty + "|T|F|,,Dirk,van,Smith,,,Smith,Dirk"}));
     for (const QString& file : changedFiles(before, snapshot()))
         EXPECT_TRUE(file.startsWith("Testn", Qt::CaseInsensitive)) << file.toStdString();
 
@@ -126,7 +128,8 @@ TEST_F(CAddStandardNamesTest, EqualSurnamesIncompleteOptionsAndCancelWriteNothin
     CAddStandardNames::Options same = options;
     same.StandardSurname = QStringLiteral("SMITHE ");
     EXPECT_FALSE(CAddStandardNames(w).Run(same));
-    EXPECT_EQ(w.questions.asked.value(0), "The 'target' surname and the 'standard' surname must be different.");
+    EXPECT_EQ(w.questions.asked.value(0),
+              "The 'target' surname and the 'standard' surname must be different.");
     EXPECT_EQ(w.questions.titles.value(0), "Error");
     CAddStandardNames::Options blank = options;
     blank.StandardSurname = QStringLiteral("  ");
@@ -174,8 +177,9 @@ TEST_F(CAddStandardNamesTest, ASurnameTheCodePageLacksIsLoggedAsSkipped)
     const QStringList lines = walkLines(QStringLiteral("ID, Target, Standard"));
     // Carl's "SMITH" is no longer the standard either.
     ASSERT_EQ(lines.size(), 5) << lines.join("\n").toStdString();
-    EXPECT_EQ(lines[0], QStringLiteral("*Warning* #1,'SMITHE, Adam','Smi?h, Adam': \"?\" (U+0163) is not in the "
-                                       "project's code page; the name is not added."));
+    EXPECT_EQ(lines[0],
+              QStringLiteral("*Warning* #1,'SMITHE, Adam','Smi?h, Adam': \"?\" (U+0163) is not in the "
+                             "project's code page; the name is not added."));
     EXPECT_EQ(tool.StandardNamesAdded, 0);
     EXPECT_FALSE(w.changesReported);
     for (const QString& file : changedFiles(before, snapshot()))

@@ -54,13 +54,14 @@ TEST_F(CChangeNameTypeTest, RealRunChangesOnlyTheTagTypeOfEveryNameOfTheFromType
     CChangeNameType tool(w);
     ASSERT_TRUE(tool.Run(options));
     EXPECT_TRUE(w.errors.empty()) << w.logText.toStdString();
-    EXPECT_EQ(w.questions.asked.value(0), "Click [OK] to change Name-Var tags (All Names) to Name-Marr tags.");
-    EXPECT_EQ(optionLines(), (QStringList{"  From Name Tag: Name-Var", "  To Name Tag: Name-Marr", "  Names: All Names",
-                                          "  Flag Filter: <No Filter>"}));
+    EXPECT_EQ(w.questions.asked.value(0),
+              "Click [OK] to change Name-Var tags (All Names) to Name-Marr tags.");
+    EXPECT_EQ(optionLines(), (QStringList{"  From Name Tag: Name-Var", "  To Name Tag: Name-Marr",
+                                          "  Names: All Names", "  Flag Filter: <No Filter>"}));
     EXPECT_EQ(walkLines(QStringLiteral("ID")),
               (QStringList{"#1, Smith, John", "#1, Smith, Johnny", "#2, Brown, Mary", "#3, Grey, Carl"}));
-    EXPECT_EQ(countLines(), (QStringList{"Names=5", "Name-Var Tags=4", "Names skipped due to Primary restriction=0",
-                                         "Tags changed=4"}));
+    EXPECT_EQ(countLines(), (QStringList{"Names=5", "Name-Var Tags=4",
+                                         "Names skipped due to Primary restriction=0", "Tags changed=4"}));
     EXPECT_TRUE(w.changesReported);
     EXPECT_EQ(w.nameIndexDeletions, 1);
 
@@ -88,11 +89,20 @@ TEST_F(CChangeNameTypeTest, PrimaryRestrictionAndFlagFilterUnderLogOnly)
         QStringList counts;
     };
     const Case cases[] = {
-        {CChangeNameType::PrimaryOnly, "Primary Names Only", false, {"#1, Smith, John", "#3, Grey, Carl"},
+        {CChangeNameType::PrimaryOnly,
+         "Primary Names Only",
+         false,
+         {"#1, Smith, John", "#3, Grey, Carl"},
          {"Names=5", "Name-Var Tags=4", "Names skipped due to Primary restriction=2", "Tags changed=2"}},
-        {CChangeNameType::NonPrimaryOnly, "Non-Primary Names Only", false, {"#1, Smith, Johnny", "#2, Brown, Mary"},
+        {CChangeNameType::NonPrimaryOnly,
+         "Non-Primary Names Only",
+         false,
+         {"#1, Smith, Johnny", "#2, Brown, Mary"},
          {"Names=5", "Name-Var Tags=4", "Names skipped due to Primary restriction=2", "Tags changed=2"}},
-        {CChangeNameType::NonPrimaryOnly, "Non-Primary Names Only", true, {"#1, Smith, Johnny"},
+        {CChangeNameType::NonPrimaryOnly,
+         "Non-Primary Names Only",
+         true,
+         {"#1, Smith, Johnny"},
          {"Names=5", "Name-Var Tags=4", "Names skipped due to Primary restriction=2",
           "Names skipped due to Flag filter=1", "Tags changed=1"}},
     };
@@ -126,7 +136,8 @@ TEST_F(CChangeNameTypeTest, EqualTypesRefuseWhateverTheAnswerAndNoFromNamesRepor
         w.questions.answers = {answer};
         EXPECT_FALSE(CChangeNameType(w).Run(same));
     }
-    EXPECT_EQ(w.questions.asked, (QStringList{"Choose two different name types.", "Choose two different name types."}));
+    EXPECT_EQ(w.questions.asked,
+              (QStringList{"Choose two different name types.", "Choose two different name types."}));
     EXPECT_EQ(w.questions.titles.value(0), "Error");
     EXPECT_FALSE(QFile::exists(w.dir.filePath("run.log")));
 
@@ -135,8 +146,8 @@ TEST_F(CChangeNameTypeTest, EqualTypesRefuseWhateverTheAnswerAndNoFromNamesRepor
     w.questions.answers = {IUserQuestions::OK};
     CChangeNameType tool(w);
     ASSERT_TRUE(tool.Run(options));
-    EXPECT_EQ(countLines(), (QStringList{"Names=5", "Other Tags=0", "Names skipped due to Primary restriction=0",
-                                         "Tags changed=0"}));
+    EXPECT_EQ(countLines(), (QStringList{"Names=5", "Other Tags=0",
+                                         "Names skipped due to Primary restriction=0", "Tags changed=0"}));
     EXPECT_FALSE(w.changesReported);
 }
 

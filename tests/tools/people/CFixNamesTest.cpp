@@ -61,7 +61,8 @@ TEST_F(CFixNamesTest, RealRunRewritesEachChangedNameOnceWithoutAsking)
     EXPECT_EQ(walkLines(QStringLiteral("ID, Old Name, New Name")),
               (QStringList{"#1, 'D_r. John_ Sm?ith', 'Dr. John Smith'", "#2, 'Mary? (Unknown)', 'Mary'",
                            "#4, 'Maxx Xu Dix', 'Ma Xu Di'"}));
-    EXPECT_EQ(countLines(), (QStringList{"People=6", "People filtered=1", "Names read=6", "Names changed=3"}));
+    EXPECT_EQ(countLines(),
+              (QStringList{"People=6", "People filtered=1", "Names read=6", "Names changed=3"}));
     EXPECT_TRUE(w.changesReported);
     EXPECT_EQ(w.nameIndexDeletions, 1);
 

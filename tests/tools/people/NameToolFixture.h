@@ -110,7 +110,8 @@ class NameToolFixture : public ::testing::Test
                  "  if dbf.is_deleted(r) or r.recno<=after: continue\n"
                  "  ps=parts.get(r.recno,{})\n"
                  "  print('%d|%d|%s|%d|%s|%s|%s|%s|%s' % (r.nper,r.altype,b(r.primary),r.styleid,"
-                 "r.ndate.strip(),r.srtdate.strip(),b(r.infg),b(r.infs),','.join(ps.get(i,'') for i in range(1,10))))\n"),
+                 "r.ndate.strip(),r.srtdate.strip(),b(r.infg),b(r.infs),','.join(ps.get(i,'') for i in "
+                 "range(1,10))))\n"),
              w.folder(), prefix, QString::number(after)});
         if (!reader.waitForFinished(20000) || reader.exitCode() != 0) {
             ADD_FAILURE() << reader.readAllStandardError().toStdString();

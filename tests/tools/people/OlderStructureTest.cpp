@@ -14,9 +14,10 @@ class OlderStructureTest : public NameToolFixture, public ::testing::WithParamIn
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(w.open(QStringLiteral("version: 4.0d\n[$]\nSex=M\nSex=F\n[n]\n"
-                                          "NPer=1 | AlType=Name-Std | Primary=T | Given=John_ | Surname=Smithe\n"
-                                          "NPer=2 | AlType=Name-Std | Primary=T | Given=Mary_ | Surname=Smithe\n")));
+        ASSERT_TRUE(
+            w.open(QStringLiteral("version: 4.0d\n[$]\nSex=M\nSex=F\n[n]\n"
+                                  "NPer=1 | AlType=Name-Std | Primary=T | Given=John_ | Surname=Smithe\n"
+                                  "NPer=2 | AlType=Name-Std | Primary=T | Given=Mary_ | Surname=Smithe\n")));
         w.logOnly = GetParam();
     }
     void expectOutcome(const Files& before, const QString& firstLine, const QString& count)
@@ -47,14 +48,16 @@ TEST_P(OlderStructureTest, AddStandardNames)
     w.questions.answers = {IUserQuestions::OK};
     const Files before = snapshot();
     CAddStandardNames(w).Run(options);
-    expectOutcome(before, QStringLiteral("#1,'John_ Smithe','John_ Smith'"), QStringLiteral("Standard Names Added"));
+    expectOutcome(before, QStringLiteral("#1,'John_ Smithe','John_ Smith'"),
+                  QStringLiteral("Standard Names Added"));
 }
 
 TEST_P(OlderStructureTest, FixNames)
 {
     const Files before = snapshot();
     CFixNames(w).Run(CFixNames::Options{});
-    expectOutcome(before, QStringLiteral("#1, 'John_ Smithe', 'John Smithe'"), QStringLiteral("Names changed"));
+    expectOutcome(before, QStringLiteral("#1, 'John_ Smithe', 'John Smithe'"),
+                  QStringLiteral("Names changed"));
 }
 
 INSTANTIATE_TEST_SUITE_P(LogOnlyAndReal, OlderStructureTest, ::testing::Bool());
