@@ -161,6 +161,15 @@ class ScreenshotTest : public AppFixture
                 expectNoOverlaps(*window->Frames->Frame(frame));
             }
             shootSentenceDialogs(*window, suffix);
+            // The name tools' frames, frame 0 with its surname sub-frame open.
+            window->ShowToolFrame(0);
+            qobject_cast<QAbstractButton*>(window->Frames->Control(QStringLiteral("chkSurToSuf(0)")))->click();
+            for (int frame : {0, 8, 15}) {
+                window->ShowToolFrame(frame);
+                shoot(*window, path(QString()), QStringLiteral("arbou-frame%1").arg(frame) + suffix + ".png");
+                expectCaptionsFit(*window, frame);
+                expectNoOverlaps(*window->Frames->Frame(frame));
+            }
         }
         QApplication::setFont(saved);
     }

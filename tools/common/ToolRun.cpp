@@ -44,7 +44,12 @@ bool ToolRun::ConfirmDefaultOK(const QString& message)
 
 void ToolRun::AddOption(const QString& label, const QString& value)
 {
-    m_options.append({label, value});
+    m_options.append(QStringLiteral("  ") + label + QStringLiteral(": ") + value);
+}
+
+void ToolRun::AddOptionLine(const QString& line)
+{
+    m_options.append(line);
 }
 
 void ToolRun::SetColumnHeader(const QString& header)
@@ -54,7 +59,12 @@ void ToolRun::SetColumnHeader(const QString& header)
 
 void ToolRun::AddCount(const QString& name, const qint32& counter)
 {
-    m_counts.append({name, &counter});
+    m_counts.append({name, &counter, false});
+}
+
+void ToolRun::AddCountIfAny(const QString& name, const qint32& counter)
+{
+    m_counts.append({name, &counter, true});
 }
 
 void ToolRun::SetChangeCount(const qint32& counter)
@@ -86,8 +96,8 @@ bool ToolRun::Execute(const std::function<void()>& walk)
     try {
         if (m_log) {
             m_log->LineOut(QStringLiteral("Options:"));
-            for (const auto& [label, value] : m_options)
-                m_log->LineOut(QStringLiteral("  ") + label + QStringLiteral(": ") + value);
+            for (const QString& line : std::as_const(m_options))
+                m_log->LineOut(line);
             m_log->NewLine();
             if (!m_omitHeader)
                 m_log->LineOut(m_header);
@@ -130,10 +140,10 @@ void ToolRun::end(const ArbouError* escaped)
     guarded([this] {
         m_window.EndLog(*m_log);
         for (const Count& count : m_counts) {
-            if (count.value)
-                m_log->CountLine(count.name, *count.value);
-            else
+            if (!count.value)
                 m_log->NewLine();
+            else if (!count.onlyAboveZero || *count.value > 0)
+                m_log->CountLine(count.name, *count.value);
         }
     });
     m_window.ShowLog(*m_log, m_changes && *m_changes > 0);

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -63,6 +64,8 @@ class ToolRun
 
     // One "  label: value" line under "Options:", in the order given.
     void AddOption(const QString& label, const QString& value);
+    // An option line written as given, for the tools whose lines differ.
+    void AddOptionLine(const QString& line);
     void SetColumnHeader(const QString& header);
     // For the tools whose log has no column-header line at all (the empty
     // line after the options is still written).
@@ -70,7 +73,9 @@ class ToolRun
     // The counts written at the end, in the order given; read when written.
     void AddCount(const QString& name, const qint32& counter);
     // An empty line between the counts, where it stands in the order.
-    void AddCountBreak() { m_counts.append({QString(), nullptr}); }
+    void AddCountBreak() { m_counts.append({QString(), nullptr, false}); }
+    // A count whose line is written only when it ends above 0.
+    void AddCountIfAny(const QString& name, const qint32& counter);
     // The count that says whether changes were made (above 0).
     void SetChangeCount(const qint32& counter);
     // After the tables are closed, before the log ends (releasing engines).
@@ -108,6 +113,7 @@ class ToolRun
     struct Count {
         QString name;
         const qint32* value;
+        bool onlyAboveZero = false;
     };
 
     void end(const ArbouError* escaped);
@@ -116,7 +122,7 @@ class ToolRun
     QString m_title;
     Logging m_logging;
     bool m_refused = false;
-    QList<std::pair<QString, QString>> m_options;
+    QStringList m_options;
     QString m_header;
     bool m_omitHeader = false;
     QList<Count> m_counts;

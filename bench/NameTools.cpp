@@ -1,0 +1,519 @@
+// bench-deps: tools_people fixture_builder Qt6::Widgets
+//
+// The four name tools on a generated project of ARBOU_BENCH_PERSONS people
+// (default 100,000; about three names a person), under Log Only and as real
+// runs, each against a baseline that does the same walks, seeks, reads and
+// writes with the engine alone:
+// - Add Married Names: the marriage relation with the tool's query, the
+//   wife's person record and both spouses' names, and (real) one name added
+//   per married woman without her husband's surname;
+// - Add Standard Names ("Hartley" to "Hartly"): every person's names, and
+//   (real) one name added per person with the target only;
+// - Change Name Type (Name-Var to Name-Marr): the name table in person
+//   order, each changed name read with its parts, and (real) its type set;
+// - Fix Names (deleting "y"): every person's names, and (real) each changed
+//   name's parts rewritten.
+// A name is read as the loader reads it: the name row, its part-value rows
+// and each part's dictionary memo; a name written appends or replaces its
+// part-value rows, looks each part up in the dictionary (adding what is
+// missing) and writes the name row.
+//
+// Runs are interleaved (baseline, tool, baseline, tool, ...) for
+// ARBOU_BENCH_ROUNDS rounds (default 3), each on a fresh copy of the
+// project; copying and opening are not timed. The closing table gives the
+// median times and their ratio.
+
+#include "loaders/CFactory.h"
+#include "platform/xbase/CdxApi.h"
+#include "platform/xbase/CodeBase.h"
+#include "projectdb/CArboDB.h"
+#include "projectdb/CArboTagTypes.h"
+#include "tests/support/FakeWindow.h"
+#include "tests/support/ProjectGenerator.h"
+#include "tools/people/CAddMarriedNames.h"
+#include "tools/people/CAddStandardNames.h"
+#include "tools/people/CChangeNameType.h"
+#include "tools/people/CFixNames.h"
+#include "values/CArboDate.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace
+{
+
+QTemporaryDir& master()
+{
+    static QTemporaryDir dir;
+    static const bool made = [] {
+        long people = qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
+        if (people <= 0)
+            people = 100000;
+        ProjectGenerator::generate(dir.path(), people, 1);
+        return true;
+    }();
+    (void)made;
+    return dir;
+}
+
+void openCopy(FakeWindow& w)
+{
+    QDir from(master().path());
+    for (const QString& name : from.entryList(QDir::Files))
+        QFile::copy(from.filePath(name), w.dir.filePath(name));
+    if (!w.openFile(w.dir.filePath(QStringLiteral("Gen_.pjc"))))
+        std::abort();
+}
+
+qint32 tagNamed(CArboTagTypes& tags, const QString& name)
+{
+    for (qint32 i = 0; i < tags.ItemCount(); ++i) {
+        const qint32 n = tags.TagNumberAt(i);
+        if (n > 0 && tags.TagName(n).trimmed() == name)
+            return n;
+    }
+    std::abort();
+}
+
+using Parts = std::array<QString, 9>;
+struct Name {
+    qint32 recNo = 0, type = 0, style = 0;
+    bool primary = false;
+    Parts parts;
+};
+
+// The name tables with the engine alone.
+class EngineNames
+{
+  public:
+    explicit EngineNames(CArboDB& db) : m_db(db)
+    {
+        db.OpenTable(QStringLiteral("N"), QStringLiteral("bn"));
+        db.OpenTable(QStringLiteral("N"), QStringLiteral("bnu"));
+        db.OpenTable(QStringLiteral("NPV"), QStringLiteral("bpv"));
+        db.OpenTable(QStringLiteral("ND"), QStringLiteral("bnd"));
+        n = db.GetTable(QStringLiteral("bn"));
+        nu = db.GetTable(QStringLiteral("bnu"));
+        pv = db.GetTable(QStringLiteral("bpv"));
+        nd = db.GetTable(QStringLiteral("bnd"));
+        CArboDB::SelectTableTag(n, QStringLiteral("ByNPer"));
+        CArboDB::SelectTableTag(nu, QStringLiteral("ByRecNo"));
+        CArboDB::SelectTableTag(pv, QStringLiteral("RecNo"));
+        for (const char* f : {"NPER",    "ALTYPE",  "PRIMARY",    "RECNO",      "STYLEID",    "DSID",
+                              "NDATE",   "SRTDATE", "INFG",       "INFS",       "NNOTE",      "SENTENCE",
+                              "SURID",   "GIVID",   "SRNAMESORT", "GVNAMESORT", "SRNAMEDISP", "SNDXSURN",
+                              "SNDXGVN", "PBIRTH",  "PDEATH",     "PREF_ID"}) {
+            nf[f] = d4field(n, f);
+            uf[f] = d4field(nu, f);
+        }
+        pvRecNo = d4field(pv, "RECNO");
+        pvUid = d4field(pv, "UID");
+        pvType = d4field(pv, "TYPE");
+        pvDsid = d4field(pv, "DSID");
+        pvId = d4field(pv, "ID");
+        ndUid = d4field(nd, "UID");
+        ndValue = d4field(nd, "VALUE");
+        ds = db.DSID;
+        CArboDB::SelectTableTag(nu, QStringLiteral("ByRecNo"));
+        lastRecNo = d4bottom(nu) == 0 ? qint32(f4long(uf["RECNO"])) : 0;
+        CArboDB::SelectTableTag(nd, QStringLiteral("UID"));
+        lastUid = d4bottom(nd) == 0 ? qint32(f4long(ndUid)) : 0;
+    }
+
+    // The parts of the name row the cursor is on.
+    void readParts(qint32 recNo, Parts& parts)
+    {
+        for (QString& p : parts)
+            p.clear();
+        CArboDB::SelectTableTag(nd, QStringLiteral("UID"));
+        for (int rc = d4seekDouble(pv, recNo); rc == 0; rc = d4seekNextDouble(pv, recNo)) {
+            if (d4deleted(pv))
+                continue;
+            const long type = f4long(pvType);
+            if (type < 1 || type > 9 || d4seekDouble(nd, double(f4long(pvUid))) != 0)
+                continue;
+            parts[size_t(type - 1)] = CodeBase::MemoString(ndValue);
+        }
+    }
+    Name readRow(DATA4* t, std::map<std::string, FIELD4*>& f)
+    {
+        Name name;
+        name.recNo = qint32(f4long(f["RECNO"]));
+        name.type = qint32(f4long(f["ALTYPE"]));
+        name.style = qint32(f4long(f["STYLEID"]));
+        name.primary = f4true(f["PRIMARY"]);
+        for (const char* memo : {"NNOTE", "SENTENCE", "NDATE", "SRTDATE"})
+            benchmark::DoNotOptimize(CodeBase::MemoString(f[memo]));
+        (void)t;
+        readParts(name.recNo, name.parts);
+        return name;
+    }
+    // The person's names of the data set, the primary one first.
+    std::vector<Name> personNames(qint32 perNo)
+    {
+        std::vector<Name> names;
+        for (int rc = d4seekDouble(n, perNo); rc == 0; rc = d4seekNextDouble(n, perNo)) {
+            if (d4deleted(n) || f4long(nf["DSID"]) != ds)
+                continue;
+            Name name = readRow(n, nf);
+            if (name.primary)
+                names.insert(names.begin(), std::move(name));
+            else
+                names.push_back(std::move(name));
+        }
+        return names;
+    }
+    bool loadName(qint32 recNo, Name& name)
+    {
+        for (int rc = d4seekDouble(nu, recNo); rc == 0; rc = d4seekNextDouble(nu, recNo))
+            if (!d4deleted(nu) && f4long(uf["DSID"]) == ds) {
+                name = readRow(nu, uf);
+                return true;
+            }
+        return false;
+    }
+
+    qint32 uidOf(const QString& value)
+    {
+        CArboDB::SelectTableTag(nd, QStringLiteral("ByValue"));
+        const QByteArray key = value.leftJustified(100, QLatin1Char(' '), true).toLatin1();
+        for (int rc = d4seek(nd, key.constData()); rc == 0; rc = d4seekNext(nd, key.constData()))
+            if (!d4deleted(nd) && CodeBase::MemoString(ndValue).compare(value, Qt::CaseInsensitive) == 0)
+                return qint32(f4long(ndUid));
+        d4appendStart(nd, 0);
+        d4blank(nd);
+        f4assignLong(ndUid, ++lastUid);
+        CodeBase::AssignField(ndValue, value);
+        d4append(nd);
+        return lastUid;
+    }
+    void writeParts(qint32 recNo, const Parts& parts)
+    {
+        std::vector<long> old;
+        for (int rc = d4seekDouble(pv, recNo); rc == 0; rc = d4seekNextDouble(pv, recNo))
+            if (!d4deleted(pv))
+                old.push_back(d4recNoLow(pv));
+        for (long r : old) {
+            d4go(pv, r);
+            d4delete(pv);
+            d4flush(pv);
+        }
+        for (int i = 0; i < 9; ++i) {
+            const QString value = parts[size_t(i)].trimmed();
+            if (value.isEmpty())
+                continue;
+            const qint32 uid = uidOf(value);
+            d4appendStart(pv, 0);
+            d4blank(pv);
+            f4assignLong(pvRecNo, recNo);
+            f4assignLong(pvDsid, ds);
+            f4assignLong(pvUid, uid);
+            f4assignLong(pvType, i + 1);
+            f4assignLong(pvId, 0);
+            d4append(pv);
+        }
+    }
+    void writeRow(qint32 recNo, const Parts& parts)
+    {
+        if (d4seekDouble(nu, recNo) != 0)
+            return;
+        f4assignLong(uf["SURID"], 0);
+        f4assignLong(uf["GIVID"], 0);
+        CodeBase::AssignField(uf["SRNAMESORT"],
+                              parts[7].toUpper() + QStringLiteral(", ") + parts[8].toUpper());
+        CodeBase::AssignField(uf["GVNAMESORT"], parts[8].toUpper() + QLatin1Char(' ') + parts[7].toUpper());
+        CodeBase::AssignField(uf["SRNAMEDISP"], parts[4] + QStringLiteral(", ") + parts[2]);
+        d4flush(nu);
+    }
+    void addName(qint32 perNo, qint32 type, qint32 style, const Parts& parts)
+    {
+        const qint32 recNo = ++lastRecNo;
+        d4appendStart(n, 0);
+        d4blank(n);
+        f4assignLong(nf["NPER"], perNo);
+        f4assignLong(nf["ALTYPE"], type);
+        f4assignLong(nf["DSID"], ds);
+        f4assignLong(nf["STYLEID"], style);
+        f4assignLong(nf["RECNO"], recNo);
+        CodeBase::AssignField(nf["NDATE"], CArboDate::EmptyDate);
+        CodeBase::AssignField(nf["SRTDATE"], CArboDate::EmptyDate);
+        d4append(n);
+        writeParts(recNo, parts);
+        writeRow(recNo, parts);
+    }
+
+    CArboDB& m_db;
+    DATA4 *n, *nu, *pv, *nd;
+    std::map<std::string, FIELD4*> nf, uf;
+    FIELD4 *pvRecNo, *pvUid, *pvType, *pvDsid, *pvId, *ndUid, *ndValue;
+    qint32 ds = 0, lastRecNo = 0, lastUid = 0;
+};
+
+QString fullSurname(const Parts& parts)
+{
+    return parts[3].isEmpty() ? parts[4] : parts[3] + QLatin1Char(' ') + parts[4];
+}
+
+qint32 baselineMarriedNames(CArboDB& db, bool write)
+{
+    const QString ds = QString::number(db.DSID);
+    db.OpenTable(QStringLiteral("G"), QStringLiteral("g"));
+    FIELD4* per1 = db.GetField(QStringLiteral("g.Per1"));
+    FIELD4* per2 = db.GetField(QStringLiteral("g.Per2"));
+    db.SelectTag(QStringLiteral("g.BYPER2"));
+    db.OpenRelatedTable(QStringLiteral("T"), QStringLiteral("T"), QStringLiteral("EvtByNum=g.EType"), 108,
+                        105);
+    db.OpenRelatedTable(QStringLiteral("$"), QStringLiteral("p1"), QStringLiteral("Per_No=g.Per1"), 108, 105);
+    db.OpenRelatedTable(QStringLiteral("$"), QStringLiteral("p2"), QStringLiteral("Per_No=g.Per2"), 108, 105);
+    FIELD4* sex1 = db.GetField(QStringLiteral("p1.Sex"));
+    FIELD4* sex2 = db.GetField(QStringLiteral("p2.Sex"));
+    RELATE4* top = db.MakeRelations();
+    const QString query = "t->ADMIN = 6.AND. g->Per1 <> 0.AND. g->Per2 <> 0.AND. g->DSID = " + ds +
+                          ".AND. p1->DSID = " + ds + ".AND. p2->DSID = " + ds + ".AND. .NOT. Deleted()";
+    relate4querySet(top, query.toLatin1().constData());
+    db.OpenTable(QStringLiteral("$"), QStringLiteral("bp"));
+    DATA4* person = db.GetTable(QStringLiteral("bp"));
+    CArboDB::SelectTableTag(person, QStringLiteral("Per_No"));
+    EngineNames names(db);
+    qint32 added = 0;
+    for (int rc = relate4top(top); rc == 0; rc = relate4skip(top, 1)) {
+        const QString s1 = CodeBase::FieldString(sex1), s2 = CodeBase::FieldString(sex2);
+        const qint32 wife = s1 == "F" ? f4long(per1) : s2 == "F" ? f4long(per2) : 0;
+        const qint32 husband = s1 == "M" ? f4long(per1) : s2 == "M" ? f4long(per2) : 0;
+        if (!wife || !husband)
+            continue;
+        d4seekDouble(person, wife);
+        const std::vector<Name> his = names.personNames(husband);
+        const std::vector<Name> hers = names.personNames(wife);
+        if (his.empty() || hers.empty() || hers[0].parts[2].isEmpty() || his[0].parts[4].isEmpty())
+            continue;
+        const QString full = fullSurname(his[0].parts);
+        if (std::any_of(hers.begin(), hers.end(),
+                        [&](const Name& n) { return fullSurname(n.parts) == full; }))
+            continue;
+        Parts parts = hers[0].parts;
+        parts[4] = his[0].parts[4];
+        parts[7] = his[0].parts[7];
+        parts[3] = his[0].parts[3];
+        if (write)
+            names.addName(wife, 3, hers[0].style, parts);
+        ++added;
+    }
+    db.CloseAllTables();
+    return added;
+}
+
+qint32 baselinePersonNames(CArboDB& db,
+                           const std::function<void(EngineNames&, qint32, std::vector<Name>&)>& each)
+{
+    db.OpenTable(QStringLiteral("$"), QStringLiteral("bp"));
+    DATA4* p = db.GetTable(QStringLiteral("bp"));
+    FIELD4* perNo = db.GetField(QStringLiteral("bp.Per_No"));
+    FIELD4* dsid = db.GetField(QStringLiteral("bp.DSID"));
+    CArboDB::SelectTableTag(p, QStringLiteral("Per_No"));
+    EngineNames names(db);
+    qint32 people = 0;
+    for (int rc = d4top(p); rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
+        if (d4deleted(p) || f4long(dsid) != db.DSID)
+            continue;
+        ++people;
+        std::vector<Name> list = names.personNames(qint32(f4long(perNo)));
+        each(names, qint32(f4long(perNo)), list);
+    }
+    db.CloseAllTables();
+    return people;
+}
+
+qint32 baselineStandardNames(CArboDB& db, qint32 type, bool write)
+{
+    qint32 added = 0;
+    baselinePersonNames(db, [&](EngineNames& names, qint32 perNo, std::vector<Name>& list) {
+        const Name* target = nullptr;
+        bool standard = false;
+        for (const Name& n : list) {
+            if (n.parts[4].compare(QLatin1String("Hartley"), Qt::CaseInsensitive) == 0)
+                target = target ? target : &n;
+            else if (n.parts[4].compare(QLatin1String("Hartly"), Qt::CaseInsensitive) == 0)
+                standard = true;
+        }
+        if (!target || standard)
+            return;
+        Parts parts = target->parts;
+        parts[4] = parts[7] = QStringLiteral("Hartly");
+        if (write)
+            names.addName(perNo, type, target->style, parts);
+        ++added;
+    });
+    return added;
+}
+
+qint32 baselineFixNames(CArboDB& db, bool write)
+{
+    qint32 changed = 0;
+    baselinePersonNames(db, [&](EngineNames& names, qint32, std::vector<Name>& list) {
+        for (const Name& n : list) {
+            Parts parts = n.parts;
+            for (QString& part : parts)
+                part.remove(QLatin1Char('y'));
+            if (parts == n.parts)
+                continue;
+            if (write) {
+                names.writeParts(n.recNo, parts);
+                names.writeRow(n.recNo, parts);
+            }
+            ++changed;
+        }
+    });
+    return changed;
+}
+
+qint32 baselineChangeNameType(CArboDB& db, qint32 from, qint32 to, bool write)
+{
+    EngineNames names(db);
+    db.OpenTable(QStringLiteral("N"), QStringLiteral("bw"));
+    DATA4* n = db.GetTable(QStringLiteral("bw"));
+    FIELD4* dsid = db.GetField(QStringLiteral("bw.DSID"));
+    FIELD4* type = db.GetField(QStringLiteral("bw.AlType"));
+    FIELD4* recNo = db.GetField(QStringLiteral("bw.RecNo"));
+    FIELD4* primary = db.GetField(QStringLiteral("bw.Primary"));
+    CArboDB::SelectTableTag(n, QStringLiteral("ByNPer"));
+    qint32 changed = 0;
+    for (int rc = d4top(n); rc == 0 && !d4eof(n); rc = d4skip(n, 1)) {
+        if (d4deleted(n) || f4long(dsid) != db.DSID || f4long(type) != from || f4true(primary))
+            continue;
+        Name name;
+        names.loadName(qint32(f4long(recNo)), name);
+        if (write)
+            f4assignLong(type, to);
+        ++changed;
+    }
+    db.CloseAllTables();
+    return changed;
+}
+
+struct Measure {
+    std::vector<double> baseline, tool;
+    qint64 count = 0;
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    master();
+    int rounds = qEnvironmentVariableIntValue("ARBOU_BENCH_ROUNDS");
+    if (rounds <= 0)
+        rounds = 3;
+    const char* names[] = {"Add Married Names", "Add Standard Names", "Change Name Type", "Fix Names"};
+    std::map<std::pair<int, bool>, Measure> results;
+
+    for (int round = 0; round < rounds; ++round) {
+        for (int tool = 0; tool < 4; ++tool) {
+            for (const bool logOnly : {true, false}) {
+                for (const bool engine : {true, false}) {
+                    auto w = std::make_unique<FakeWindow>();
+                    openCopy(*w);
+                    w->logOnly = logOnly;
+                    CArboTagTypes& tags = w->project.tagTypes;
+                    const qint32 marr = tagNamed(tags, QStringLiteral("Name-Marr"));
+                    const qint32 var = tagNamed(tags, QStringLiteral("Name-Var"));
+                    w->questions.answers = {IUserQuestions::OK};
+                    QElapsedTimer timer;
+                    timer.start();
+                    qint64 count = 0;
+                    CArboDB& db = w->Project();
+                    if (engine) {
+                        switch (tool) {
+                        case 0:
+                            count = baselineMarriedNames(db, !logOnly);
+                            break;
+                        case 1:
+                            count = baselineStandardNames(db, var, !logOnly);
+                            break;
+                        case 2:
+                            count = baselineChangeNameType(db, var, marr, !logOnly);
+                            break;
+                        default:
+                            count = baselineFixNames(db, !logOnly);
+                            break;
+                        }
+                    } else if (tool == 0) {
+                        CAddMarriedNames t(*w);
+                        CAddMarriedNames::Options o;
+                        o.TagType = marr;
+                        o.TagText = QStringLiteral("Name-Marr");
+                        o.StyleOption = 1;
+                        t.Run(o);
+                        count = t.NamesAdded;
+                    } else if (tool == 1) {
+                        CAddStandardNames t(*w);
+                        CAddStandardNames::Options o;
+                        o.TargetSurname = QStringLiteral("Hartley");
+                        o.StandardSurname = QStringLiteral("Hartly");
+                        o.TagType = var;
+                        o.TagText = QStringLiteral("Name-Var");
+                        t.Run(o);
+                        count = t.StandardNamesAdded;
+                    } else if (tool == 2) {
+                        CChangeNameType t(*w);
+                        CChangeNameType::Options o;
+                        o.FromType = var;
+                        o.FromText = QStringLiteral("Name-Var");
+                        o.ToType = marr;
+                        o.ToText = QStringLiteral("Name-Marr");
+                        o.Names = CChangeNameType::NonPrimaryOnly;
+                        o.NamesText = QStringLiteral("Non-Primary Names Only");
+                        t.Run(o);
+                        count = t.TagsChanged;
+                    } else {
+                        CFixNames t(*w);
+                        CFixNames::Options o;
+                        o.DeleteUnderscores = o.DeleteQuestionMarks = false;
+                        o.DeleteUserCharacters = true;
+                        o.UserCharacters = QStringLiteral("y");
+                        t.Run(o);
+                        count = t.NamesChanged;
+                    }
+                    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+                    if (!w->errors.empty())
+                        std::fprintf(stderr, "%s: %s\n", names[tool],
+                                     qPrintable(w->errors.front().description()));
+                    Measure& m = results[{tool, logOnly}];
+                    (engine ? m.baseline : m.tool).push_back(seconds);
+                    if (!engine)
+                        m.count = count;
+                    std::fprintf(stderr, "round %d %-18s %-8s %-8s %8.3f s  %lld\n", round + 1, names[tool],
+                                 logOnly ? "LogOnly" : "real", engine ? "engine" : "tool", seconds,
+                                 static_cast<long long>(count));
+                    w.reset();
+                }
+            }
+        }
+    }
+    std::printf("%-20s %-9s %12s %12s %7s %10s\n", "tool", "run", "engine (s)", "tool (s)", "ratio",
+                "changes");
+    for (const auto& [key, m] : results) {
+        const double b = median(m.baseline), t = median(m.tool);
+        std::printf("%-20s %-9s %12.3f %12.3f %7.2f %10lld\n", names[key.first],
+                    key.second ? "Log Only" : "real", b, t, b > 0 ? t / b : 0,
+                    static_cast<long long>(m.count));
+    }
+    return 0;
+}

@@ -1,0 +1,22 @@
+#include "tools/people/PeopleTools.h"
+
+#include "tools/common/PanelHandlers.h"
+#include "tools/common/ToolRegistry.h"
+#include "tools/people/CAddMarriedNames.h"
+#include "tools/people/CAddStandardNames.h"
+#include "tools/people/CChangeNameType.h"
+#include "tools/people/CFixNames.h"
+
+namespace PeopleTools
+{
+
+void RegisterAll()
+{
+    ToolRegistry::Register(CAddMarriedNames::kFrame, &CAddMarriedNames::RunFromPanel);
+    PanelHandlers::Register(QStringLiteral("cmbAMNSubField"), &CAddMarriedNames::SubFieldChanged);
+    ToolRegistry::Register(CAddStandardNames::kFrame, &CAddStandardNames::RunFromPanel);
+    ToolRegistry::Register(CChangeNameType::kFrame, &CChangeNameType::RunFromPanel);
+    ToolRegistry::Register(CFixNames::kFrame, &CFixNames::RunFromPanel);
+}
+
+} // namespace PeopleTools
