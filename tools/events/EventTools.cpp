@@ -1,6 +1,7 @@
 #include "tools/events/EventTools.h"
 
 #include "tools/common/ToolRegistry.h"
+#include "tools/events/CAddEvents.h"
 #include "tools/events/CAddMarriages.h"
 
 namespace EventTools
@@ -9,6 +10,7 @@ namespace EventTools
 void RegisterAll()
 {
     ToolRegistry::Register(CAddMarriages::kFrame, &CAddMarriages::RunFromPanel);
+    ToolRegistry::Register(CAddEvents::kFrame, &CAddEvents::RunFromPanel);
 }
 
 } // namespace EventTools
