@@ -44,7 +44,12 @@ bool ToolRun::ConfirmDefaultOK(const QString& message)
 
 void ToolRun::AddOption(const QString& label, const QString& value)
 {
-    m_options.append({label, value});
+    m_options.append({label, value, false});
+}
+
+void ToolRun::AddOptionLine(const QString& text)
+{
+    m_options.append({text, QString(), true});
 }
 
 void ToolRun::SetColumnHeader(const QString& header)
@@ -86,8 +91,9 @@ bool ToolRun::Execute(const std::function<void()>& walk)
     try {
         if (m_log) {
             m_log->LineOut(QStringLiteral("Options:"));
-            for (const auto& [label, value] : m_options)
-                m_log->LineOut(QStringLiteral("  ") + label + QStringLiteral(": ") + value);
+            for (const OptionLine& option : m_options)
+                m_log->LineOut(QStringLiteral("  ") + option.label +
+                               (option.bare ? QString() : QStringLiteral(": ") + option.value));
             m_log->NewLine();
             m_log->LineOut(m_header);
         }

@@ -63,6 +63,9 @@ class ToolRun
 
     // One "  label: value" line under "Options:", in the order given.
     void AddOption(const QString& label, const QString& value);
+    // One "  text" line under "Options:" (a checked box named by its
+    // caption alone).
+    void AddOptionLine(const QString& text);
     void SetColumnHeader(const QString& header);
     // The counts written at the end, in the order given; read when written.
     void AddCount(const QString& name, const qint32& counter);
@@ -111,7 +114,13 @@ class ToolRun
     QString m_title;
     Logging m_logging;
     bool m_refused = false;
-    QList<std::pair<QString, QString>> m_options;
+    // Label and value; a bare line has no value part.
+    struct OptionLine {
+        QString label;
+        QString value;
+        bool bare = false;
+    };
+    QList<OptionLine> m_options;
     QString m_header;
     QList<Count> m_counts;
     const qint32* m_changes = nullptr;

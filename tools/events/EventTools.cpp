@@ -3,6 +3,7 @@
 #include "tools/common/ToolRegistry.h"
 #include "tools/events/CAddEvents.h"
 #include "tools/events/CAddMarriages.h"
+#include "tools/events/CAdjustBirthDeath.h"
 
 namespace EventTools
 {
@@ -11,6 +12,7 @@ void RegisterAll()
 {
     ToolRegistry::Register(CAddMarriages::kFrame, &CAddMarriages::RunFromPanel);
     ToolRegistry::Register(CAddEvents::kFrame, &CAddEvents::RunFromPanel);
+    ToolRegistry::Register(CAdjustBirthDeath::kFrame, &CAdjustBirthDeath::RunFromPanel);
 }
 
 } // namespace EventTools
