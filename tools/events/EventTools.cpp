@@ -4,6 +4,7 @@
 #include "tools/events/CAddEvents.h"
 #include "tools/events/CAddMarriages.h"
 #include "tools/events/CAdjustBirthDeath.h"
+#include "tools/events/CSetYearOnlyDates.h"
 
 namespace EventTools
 {
@@ -13,6 +14,7 @@ void RegisterAll()
     ToolRegistry::Register(CAddMarriages::kFrame, &CAddMarriages::RunFromPanel);
     ToolRegistry::Register(CAddEvents::kFrame, &CAddEvents::RunFromPanel);
     ToolRegistry::Register(CAdjustBirthDeath::kFrame, &CAdjustBirthDeath::RunFromPanel);
+    ToolRegistry::Register(CSetYearOnlyDates::kFrame, &CSetYearOnlyDates::RunFromPanel);
 }
 
 } // namespace EventTools
