@@ -36,9 +36,14 @@ void CJointEvent::OpenTables(CArboDB& db, CLogFile* log, const CArboTagTypes& ta
     auto field = [&](const QString& alias, const char* name) {
         return db.GetField(alias + QLatin1Char('.') + QLatin1String(name));
     };
+    // Projects before structure 5 have no data sets and no event reference
+    // IDs: every row is the current data set's.
+    auto optionalField = [&](const QString& alias, const char* name) {
+        return db.GetFieldIfExists(alias + QLatin1Char('.') + QLatin1String(name));
+    };
 
     m_e = open(QStringLiteral("E"), m_eAlias);
-    m_eDsid = field(m_eAlias, "DSID");
+    m_eDsid = optionalField(m_eAlias, "DSID");
     m_ePer = field(m_eAlias, "EPer");
     m_eGNum = field(m_eAlias, "GNum");
     m_ePrimary = field(m_eAlias, "Primary");
@@ -46,9 +51,9 @@ void CJointEvent::OpenTables(CArboDB& db, CLogFile* log, const CArboTagTypes& ta
     CArboDB::SelectTableTag(m_e, QStringLiteral("EVBYPER"));
 
     m_g = open(QStringLiteral("G"), m_gAlias);
-    m_gDsid = field(m_gAlias, "DSID");
+    m_gDsid = optionalField(m_gAlias, "DSID");
     m_gRecNo = field(m_gAlias, "RecNo");
-    m_gRefID = field(m_gAlias, "Ref_ID");
+    m_gRefID = optionalField(m_gAlias, "Ref_ID");
     m_gEType = field(m_gAlias, "EType");
     m_gPer1Show = field(m_gAlias, "Per1Show");
     m_gPer2Show = field(m_gAlias, "Per2Show");
@@ -66,7 +71,7 @@ void CJointEvent::OpenTables(CArboDB& db, CLogFile* log, const CArboTagTypes& ta
     CArboDB::SelectTableTag(m_g, QStringLiteral("BYRECNO"));
 
     m_s = open(QStringLiteral("S"), m_sAlias);
-    m_sDsid = field(m_sAlias, "DSID");
+    m_sDsid = optionalField(m_sAlias, "DSID");
     m_sSType = field(m_sAlias, "SType");
     m_sRefRec = field(m_sAlias, "RefRec");
     m_sMajSource = field(m_sAlias, "MajSource");
@@ -84,7 +89,7 @@ template <class F> bool CJointEvent::forEachParticipant(qint32 person, F f)
     for (int rc = d4seekDouble(m_e, person); rc == 0 && !d4eof(m_e); rc = d4skip(m_e, 1)) {
         if (f4long(m_ePer) != person)
             break;
-        if (d4deleted(m_e) || f4long(m_eDsid) != m_dataSet)
+        if (d4deleted(m_e) || !ofDataSet(m_eDsid))
             continue;
         if (f())
             return true;
@@ -97,7 +102,7 @@ template <class F> bool CJointEvent::forEachEvent(qint32 recNo, bool all, F f)
     for (int rc = d4seekDouble(m_g, recNo); rc == 0 && !d4eof(m_g); rc = d4skip(m_g, 1)) {
         if (f4long(m_gRecNo) != recNo)
             break;
-        if (!d4deleted(m_g) && f4long(m_gDsid) == m_dataSet && f())
+        if (!d4deleted(m_g) && ofDataSet(m_gDsid) && f())
             return true;
         if (!all)
             break;
@@ -222,7 +227,7 @@ qint32 CJointEvent::NextEventRefID()
     if (!m_eventRefIDKnown) {
         qint32 highest = 0;
         for (int rc = d4top(m_g); rc == 0 && !d4eof(m_g); rc = d4skip(m_g, 1))
-            if (f4long(m_gDsid) == m_dataSet)
+            if (m_gRefID && ofDataSet(m_gDsid))
                 highest = std::max<qint32>(highest, f4long(m_gRefID));
         m_lastEventRefID = highest;
         m_eventRefIDKnown = true;
@@ -260,8 +265,16 @@ void CJointEvent::append(DATA4* data, const QString& alias)
     check(d4append(data), QStringLiteral("appending a record to ") + alias);
 }
 
+bool CJointEvent::ofDataSet(FIELD4* dsid) const
+{
+    return !dsid || f4long(dsid) == m_dataSet;
+}
+
 void CJointEvent::assignLong(FIELD4* field, qint32 value, const QString& alias)
 {
+    // A field the project's structure lacks (DSID, Ref_ID before 5).
+    if (!field)
+        return;
     check(f4assignLong(field, value),
           QStringLiteral("assigning ") + CodeBase::FieldName(field) + QStringLiteral(" of ") + alias);
 }

@@ -97,6 +97,8 @@ class CJointEvent
     bool eventNames(qint32 group, qint32 person) const;
     bool namesCouple(qint32 a, qint32 b) const;
 
+    // Rows of a table without a DSID field are all the data set's.
+    bool ofDataSet(FIELD4* dsid) const;
     int check(int result, const QString& what) const;
     void beginAppend(DATA4* data, const QString& alias);
     void append(DATA4* data, const QString& alias);

@@ -1,11 +1,14 @@
 #include "tools/events/EventTools.h"
 
 #include "tools/common/ToolRegistry.h"
+#include "tools/events/CAddEvents.h"
 #include "tools/events/CAddMarriages.h"
+#include "tools/events/CAdjustBirthDeath.h"
 #include "tools/events/CCopyCustomSentences.h"
 #include "tools/events/CExportSentences.h"
 #include "tools/events/CImportSentences.h"
 #include "tools/events/CRenameLanguage.h"
+#include "tools/events/CSetYearOnlyDates.h"
 
 namespace EventTools
 {
@@ -17,6 +20,9 @@ void RegisterAll()
     CCopyCustomSentences::Register();
     CExportSentences::Register();
     CImportSentences::Register();
+    ToolRegistry::Register(CAddEvents::kFrame, &CAddEvents::RunFromPanel);
+    ToolRegistry::Register(CAdjustBirthDeath::kFrame, &CAdjustBirthDeath::RunFromPanel);
+    ToolRegistry::Register(CSetYearOnlyDates::kFrame, &CSetYearOnlyDates::RunFromPanel);
 }
 
 } // namespace EventTools
