@@ -81,14 +81,15 @@ TEST_F(CAddStandardNamesTest, RealRunCopiesTheFirstTargetNameWithTheStandardSurn
     EXPECT_EQ(w.nameIndexDeletions, 1);
 
     // Not primary, the empty dates, "Infer Given Name" set, the target's style and
-    // every part but the surname and its sort form.
+    // every part but the surname and its sort form. The dictionary already
+    // holds "SMITH" (person 3), which a surname differing only in case reuses.
     const QString type = QString::number(options.TagType);
     const QString empty = QStringLiteral("100000000030000000000");
     EXPECT_EQ(
         namesRead(QStringLiteral("Test"), 11),
-        (QStringList{"1|" + type + "|F|3|" + empty + "|" + empty + "|T|F|Dr.,,Adam,,Smith,Jr.,,Smith,Adam",
-                     "2|" + type + "|F|2|" + empty + "|" + empty + "|T|F|,,Ann,,Smith,,,Smith,Ann",
-                     "4|" + type + "|F|2|" + empty + "|" + empty + "|T|F|,,Dirk,van,Smith,,,Smith,Dirk"}));
+        (QStringList{"1|" + type + "|F|3|" + empty + "|" + empty + "|T|F|Dr.,,Adam,,SMITH,Jr.,,SMITH,Adam",
+                     "2|" + type + "|F|2|" + empty + "|" + empty + "|T|F|,,Ann,,SMITH,,,SMITH,Ann",
+                     "4|" + type + "|F|2|" + empty + "|" + empty + "|T|F|,,Dirk,van,SMITH,,,SMITH,Dirk"}));
     for (const QString& file : changedFiles(before, snapshot()))
         EXPECT_TRUE(file.startsWith("Testn", Qt::CaseInsensitive)) << file.toStdString();
 

@@ -67,7 +67,9 @@ TEST_F(CFixNamesTest, RealRunRewritesEachChangedNameOnceWithoutAsking)
     EXPECT_EQ(w.nameIndexDeletions, 1);
 
     QStringList expected = before;
-    expected[0] = "1|1|T|2|||F|F|Dr.,,John,,Smith,,,SMITH,John";
+    // The sort surname "SMITH" reuses the dictionary's "Smith", which differs
+    // only in case.
+    expected[0] = "1|1|T|2|||F|F|Dr.,,John,,Smith,,,Smith,John";
     expected[1] = "2|1|T|2|||F|F|,,Mary,,,,,,Mary";
     expected[4] = "4|1|T|2|||F|F|,,Ma Xu,,Di,,,Di,Ma Xu";
     EXPECT_EQ(namesRead(QStringLiteral("Test"), 0), expected);
