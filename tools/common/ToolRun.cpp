@@ -84,7 +84,7 @@ bool ToolRun::Execute(const std::function<void()>& walk)
     const QString source = QStringLiteral("[") + m_title + QStringLiteral("]");
     std::unique_ptr<ArbouError> escaped;
     try {
-        if (m_log) {
+        if (m_log && !m_ownHeading) {
             m_log->LineOut(QStringLiteral("Options:"));
             for (const auto& [label, value] : m_options)
                 m_log->LineOut(QStringLiteral("  ") + label + QStringLiteral(": ") + value);

@@ -64,6 +64,9 @@ class ToolRun
     // One "  label: value" line under "Options:", in the order given.
     void AddOption(const QString& label, const QString& value);
     void SetColumnHeader(const QString& header);
+    // For the tools whose log opens otherwise: Execute writes neither the
+    // options block nor the column header, and the walk writes its own.
+    void WriteOwnHeading() { m_ownHeading = true; }
     // The counts written at the end, in the order given; read when written.
     void AddCount(const QString& name, const qint32& counter);
     // The count that says whether changes were made (above 0).
@@ -111,6 +114,7 @@ class ToolRun
     QString m_title;
     Logging m_logging;
     bool m_refused = false;
+    bool m_ownHeading = false;
     QList<std::pair<QString, QString>> m_options;
     QString m_header;
     QList<Count> m_counts;
