@@ -69,6 +69,8 @@ class ToolRun
     void WriteOwnHeading() { m_ownHeading = true; }
     // The counts written at the end, in the order given; read when written.
     void AddCount(const QString& name, const qint32& counter);
+    // The same, written only when the count is above 0.
+    void AddCountIfAboveZero(const QString& name, const qint32& counter);
     // The count that says whether changes were made (above 0).
     void SetChangeCount(const qint32& counter);
     // After the tables are closed, before the log ends (releasing engines).
@@ -106,6 +108,7 @@ class ToolRun
     struct Count {
         QString name;
         const qint32* value;
+        bool onlyAboveZero = false;
     };
 
     void end(const ArbouError* escaped);

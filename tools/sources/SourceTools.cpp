@@ -1,6 +1,8 @@
 #include "tools/sources/SourceTools.h"
 
 #include "tools/common/ToolRegistry.h"
+#include "tools/common/PanelHandlers.h"
+#include "tools/sources/CExportImages.h"
 #include "tools/sources/CVerifyExhibitPaths.h"
 
 namespace SourceTools
@@ -9,6 +11,8 @@ namespace SourceTools
 void RegisterAll()
 {
     ToolRegistry::Register(CVerifyExhibitPaths::kFrame, &CVerifyExhibitPaths::RunFromPanel);
+    ToolRegistry::Register(CExportImages::kFrame, &CExportImages::RunFromPanel);
+    PanelHandlers::Register(QStringLiteral("cmdGetFolder(0)"), &CExportImages::ChooseFolder);
 }
 
 } // namespace SourceTools
