@@ -6,6 +6,7 @@
 #include "core/FileSystem.h"
 #include "core/Module1.h"
 #include "core/Windows1252.h"
+#include "loaders/CArboExhibitLoader.h"
 #include "loaders/CArboExtExhibitLoader.h"
 #include "platform/image/CImageUtility.h"
 #include "projectdb/CArboDB.h"
@@ -106,12 +107,25 @@ void CEditExhibitImageMap::RunFromPanel(IMainWindowServices& window)
     CArboExtExhibitLoader exhibits;
     exhibits.OpenTable(db);
     exhibits.setImageDirectory(ProjectExhibitFolder(db));
-    if (!exhibits.LoadExhibit(recNo) || exhibits.Where != 3 || exhibits.FilePath.isEmpty())
+    if (!exhibits.LoadExhibit(recNo) && !exhibits.FileMissing())
+        return;
+    QString picture = exhibits.Where == 3 && !exhibits.FileMissing() ? exhibits.FilePath : QString();
+    if (picture.isEmpty()) {
+        // An exhibit whose type is not recorded: its image file as the
+        // chooser found it.
+        CArboExhibitLoader images;
+        images.setImageDirectory(ProjectExhibitFolder(db));
+        images.setCheckFilePaths(true);
+        images.OpenTable(db);
+        if (images.LoadExhibit(recNo))
+            picture = images.IFilename;
+    }
+    if (picture.isEmpty())
         return;
 
     std::unique_ptr<IAreaDialogFactory> editors = newEditors(window);
     std::unique_ptr<IAreaEditor> editor = editors->NewAreaEditor(window.Owner());
-    editor->SetPicture(exhibits.FilePath);
+    editor->SetPicture(picture);
     if (!exhibits.MapHTML.isEmpty())
         editor->LoadMapHTML(exhibits.MapHTML);
     editor->ShowModal();
