@@ -122,7 +122,7 @@ class ScreenshotTest : public AppFixture
             shoot(*window, path(QString()), QStringLiteral("arbou-marriages") + suffix + ".png");
             expectCaptionsFit(*window, 26);
             // The fuller frames, those without a tree node shown directly.
-            for (int frame : {1, 2, 5, 9, 10, 11, 13, 17, 23, 24, 29, 37, 40, 43, 44, 48}) {
+            for (int frame : {1, 2, 5, 9, 10, 11, 13, 17, 23, 24, 29, 36, 37, 40, 41, 43, 44, 48}) {
                 window->ShowToolFrame(frame);
                 shoot(*window, path(QString()), QStringLiteral("arbou-frame%1").arg(frame) + suffix + ".png");
                 expectCaptionsFit(*window, frame);

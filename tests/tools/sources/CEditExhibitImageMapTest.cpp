@@ -8,6 +8,7 @@
 #include "tools/sources/IExhibitChooser.h"
 #include "tools/sources/frmChooseExtImageExhibit.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
@@ -315,5 +316,40 @@ TEST_P(ChooserTest, ListsFoundImagesLabelledByWhatTheyBelongTo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Structures, ChooserTest, ::testing::Values("8.0", "4.0d"));
+
+} // namespace
+
+namespace
+{
+
+// The chooser filled, at the usual and at a large font: every item and
+// button readable. Kept in ARBOU_SCREENSHOT_DIR when that is set.
+TEST(ChooserScreenshot, AtTwoFontSizes)
+{
+    FakeWindow window;
+    ASSERT_TRUE(window.open(QStringLiteral(
+        "prefix: Shot\nversion: 8.0\nfile: Exhibits/farm.jpg\n[$]\nSex=M\n[i]\n"
+        "XName=Hartley farm | IFilename={project}/Exhibits/farm.jpg | RlType=_ | RlNum=1\n"
+        "XName=Plat map | IFilename={project}/Exhibits/farm.jpg | RlType=P | RlNum=3\n")));
+    const QFont saved = QApplication::font();
+    for (int points : {9, 16}) {
+        QFont font = saved;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        frmChooseExtImageExhibit chooser;
+        chooser.LoadExhibits(window);
+        chooser.lstExhibits->setCurrentRow(0);
+        chooser.show();
+        QApplication::processEvents();
+        const QImage image = chooser.grab().toImage();
+        EXPECT_EQ(chooser.lstExhibits->count(), 2);
+        EXPECT_GE(chooser.cmdCancel->width(), chooser.cmdCancel->sizeHint().width());
+        const QString keep = qEnvironmentVariable("ARBOU_SCREENSHOT_DIR");
+        if (!keep.isEmpty())
+            image.save(keep + QStringLiteral("/chooser-%1pt.png").arg(points));
+        chooser.hide();
+    }
+    QApplication::setFont(saved);
+}
 
 } // namespace
