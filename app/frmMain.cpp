@@ -25,6 +25,7 @@
 #include "settings/windows/OptionBinding.h"
 #include "tools/events/EventTools.h"
 #include "tools/people/PeopleTools.h"
+#include "tools/sources/SourceTools.h"
 #include "settings/windows/QtUserQuestions.h"
 #include "settings/windows/UtilityWidgets.h"
 #include "values/CArboDate.h"
@@ -87,6 +88,7 @@ frmMain::frmMain(const QStringList& arguments, QWidget* parent)
     }
     EventTools::RegisterAll();
     PeopleTools::RegisterAll();
+    SourceTools::RegisterAll();
     ConnectPanelControls();
     connect(Frames->chkLogOnly, &QCheckBox::stateChanged, this, [this] { chkLogOnly_Click(); });
     connect(Frames->cmdSetFlagFilter, &QPushButton::clicked, this, [this] { EditFlagFilter(); });

@@ -94,7 +94,7 @@ bool ToolRun::Execute(const std::function<void()>& walk)
     const QString source = QStringLiteral("[") + m_title + QStringLiteral("]");
     std::unique_ptr<ArbouError> escaped;
     try {
-        if (m_log) {
+        if (m_log && !m_ownHeading) {
             m_log->LineOut(QStringLiteral("Options:"));
             for (const QString& line : std::as_const(m_options))
                 m_log->LineOut(line);

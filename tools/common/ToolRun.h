@@ -70,6 +70,9 @@ class ToolRun
     // For the tools whose log has no column-header line at all (the empty
     // line after the options is still written).
     void OmitColumnHeader() { m_omitHeader = true; }
+    // For the tools whose log opens otherwise: Execute writes neither the
+    // options block nor the column header, and the walk writes its own.
+    void WriteOwnHeading() { m_ownHeading = true; }
     // The counts written at the end, in the order given; read when written.
     void AddCount(const QString& name, const qint32& counter);
     // An empty line between the counts, where it stands in the order.
@@ -123,6 +126,7 @@ class ToolRun
     Logging m_logging;
     bool m_refused = false;
     QStringList m_options;
+    bool m_ownHeading = false;
     QString m_header;
     bool m_omitHeader = false;
     QList<Count> m_counts;
