@@ -24,6 +24,8 @@
 #include "settings/windows/Module1Boxes.h"
 #include "settings/windows/OptionBinding.h"
 #include "tools/events/EventTools.h"
+#include "tools/reports/CFindAndReplace.h"
+#include "tools/reports/ReportTools.h"
 #include "settings/windows/QtUserQuestions.h"
 #include "settings/windows/UtilityWidgets.h"
 #include "values/CArboDate.h"
@@ -85,6 +87,7 @@ frmMain::frmMain(const QStringList& arguments, QWidget* parent)
             connect(run, &QPushButton::clicked, this, [this, i] { cmds_Click(i); });
     }
     EventTools::RegisterAll();
+    ReportTools::RegisterAll();
     ConnectPanelControls();
     connect(Frames->chkLogOnly, &QCheckBox::stateChanged, this, [this] { chkLogOnly_Click(); });
     connect(Frames->cmdSetFlagFilter, &QPushButton::clicked, this, [this] { EditFlagFilter(); });
@@ -509,7 +512,7 @@ void frmMain::EnableControls()
 
 void frmMain::EnableFindReplaceOptions()
 {
-    // The Find and Replace option boxes come with that tool's panel.
+    CFindAndReplace::EnableOptions(*this);
 }
 
 int frmMain::TagGroup(int tagType) const

@@ -57,6 +57,11 @@ void ToolRun::AddCount(const QString& name, const qint32& counter)
     m_counts.append({name, &counter});
 }
 
+void ToolRun::AddCountIfAny(const QString& name, const qint32& counter)
+{
+    m_counts.append({name, &counter, true});
+}
+
 void ToolRun::SetChangeCount(const qint32& counter)
 {
     m_changes = &counter;
@@ -129,7 +134,8 @@ void ToolRun::end(const ArbouError* escaped)
     guarded([this] {
         m_window.EndLog(*m_log);
         for (const Count& count : m_counts)
-            m_log->CountLine(count.name, *count.value);
+            if (!count.onlyIfAny || *count.value > 0)
+                m_log->CountLine(count.name, *count.value);
     });
     m_window.ShowLog(*m_log, m_changes && *m_changes > 0);
 }

@@ -66,6 +66,8 @@ class ToolRun
     void SetColumnHeader(const QString& header);
     // The counts written at the end, in the order given; read when written.
     void AddCount(const QString& name, const qint32& counter);
+    // A count written only when it ends above 0.
+    void AddCountIfAny(const QString& name, const qint32& counter);
     // The count that says whether changes were made (above 0).
     void SetChangeCount(const qint32& counter);
     // After the tables are closed, before the log ends (releasing engines).
@@ -103,6 +105,7 @@ class ToolRun
     struct Count {
         QString name;
         const qint32* value;
+        bool onlyIfAny = false;
     };
 
     void end(const ArbouError* escaped);
