@@ -26,6 +26,8 @@
 #include "tools/events/EventTools.h"
 #include "tools/people/PeopleTools.h"
 #include "tools/sources/SourceTools.h"
+#include "tools/reports/CFindAndReplace.h"
+#include "tools/reports/ReportTools.h"
 #include "settings/windows/QtUserQuestions.h"
 #include "settings/windows/UtilityWidgets.h"
 #include "values/CArboDate.h"
@@ -89,6 +91,7 @@ frmMain::frmMain(const QStringList& arguments, QWidget* parent)
     EventTools::RegisterAll();
     PeopleTools::RegisterAll();
     SourceTools::RegisterAll();
+    ReportTools::RegisterAll();
     ConnectPanelControls();
     connect(Frames->chkLogOnly, &QCheckBox::stateChanged, this, [this] { chkLogOnly_Click(); });
     connect(Frames->cmdSetFlagFilter, &QPushButton::clicked, this, [this] { EditFlagFilter(); });
@@ -513,7 +516,7 @@ void frmMain::EnableControls()
 
 void frmMain::EnableFindReplaceOptions()
 {
-    // The Find and Replace option boxes come with that tool's panel.
+    CFindAndReplace::EnableOptions(*this);
 }
 
 int frmMain::TagGroup(int tagType) const

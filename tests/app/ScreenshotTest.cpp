@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -169,6 +170,17 @@ class ScreenshotTest : public AppFixture
                 shoot(*window, path(QString()), QStringLiteral("arbou-frame%1").arg(frame) + suffix + ".png");
                 expectCaptionsFit(*window, frame);
                 expectNoOverlaps(*window->Frames->Frame(frame));
+            }
+            // Find and Replace with a date field (and its event tag list),
+            // then with a name field's tag list.
+            window->ShowToolFrame(9);
+            auto* fields = window->Frames->Combo(QStringLiteral("cmbFindReplaceField"));
+            for (const char* field : {"Event Date (All)", "Name Memo"}) {
+                fields->setCurrentIndex(fields->findText(QString::fromLatin1(field)));
+                const QString name = QString::fromLatin1(field).split(' ').first().toLower();
+                shoot(*window, path(QString()), QStringLiteral("arbou-findreplace-") + name + suffix + ".png");
+                expectCaptionsFit(*window, 9);
+                expectNoOverlaps(*window->Frames->Frame(9));
             }
         }
         QApplication::setFont(saved);
