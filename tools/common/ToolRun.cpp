@@ -67,6 +67,11 @@ void ToolRun::AtEnd(std::function<void()> release)
     m_release = std::move(release);
 }
 
+void ToolRun::AfterCounts(std::function<void()> step)
+{
+    m_afterCounts = std::move(step);
+}
+
 bool ToolRun::Execute(const std::function<void()>& walk)
 {
     if (m_refused)
@@ -84,7 +89,7 @@ bool ToolRun::Execute(const std::function<void()>& walk)
     const QString source = QStringLiteral("[") + m_title + QStringLiteral("]");
     std::unique_ptr<ArbouError> escaped;
     try {
-        if (m_log) {
+        if (m_log && !m_ownOptionLines) {
             m_log->LineOut(QStringLiteral("Options:"));
             for (const auto& [label, value] : m_options)
                 m_log->LineOut(QStringLiteral("  ") + label + QStringLiteral(": ") + value);
@@ -131,6 +136,8 @@ void ToolRun::end(const ArbouError* escaped)
         for (const Count& count : m_counts)
             m_log->CountLine(count.name, *count.value);
     });
+    if (m_afterCounts)
+        guarded(m_afterCounts);
     m_window.ShowLog(*m_log, m_changes && *m_changes > 0);
 }
 

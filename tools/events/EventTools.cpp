@@ -2,6 +2,8 @@
 
 #include "tools/common/ToolRegistry.h"
 #include "tools/events/CAddMarriages.h"
+#include "tools/events/CFixSortDates.h"
+#include "tools/events/CSetSortDates.h"
 
 namespace EventTools
 {
@@ -9,6 +11,8 @@ namespace EventTools
 void RegisterAll()
 {
     ToolRegistry::Register(CAddMarriages::kFrame, &CAddMarriages::RunFromPanel);
+    ToolRegistry::Register(CFixSortDates::kFrame, &CFixSortDates::RunFromPanel);
+    CSetSortDates::Register();
 }
 
 } // namespace EventTools
