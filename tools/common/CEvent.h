@@ -18,7 +18,7 @@ struct CEvent {
     QString ActualDate;
     QString SortByDate;
     // The calendar date the estimate works with; 1 January 100 when undated.
-    QDate ProcDate;
+    QDate ProcDate{100, 1, 1};
     qint16 TagType = 0;
     // Position of the tag in the list; -1 when the tag is not listed.
     qint16 TagSequence = -1;

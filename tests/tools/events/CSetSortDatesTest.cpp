@@ -371,3 +371,24 @@ TEST_F(CSetSortDatesTest, TheWalkGoesBackToItsOwnRecordAfterBirthLookups)
 }
 
 } // namespace
+
+namespace
+{
+
+// 256 names fill the items: the person's events take no part.
+TEST_F(CSetSortDatesTest, APersonKeepsTheFirst256RecordsNamesFirst)
+{
+    QString text = QStringLiteral("[$]\nSex=M\n[n]\n");
+    for (int i = 0; i < 257; ++i)
+        text += QStringLiteral("NPer=1 | AlType=Name-Var | Given=N%1\n").arg(i);
+    text += QStringLiteral("[g]\nEType=Birth | Per1=1\n");
+    ASSERT_TRUE(open(QStringLiteral("8.0"), text));
+    w.logOnly = true;
+    CSetSortDates tool(w);
+    ASSERT_TRUE(tool.Run());
+    EXPECT_TRUE(walkLines().contains("#1, 256 n, 0 v"));
+    EXPECT_EQ(tool.TagsChanged, 256);
+    EXPECT_TRUE(w.errors.empty());
+}
+
+} // namespace
