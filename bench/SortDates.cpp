@@ -92,8 +92,9 @@ qint32 engineSetSortDates(CArboDB& db, bool write)
         return !s.isEmpty() && s != CArboDate::EmptyDate && CArboDate::IsRegular(s);
     };
     const auto birth = [&](qint32 person) {
-        return person != 0 && d4seekDouble(p, person) == 0 ? CArboDate::ToDate(CodeBase::FieldString(pBirth).trimmed())
-                                                           : QDate(100, 1, 1);
+        return person != 0 && d4seekDouble(p, person) == 0
+                   ? CArboDate::ToDate(CodeBase::FieldString(pBirth).trimmed())
+                   : QDate(100, 1, 1);
     };
     std::vector<Record> items;
     qint32 written = 0;
@@ -219,8 +220,10 @@ void run(benchmark::State& state, Tool which, bool tool, bool logOnly)
 
 } // namespace
 
-#define PAIR(name, which, logOnly)                                                                             \
-    BENCHMARK_CAPTURE(run, name##_Baseline, which, false, logOnly)->Unit(benchmark::kMillisecond)->Iterations(1); \
+#define PAIR(name, which, logOnly)                                                                           \
+    BENCHMARK_CAPTURE(run, name##_Baseline, which, false, logOnly)                                           \
+        ->Unit(benchmark::kMillisecond)                                                                      \
+        ->Iterations(1);                                                                                     \
     BENCHMARK_CAPTURE(run, name##_Tool, which, true, logOnly)->Unit(benchmark::kMillisecond)->Iterations(1)
 
 PAIR(SetSortDatesLogOnly, SetSortDates, true);

@@ -81,7 +81,10 @@ class SortDatesPanelTest : public AppFixture
         return changed;
     }
 
-    QListWidget* tags() const { return qobject_cast<QListWidget*>(window->Frames->Control(QStringLiteral("lstTags"))); }
+    QListWidget* tags() const
+    {
+        return qobject_cast<QListWidget*>(window->Frames->Control(QStringLiteral("lstTags")));
+    }
     void click(const char* control)
     {
         auto* button = qobject_cast<QPushButton*>(window->Frames->Control(QLatin1String(control)));
@@ -124,7 +127,8 @@ TEST_F(SortDatesPanelTest, SetSortDatesLogOnlyWritesNoByteAndTheRealRunOnlyNames
     const QString logOnly = run(12, true);
     EXPECT_EQ(changedSince(before), QStringList());
     EXPECT_TRUE(logOnly.contains("Function=Set Sort Dates")) << logOnly.toStdString();
-    EXPECT_TRUE(logOnly.contains("Options:\r\n  Tag Order\r\n  Seq Type R/W Name\r\n")) << logOnly.toStdString();
+    EXPECT_TRUE(logOnly.contains("Options:\r\n  Tag Order\r\n  Seq Type R/W Name\r\n"))
+        << logOnly.toStdString();
     // Thomas's census has a date but no sort date: with his undated
     // residence it is estimated after his birth (1852) and marriage (1877).
     EXPECT_TRUE(logOnly.contains("*C:     12 Census     1880|15 Jun 1877 (E)\r\n"
@@ -138,9 +142,11 @@ TEST_F(SortDatesPanelTest, SetSortDatesLogOnlyWritesNoByteAndTheRealRunOnlyNames
     const QString real = run(12, false);
     const qsizetype at = real.indexOf("Tags changed=");
     ASSERT_GE(at, 0) << real.toStdString();
-    EXPECT_EQ(real.mid(at).section(QLatin1Char('\r'), 0, 0), logOnly.mid(logOnly.indexOf("Tags changed=")).section(QLatin1Char('\r'), 0, 0));
+    EXPECT_EQ(real.mid(at).section(QLatin1Char('\r'), 0, 0),
+              logOnly.mid(logOnly.indexOf("Tags changed=")).section(QLatin1Char('\r'), 0, 0));
     for (const QString& name : changedSince(before))
-        EXPECT_TRUE(name.startsWith("Sampleg.", Qt::CaseInsensitive) || name.startsWith("Samplen.", Qt::CaseInsensitive))
+        EXPECT_TRUE(name.startsWith("Sampleg.", Qt::CaseInsensitive) ||
+                    name.startsWith("Samplen.", Qt::CaseInsensitive))
             << name.toStdString();
     EXPECT_TRUE(changedSince(before).contains("Sampleg.dbf", Qt::CaseInsensitive));
 

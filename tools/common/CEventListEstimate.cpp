@@ -111,11 +111,12 @@ void CEventList::ProcessAllPeople(ToolRun& run)
     for (qint32 i = 0; i < entries; ++i) {
         const QListWidgetItem* entry = m_list->item(i);
         TagNames[size_t(i)] = entry->text();
-        m_log->LineOut(QStringLiteral("  ") + lastChars(QStringLiteral("    ") + QString::number(i), 3) +
-                       QStringLiteral(" ") +
-                       lastChars(QStringLiteral("    ") + QString::number(entry->data(Qt::UserRole).toInt()), 4) +
-                       QStringLiteral(" ") + (TagSelected[size_t(i)] ? QStringLiteral(" Y ") : QStringLiteral(" N ")) +
-                       QStringLiteral(" ") + entry->text());
+        m_log->LineOut(
+            QStringLiteral("  ") + lastChars(QStringLiteral("    ") + QString::number(i), 3) +
+            QStringLiteral(" ") +
+            lastChars(QStringLiteral("    ") + QString::number(entry->data(Qt::UserRole).toInt()), 4) +
+            QStringLiteral(" ") + (TagSelected[size_t(i)] ? QStringLiteral(" Y ") : QStringLiteral(" N ")) +
+            QStringLiteral(" ") + entry->text());
     }
 
     m_items.assign(size_t(kItems), CEvent());
@@ -166,8 +167,8 @@ void CEventList::processPerson(qint32 personNumber)
     const long walked = d4recNo(m_p);
     // The items as read, before the estimates change them.
     QString text = kCrLf + QStringLiteral("#") + QString::number(m_crossIndex->Lookup(personNumber)) +
-                   QStringLiteral(", ") + QString::number(names) + QStringLiteral(" n, ") + QString::number(events) +
-                   QStringLiteral(" v") + kCrLf + FormatItems();
+                   QStringLiteral(", ") + QString::number(names) + QStringLiteral(" n, ") +
+                   QString::number(events) + QStringLiteral(" v") + kCrLf + FormatItems();
     text += EstimateSortDates(personNumber);
     if (m_changes > 0)
         m_log->LineOut(text);
@@ -239,7 +240,8 @@ qint16 CEventList::AddPersonEvents(qint32 personNumber)
         const qint32 recordNo = qint32(f4long(m_f.gRecNo));
         const long type = f4long(m_f.gEType);
         if (type < 0 || type > kMaxTagType)
-            throw ArbouError(RunTimeError::SubscriptOutOfRange, QStringLiteral("[CEventList.AddPersonEvents]"),
+            throw ArbouError(RunTimeError::SubscriptOutOfRange,
+                             QStringLiteral("[CEventList.AddPersonEvents]"),
                              QStringLiteral("Event (RECNO=") + QString::number(recordNo) +
                                  QStringLiteral(") has the tag type ") + QString::number(type) +
                                  QStringLiteral(", outside 0 to ") + QString::number(kMaxTagType));

@@ -77,7 +77,8 @@ bool CFixSortDates::Run()
                 continue;
             log.LineOut(tagTypes.TagName(qint32(f4long(eType))).trimmed() + QStringLiteral(", ") +
                         m_window.PersonID(qint32(f4long(per1))) + QStringLiteral(", ") +
-                        m_window.PersonID(qint32(f4long(per2))) + QStringLiteral(", ") + dates.FormatDate(date));
+                        m_window.PersonID(qint32(f4long(per2))) + QStringLiteral(", ") +
+                        dates.FormatDate(date));
             if (!logOnly)
                 check(db, CodeBase::AssignField(srtDate, date), QStringLiteral("assigning g.SrtDate"));
             ++SortDatesFixed;

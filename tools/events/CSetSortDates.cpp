@@ -1,9 +1,9 @@
 #include "tools/events/CSetSortDates.h"
 
 #include "core/ArbouError.h"
-#include "settings/windows/Module1Boxes.h"
 #include "settings/CLogFile.h"
 #include "settings/windows/IUserQuestions.h"
+#include "settings/windows/Module1Boxes.h"
 #include "tools/common/CEventList.h"
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/PanelHandlers.h"
@@ -21,10 +21,14 @@ void CSetSortDates::Register()
                 action(*list);
         };
     };
-    PanelHandlers::Register(QStringLiteral("cmdUpDown(0)"), onList([](CEventList& l) { l.MoveCurrent(false); }));
-    PanelHandlers::Register(QStringLiteral("cmdUpDown(1)"), onList([](CEventList& l) { l.MoveCurrent(true); }));
-    PanelHandlers::Register(QStringLiteral("cmdCheckAll(0)"), onList([](CEventList& l) { l.CheckAll(true); }));
-    PanelHandlers::Register(QStringLiteral("cmdCheckAll(1)"), onList([](CEventList& l) { l.CheckAll(false); }));
+    PanelHandlers::Register(QStringLiteral("cmdUpDown(0)"),
+                            onList([](CEventList& l) { l.MoveCurrent(false); }));
+    PanelHandlers::Register(QStringLiteral("cmdUpDown(1)"),
+                            onList([](CEventList& l) { l.MoveCurrent(true); }));
+    PanelHandlers::Register(QStringLiteral("cmdCheckAll(0)"),
+                            onList([](CEventList& l) { l.CheckAll(true); }));
+    PanelHandlers::Register(QStringLiteral("cmdCheckAll(1)"),
+                            onList([](CEventList& l) { l.CheckAll(false); }));
 }
 
 void CSetSortDates::RunFromPanel(IMainWindowServices& window)
@@ -54,13 +58,14 @@ bool CSetSortDates::Run()
         if (UnrecognizedTypes <= 0)
             return;
         run.Log().CountLine(QStringLiteral("Tags w/unrecognized types"), UnrecognizedTypes);
-        m_window.Questions().ShowMessage(m_window.Owner(),
-                                         QString::number(UnrecognizedTypes) +
-                                             QStringLiteral(" tags with unrecognized tag types were found. ") +
-                                             QStringLiteral(" Review the error messages in the log and then "
-                                                            "use Arbo's Repair") +
-                                             QStringLiteral(" function to fix the database."),
-                                         Module1::ProgramTitle());
+        m_window.Questions().ShowMessage(
+            m_window.Owner(),
+            QString::number(UnrecognizedTypes) +
+                QStringLiteral(" tags with unrecognized tag types were found. ") +
+                QStringLiteral(" Review the error messages in the log and then "
+                               "use Arbo's Repair") +
+                QStringLiteral(" function to fix the database."),
+            Module1::ProgramTitle());
     });
 
     return run.Execute([&] {

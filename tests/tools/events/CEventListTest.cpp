@@ -77,8 +77,8 @@ TEST_F(CEventListTest, FirstOpenListsTheDefaultTagsThenTheOtherTagTypesByName)
     openList();
     EXPECT_EQ(entries(),
               (QStringList{"Name-Var", "Birth", "Baptism", "Occupation", "Marriage", "Name-Marr", "Divorce",
-                           "Census", "Residence", "Death", "Burial", "Note", "Address", "Left|Right", "Name-Std",
-                           "Residence-Abroad", "Residence-Abroax", "Wed", "Wed"}));
+                           "Census", "Residence", "Death", "Burial", "Note", "Address", "Left|Right",
+                           "Name-Std", "Residence-Abroad", "Residence-Abroax", "Wed", "Wed"}));
     for (int i = 0; i < box.count(); ++i)
         EXPECT_GT(type(i), 0) << i;
     // The second of two names agreeing in 15 characters, and the second
@@ -124,8 +124,8 @@ TEST_F(CEventListTest, OrderAndMarksSurviveSavingAndReopening)
     EXPECT_EQ(before.mid(12), (QStringList{"Address", "Left|Right", "Name-Std", "Residence-Abroad",
                                            "Residence-Abroax", "Wed", "Wed"}));
     QStringList expected = before.mid(0, 12);
-    expected << QStringList{"Address", "Name-Std", "Residence-Abroad", "Wed", "Left|Right", "Residence-Abroax",
-                            "Wed"};
+    expected << QStringList{"Address",          "Name-Std", "Residence-Abroad", "Wed", "Left|Right",
+                            "Residence-Abroax", "Wed"};
     EXPECT_EQ(entries(), expected);
 }
 

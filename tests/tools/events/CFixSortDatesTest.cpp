@@ -100,9 +100,10 @@ TEST_P(CFixSortDatesTest, RegularDatesWithoutSortDateBecomeTheirOwnSortDate)
     // No options block: the function line, an empty line and the header.
     const QStringList all = w.logLines();
     EXPECT_EQ(all.mid(0, 3), (QStringList{"Function=Fix Sort Dates", "", "Event, P1, P2, Date"}));
-    EXPECT_EQ(lines(), (QStringList{"Birth, #1, #0, " + CArboDate::Instance().FormatDate("119000501030000000000"),
-                                    "Marriage, #1, #2, " +
-                                        CArboDate::Instance().FormatDate("119250610030000000000")}));
+    EXPECT_EQ(
+        lines(),
+        (QStringList{"Birth, #1, #0, " + CArboDate::Instance().FormatDate("119000501030000000000"),
+                     "Marriage, #1, #2, " + CArboDate::Instance().FormatDate("119250610030000000000")}));
     EXPECT_EQ(countLines(), (QStringList{"Events read=5", "Event Sort Dates fixed=2"}));
     EXPECT_TRUE(w.changesReported);
     if (logOnly) {

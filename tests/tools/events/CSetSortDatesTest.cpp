@@ -100,7 +100,10 @@ class CSetSortDatesTest : public ::testing::Test
         lines = lines.mid(from + 1);
         return lines.mid(0, lines.indexOf(QStringLiteral("Finished")));
     }
-    QStringList changeLines() const { return walkLines().filter(QRegularExpression(QStringLiteral("^\\*C:"))); }
+    QStringList changeLines() const
+    {
+        return walkLines().filter(QRegularExpression(QStringLiteral("^\\*C:")));
+    }
     QStringList countLines() const
     {
         QStringList lines = w.logLines();
@@ -127,25 +130,16 @@ TEST_P(WorkedExample, EstimatesFollowTheListAfterTheFathersBirthAndAreWritten)
 
     const QStringList lines = w.logLines();
     ASSERT_GE(lines.size(), 4);
-    EXPECT_EQ(lines.mid(1, 4), (QStringList{"Options:", "  Tag Order", "  Seq Type R/W Name",
-                                            "    0    2  Y  Name-Var"}));
+    EXPECT_EQ(lines.mid(1, 4),
+              (QStringList{"Options:", "  Tag Order", "  Seq Type R/W Name", "    0    2  Y  Name-Var"}));
     EXPECT_TRUE(lines.contains("    1    7  Y  Birth"));
-    EXPECT_EQ(walkLines(), (QStringList{"",
-                                        "#3, 1 n, 2 v",
-                                        " I:      4 Name-Marr  |",
-                                        " I:      1 Birth      |",
-                                        " I:      2 Death      |",
-                                        "*C:      1 Birth      |10 May 1832 (F)",
-                                        "*C:      4 Name-Marr  |11 May 1832 (E)",
-                                        "*C:      2 Death      |12 May 1832 (E)",
-                                        "",
-                                        "",
-                                        "#4, 0 n, 2 v",
-                                        " I:      3 Birth      |",
-                                        " I:      4 Burial     |",
-                                        "*C:      3 Birth      |10 May 1832 (F)",
-                                        "*C:      4 Burial     |11 May 1832 (E)",
-                                        ""}));
+    EXPECT_EQ(walkLines(),
+              (QStringList{"", "#3, 1 n, 2 v", " I:      4 Name-Marr  |", " I:      1 Birth      |",
+                           " I:      2 Death      |", "*C:      1 Birth      |10 May 1832 (F)",
+                           "*C:      4 Name-Marr  |11 May 1832 (E)", "*C:      2 Death      |12 May 1832 (E)",
+                           "", "", "#4, 0 n, 2 v", " I:      3 Birth      |", " I:      4 Burial     |",
+                           "*C:      3 Birth      |10 May 1832 (F)", "*C:      4 Burial     |11 May 1832 (E)",
+                           ""}));
     EXPECT_EQ(countLines(), QStringList{"Tags changed=5"});
     EXPECT_EQ(tool.TagsChanged, 5);
     EXPECT_TRUE(w.changesReported);
@@ -214,7 +208,8 @@ TEST_F(CSetSortDatesTest, EstimationRules)
          {"Baptism"},
          {"*C:      3 Census     |02 Mar 1850 (E)"}},
         {"a date without sort date is estimated, its own date not used",
-         "[g]\nEType=Birth | Per1=1 | EDate=1850-01-01 | SrtDate=1850-01-01\nEType=Death | Per1=1 | EDate=1900\n"
+         "[g]\nEType=Birth | Per1=1 | EDate=1850-01-01 | SrtDate=1850-01-01\nEType=Death | Per1=1 | "
+         "EDate=1900\n"
          "EType=Burial | Per1=1\n",
          {},
          {"*C:      2 Death      1900|02 Jan 1850 (E)", "*C:      3 Burial     |03 Jan 1850 (E)"}},
@@ -234,7 +229,8 @@ TEST_F(CSetSortDatesTest, EstimationRules)
          {},
          {"*C:      1 Birth      |01 Jan 0100 (D)", "*C:      2 Marriage   |02 Jun 1830 (O)"}},
         {"both principals: listed twice, the copy passes over the first",
-         "[g]\nEType=Birth | Per1=1 | EDate=1850-01-01 | SrtDate=1850-01-01\nEType=Marriage | Per1=1 | Per2=1\n",
+         "[g]\nEType=Birth | Per1=1 | EDate=1850-01-01 | SrtDate=1850-01-01\nEType=Marriage | Per1=1 | "
+         "Per2=1\n",
          {},
          {"*C:      2 Marriage   |02 Jan 1850 (E)", "*C:      2 Marriage   |02 Jan 1850 (E)"}},
         {"Arbo's undated-name mark on type 36 is no sort date",
@@ -264,14 +260,16 @@ TEST_F(CSetSortDatesTest, EstimationRules)
                                       "[$]\nPer_No=1 | Sex=M\n") +
                        QLatin1String(c.records);
         if (text.contains(QStringLiteral("Per_No=8")))
-            text.replace(QStringLiteral("Per_No=1 | Sex=M\n"), QStringLiteral("Per_No=1 | Sex=M | Father=8 | Mother=9\n"));
+            text.replace(QStringLiteral("Per_No=1 | Sex=M\n"),
+                         QStringLiteral("Per_No=1 | Sex=M | Father=8 | Mother=9\n"));
         ASSERT_TRUE(window.open(text));
         for (int i = 0; i < window.sortDateBox.count(); ++i)
             if (c.unchecked.contains(window.sortDateBox.item(i)->text()))
                 window.sortDateBox.item(i)->setCheckState(Qt::Unchecked);
         CSetSortDates tool(window);
         ASSERT_TRUE(tool.Run());
-        const QStringList changes = window.logText.split(QStringLiteral("\r\n")).filter(QRegularExpression("^\\*C:"));
+        const QStringList changes =
+            window.logText.split(QStringLiteral("\r\n")).filter(QRegularExpression("^\\*C:"));
         EXPECT_EQ(changes, c.changes);
         EXPECT_EQ(tool.TagsChanged, c.changes.size());
         EXPECT_TRUE(window.errors.empty());
@@ -291,17 +289,19 @@ TEST_F(CSetSortDatesTest, UnknownTagTypesAreSkippedCountedAndReportedAlsoUnderLo
     EXPECT_TRUE(lines.contains("Skipping event (RECNO=3) - Unknown tag type"));
     EXPECT_TRUE(lines.contains("#1, 0 n, 2 v"));
     EXPECT_EQ(countLines(), (QStringList{"Tags changed=2", "Tags w/unrecognized types=2"}));
-    EXPECT_EQ(w.questions.asked,
-              QStringList{"2 tags with unrecognized tag types were found.  Review the error messages in the log "
-                          "and then use Arbo's Repair function to fix the database."});
+    EXPECT_EQ(
+        w.questions.asked,
+        QStringList{"2 tags with unrecognized tag types were found.  Review the error messages in the log "
+                    "and then use Arbo's Repair function to fix the database."});
 }
 
 // The unknown types alone leave nobody undated: a skipped record takes no
 // part, not even in deciding whether the person is looked at.
 TEST_F(CSetSortDatesTest, ASkippedUndatedRecordDoesNotMakeThePersonUndated)
 {
-    ASSERT_TRUE(open(QStringLiteral("8.0"), QStringLiteral("[$]\nSex=M\n[g]\nEType=Birth | Per1=1 | EDate=1850\n"
-                                                           "EType=Death | Per1=1 | EDate=1900\nEType=700 | Per1=1\n")));
+    ASSERT_TRUE(open(QStringLiteral("8.0"),
+                     QStringLiteral("[$]\nSex=M\n[g]\nEType=Birth | Per1=1 | EDate=1850\n"
+                                    "EType=Death | Per1=1 | EDate=1900\nEType=700 | Per1=1\n")));
     CSetSortDates tool(w);
     ASSERT_TRUE(tool.Run());
     EXPECT_EQ(tool.TagsChanged, 0);
