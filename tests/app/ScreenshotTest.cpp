@@ -132,7 +132,8 @@ class ScreenshotTest : public AppFixture
             // run button alone.
             for (const char* node : {"sortdates", "fixsortdates"}) {
                 window->tv_NodeClick(window->Node(QLatin1String(node)));
-                shoot(*window, path(QString()), QStringLiteral("arbou-") + QLatin1String(node) + suffix + ".png");
+                shoot(*window, path(QString()),
+                      QStringLiteral("arbou-") + QLatin1String(node) + suffix + ".png");
             }
             for (int frame : {12, 31}) {
                 window->ShowToolFrame(frame);
