@@ -182,6 +182,18 @@ class ScreenshotTest : public AppFixture
                 expectCaptionsFit(*window, 9);
                 expectNoOverlaps(*window->Frames->Frame(9));
             }
+            // The sort-date frames: the tag list with its buttons, and the
+            // run button alone.
+            for (const char* node : {"sortdates", "fixsortdates"}) {
+                window->tv_NodeClick(window->Node(QLatin1String(node)));
+                shoot(*window, path(QString()),
+                      QStringLiteral("arbou-") + QLatin1String(node) + suffix + ".png");
+            }
+            for (int frame : {12, 31}) {
+                window->ShowToolFrame(frame);
+                expectCaptionsFit(*window, frame);
+                expectNoOverlaps(*window->Frames->Frame(frame));
+            }
         }
         QApplication::setFont(saved);
     }

@@ -1,5 +1,6 @@
 #include "tools/common/CEventList.h"
 
+#include "core/ArbouError.h"
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CodeBase.h"
 #include "platform/xbase/XbApi.h"
@@ -17,6 +18,13 @@ const QStringList CEventList::DefaultTags = {
     QStringLiteral("Census"),    QStringLiteral("Residence"), QStringLiteral("Will"),
     QStringLiteral("Death"),     QStringLiteral("Burial"),    QStringLiteral("Note")};
 
+CEventList::CEventList() : TagNames(size_t(kMaxTagType) + 1)
+{
+    TagSequence.fill(-1);
+}
+
+CEventList::~CEventList() = default;
+
 void CEventList::SetListBox(QListWidget* list)
 {
     m_list = list;
@@ -30,7 +38,10 @@ qint32 CEventList::appendEntry(const QString& name, bool checked)
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     item->setData(Qt::UserRole, 0);
-    return qint32(m_list->count() - 1);
+    const qint32 index = qint32(m_list->count() - 1);
+    if (index <= kMaxTagType)
+        TagSelected[size_t(index)] = checked;
+    return index;
 }
 
 qint32 CEventList::AddTag(const QString& name, qint32 typeNumber, bool checked)
@@ -38,6 +49,8 @@ qint32 CEventList::AddTag(const QString& name, qint32 typeNumber, bool checked)
     const QString trimmed = name.trimmed();
     const QString key = trimmed.left(15).leftJustified(15, QLatin1Char(' ')) + QLatin1Char('|');
     qint32 index = -1;
+    if (!m_list)
+        throw ArbouError(-1, QStringLiteral("[CEventList.AddTag]"), QStringLiteral("No tag list is bound."));
     // Only whole slots count: a key found across two slots is no match.
     for (qsizetype at = m_tagNames.indexOf(key); at >= 0; at = m_tagNames.indexOf(key, at + 1)) {
         if (at % 16 == 0) {
@@ -87,9 +100,10 @@ void CEventList::LoadTagTypes(CArboDB& db)
         FIELD4* group = db.GetField(alias + QStringLiteral("Admin"));
         FIELD4* name = db.GetField(alias + QStringLiteral("ETypeName"));
         FIELD4* number = db.GetField(alias + QStringLiteral("ETypeNum"));
-        FIELD4* dsid = db.GetField(alias + QStringLiteral("DSID"));
+        // Older structures keep one data set and no DSID.
+        FIELD4* dsid = db.GetFieldIfExists(alias + QStringLiteral("DSID"));
         for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) {
-            if (d4deleted(data) || f4long(dsid) != db.DSID)
+            if (d4deleted(data) || (dsid && f4long(dsid) != db.DSID))
                 continue;
             const long admin = f4long(group);
             if (admin == 2 || admin == 3 || admin == 12)
@@ -123,4 +137,53 @@ void CEventList::SaveTagOrder(const QString& keyPath, const QString& name) const
         item->setSelected(from->checkState() == Qt::Checked);
     }
     Preferences::SaveListState(keyPath, name, &state);
+}
+
+void CEventList::CopyTagData()
+{
+    const QString source = QStringLiteral("CEventList:CopyTagData");
+    TagSequence.fill(-1);
+    const qint32 count = m_list ? qint32(m_list->count()) : 0;
+    if (count > kMaxTagType + 1)
+        throw ArbouError(-1, source,
+                         QStringLiteral("The tag list holds ") + QString::number(count) +
+                             QStringLiteral(" tags; at most ") + QString::number(kMaxTagType + 1) +
+                             QStringLiteral(" have a place"));
+    for (qint32 i = 0; i < count; ++i) {
+        const QListWidgetItem* item = m_list->item(i);
+        const qint32 type = item->data(Qt::UserRole).toInt();
+        if (type > kMaxTagType || type < 0)
+            throw ArbouError(-1, source,
+                             QStringLiteral("Tag type ") + QString::number(type) + QStringLiteral(" for '") +
+                                 item->text() + QStringLiteral("' exceeds max (") +
+                                 QString::number(kMaxTagType) + QStringLiteral(")"));
+        // Two entries of one type number: the lower one wins.
+        TagSequence[size_t(type)] = qint16(i);
+        TagSelected[size_t(i)] = item->checkState() == Qt::Checked;
+    }
+}
+
+void CEventList::MoveCurrent(bool down)
+{
+    if (!m_list)
+        return;
+    const int row = m_list->currentRow();
+    if (row < 0 || (!down && row == 0) || (down && row >= m_list->count() - 1))
+        return;
+    // The item moves whole: text, check mark and type number.
+    QListWidgetItem* item = m_list->takeItem(row);
+    const int to = down ? row + 1 : row - 1;
+    m_list->insertItem(to, item);
+    m_list->setCurrentRow(down ? to : -1);
+}
+
+void CEventList::CheckAll(bool checked)
+{
+    if (!m_list)
+        return;
+    m_list->setUpdatesEnabled(false);
+    for (int i = 0; i < m_list->count(); ++i)
+        m_list->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    m_list->setCurrentRow(-1);
+    m_list->setUpdatesEnabled(true);
 }

@@ -77,6 +77,11 @@ void ToolRun::AtEnd(std::function<void()> release)
     m_release = std::move(release);
 }
 
+void ToolRun::AfterCounts(std::function<void()> step)
+{
+    m_afterCounts = std::move(step);
+}
+
 bool ToolRun::Execute(const std::function<void()>& walk)
 {
     if (m_refused)
@@ -146,6 +151,8 @@ void ToolRun::end(const ArbouError* escaped)
                 m_log->CountLine(count.name, *count.value);
         }
     });
+    if (m_afterCounts)
+        guarded(m_afterCounts);
     m_window.ShowLog(*m_log, m_changes && *m_changes > 0);
 }
 

@@ -83,6 +83,9 @@ class ToolRun
     void SetChangeCount(const qint32& counter);
     // After the tables are closed, before the log ends (releasing engines).
     void AtEnd(std::function<void()> release);
+    // After the count lines, before the log is shown (a count line written
+    // only in some runs, a closing message); also after an error.
+    void AfterCounts(std::function<void()> step);
 
     // Begins the log and runs the walk; whatever escapes it (the program's
     // errors, any other exception) is shown and logged, and the run still
@@ -132,6 +135,7 @@ class ToolRun
     QList<Count> m_counts;
     const qint32* m_changes = nullptr;
     std::function<void()> m_release;
+    std::function<void()> m_afterCounts;
     std::unique_ptr<CLogFile> m_log;
     qint32 m_progressMaximum = 0;
     bool m_progressShown = false;

@@ -6,8 +6,10 @@
 #include "tools/events/CAdjustBirthDeath.h"
 #include "tools/events/CCopyCustomSentences.h"
 #include "tools/events/CExportSentences.h"
+#include "tools/events/CFixSortDates.h"
 #include "tools/events/CImportSentences.h"
 #include "tools/events/CRenameLanguage.h"
+#include "tools/events/CSetSortDates.h"
 #include "tools/events/CSetYearOnlyDates.h"
 
 namespace EventTools
@@ -23,6 +25,8 @@ void RegisterAll()
     ToolRegistry::Register(CAddEvents::kFrame, &CAddEvents::RunFromPanel);
     ToolRegistry::Register(CAdjustBirthDeath::kFrame, &CAdjustBirthDeath::RunFromPanel);
     ToolRegistry::Register(CSetYearOnlyDates::kFrame, &CSetYearOnlyDates::RunFromPanel);
+    ToolRegistry::Register(CFixSortDates::kFrame, &CFixSortDates::RunFromPanel);
+    CSetSortDates::Register();
 }
 
 } // namespace EventTools
