@@ -1,0 +1,140 @@
+#include "tests/app/AppFixture.h"
+
+#include "app/ToolFrames.h"
+#include "core/Windows1252.h"
+#include "settings/windows/Log.h"
+#include "tests/settings/windows/FakeQuestions.h"
+#include "tests/support/ProjectBuilder.h"
+#include "tests/support/ProjectDescription.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <functional>
+
+namespace
+{
+
+// The family tools from their panels to their logs, on the sample project:
+// the options set through the controls as a user sets them, the run button
+// pressed.
+class FamilyWalksPanelTest : public AppFixture
+{
+  protected:
+    QString folder;
+
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        folder = path(QStringLiteral("sample"));
+        const ProjectDescription description =
+            ProjectDescription::parseFile(QStringLiteral(ARBOU_SOURCE_DIR "/examples/sample.txt"));
+        ProjectBuilder::build(description, folder);
+        window = std::make_unique<frmMain>(QStringList{QStringLiteral("arbou")});
+        auto fake = std::make_unique<FakeQuestions>();
+        questions = fake.get();
+        window->setQuestions(std::move(fake));
+        window->Form_Load();
+        ASSERT_TRUE(window->LoadProject(ProjectBuilder::projectFile(description, folder)));
+    }
+
+    void TearDown() override
+    {
+        Log::Instance().hide();
+        window.reset();
+        AppFixture::TearDown();
+    }
+
+    template <class T> T* control(const char* name) const
+    {
+        T* c = qobject_cast<T*>(window->Frames->Control(QString::fromLatin1(name)));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+
+    QMap<QString, QByteArray> files() const
+    {
+        QMap<QString, QByteArray> all;
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly))
+                all[QDir(folder).relativeFilePath(f.fileName())] = f.readAll();
+        }
+        return all;
+    }
+    static QStringList changed(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after)
+    {
+        QStringList names;
+        for (auto it = after.begin(); it != after.end(); ++it)
+            if (before.value(it.key()) != it.value())
+                names << it.key();
+        return names;
+    }
+
+    // Shows the frame, sets its options, presses its run button; the log
+    // text of the run (empty when none was written).
+    QString run(int frame, bool logOnly, const std::function<void()>& setOptions)
+    {
+        window->ShowToolFrame(frame);
+        QPushButton* runButton = window->Frames->RunButton(frame);
+        window->Frames->chkLogOnly->setChecked(logOnly);
+        setOptions();
+        EXPECT_TRUE(runButton->isEnabled()) << frame;
+        questions->answers = {IUserQuestions::OK};
+        questions->asked.clear();
+        runButton->click();
+        QDir logs(window->LogsFolder);
+        const QStringList names = logs.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Time);
+        if (names.isEmpty())
+            return QString();
+        QFile log(logs.filePath(names.first()));
+        EXPECT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString text = Windows1252::decode(log.readAll());
+        log.close();
+        logs.remove(names.first());
+        return text;
+    }
+
+    std::unique_ptr<frmMain> window;
+    FakeQuestions* questions = nullptr;
+};
+
+TEST_F(FamilyWalksPanelTest, SetLivingNFollowsItsYearAndItsDescendantsBox)
+{
+    const auto setOptions = [this] {
+        QLineEdit* year = control<QLineEdit>("txtSLFYear");
+        year->setText(QString());
+        EXPECT_FALSE(window->Frames->RunButton(11)->isEnabled());
+        year->setText(QStringLiteral("18x"));
+        EXPECT_FALSE(window->Frames->RunButton(11)->isEnabled());
+        year->setText(QStringLiteral("1850"));
+        QCheckBox* children = control<QCheckBox>("chkUseChildren");
+        QCheckBox* five = control<QCheckBox>("chkFiveGenerations");
+        children->click();
+        EXPECT_FALSE(five->isEnabled());
+        EXPECT_TRUE(five->isChecked());
+        children->click();
+        EXPECT_TRUE(five->isEnabled());
+    };
+    const auto before = files();
+    const QString logOnly = run(11, true, setOptions);
+    EXPECT_TRUE(logOnly.contains("Use Five Generations Rule: True\r\n\r\nID, Event and Year\r\n"))
+        << logOnly.toStdString();
+    EXPECT_EQ(files(), before);
+
+    const QString real = run(11, false, setOptions);
+    EXPECT_FALSE(real.contains("*ERROR*")) << real.toStdString();
+    // Under Log Only and in the real run the same people are found.
+    const auto body = [](const QString& log) { return log.mid(log.indexOf("ID, Event and Year")); };
+    EXPECT_EQ(body(real).section("Finished", 0, 0), body(logOnly).section("Finished", 0, 0));
+    EXPECT_FALSE(real.contains("Set Living 'N'=0")) << real.toStdString();
+    EXPECT_EQ(changed(before, files()), QStringList{"Sample$.dbf"});
+}
+
+} // namespace
