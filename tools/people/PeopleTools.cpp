@@ -6,6 +6,7 @@
 #include "tools/people/CAddStandardNames.h"
 #include "tools/people/CChangeNameType.h"
 #include "tools/people/CFixNames.h"
+#include "tools/people/CSetBirthOrder.h"
 #include "tools/people/CSetLivingN.h"
 
 namespace PeopleTools
@@ -18,6 +19,7 @@ void RegisterAll()
     ToolRegistry::Register(CAddStandardNames::kFrame, &CAddStandardNames::RunFromPanel);
     ToolRegistry::Register(CChangeNameType::kFrame, &CChangeNameType::RunFromPanel);
     ToolRegistry::Register(CFixNames::kFrame, &CFixNames::RunFromPanel);
+    ToolRegistry::Register(CSetBirthOrder::kFrame, &CSetBirthOrder::RunFromPanel);
     ToolRegistry::Register(CSetLivingN::kFrame, &CSetLivingN::RunFromPanel);
     PanelHandlers::Register(QStringLiteral("chkUseChildren"), &CSetLivingN::UseChildrenChanged);
 }
