@@ -137,4 +137,20 @@ TEST_F(FamilyWalksPanelTest, SetLivingNFollowsItsYearAndItsDescendantsBox)
     EXPECT_EQ(changed(before, files()), QStringList{"Sample$.dbf"});
 }
 
+TEST_F(FamilyWalksPanelTest, SetBirthOrderAsksNothingAndWritesOnlyThePersonTable)
+{
+    const auto before = files();
+    const QString logOnly = run(34, true, [] {});
+    EXPECT_TRUE(logOnly.contains("Options:\r\n  Flag Filter: <No Filter>\r\n\r\nParent1, Parent2\r\n"))
+        << logOnly.toStdString();
+    EXPECT_TRUE(questions->asked.isEmpty());
+    EXPECT_EQ(files(), before);
+
+    const QString real = run(34, false, [] {});
+    EXPECT_FALSE(real.contains("*ERROR*")) << real.toStdString();
+    EXPECT_EQ(real.section("Parent1, Parent2", 1), logOnly.section("Parent1, Parent2", 1));
+    for (const QString& name : changed(before, files()))
+        EXPECT_EQ(name, "Sample$.dbf");
+}
+
 } // namespace
