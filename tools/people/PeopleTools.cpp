@@ -7,6 +7,7 @@
 #include "tools/people/CChangeNameType.h"
 #include "tools/people/CFixNames.h"
 #include "tools/people/CSetBirthOrder.h"
+#include "tools/people/CSetGroupNumber.h"
 #include "tools/people/CSetLivingN.h"
 
 namespace PeopleTools
@@ -20,6 +21,7 @@ void RegisterAll()
     ToolRegistry::Register(CChangeNameType::kFrame, &CChangeNameType::RunFromPanel);
     ToolRegistry::Register(CFixNames::kFrame, &CFixNames::RunFromPanel);
     ToolRegistry::Register(CSetBirthOrder::kFrame, &CSetBirthOrder::RunFromPanel);
+    ToolRegistry::Register(CSetGroupNumber::kFrame, &CSetGroupNumber::RunFromPanel);
     ToolRegistry::Register(CSetLivingN::kFrame, &CSetLivingN::RunFromPanel);
     PanelHandlers::Register(QStringLiteral("chkUseChildren"), &CSetLivingN::UseChildrenChanged);
 }
