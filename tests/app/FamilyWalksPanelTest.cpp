@@ -153,4 +153,29 @@ TEST_F(FamilyWalksPanelTest, SetBirthOrderAsksNothingAndWritesOnlyThePersonTable
         EXPECT_EQ(name, "Sample$.dbf");
 }
 
+TEST_F(FamilyWalksPanelTest, SetGroupNumberRefusesUnderLogOnlyAndWritesTheChosenFlag)
+{
+    const auto setOptions = [this] {
+        QComboBox* flags = control<QComboBox>("cmbFlagFields");
+        flags->setCurrentIndex(0);
+        EXPECT_FALSE(window->Frames->RunButton(13)->isEnabled());
+        ASSERT_GT(flags->count(), 1);
+        flags->setCurrentIndex(1);
+        QComboBox* size = control<QComboBox>("cmbGroupSize");
+        size->setCurrentIndex(size->findText("3"));
+    };
+    // The smallest size is chosen when the project opens.
+    EXPECT_EQ(control<QComboBox>("cmbGroupSize")->currentText(), "2");
+    const auto before = files();
+    EXPECT_EQ(run(13, true, setOptions), QString());
+    EXPECT_EQ(questions->asked.value(0).left(46), "Sorry, Set Group Number does not respect the \"");
+    EXPECT_EQ(files(), before);
+
+    const QString real = run(13, false, setOptions);
+    EXPECT_TRUE(real.contains("  Minimum group size: 3\r\n\r\nReset ")) << real.toStdString();
+    EXPECT_TRUE(real.contains("Orphans (Group 'O') contains ")) << real.toStdString();
+    EXPECT_FALSE(real.contains("*ERROR*")) << real.toStdString();
+    EXPECT_EQ(changed(before, files()), QStringList{"Sample$.dbf"});
+}
+
 } // namespace
