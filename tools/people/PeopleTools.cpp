@@ -6,6 +6,9 @@
 #include "tools/people/CAddStandardNames.h"
 #include "tools/people/CChangeNameType.h"
 #include "tools/people/CFixNames.h"
+#include "tools/people/CSetBirthOrder.h"
+#include "tools/people/CSetGroupNumber.h"
+#include "tools/people/CSetLivingN.h"
 
 namespace PeopleTools
 {
@@ -17,6 +20,10 @@ void RegisterAll()
     ToolRegistry::Register(CAddStandardNames::kFrame, &CAddStandardNames::RunFromPanel);
     ToolRegistry::Register(CChangeNameType::kFrame, &CChangeNameType::RunFromPanel);
     ToolRegistry::Register(CFixNames::kFrame, &CFixNames::RunFromPanel);
+    ToolRegistry::Register(CSetBirthOrder::kFrame, &CSetBirthOrder::RunFromPanel);
+    ToolRegistry::Register(CSetGroupNumber::kFrame, &CSetGroupNumber::RunFromPanel);
+    ToolRegistry::Register(CSetLivingN::kFrame, &CSetLivingN::RunFromPanel);
+    PanelHandlers::Register(QStringLiteral("chkUseChildren"), &CSetLivingN::UseChildrenChanged);
 }
 
 } // namespace PeopleTools

@@ -1,0 +1,181 @@
+#include "tests/app/AppFixture.h"
+
+#include "app/ToolFrames.h"
+#include "core/Windows1252.h"
+#include "settings/windows/Log.h"
+#include "tests/settings/windows/FakeQuestions.h"
+#include "tests/support/ProjectBuilder.h"
+#include "tests/support/ProjectDescription.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <functional>
+
+namespace
+{
+
+// The family tools from their panels to their logs, on the sample project:
+// the options set through the controls as a user sets them, the run button
+// pressed.
+class FamilyWalksPanelTest : public AppFixture
+{
+  protected:
+    QString folder;
+
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        folder = path(QStringLiteral("sample"));
+        const ProjectDescription description =
+            ProjectDescription::parseFile(QStringLiteral(ARBOU_SOURCE_DIR "/examples/sample.txt"));
+        ProjectBuilder::build(description, folder);
+        window = std::make_unique<frmMain>(QStringList{QStringLiteral("arbou")});
+        auto fake = std::make_unique<FakeQuestions>();
+        questions = fake.get();
+        window->setQuestions(std::move(fake));
+        window->Form_Load();
+        ASSERT_TRUE(window->LoadProject(ProjectBuilder::projectFile(description, folder)));
+    }
+
+    void TearDown() override
+    {
+        Log::Instance().hide();
+        window.reset();
+        AppFixture::TearDown();
+    }
+
+    template <class T> T* control(const char* name) const
+    {
+        T* c = qobject_cast<T*>(window->Frames->Control(QString::fromLatin1(name)));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+
+    QMap<QString, QByteArray> files() const
+    {
+        QMap<QString, QByteArray> all;
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly))
+                all[QDir(folder).relativeFilePath(f.fileName())] = f.readAll();
+        }
+        return all;
+    }
+    static QStringList changed(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after)
+    {
+        QStringList names;
+        for (auto it = after.begin(); it != after.end(); ++it)
+            if (before.value(it.key()) != it.value())
+                names << it.key();
+        return names;
+    }
+
+    // Shows the frame, sets its options, presses its run button; the log
+    // text of the run (empty when none was written).
+    QString run(int frame, bool logOnly, const std::function<void()>& setOptions)
+    {
+        window->ShowToolFrame(frame);
+        QPushButton* runButton = window->Frames->RunButton(frame);
+        window->Frames->chkLogOnly->setChecked(logOnly);
+        setOptions();
+        EXPECT_TRUE(runButton->isEnabled()) << frame;
+        questions->answers = {IUserQuestions::OK};
+        questions->asked.clear();
+        runButton->click();
+        QDir logs(window->LogsFolder);
+        const QStringList names = logs.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Time);
+        if (names.isEmpty())
+            return QString();
+        QFile log(logs.filePath(names.first()));
+        EXPECT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString text = Windows1252::decode(log.readAll());
+        log.close();
+        logs.remove(names.first());
+        return text;
+    }
+
+    std::unique_ptr<frmMain> window;
+    FakeQuestions* questions = nullptr;
+};
+
+TEST_F(FamilyWalksPanelTest, SetLivingNFollowsItsYearAndItsDescendantsBox)
+{
+    const auto setOptions = [this] {
+        QLineEdit* year = control<QLineEdit>("txtSLFYear");
+        year->setText(QString());
+        EXPECT_FALSE(window->Frames->RunButton(11)->isEnabled());
+        year->setText(QStringLiteral("18x"));
+        EXPECT_FALSE(window->Frames->RunButton(11)->isEnabled());
+        year->setText(QStringLiteral("1850"));
+        QCheckBox* children = control<QCheckBox>("chkUseChildren");
+        QCheckBox* five = control<QCheckBox>("chkFiveGenerations");
+        children->click();
+        EXPECT_FALSE(five->isEnabled());
+        EXPECT_TRUE(five->isChecked());
+        children->click();
+        EXPECT_TRUE(five->isEnabled());
+    };
+    const auto before = files();
+    const QString logOnly = run(11, true, setOptions);
+    EXPECT_TRUE(logOnly.contains("Use Five Generations Rule: True\r\n\r\nID, Event and Year\r\n"))
+        << logOnly.toStdString();
+    EXPECT_EQ(files(), before);
+
+    const QString real = run(11, false, setOptions);
+    EXPECT_FALSE(real.contains("*ERROR*")) << real.toStdString();
+    // Under Log Only and in the real run the same people are found.
+    const auto body = [](const QString& log) { return log.mid(log.indexOf("ID, Event and Year")); };
+    EXPECT_EQ(body(real).section("Finished", 0, 0), body(logOnly).section("Finished", 0, 0));
+    EXPECT_FALSE(real.contains("Set Living 'N'=0")) << real.toStdString();
+    EXPECT_EQ(changed(before, files()), QStringList{"Sample$.dbf"});
+}
+
+TEST_F(FamilyWalksPanelTest, SetBirthOrderAsksNothingAndWritesOnlyThePersonTable)
+{
+    const auto before = files();
+    const QString logOnly = run(34, true, [] {});
+    EXPECT_TRUE(logOnly.contains("Options:\r\n  Flag Filter: <No Filter>\r\n\r\nParent1, Parent2\r\n"))
+        << logOnly.toStdString();
+    EXPECT_TRUE(questions->asked.isEmpty());
+    EXPECT_EQ(files(), before);
+
+    const QString real = run(34, false, [] {});
+    EXPECT_FALSE(real.contains("*ERROR*")) << real.toStdString();
+    EXPECT_EQ(real.section("Parent1, Parent2", 1), logOnly.section("Parent1, Parent2", 1));
+    for (const QString& name : changed(before, files()))
+        EXPECT_EQ(name, "Sample$.dbf");
+}
+
+TEST_F(FamilyWalksPanelTest, SetGroupNumberRefusesUnderLogOnlyAndWritesTheChosenFlag)
+{
+    const auto setOptions = [this] {
+        QComboBox* flags = control<QComboBox>("cmbFlagFields");
+        flags->setCurrentIndex(0);
+        EXPECT_FALSE(window->Frames->RunButton(13)->isEnabled());
+        ASSERT_GT(flags->count(), 1);
+        flags->setCurrentIndex(1);
+        QComboBox* size = control<QComboBox>("cmbGroupSize");
+        size->setCurrentIndex(size->findText("3"));
+    };
+    // The smallest size is chosen when the project opens.
+    EXPECT_EQ(control<QComboBox>("cmbGroupSize")->currentText(), "2");
+    const auto before = files();
+    EXPECT_EQ(run(13, true, setOptions), QString());
+    EXPECT_EQ(questions->asked.value(0).left(46), "Sorry, Set Group Number does not respect the \"");
+    EXPECT_EQ(files(), before);
+
+    const QString real = run(13, false, setOptions);
+    EXPECT_TRUE(real.contains("  Minimum group size: 3\r\n\r\nReset ")) << real.toStdString();
+    EXPECT_TRUE(real.contains("Orphans (Group 'O') contains ")) << real.toStdString();
+    EXPECT_FALSE(real.contains("*ERROR*")) << real.toStdString();
+    EXPECT_EQ(changed(before, files()), QStringList{"Sample$.dbf"});
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+#include "tools/people/CSetBirthOrder.h"
+
+#include "tests/tools/people/NameToolFixture.h"
+
+namespace
+{
+
+QString birthOrderProject(const QString& version)
+{
+    QStringList people, events, participants;
+    qint32 next = 0;
+    const auto person = [&](const QString& sex, qint32 father, qint32 mother, const QString& sortDate,
+                            const QString& extra = QString()) {
+        ++next;
+        people << QStringLiteral("Sex=%1 | Father=%2 | Mother=%3%4").arg(sex).arg(father).arg(mother).arg(extra);
+        if (!sortDate.isEmpty()) {
+            events << QStringLiteral("EType=Birth | Per1=%1 | SrtDate=%2").arg(next).arg(sortDate);
+            participants << QStringLiteral("EPer=%1 | GNum=%2 | Primary=T").arg(next).arg(events.size());
+        }
+        return next;
+    };
+    // 1 + 2: keys 1850, 1848, 1850, 1852; the second already holds "1",
+    // the first a text that is no number.
+    const qint32 f1 = person("M", 0, 0, {}, " | Proved=Y"), m1 = person("F", 0, 0, {});
+    person("M", f1, m1, "1850", " | BirthOrder=x");
+    person("M", f1, m1, "1848", " | BirthOrder=1");
+    person("M", f1, m1, "1850");
+    person("M", f1, m1, "1852");
+    // 7 + 8: four equal keys.
+    const qint32 f2 = person("M", 0, 0, {}), m2 = person("F", 0, 0, {}, " | Proved=Y");
+    for (int c = 0; c < 4; ++c)
+        person("F", f2, m2, "1860");
+    // 13 + 14: one dated child, one without a birth, one with the empty date.
+    const qint32 f3 = person("M", 0, 0, {}), m3 = person("F", 0, 0, {});
+    person("M", f3, m3, "1870");
+    person("M", f3, m3, {});
+    person("M", f3, m3, "100000000030000000000");
+    // 18: a mother alone.
+    const qint32 m4 = person("F", 0, 0, {});
+    person("M", 0, m4, "1880", " | BirthOrder=2");
+    // 20 + 21: thirty-three children.
+    const qint32 f5 = person("M", 0, 0, {}), m5 = person("F", 0, 0, {});
+    for (int c = 0; c < 33; ++c)
+        person("M", f5, m5, QStringLiteral("18%1").arg(10 + c));
+    // 55: a parent of unknown sex has no children for the tool.
+    const qint32 u = person("U", 0, 0, {});
+    person("M", u, 0, "1890");
+    return QStringLiteral("version: %1\nflag: Proved\n[$]\n%2\n[g]\n%3\n[e]\n%4\n")
+        .arg(version, people.join('\n'), events.join('\n'), participants.join('\n'));
+}
+
+class CSetBirthOrderTest : public NameToolFixture, public ::testing::WithParamInterface<const char*>
+{
+  protected:
+    void SetUp() override { ASSERT_TRUE(w.open(birthOrderProject(QString::fromLatin1(GetParam())))); }
+
+    // "Per_No=BirthOrder" of every person with a stored order, as
+    // python3-dbf reads the person table.
+    QStringList orders() const
+    {
+        QProcess reader;
+        reader.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import dbf,sys\n"
+                                     "t=dbf.Table(sys.argv[1]+'/Test$.dbf'); t.open()\n"
+                                     "print(' '.join('%d=%s' % (r.per_no, r.birthorder.strip()) for r in t "
+                                     "if r.birthorder.strip()))\n"),
+                      w.folder()});
+        if (!reader.waitForFinished(20000) || reader.exitCode() != 0) {
+            ADD_FAILURE() << reader.readAllStandardError().toStdString();
+            return {};
+        }
+        return QString::fromUtf8(reader.readAllStandardOutput()).simplified().split(' ', Qt::SkipEmptyParts);
+    }
+};
+
+TEST_P(CSetBirthOrderTest, NumbersCouplesWhoseChildrenAllHaveKeysAndReportsTheOthers)
+{
+    CSetBirthOrder tool(w);
+    tool.Run();
+    EXPECT_TRUE(w.errors.empty()) << w.logText.toStdString();
+    EXPECT_TRUE(w.questions.asked.isEmpty());
+    EXPECT_EQ(optionLines(), QStringList{"  Flag Filter: <No Filter>"});
+    EXPECT_EQ(walkLines(QStringLiteral("Parent1, Parent2")),
+              (QStringList{"#13, #14", "* #16, no primary birth sort date", "* #17, no primary birth sort date",
+                           "* #20, too many children"}))
+        << w.logText.toStdString();
+    EXPECT_EQ(countLines(), (QStringList{"People=56", "Couples=5", " where all children have sort dates=4",
+                                         " where some or all children do not have sort dates=1",
+                                         "Children where all siblings have sort dates=9",
+                                         " and birth order is correct=1", " and birth order is incorrect=8",
+                                         "Changes=8"}));
+    EXPECT_TRUE(w.changesReported);
+    // Keys 1850, 1848, 1850, 1852 give 4, 5, 3, 6; four equal keys come out
+    // third, fourth, first, second, as the quicksort leaves them.
+    EXPECT_EQ(orders(), (QStringList{"3=3", "4=1", "5=2", "6=4", "9=3", "10=4", "11=1", "12=2", "19=1"}));
+}
+
+TEST_P(CSetBirthOrderTest, FlagFilterChoosesTheLowerNumberedParentUnderLogOnly)
+{
+    w.logOnly = true;
+    w.flagFilter.SetFilter(QStringLiteral("Proved"), true, QStringLiteral("Y"));
+    const Files files = snapshot();
+    CSetBirthOrder tool(w);
+    tool.Run();
+    // Structure 4 has no flag labels: the field names itself.
+    EXPECT_EQ(optionLines().value(0).toUpper(), "  FLAG FILTER: PROVED = 'Y'");
+    // Only 1 passes as a lower-numbered parent; 8 passes, but its couple is
+    // handled from 7.
+    EXPECT_EQ(countLines(), (QStringList{"People=56", "People that pass filter=2", "Couples=1",
+                                         " where all children have sort dates=1",
+                                         " where some or all children do not have sort dates=0",
+                                         "Children where all siblings have sort dates=4",
+                                         " and birth order is correct=1", " and birth order is incorrect=3",
+                                         "Changes=3"}));
+    EXPECT_EQ(snapshot(), files);
+}
+
+INSTANTIATE_TEST_SUITE_P(Structures, CSetBirthOrderTest, ::testing::Values("8.0", "4.0d"));
+
+} // namespace

@@ -1,0 +1,158 @@
+#include "tools/people/CSetBirthOrder.h"
+
+#include "core/CSetLong.h"
+#include "core/Utility.h"
+#include "loaders/CArboEventLoader.h"
+#include "loaders/CArboPersonLoader.h"
+#include "platform/xbase/CdxApi.h"
+#include "platform/xbase/CodeBase.h"
+#include "projectdb/CArboDB.h"
+#include "projectdb/CArboFlagFilter.h"
+#include "settings/CLogFile.h"
+#include "tools/common/IMainWindowServices.h"
+#include "tools/common/ToolRun.h"
+
+#include <array>
+
+namespace
+{
+constexpr qint32 kProgressInterval = 50;
+// The most children of one couple that are numbered.
+constexpr qint32 kMostChildren = 32;
+const QString kEmptyDate = QStringLiteral("100000000030000000000");
+} // namespace
+
+CSetBirthOrder::CSetBirthOrder(IMainWindowServices& window) : m_window(window) {}
+
+void CSetBirthOrder::RunFromPanel(IMainWindowServices& window)
+{
+    CSetBirthOrder(window).Run();
+}
+
+void CSetBirthOrder::Run()
+{
+    People = PeoplePassed = Couples = CouplesMissingDates = CouplesWithDates = 0;
+    Children = ChildrenRight = ChildrenWrong = Changes = 0;
+
+    ToolRun run(m_window, QStringLiteral("Set Birth Order"));
+    CArboFlagFilter& filter = m_window.PersonFlagFilter();
+    const bool filtered = !filter.FlagField().isEmpty();
+    run.AddOption(QStringLiteral("Flag Filter"), filter.GetDescription(m_window.FlagNames(), m_window.FlagLabels()));
+    run.SetColumnHeader(QStringLiteral("Parent1, Parent2"));
+    run.AddCount(QStringLiteral("People"), People);
+    if (filtered)
+        run.AddCount(QStringLiteral("People that pass filter"), PeoplePassed);
+    run.AddCount(QStringLiteral("Couples"), Couples);
+    run.AddCount(QStringLiteral(" where all children have sort dates"), CouplesWithDates);
+    run.AddCount(QStringLiteral(" where some or all children do not have sort dates"), CouplesMissingDates);
+    run.AddCount(QStringLiteral("Children where all siblings have sort dates"), Children);
+    run.AddCount(QStringLiteral(" and birth order is correct"), ChildrenRight);
+    run.AddCount(QStringLiteral(" and birth order is incorrect"), ChildrenWrong);
+    run.AddCount(QStringLiteral("Changes"), Changes);
+    run.SetChangeCount(Changes);
+    run.AtEnd([this] {
+        CouplesWithDates = Couples - CouplesMissingDates;
+        ChildrenWrong = Children - ChildrenRight;
+    });
+
+    const bool logOnly = run.LogOnly();
+    run.Execute([&] {
+        CArboDB& db = run.Project();
+        CArboTagTypes& tagTypes = m_window.ProjectTagTypes();
+        CArboPersonLoader person;
+        if (filtered)
+            person.setCustomFlagField(filter.FlagField());
+        else
+            filter.AllowEmptyValue();
+        person.OpenTable(db);
+        CArboEventLoader events;
+        events.OpenTable(db);
+
+        db.OpenTable(QStringLiteral("$"), QStringLiteral("p1"));
+        DATA4* p1 = db.GetTable(QStringLiteral("p1"));
+        FIELD4* perNo = db.GetField(QStringLiteral("p1.Per_No"));
+        FIELD4* dsid = db.GetFieldIfExists(QStringLiteral("p1.DSID"));
+        CArboDB::SelectTableTag(p1, db.PersonTablePerNoIndex);
+        db.OpenTable(QStringLiteral("$"), QStringLiteral("p2"));
+        DATA4* p2 = db.GetTable(QStringLiteral("p2"));
+        FIELD4* birthOrder = db.GetField(QStringLiteral("p2.BirthOrder"));
+        CArboDB::SelectTableTag(p2, db.PersonTablePerNoIndex);
+
+        const qint32 records = db.RecordCount(QStringLiteral("p1"));
+        if (records <= 0)
+            return;
+        run.StartProgress(records);
+
+        std::array<qint32, kMostChildren> sortIndex{};
+        std::array<qint32, kMostChildren> childOf{};
+        std::array<QString, kMostChildren> keys;
+        const qint32 dataSet = run.DataSetID();
+        for (int rc = d4top(p1); rc == 0 && !d4eof(p1); rc = d4skip(p1, 1)) {
+            if (dsid && f4long(dsid) != dataSet)
+                continue;
+            const qint32 parent = f4long(perNo);
+            if (!person.LoadPerson(parent))
+                continue;
+            ++People;
+            run.CountProgress(People, kProgressInterval);
+            if (!filter.TestValue(person.CustomFlag))
+                continue;
+            ++PeoplePassed;
+            const CSetLong coParents = person.GetCoParents(events, tagTypes, false, -1);
+            for (qint32 i = 0; i < coParents.Count(); ++i) {
+                const qint32 other = coParents.Item(i);
+                if (!(parent < other || other == 0))
+                    continue;
+                ++Couples;
+                bool missing = false;
+                const CSetLong children = person.GetChildren(other);
+                const qint32 count = children.Count();
+                if (count > kMostChildren) {
+                    run.Log().LineOut(QStringLiteral("* ") + m_window.PersonID(parent) +
+                                      QStringLiteral(", too many children"));
+                    continue;
+                }
+                for (qint32 h = 0; h < count; ++h) {
+                    const qint32 child = children.Item(h);
+                    const QString key = events.GetBirthSortDate(child, tagTypes);
+                    if (!key.isEmpty() && key != kEmptyDate) {
+                        sortIndex[h] = h;
+                        childOf[h] = child;
+                        keys[h] = key;
+                        continue;
+                    }
+                    if (!missing) {
+                        missing = true;
+                        ++CouplesMissingDates;
+                        run.Log().LineOut(m_window.PersonID(parent) + QStringLiteral(", ") + m_window.PersonID(other));
+                    }
+                    run.Log().LineOut(QStringLiteral("* ") + m_window.PersonID(child) +
+                                      QStringLiteral(", no primary birth sort date"));
+                }
+                if (missing || count == 0)
+                    continue;
+                Utility::QuickSortIndex(std::span<const QString>(keys.data(), kMostChildren),
+                                        std::span<qint32>(sortIndex.data(), kMostChildren), 0, count - 1);
+                for (qint32 h = 0; h < count; ++h) {
+                    ++Children;
+                    const qint32 child = childOf[sortIndex[h]];
+                    if (d4seekDouble(p2, child) != 0)
+                        continue;
+                    bool numeric = false;
+                    qint32 stored = CodeBase::FieldString(birthOrder).trimmed().toInt(&numeric);
+                    if (!numeric)
+                        stored = 0;
+                    if (stored == h + 1) {
+                        ++ChildrenRight;
+                        continue;
+                    }
+                    ++Changes;
+                    if (!logOnly)
+                        db.CheckError(CodeBase::AssignField(birthOrder, QString::number(h + 1)),
+                                      QStringLiteral("setting BirthOrder"));
+                }
+            }
+        }
+        run.FinishProgress();
+    });
+}
