@@ -24,6 +24,7 @@
 #include "settings/windows/Module1Boxes.h"
 #include "settings/windows/OptionBinding.h"
 #include "tools/events/EventTools.h"
+#include "tools/rules/RulesTools.h"
 #include "settings/windows/QtUserQuestions.h"
 #include "settings/windows/UtilityWidgets.h"
 #include "values/CArboDate.h"
@@ -85,6 +86,7 @@ frmMain::frmMain(const QStringList& arguments, QWidget* parent)
             connect(run, &QPushButton::clicked, this, [this, i] { cmds_Click(i); });
     }
     EventTools::RegisterAll();
+    RulesTools::RegisterAll();
     ConnectPanelControls();
     connect(Frames->chkLogOnly, &QCheckBox::stateChanged, this, [this] { chkLogOnly_Click(); });
     connect(Frames->cmdSetFlagFilter, &QPushButton::clicked, this, [this] { EditFlagFilter(); });
