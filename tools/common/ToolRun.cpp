@@ -54,7 +54,12 @@ void ToolRun::SetColumnHeader(const QString& header)
 
 void ToolRun::AddCount(const QString& name, const qint32& counter)
 {
-    m_counts.append({name, &counter});
+    m_counts.append({name, &counter, {}});
+}
+
+void ToolRun::AddCountText(std::function<QString()> text)
+{
+    m_counts.append({QString(), nullptr, std::move(text)});
 }
 
 void ToolRun::SetChangeCount(const qint32& counter)
@@ -88,8 +93,10 @@ bool ToolRun::Execute(const std::function<void()>& walk)
             m_log->LineOut(QStringLiteral("Options:"));
             for (const auto& [label, value] : m_options)
                 m_log->LineOut(QStringLiteral("  ") + label + QStringLiteral(": ") + value);
-            m_log->NewLine();
-            m_log->LineOut(m_header);
+            if (!m_headingInWalk) {
+                m_log->NewLine();
+                m_log->LineOut(m_header);
+            }
         }
         walk();
     } catch (...) {
@@ -106,8 +113,19 @@ void ToolRun::end(const ArbouError* escaped)
         m_window.HideProgress();
     if (escaped) {
         m_window.ShowError(*escaped);
-        if (m_log)
-            m_log->Error(Module1::ErrorMessageText(*escaped, 0));
+        if (m_log) {
+            QString text = Module1::ErrorMessageText(*escaped, 0);
+            if (m_errorContext) {
+                QString context;
+                try {
+                    context = m_errorContext();
+                } catch (...) {
+                }
+                if (!context.isEmpty())
+                    text += QStringLiteral("\r\n") + context;
+            }
+            m_log->Error(text);
+        }
     }
     // The end goes on whatever fails in it: the log is finished with what it
     // can still say.
@@ -128,8 +146,12 @@ void ToolRun::end(const ArbouError* escaped)
         return;
     guarded([this] {
         m_window.EndLog(*m_log);
-        for (const Count& count : m_counts)
-            m_log->CountLine(count.name, *count.value);
+        for (const Count& count : m_counts) {
+            if (count.value)
+                m_log->CountLine(count.name, *count.value);
+            else if (count.text)
+                m_log->TextOut(count.text());
+        }
     });
     m_window.ShowLog(*m_log, m_changes && *m_changes > 0);
 }

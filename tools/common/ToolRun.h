@@ -64,8 +64,17 @@ class ToolRun
     // One "  label: value" line under "Options:", in the order given.
     void AddOption(const QString& label, const QString& value);
     void SetColumnHeader(const QString& header);
+    // The walk writes what follows the option lines itself (lines it can
+    // only know once it runs, then its blank line and column header).
+    void HeadingInWalk() { m_headingInWalk = true; }
     // The counts written at the end, in the order given; read when written.
     void AddCount(const QString& name, const qint32& counter);
+    // Text written as it comes between the count lines, in the order given
+    // with them (a block of lines, each ending in CR LF).
+    void AddCountText(std::function<QString()> text);
+    // A line the log adds to the text of an error that ends the run (after
+    // CR LF); nothing when it gives the empty text.
+    void SetErrorContext(std::function<QString()> context) { m_errorContext = std::move(context); }
     // The count that says whether changes were made (above 0).
     void SetChangeCount(const qint32& counter);
     // After the tables are closed, before the log ends (releasing engines).
@@ -103,6 +112,7 @@ class ToolRun
     struct Count {
         QString name;
         const qint32* value;
+        std::function<QString()> text;
     };
 
     void end(const ArbouError* escaped);
@@ -116,6 +126,8 @@ class ToolRun
     QList<Count> m_counts;
     const qint32* m_changes = nullptr;
     std::function<void()> m_release;
+    std::function<QString()> m_errorContext;
+    bool m_headingInWalk = false;
     std::unique_ptr<CLogFile> m_log;
     qint32 m_progressMaximum = 0;
     bool m_progressShown = false;

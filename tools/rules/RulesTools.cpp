@@ -3,6 +3,7 @@
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/PanelHandlers.h"
 #include "tools/common/ToolRegistry.h"
+#include "tools/rules/CChangeNameParts.h"
 #include "tools/rules/RuleVariables.h"
 #include "tools/rules/frmRulesEditor.h"
 
@@ -23,6 +24,7 @@ QString rulesBoxName(int index)
 
 void RegisterAll()
 {
+    ToolRegistry::Register(CChangeNameParts::kFrame, &CChangeNameParts::RunFromPanel);
     for (int index = 0; index < 3; ++index)
         PanelHandlers::Register(QStringLiteral("cmdCPSetRules(%1)").arg(index),
                                 [index](IMainWindowServices& window) { SetRules(window, index); });
