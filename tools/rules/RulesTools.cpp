@@ -4,6 +4,7 @@
 #include "tools/common/PanelHandlers.h"
 #include "tools/common/ToolRegistry.h"
 #include "tools/rules/CChangeNameParts.h"
+#include "tools/rules/CChangePlaceParts.h"
 #include "tools/rules/RuleVariables.h"
 #include "tools/rules/frmRulesEditor.h"
 
@@ -25,6 +26,7 @@ QString rulesBoxName(int index)
 void RegisterAll()
 {
     ToolRegistry::Register(CChangeNameParts::kFrame, &CChangeNameParts::RunFromPanel);
+    ToolRegistry::Register(CChangePlaceParts::kFrame, &CChangePlaceParts::RunFromPanel);
     for (int index = 0; index < 3; ++index)
         PanelHandlers::Register(QStringLiteral("cmdCPSetRules(%1)").arg(index),
                                 [index](IMainWindowServices& window) { SetRules(window, index); });
