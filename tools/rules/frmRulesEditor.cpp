@@ -110,7 +110,10 @@ QGroupBox* frmRulesEditor::buildFrame(int index)
     const auto named = [index](QWidget* w, const char* name) {
         w->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1StringView(name)).arg(index));
     };
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // Fixed pitch, at the size of the window's font.
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (font().pointSizeF() > 0)
+        fixed.setPointSizeF(font().pointSizeF());
 
     lstTerms[i] = new QListWidget(frame);
     named(lstTerms[i], "lstTerms");
@@ -168,7 +171,7 @@ QGroupBox* frmRulesEditor::buildFrame(int index)
 
     connect(cmbField[i], &QComboBox::currentIndexChanged, this, [this, index] { fieldChosen(index); });
     connect(cmbOperator[i], &QComboBox::currentIndexChanged, this, [this, index] { operatorChosen(index); });
-    connect(lstTerms[i], &QListWidget::currentRowChanged, this, [this, index] { termChosen(index); });
+    connect(lstTerms[i], &QListWidget::itemSelectionChanged, this, [this, index] { termChosen(index); });
     connect(cmdAdd[i], &QPushButton::clicked, this, [this, index] { add(index); });
     connect(cmdUpdate[i], &QPushButton::clicked, this, [this, index] { update(index); });
     connect(cmdDelete[i], &QPushButton::clicked, this, [this, index] { remove(index); });
@@ -318,6 +321,14 @@ void frmRulesEditor::FixAndPrefixes(QStringList& lines)
     }
 }
 
+int frmRulesEditor::selectedRow(int index) const
+{
+    // The current row alone is no selection: the list makes its first row
+    // current when it takes the focus.
+    const QList<QListWidgetItem*> items = lstTerms[size_t(index)]->selectedItems();
+    return items.isEmpty() ? -1 : lstTerms[size_t(index)]->row(items.first());
+}
+
 void frmRulesEditor::showList(int index, int row)
 {
     QListWidget* list = lstTerms[size_t(index)];
@@ -345,13 +356,13 @@ void frmRulesEditor::add(int index)
 {
     QStringList& terms = m_engine.Terms(index);
     terms.append(BuildTermLine(index, terms.isEmpty()));
-    showList(index, lstTerms[size_t(index)]->currentRow());
+    showList(index, selectedRow(index));
     EnableButtons();
 }
 
 void frmRulesEditor::update(int index)
 {
-    const int row = lstTerms[size_t(index)]->currentRow();
+    const int row = selectedRow(index);
     if (row >= 0) {
         m_engine.Terms(index)[row] = BuildTermLine(index, row == 0);
         const QSignalBlocker block(lstTerms[size_t(index)]);
@@ -362,7 +373,7 @@ void frmRulesEditor::update(int index)
 
 void frmRulesEditor::remove(int index)
 {
-    const int row = lstTerms[size_t(index)]->currentRow();
+    const int row = selectedRow(index);
     if (row >= 0) {
         QStringList& terms = m_engine.Terms(index);
         terms.removeAt(row);
@@ -375,7 +386,7 @@ void frmRulesEditor::remove(int index)
 
 void frmRulesEditor::move(int index, int by)
 {
-    const int row = lstTerms[size_t(index)]->currentRow();
+    const int row = selectedRow(index);
     QStringList& terms = m_engine.Terms(index);
     const int to = row + by;
     if (row < 0 || to < 0 || to >= terms.size())
@@ -389,7 +400,7 @@ void frmRulesEditor::move(int index, int by)
 void frmRulesEditor::termChosen(int index)
 {
     const size_t i = size_t(index);
-    const int row = lstTerms[i]->currentRow();
+    const int row = selectedRow(index);
     if (row >= 0 && row < m_engine.Terms(index).size()) {
         const QString line = m_engine.Terms(index)[row];
         const QStringList fields = line.split(QChar(CRulesEngine::kSeparator));
@@ -424,7 +435,7 @@ void frmRulesEditor::EnableButtons()
     cmds[3]->setEnabled(filters > 0 || actions > 0);
     for (int index = 0; index < 2; ++index) {
         const size_t i = size_t(index);
-        const int row = lstTerms[i]->currentRow();
+        const int row = selectedRow(index);
         const int count = lstTerms[i]->count();
         const bool selected = row >= 0 && row < count;
         cmdUpdate[i]->setEnabled(selected);

@@ -96,6 +96,8 @@ class frmRulesEditor : public QDialog
     // The value kind and code of the selected operator; -1 when none.
     qint32 operatorKind(int index) const;
     qint32 operatorCode(int index) const;
+    // The selected line of a list; -1 when none is.
+    int selectedRow(int index) const;
     // Shows the engine's lines of a list, selecting `row` (-1 none).
     void showList(int index, int row);
     void resetControls();

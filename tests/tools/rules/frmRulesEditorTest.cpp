@@ -78,20 +78,20 @@ TEST_F(frmRulesEditorTest, AddMoveAndDeleteKeepTheAndPrefixes)
     EXPECT_EQ(lines(0), (QStringList{ruleLine({"If Surname", "starts with", quoted("Mac")}),
                                      ruleLine({"And If GivenName", "contains", quoted("Ann")})}));
     // Adding leaves the selection as it was: none.
-    EXPECT_EQ(editor.lstTerms[0]->currentRow(), -1);
+    EXPECT_TRUE(editor.lstTerms[0]->selectedItems().isEmpty());
 
     select(0, 1);
     editor.cmdMoveUp[0]->click();
     EXPECT_EQ(lines(0), (QStringList{ruleLine({"If GivenName", "contains", quoted("Ann")}),
                                      ruleLine({"And If Surname", "starts with", quoted("Mac")})}));
-    EXPECT_EQ(editor.lstTerms[0]->currentRow(), 0);
+    EXPECT_TRUE(editor.lstTerms[0]->item(0)->isSelected());
     editor.cmdMoveDown[0]->click();
     EXPECT_EQ(lines(0).value(1), ruleLine({"And If GivenName", "contains", quoted("Ann")}));
 
     select(0, 0);
     editor.cmdDelete[0]->click();
     EXPECT_EQ(lines(0), QStringList{ruleLine({"If GivenName", "contains", quoted("Ann")})});
-    EXPECT_EQ(editor.lstTerms[0]->currentRow(), -1);
+    EXPECT_TRUE(editor.lstTerms[0]->selectedItems().isEmpty());
     EXPECT_EQ(editor.RulesText(true), ruleText({{"If GivenName", "contains", quoted("Ann")}}));
 }
 
