@@ -1,6 +1,7 @@
 #include "tools/rules/CChangeNameParts.h"
 
 #include "core/ArbouError.h"
+#include "core/Windows1252.h"
 #include "loaders/CArboNameLoader.h"
 #include "loaders/CArboPersonLoader.h"
 #include "loaders/CFactory.h"
@@ -25,6 +26,20 @@ const QString kTitle = QStringLiteral("Change Name Parts");
 QString trueFalse(bool value)
 {
     return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+// Why the name cannot be stored (a character its code page lacks); "" when
+// it can.
+QString unstorable(const CArboNameLoader& names)
+{
+    try {
+        for (qint32 i = 0; i < CArboNameLoader::PartCount(); ++i)
+            Windows1252::requireStorable(names.PartValue(i), kTitle, QStringLiteral("the name part ") +
+                                                                         CArboNameLoader::PartName(i));
+    } catch (const ArbouError& error) {
+        return error.description();
+    }
+    return QString();
 }
 } // namespace
 
@@ -154,12 +169,20 @@ bool CChangeNameParts::Run(const Options& options)
                 const QString oldText = nameText();
                 engine.ApplyNameActions(*names);
                 const QString newText = nameText();
+                const QString line = m_window.PersonID(names->NPer) + QStringLiteral(", '") + oldText +
+                                     QStringLiteral("', '") + newText + QStringLiteral("'");
+                // A name the project cannot hold is logged and left as it is.
+                const QString refused = unstorable(*names);
+                if (!refused.isEmpty()) {
+                    log.LineOut(line);
+                    log.Warning(refused + QStringLiteral(" The name was not changed."));
+                    continue;
+                }
                 if (!logOnly) {
                     names->CopyPersonFields(*person);
                     names->UpdateName();
                 }
-                log.LineOut(m_window.PersonID(names->NPer) + QStringLiteral(", '") + oldText +
-                            QStringLiteral("', '") + newText + QStringLiteral("'"));
+                log.LineOut(line);
                 ++NamesChanged;
             }
         }

@@ -1,6 +1,7 @@
 #include "tools/rules/CChangePlaceParts.h"
 
 #include "core/ArbouError.h"
+#include "core/Windows1252.h"
 #include "loaders/CArboPlaceLoader.h"
 #include "loaders/CFactory.h"
 #include "projectdb/CArboDB.h"
@@ -28,6 +29,19 @@ const QString kCrLf = QStringLiteral("\r\n");
 QString trueFalse(bool value)
 {
     return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+// Why the place's texts cannot be stored (a character the code page
+// lacks); "" when they can.
+QString unstorable(const std::array<QString, CChangePlaceParts::kValueCount>& v)
+{
+    try {
+        for (int i = 0; i < CChangePlaceParts::kValueCount; ++i)
+            Windows1252::requireStorable(v[size_t(i)], kTitle, CChangePlaceParts::ValueLabel(i));
+    } catch (const ArbouError& error) {
+        return error.description();
+    }
+    return QString();
 }
 
 std::array<QString, CChangePlaceParts::kValueCount> values(const CArboPlaceLoader& place)
@@ -168,6 +182,14 @@ bool CChangePlaceParts::Run(const Options& options)
                 continue;
             place->ClearFormatCache();
             block += kIndent + QStringLiteral("New Place: ") + placeText() + kCrLf;
+            // A place the project cannot hold is logged and left as it is.
+            const QString refused = unstorable(after);
+            if (!refused.isEmpty()) {
+                log.TextOut(block);
+                log.Warning(refused + QStringLiteral(" The place was not changed."));
+                log.NewLine();
+                continue;
+            }
             log.LineOut(block);
             if (!logOnly)
                 place->UpdatePlace();

@@ -250,6 +250,25 @@ TEST_P(CChangeNamePartsTest, AFailedCompileReadsNoName)
                                        "Names changed=0"}));
 }
 
+TEST_P(CChangeNamePartsTest, ANameTheCodePageCannotHoldIsLoggedAndLeft)
+{
+    // The three names beginning with "Mac" (the variant in capitals does
+    // not, with Match case) get a character Windows-1252 lacks.
+    options.Rules = ruleText({{"If Surname", "starts with", quoted("Mac")},
+                              {"Change Suffix", "set to", quoted("[V1]")}});
+    options.MatchCase = true;
+    w.answering.inputs = {QString(QChar(0x0141))};
+    const Files before = snapshot(w.folder());
+    const CChangeNameParts tool = run();
+    EXPECT_TRUE(w.errors.empty()) << w.shown.join('\n').toStdString();
+    EXPECT_EQ(tool.NamesChanged, 0);
+    const QStringList lines = walkLines();
+    ASSERT_EQ(lines.size(), 6) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[1].startsWith("*Warning* The character")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith("The name was not changed.")) << lines[1].toStdString();
+    EXPECT_EQ(snapshot(w.folder()), before);
+}
+
 TEST_P(CChangeNamePartsTest, EmptyRulesAreRefused)
 {
     options.Rules = "  ";

@@ -220,6 +220,21 @@ TEST_P(CChangePlacePartsTest, AnswersOfNameRunsAreNotProposed)
     EXPECT_TRUE(w.logText.contains("  User Variable 1: Leeds\r\n")) << w.logText.toStdString();
 }
 
+TEST_P(CChangePlacePartsTest, APlaceTheCodePageCannotHoldIsLoggedAndLeft)
+{
+    options.Rules = ruleText({{"If City", "equal to", quoted("salem")}, {"Change City", "append", quoted("\u0141")}});
+    const Files before = snapshot(w.folder());
+    const CChangePlaceParts tool = run();
+    EXPECT_TRUE(w.errors.empty()) << w.shown.join('\n').toStdString();
+    EXPECT_EQ(tool.PlacesChanged, 0);
+    const QStringList lines = walkLines();
+    ASSERT_GE(lines.size(), 6) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[4].startsWith("*Warning* The character")) << lines[4].toStdString();
+    EXPECT_TRUE(lines[4].endsWith("The place was not changed.")) << lines[4].toStdString();
+    EXPECT_EQ(lines[5], "");
+    EXPECT_EQ(snapshot(w.folder()), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, CChangePlacePartsTest, ::testing::Values("4.0d", "8.0"), [](const auto& info) {
     return info.param[0] == '4' ? std::string("Older") : std::string("Current");
 });
