@@ -285,6 +285,16 @@ TEST_F(frmRulesEditorTest, OkCancelEscAndF1)
     QCoreApplication::sendEvent(editor.lstTerms[1], &f1);
     EXPECT_EQ(help.value(1), "ruleseditornames.htm");
 
+    // Ctrl+A selects the whole text of a text box.
+    editor.activateWindow();
+    choose(0, "If City", "contains", "Hartley");
+    editor.txtValue[0]->setFocus();
+    editor.txtValue[0]->setCursorPosition(2);
+    QKeyEvent ctrlA(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    QCoreApplication::sendEvent(editor.txtValue[0], &ctrlA);
+    EXPECT_EQ(editor.txtValue[0]->selectedText(), "Hartley");
+    EXPECT_EQ(editor.ShiftState, 2);
+
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     editor.open();
     editor.cmds[1]->setEnabled(true);
