@@ -45,7 +45,8 @@ QString line(std::initializer_list<const char*> fields)
     return list.join(kNbsp) + kCrLf;
 }
 
-const QString kNameRules = line({"If Surname", "like", "\"^[AB]\""}) + line({"Change OtherName", "set to", "\"X\""});
+const QString kNameRules =
+    line({"If Surname", "like", "\"^[AB]\""}) + line({"Change OtherName", "set to", "\"X\""});
 const QString kPlaceRules =
     line({"If City", "like", "\"^(Zanesville|York)$\""}) + line({"Change County", "append", "\" Co.\""});
 
@@ -243,10 +244,10 @@ qint32 enginePlaces(FakeWindow& w, bool write)
             continue;
         const QString before = place[3];
         place[3] = (place[3] + QStringLiteral(" Co.")).trimmed();
-        log.LineOut(QString::number(number).leftJustified(8) + QStringLiteral("Old Place: ") + joined(place, 10) +
-                    kCrLf + indent + QStringLiteral("Old L4: ") + before + kCrLf + indent +
-                    QStringLiteral("New L4: ") + place[3] + kCrLf + indent + QStringLiteral("New Place: ") +
-                    joined(place, 10) + kCrLf);
+        log.LineOut(QString::number(number).leftJustified(8) + QStringLiteral("Old Place: ") +
+                    joined(place, 10) + kCrLf + indent + QStringLiteral("Old L4: ") + before + kCrLf +
+                    indent + QStringLiteral("New L4: ") + place[3] + kCrLf + indent +
+                    QStringLiteral("New Place: ") + joined(place, 10) + kCrLf);
         if (write) {
             const long row = d4recNo(p);
             parts.write(number, ds, place, 10);
@@ -340,8 +341,8 @@ int main(int argc, char** argv)
                 return 1;
             }
             ratios.push_back(tTool / tBase);
-            std::printf("%s, round %d: baseline %.0f ms, tool %.0f ms (%d changed)\n", c.title, round + 1, tBase,
-                        tTool, byTool);
+            std::printf("%s, round %d: baseline %.0f ms, tool %.0f ms (%d changed)\n", c.title, round + 1,
+                        tBase, tTool, byTool);
             std::fflush(stdout);
         }
         std::printf("%s: median ratio tool / engine baseline %.2f\n", c.title, median(ratios));

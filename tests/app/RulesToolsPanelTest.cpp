@@ -97,7 +97,8 @@ class RulesToolsPanelTest : public AppFixture
     }
 
     // The files that differ between two snapshots, by name.
-    static std::string changed(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after)
+    static std::string changed(const QMap<QString, QByteArray>& before,
+                               const QMap<QString, QByteArray>& after)
     {
         QStringList names;
         for (auto it = after.begin(); it != after.end(); ++it)
@@ -128,7 +129,8 @@ TEST_F(RulesToolsPanelTest, ChangeNamePartsFromItsPanel)
     window->ShowToolFrame(40);
     EXPECT_FALSE(window->Frames->RunButton(40)->isEnabled()) << "enabled without rules";
     EXPECT_TRUE(window->Frames->cmdSetFlagFilter->isEnabled());
-    setRules(0, {{0, "If Surname", "equal to", "brandt"}, {1, "Change Surname", "set to", "Brandt-[GIVENNAME]"}});
+    setRules(
+        0, {{0, "If Surname", "equal to", "brandt"}, {1, "Change Surname", "set to", "Brandt-[GIVENNAME]"}});
     EXPECT_TRUE(window->Frames->RunButton(40)->isEnabled());
 
     const auto before = files();

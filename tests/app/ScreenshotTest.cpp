@@ -9,9 +9,9 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLabel>
 #include <QSet>
 #include <QTreeWidget>
 
@@ -98,11 +98,12 @@ class ScreenshotTest : public AppFixture
         frmRulesEditor editor(&window);
         editor.Init(CRulesEngine::Names, {{"<Choose Name Style>", 0}, {"Last First", 7}});
         editor.LoadRulesText("If Surname" + nb + "starts with" + nb + "\"Mac\"\r\nAnd If Name Style" + nb +
-                             "equal to" + nb + "Last First\r\nChange Surname" + nb + "replace" + nb + "\"Mac\"" +
-                             nb + "with" + nb + "\"Mc\"\r\n");
+                             "equal to" + nb + "Last First\r\nChange Surname" + nb + "replace" + nb +
+                             "\"Mac\"" + nb + "with" + nb + "\"Mc\"\r\n");
         editor.lstTerms[1]->setCurrentRow(0);
         editor.show();
-        const QImage shot = shoot(editor, path(QString()), QStringLiteral("arbou-ruleseditor") + suffix + ".png");
+        const QImage shot =
+            shoot(editor, path(QString()), QStringLiteral("arbou-ruleseditor") + suffix + ".png");
         EXPECT_GT(colourCount(shot), 4);
         EXPECT_TRUE(editor.txtValue[2]->isVisible());
         for (auto* button : editor.findChildren<QAbstractButton*>())

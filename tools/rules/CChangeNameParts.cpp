@@ -34,8 +34,8 @@ QString unstorable(const CArboNameLoader& names)
 {
     try {
         for (qint32 i = 0; i < CArboNameLoader::PartCount(); ++i)
-            Windows1252::requireStorable(names.PartValue(i), kTitle, QStringLiteral("the name part ") +
-                                                                         CArboNameLoader::PartName(i));
+            Windows1252::requireStorable(names.PartValue(i), kTitle,
+                                         QStringLiteral("the name part ") + CArboNameLoader::PartName(i));
     } catch (const ArbouError& error) {
         return error.description();
     }
@@ -142,7 +142,9 @@ bool CChangeNameParts::Run(const Options& options)
         if (records <= 0)
             return;
         run.StartProgress(records);
-        const auto nameText = [&] { return options.ShowAllFields ? names->NamePartsList() : names->FormatName(0); };
+        const auto nameText = [&] {
+            return options.ShowAllFields ? names->NamePartsList() : names->FormatName(0);
+        };
         for (int rc = d4top(p); rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
             if (!run.IsWalked(p, dsid))
                 continue;

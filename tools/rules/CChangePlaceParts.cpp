@@ -153,7 +153,9 @@ bool CChangePlaceParts::Run(const Options& options)
             return;
         run.StartProgress(records);
         const bool logOnly = run.LogOnly();
-        const auto placeText = [&] { return options.ShowAllFields ? place->JoinPlaceParts() : place->FormatPlace(); };
+        const auto placeText = [&] {
+            return options.ShowAllFields ? place->JoinPlaceParts() : place->FormatPlace();
+        };
         for (int rc = d4top(p); rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
             if (!run.IsWalked(p, dsid))
                 continue;

@@ -63,8 +63,9 @@ void SetRules(IMainWindowServices& window, int index)
     if (window.StylesNeedLoading())
         window.LoadStyleCombos(true);
     frmRulesEditor editor(window.Owner());
-    editor.SetServices(&window.Questions(), [&window](const QString& page) { window.ShowHelp(page); },
-                       [&window](const ArbouError& error) { window.ShowError(error); });
+    editor.SetServices(
+        &window.Questions(), [&window](const QString& page) { window.ShowHelp(page); },
+        [&window](const ArbouError& error) { window.ShowError(error); });
     editor.SetUserRulesFolder(window.RulesFolderPath());
     switch (index) {
     case 0:

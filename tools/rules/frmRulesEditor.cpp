@@ -226,7 +226,8 @@ void frmRulesEditor::fillFieldCombo(int index)
     const QString prefix = filters ? QStringLiteral("If ") : QStringLiteral("Change ");
     const QSignalBlocker block(cmbField[i]);
     cmbField[i]->clear();
-    for (const int row : m_engine.CatalogueRows(filters ? CRulesEngine::kFilterGroup : CRulesEngine::kActionGroup))
+    for (const int row :
+         m_engine.CatalogueRows(filters ? CRulesEngine::kFilterGroup : CRulesEngine::kActionGroup))
         cmbField[i]->addItem(prefix + m_engine.Catalogue()[size_t(row)].Name, row);
     cmbField[i]->setCurrentIndex(cmbField[i]->count() > 0 ? 0 : -1);
     fieldChosen(index);
@@ -466,10 +467,11 @@ void frmRulesEditor::LoadRuleFile()
 {
     if (!m_questions)
         return;
-    const QString path = m_questions->AskOpenFileName(this, QStringLiteral("Choose Rule File"),
-                                                      ruleFilter(m_engine.RuleFileExtension()),
-                                                      m_engine.UserRulesFolder)
-                             .trimmed();
+    const QString path =
+        m_questions
+            ->AskOpenFileName(this, QStringLiteral("Choose Rule File"),
+                              ruleFilter(m_engine.RuleFileExtension()), m_engine.UserRulesFolder)
+            .trimmed();
     if (path.isEmpty())
         return;
     try {
@@ -487,8 +489,9 @@ void frmRulesEditor::SaveRuleFile()
     QString proposed;
     if (!m_engine.LastRuleFile.isEmpty())
         proposed = QFileInfo(m_engine.LastRuleFile).completeBaseName();
-    const QString initial =
-        m_engine.UserRulesFolder.isEmpty() ? proposed : m_engine.UserRulesFolder + QLatin1Char('/') + proposed;
+    const QString initial = m_engine.UserRulesFolder.isEmpty()
+                                ? proposed
+                                : m_engine.UserRulesFolder + QLatin1Char('/') + proposed;
     const QString path =
         m_questions
             ->AskSaveFileName(this, QStringLiteral("Save Rules As"), ruleFilter(m_engine.RuleFileExtension()),

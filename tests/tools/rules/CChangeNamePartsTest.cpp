@@ -57,7 +57,8 @@ QString description(const QString& version)
                           "NPer=2 | AlType=Name-Std | Primary=T | Given=Mary | Surname=Macintosh\n"
                           "NPer=3 | AlType=Name-Var | Given=Tom | Surname=Mackay\n"
                           "NPer=4 | AlType=Name-Std | Primary=T | Given=Gone | Surname=Macleod | deleted\n") +
-           (current ? QStringLiteral("NPer=5 | AlType=Name-Std | Primary=T | Given=Ann | Surname=Macrae | DSID=2\n")
+           (current ? QStringLiteral(
+                          "NPer=5 | AlType=Name-Std | Primary=T | Given=Ann | Surname=Macrae | DSID=2\n")
                     : QString());
 }
 
@@ -127,20 +128,22 @@ TEST_P(CChangeNamePartsTest, LogOnlyLogsEveryPassingNameAndWritesNoByte)
     EXPECT_EQ(snapshot(w.folder()), before);
     EXPECT_EQ(w.nameIndexDeletions, 0);
     EXPECT_TRUE(w.errors.empty()) << w.shown.join('\n').toStdString();
-    EXPECT_EQ(between("Options:", "ID, Old Name, New Name"),
-              (QStringList{"  Match case: False", "  Show All Name Fields: True", "  Flag Filter: <No Filter>",
-                           "  User Variable 1: x", "", "Rules:",
-                           "If Surname" + nb + "starts with" + nb + "\"Mac\"",
-                           "Change Surname" + nb + "replace" + nb + "\"Mac\"" + nb + "with" + nb + "\"Mc\"",
-                           "And Change OtherName" + nb + "set to" + nb + "\"[PRIMARYGIVEN] x\"", ""}));
+    EXPECT_EQ(
+        between("Options:", "ID, Old Name, New Name"),
+        (QStringList{"  Match case: False", "  Show All Name Fields: True", "  Flag Filter: <No Filter>",
+                     "  User Variable 1: x", "", "Rules:", "If Surname" + nb + "starts with" + nb + "\"Mac\"",
+                     "Change Surname" + nb + "replace" + nb + "\"Mac\"" + nb + "with" + nb + "\"Mc\"",
+                     "And Change OtherName" + nb + "set to" + nb + "\"[PRIMARYGIVEN] x\"", ""}));
     // Nine parts each; the sort parts are not touched by the rules.
     EXPECT_EQ(walkLines(),
-              (QStringList{"#1, ',,Donal,,MacDonald,,,MacDonald,Donal', ',,Donal,,McDonald,,Donal x,MacDonald,Donal'",
-                           "#1, ',,Don,,MACDONALD,,,MACDONALD,Don', ',,Don,,McDONALD,,Donal x,MACDONALD,Don'",
-                           "#2, ',,Mary,,Macintosh,,,Macintosh,Mary', ',,Mary,,Mcintosh,,Mary x,Macintosh,Mary'",
-                           "#3, ',,Tom,,Mackay,,,Mackay,Tom', ',,Tom,,Mckay,, x,Mackay,Tom'"}));
-    EXPECT_EQ(endLines(), (QStringList{"People=3", "Names read=4",
-                                       "If Surname" + nb + "starts with" + nb + "\"Mac\" = 4", "Names changed=4"}));
+              (QStringList{
+                  "#1, ',,Donal,,MacDonald,,,MacDonald,Donal', ',,Donal,,McDonald,,Donal x,MacDonald,Donal'",
+                  "#1, ',,Don,,MACDONALD,,,MACDONALD,Don', ',,Don,,McDONALD,,Donal x,MACDONALD,Don'",
+                  "#2, ',,Mary,,Macintosh,,,Macintosh,Mary', ',,Mary,,Mcintosh,,Mary x,Macintosh,Mary'",
+                  "#3, ',,Tom,,Mackay,,,Mackay,Tom', ',,Tom,,Mckay,, x,Mackay,Tom'"}));
+    EXPECT_EQ(endLines(),
+              (QStringList{"People=3", "Names read=4", "If Surname" + nb + "starts with" + nb + "\"Mac\" = 4",
+                           "Names changed=4"}));
     EXPECT_EQ(w.answering.prompts, QStringList{"Other"});
     EXPECT_EQ(w.answering.captions, QStringList{"Set User Variable 1"});
     EXPECT_TRUE(w.changesReported);
@@ -175,9 +178,10 @@ TEST_P(CChangeNamePartsTest, RealRunWritesEveryPassingName)
     w.Project().CloseAllTables();
     // The dictionary keeps one spelling of a value whatever its case, and
     // parts are stored trimmed.
-    EXPECT_EQ(after, (QStringList{"1:,,Donal,,McDonald,,Donal x,MacDonald,Donal",
-                                  "1:,,Don,,McDonald,,Donal x,MACDONALD,Don", "2:,,Mary,,Mcintosh,,Mary x,Macintosh,Mary",
-                                  "3:,,Tom,,Mckay,,x,Mackay,Tom"}));
+    EXPECT_EQ(after,
+              (QStringList{"1:,,Donal,,McDonald,,Donal x,MacDonald,Donal",
+                           "1:,,Don,,McDonald,,Donal x,MACDONALD,Don",
+                           "2:,,Mary,,Mcintosh,,Mary x,Macintosh,Mary", "3:,,Tom,,Mckay,,x,Mackay,Tom"}));
     const QStringList display = XBaseReader::read(w.folder(), "Cn", "n", {"NPer", "SrNameDisp", "DSID"});
     EXPECT_TRUE(display.value(0).startsWith("0|1|McDonald")) << display.join('\n').toStdString();
     EXPECT_TRUE(display.value(3).startsWith("0|3|Mckay")) << display.join('\n').toStdString();
@@ -185,12 +189,13 @@ TEST_P(CChangeNamePartsTest, RealRunWritesEveryPassingName)
 
     // A rule set whose actions change nothing still writes and counts every
     // passing name.
-    options.Rules = ruleText({{"If Surname", "starts with", quoted("Mc")},
-                              {"Change Surname", "append", quoted("")}});
+    options.Rules =
+        ruleText({{"If Surname", "starts with", quoted("Mc")}, {"Change Surname", "append", quoted("")}});
     const CChangeNameParts again = run();
     EXPECT_EQ(again.NamesChanged, 4);
-    EXPECT_EQ(walkLines().value(0).toStdString(),
-              "#1, ',,Donal,,McDonald,,Donal x,MacDonald,Donal', ',,Donal,,McDonald,,Donal x,MacDonald,Donal'");
+    EXPECT_EQ(
+        walkLines().value(0).toStdString(),
+        "#1, ',,Donal,,McDonald,,Donal x,MacDonald,Donal', ',,Donal,,McDonald,,Donal x,MacDonald,Donal'");
     EXPECT_EQ(w.nameIndexDeletions, 2);
 }
 
@@ -203,7 +208,8 @@ TEST_P(CChangeNamePartsTest, FlagFilterSkipsThePeopleItTurnsAway)
     EXPECT_EQ(tool.People, 3);
     EXPECT_EQ(tool.PeopleFiltered, 1);
     EXPECT_EQ(tool.NamesRead, 3);
-    EXPECT_TRUE(w.logText.contains("  Flag Filter: " + w.flagFilter.GetDescription(w.flagNames, w.flagLabels) + "\r\n"))
+    EXPECT_TRUE(w.logText.contains(
+        "  Flag Filter: " + w.flagFilter.GetDescription(w.flagNames, w.flagLabels) + "\r\n"))
         << w.logText.toStdString();
     EXPECT_TRUE(w.logText.contains(" = 'Y'\r\n")) << w.logText.toStdString();
     EXPECT_EQ(endLines().mid(0, 3), (QStringList{"People=3", "People filtered=1", "Names read=3"}));
@@ -234,7 +240,8 @@ TEST_P(CChangeNamePartsTest, AnswersAreProposedAgainUntilTheRulesAreConfirmed)
 
 TEST_P(CChangeNamePartsTest, AFailedCompileReadsNoName)
 {
-    options.Rules = ruleText({{"If Name Style", "equal to", "Nonesuch"}, {"Change Surname", "set to", quoted("X")}});
+    options.Rules =
+        ruleText({{"If Name Style", "equal to", "Nonesuch"}, {"Change Surname", "set to", quoted("X")}});
     const Files before = snapshot(w.folder());
     const CChangeNameParts tool = run();
     ASSERT_EQ(w.errors.size(), 1u);
@@ -246,16 +253,17 @@ TEST_P(CChangeNamePartsTest, AFailedCompileReadsNoName)
     EXPECT_EQ(w.userVariables.ValueCount, 0);
     // The index goes after every real run, a failed one too.
     EXPECT_EQ(w.nameIndexDeletions, 1);
-    EXPECT_EQ(endLines(), (QStringList{"People=0", "Names read=0", "If Name Style" + nb + "equal to" + nb + "Nonesuch = 0",
-                                       "Names changed=0"}));
+    EXPECT_EQ(endLines(),
+              (QStringList{"People=0", "Names read=0",
+                           "If Name Style" + nb + "equal to" + nb + "Nonesuch = 0", "Names changed=0"}));
 }
 
 TEST_P(CChangeNamePartsTest, ANameTheCodePageCannotHoldIsLoggedAndLeft)
 {
     // The three names beginning with "Mac" (the variant in capitals does
     // not, with Match case) get a character Windows-1252 lacks.
-    options.Rules = ruleText({{"If Surname", "starts with", quoted("Mac")},
-                              {"Change Suffix", "set to", quoted("[V1]")}});
+    options.Rules =
+        ruleText({{"If Surname", "starts with", quoted("Mac")}, {"Change Suffix", "set to", quoted("[V1]")}});
     options.MatchCase = true;
     w.answering.inputs = {QString(QChar(0x0141))};
     const Files before = snapshot(w.folder());
@@ -280,6 +288,8 @@ TEST_P(CChangeNamePartsTest, EmptyRulesAreRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, CChangeNamePartsTest, ::testing::Values("4.0d", "8.0"),
-                         [](const auto& info) { return info.param[0] == '4' ? std::string("Older") : std::string("Current"); });
+                         [](const auto& info) {
+                             return info.param[0] == '4' ? std::string("Older") : std::string("Current");
+                         });
 
 } // namespace

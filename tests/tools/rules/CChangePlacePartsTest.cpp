@@ -50,9 +50,10 @@ QString description(const QString& version)
 {
     const bool current = !version.startsWith('4');
     return QStringLiteral("prefix: Cp\nversion: ") + version + QStringLiteral("\n") +
-           (current ? QStringLiteral("dataset: 2 = Other\n[st]\n"
-                                     "DSID=1 | Group=P | StyleID=7 | StyleName=City Only | "
-                                     "ST_Display=Addressee, Detail, City, County, State, Country | ST_Output=[City]\n")
+           (current ? QStringLiteral(
+                          "dataset: 2 = Other\n[st]\n"
+                          "DSID=1 | Group=P | StyleID=7 | StyleName=City Only | "
+                          "ST_Display=Addressee, Detail, City, County, State, Country | ST_Output=[City]\n")
                     : QString()) +
            QStringLiteral("[p]\n"
                           "RecNo=1 | City=boston | State=MA | Country=USA | Postal=02101\n"
@@ -134,18 +135,21 @@ TEST_P(CChangePlacePartsTest, ChangedPlacesAreLoggedAsBlocksAndWritten)
         return;
     }
     EXPECT_TRUE(w.errors.empty()) << w.shown.join('\n').toStdString();
-    EXPECT_EQ(between("Options:", "RecNo,Changes"),
-              (QStringList{"  Match case: False", "  Show All Place Fields: True", "", "Rules:",
-                           "If Country" + nb + "is not empty" + nb,
-                           "Change City" + nb + "replace" + nb + "\"boston\"" + nb + "with" + nb + "\"Boston\"",
-                           "And Change City" + nb + "replace" + nb + "\"salem\"" + nb + "with" + nb + "\"Salem\"", ""}));
+    EXPECT_EQ(
+        between("Options:", "RecNo,Changes"),
+        (QStringList{"  Match case: False", "  Show All Place Fields: True", "",
+                     "Rules:", "If Country" + nb + "is not empty" + nb,
+                     "Change City" + nb + "replace" + nb + "\"boston\"" + nb + "with" + nb + "\"Boston\"",
+                     "And Change City" + nb + "replace" + nb + "\"salem\"" + nb + "with" + nb + "\"Salem\"",
+                     ""}));
     // A change of case is a change; Leeds passes but is neither logged nor
     // written; the long number is not cut.
     EXPECT_EQ(walkLines(), (QStringList{"1       Old Place: boston, MA, USA, 02101", "        Old L3: boston",
-                                        "        New L3: Boston", "        New Place: Boston, MA, USA, 02101", "",
-                                        "123456789Old Place: salem, USA, x1", "        Old L3: salem",
+                                        "        New L3: Boston", "        New Place: Boston, MA, USA, 02101",
+                                        "", "123456789Old Place: salem, USA, x1", "        Old L3: salem",
                                         "        New L3: Salem", "        New Place: Salem, USA, x1", ""}));
-    EXPECT_EQ(endLines(), (QStringList{"Places=3", "If Country" + nb + "is not empty" + nb + " = 3", "Places changed=2"}));
+    EXPECT_EQ(endLines(), (QStringList{"Places=3", "If Country" + nb + "is not empty" + nb + " = 3",
+                                       "Places changed=2"}));
     EXPECT_TRUE(w.changesReported);
     // The shared dictionary keeps the spelling it holds for a value that
     // differs only in case, so these changes of case are not stored.
@@ -153,8 +157,8 @@ TEST_P(CChangePlacePartsTest, ChangedPlacesAreLoggedAsBlocksAndWritten)
 
     // A new text is stored, and an independent reader finds it in the
     // dictionary.
-    options.Rules = ruleText({{"If City", "equal to", quoted("salem")},
-                              {"Change City", "append", quoted(" Town")}});
+    options.Rules =
+        ruleText({{"If City", "equal to", quoted("salem")}, {"Change City", "append", quoted(" Town")}});
     const CChangePlaceParts again = run();
     EXPECT_EQ(again.PlacesChanged, 1);
     EXPECT_EQ(places().value(2), "123456789:salem Town, USA, x1");
@@ -178,7 +182,8 @@ TEST_P(CChangePlacePartsTest, StyleChangeShowsAsNumbersAndNewText)
     if (!current())
         GTEST_SKIP() << "no place styles before structure 5";
     options.ShowAllFields = false;
-    options.Rules = ruleText({{"If City", "equal to", quoted("leeds")}, {"Change Place Style", "set to", "City Only"}});
+    options.Rules =
+        ruleText({{"If City", "equal to", quoted("leeds")}, {"Change Place Style", "set to", "City Only"}});
     const CChangePlaceParts tool = run();
     EXPECT_TRUE(w.errors.empty()) << w.shown.join('\n').toStdString();
     EXPECT_EQ(walkLines(), (QStringList{"2       Old Place: Leeds, England", "        Old Style: 1",
@@ -190,8 +195,8 @@ TEST_P(CChangePlacePartsTest, AFailedConversionStopsTheRunAndKeepsWhatWasWritten
 {
     if (!current())
         GTEST_SKIP() << "no years before structure 5";
-    options.Rules = ruleText({{"If Country", "equal to", quoted("USA")},
-                              {"Change Start Year", "set to", quoted("[POSTAL]")}});
+    options.Rules = ruleText(
+        {{"If Country", "equal to", quoted("USA")}, {"Change Start Year", "set to", quoted("[POSTAL]")}});
     const CChangePlaceParts tool = run();
     ASSERT_EQ(w.errors.size(), 1u);
     EXPECT_EQ(w.errors[0].number(), 13);
@@ -210,7 +215,8 @@ TEST_P(CChangePlacePartsTest, AnswersOfNameRunsAreNotProposed)
     w.userVariables.ValueCount = 9;
     w.userVariables.Mode = 0;
     w.userVariables.Values[1] = "from names";
-    options.Rules = ruleText({{"If City", "equal to", quoted("[V1]")}, {"Change City", "set to", quoted("X")}});
+    options.Rules =
+        ruleText({{"If City", "equal to", quoted("[V1]")}, {"Change City", "set to", quoted("X")}});
     w.answering.inputs = {QStringLiteral("Leeds")};
     run();
     w.answering.inputs = {QStringLiteral("Leeds")};
@@ -222,7 +228,8 @@ TEST_P(CChangePlacePartsTest, AnswersOfNameRunsAreNotProposed)
 
 TEST_P(CChangePlacePartsTest, APlaceTheCodePageCannotHoldIsLoggedAndLeft)
 {
-    options.Rules = ruleText({{"If City", "equal to", quoted("salem")}, {"Change City", "append", quoted("\u0141")}});
+    options.Rules =
+        ruleText({{"If City", "equal to", quoted("salem")}, {"Change City", "append", quoted("\u0141")}});
     const Files before = snapshot(w.folder());
     const CChangePlaceParts tool = run();
     EXPECT_TRUE(w.errors.empty()) << w.shown.join('\n').toStdString();
@@ -235,8 +242,9 @@ TEST_P(CChangePlacePartsTest, APlaceTheCodePageCannotHoldIsLoggedAndLeft)
     EXPECT_EQ(snapshot(w.folder()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, CChangePlacePartsTest, ::testing::Values("4.0d", "8.0"), [](const auto& info) {
-    return info.param[0] == '4' ? std::string("Older") : std::string("Current");
-});
+INSTANTIATE_TEST_SUITE_P(Versions, CChangePlacePartsTest, ::testing::Values("4.0d", "8.0"),
+                         [](const auto& info) {
+                             return info.param[0] == '4' ? std::string("Older") : std::string("Current");
+                         });
 
 } // namespace

@@ -53,7 +53,8 @@ class SetRulesTest : public ::testing::Test
         frmRulesEditor::ModalHook() = [this, closeButton](frmRulesEditor& editor) {
             seen << QString::number(editor.Mode()) << editor.UserRulesFolder()
                  << QString::number(editor.cmbStyles[0]->count()) << editor.cmbStyles[0]->itemText(0)
-                 << QString::number(editor.cmbTags[0]->count()) << QString::number(editor.lstTerms[0]->count());
+                 << QString::number(editor.cmbTags[0]->count())
+                 << QString::number(editor.lstTerms[0]->count());
             editor.cmbField[1]->setCurrentIndex(1);
             editor.cmbOperator[1]->setCurrentIndex(editor.cmbOperator[1]->findText("set to"));
             editor.txtValue[1]->setText("[V1]");
@@ -72,7 +73,9 @@ TEST_F(SetRulesTest, OkStoresTheRawRulesAndForgetsTheAnswers)
     EXPECT_EQ(seen, (QStringList{"0", w.folder(), "1", "Last First", "1", "1"}));
     EXPECT_TRUE(w.shown.contains("styles:fill"));
     EXPECT_EQ(RulesTools::RulesBoxText(w, 0).toStdString(),
-              ruleText({{"If Surname", "starts with", quoted("Mac")}, {"Change GivenName", "set to", quoted("[V1]")}}).toStdString());
+              ruleText({{"If Surname", "starts with", quoted("Mac")},
+                        {"Change GivenName", "set to", quoted("[V1]")}})
+                  .toStdString());
     EXPECT_EQ(w.userVariables.ValueCount, 0);
 }
 

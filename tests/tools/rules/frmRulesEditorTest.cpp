@@ -110,15 +110,16 @@ TEST_F(frmRulesEditorTest, ValueControlsFollowTheOperator)
     const QString nb(QChar(0x00A0));
     const Case cases[] = {
         {0, "If Surname", "is empty", "", "", "If Surname" + nb + "is empty" + nb, "none", false},
-        {0, "If Name Style", "equal to", "Last First", "", "If Name Style" + nb + "equal to" + nb + "Last First",
-         "style", false},
-        {0, "If Tag Type", "not equal to", "Name-Var", "", "If Tag Type" + nb + "not equal to" + nb + "Name-Var",
-         "tag", false},
+        {0, "If Name Style", "equal to", "Last First", "",
+         "If Name Style" + nb + "equal to" + nb + "Last First", "style", false},
+        {0, "If Tag Type", "not equal to", "Name-Var", "",
+         "If Tag Type" + nb + "not equal to" + nb + "Name-Var", "tag", false},
         {1, "Change SortSurname", "copy", "Surname", "", "Change SortSurname" + nb + "copy" + nb + "Surname",
          "copy", false},
         {1, "Change Surname", "replace", "Mac", "Mc",
          ruleLine({"Change Surname", "replace", quoted("Mac"), "with", quoted("Mc")}), "text", true},
-        {1, "Change Surname", "append", "x", "", ruleLine({"Change Surname", "append", quoted("x")}), "text", false},
+        {1, "Change Surname", "append", "x", "", ruleLine({"Change Surname", "append", quoted("x")}), "text",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.toStdString());
@@ -158,10 +159,11 @@ TEST_F(frmRulesEditorTest, ChangingTheFieldKeepsTheOperatorWhenItCan)
 
 TEST_F(frmRulesEditorTest, SelectingALineShowsItAndUpdateRebuildsIt)
 {
-    editor.LoadRulesText(ruleText({{"If Surname", "starts with", "'Mac'"},
-                                   {"And If Name Style", "equal to", "Last First"},
-                                   {"And If Name Style", "equal to", "Unknown Style"},
-                                   {"Change Surname", "replace pattern", quoted("^Mac"), "with", quoted("Mc")}}));
+    editor.LoadRulesText(
+        ruleText({{"If Surname", "starts with", "'Mac'"},
+                  {"And If Name Style", "equal to", "Last First"},
+                  {"And If Name Style", "equal to", "Unknown Style"},
+                  {"Change Surname", "replace pattern", quoted("^Mac"), "with", quoted("Mc")}}));
     select(0, 0);
     EXPECT_EQ(editor.cmbField[0]->currentText(), "If Surname");
     EXPECT_EQ(editor.cmbOperator[0]->currentText(), "starts with");
@@ -191,8 +193,9 @@ TEST_F(frmRulesEditorTest, ButtonStates)
 {
     const auto states = [this] {
         std::string s;
-        for (QPushButton* b : {editor.cmds[1], editor.cmds[2], editor.cmds[3], editor.cmds[4], editor.cmdUpdate[0],
-                               editor.cmdDelete[0], editor.cmdMoveUp[0], editor.cmdMoveDown[0], editor.cmdAdd[0]})
+        for (QPushButton* b :
+             {editor.cmds[1], editor.cmds[2], editor.cmds[3], editor.cmds[4], editor.cmdUpdate[0],
+              editor.cmdDelete[0], editor.cmdMoveUp[0], editor.cmdMoveDown[0], editor.cmdAdd[0]})
             s += b->isEnabled() ? '1' : '0';
         return s;
     };
@@ -270,7 +273,8 @@ TEST_F(frmRulesEditorTest, SaveAsAndLoadRoundTrip)
 
 TEST_F(frmRulesEditorTest, OkCancelEscAndF1)
 {
-    editor.LoadRulesText(ruleText({{"If Surname", "is empty", ""}, {"Change Surname", "set to", quoted("X")}}));
+    editor.LoadRulesText(
+        ruleText({{"If Surname", "is empty", ""}, {"Change Surname", "set to", quoted("X")}}));
     editor.cmds[1]->click();
     EXPECT_EQ(editor.Result(), frmRulesEditor::OK);
     editor.cmds[2]->click();
