@@ -28,6 +28,7 @@
 #include "tools/sources/SourceTools.h"
 #include "tools/reports/CFindAndReplace.h"
 #include "tools/reports/ReportTools.h"
+#include "tools/rules/RulesTools.h"
 #include "settings/windows/QtUserQuestions.h"
 #include "settings/windows/UtilityWidgets.h"
 #include "values/CArboDate.h"
@@ -92,6 +93,7 @@ frmMain::frmMain(const QStringList& arguments, QWidget* parent)
     PeopleTools::RegisterAll();
     SourceTools::RegisterAll();
     ReportTools::RegisterAll();
+    RulesTools::RegisterAll();
     ConnectPanelControls();
     connect(Frames->chkLogOnly, &QCheckBox::stateChanged, this, [this] { chkLogOnly_Click(); });
     connect(Frames->cmdSetFlagFilter, &QPushButton::clicked, this, [this] { EditFlagFilter(); });

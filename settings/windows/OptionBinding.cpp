@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <optional>
@@ -102,8 +103,14 @@ QString controlText(const QWidget* control)
 {
     if (auto* lineEdit = qobject_cast<const QLineEdit*>(control))
         return lineEdit->text();
-    if (auto* plain = qobject_cast<const QPlainTextEdit*>(control))
-        return plain->toPlainText();
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(control)) {
+        // The raw text keeps no-break spaces, which the plain text turns
+        // into blanks.
+        QString text = plain->document()->toRawText();
+        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        return text;
+    }
     return qobject_cast<const QTextEdit*>(control)->toPlainText();
 }
 

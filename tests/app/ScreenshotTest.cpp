@@ -5,6 +5,7 @@
 #include "tests/support/ProjectDescription.h"
 #include "tools/events/frmImport.h"
 #include "tools/events/frmRenameRole.h"
+#include "tools/rules/frmRulesEditor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,6 +13,8 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QSet>
 #include <QTreeWidget>
 
@@ -119,6 +122,29 @@ class ScreenshotTest : public AppFixture
             if (!label->wordWrap())
                 EXPECT_GE(label->width(), label->sizeHint().width()) << qPrintable(label->text());
     }
+    // The rules editor over the main window with a rule set, the replace
+    // action selected so that its "with" row shows.
+    void shootRulesEditor(frmMain& window, const QString& suffix)
+    {
+        const QString nb(QChar(0x00A0));
+        frmRulesEditor editor(&window);
+        editor.Init(CRulesEngine::Names, {{"<Choose Name Style>", 0}, {"Last First", 7}});
+        editor.LoadRulesText("If Surname" + nb + "starts with" + nb + "\"Mac\"\r\nAnd If Name Style" + nb +
+                             "equal to" + nb + "Last First\r\nChange Surname" + nb + "replace" + nb +
+                             "\"Mac\"" + nb + "with" + nb + "\"Mc\"\r\n");
+        editor.lstTerms[1]->setCurrentRow(0);
+        editor.show();
+        const QImage shot =
+            shoot(editor, path(QString()), QStringLiteral("arbou-ruleseditor") + suffix + ".png");
+        EXPECT_GT(colourCount(shot), 4);
+        EXPECT_TRUE(editor.txtValue[2]->isVisible());
+        for (auto* button : editor.findChildren<QAbstractButton*>())
+            EXPECT_GE(button->width(), button->sizeHint().width()) << qPrintable(button->objectName());
+        for (auto* label : editor.findChildren<QLabel*>())
+            EXPECT_GE(label->width(), label->sizeHint().width()) << qPrintable(label->text());
+        for (auto* frame : editor.findChildren<QGroupBox*>())
+            expectNoOverlaps(*frame);
+    }
 
     void shotAt(double pointSize, const QString& suffix)
     {
@@ -155,7 +181,8 @@ class ScreenshotTest : public AppFixture
             shoot(*window, path(QString()), QStringLiteral("arbou-marriages") + suffix + ".png");
             expectCaptionsFit(*window, 26);
             // The fuller frames, those without a tree node shown directly.
-            for (int frame : {1, 2, 5, 9, 10, 11, 13, 17, 18, 21, 22, 23, 24, 25, 29, 32, 34, 36, 37, 40, 41, 42, 43, 44, 48}) {
+            for (int frame :
+                 {1, 2, 5, 9, 10, 11, 13, 17, 18, 21, 22, 23, 24, 25, 29, 32, 34, 36, 37, 40, 41, 42, 43, 44, 47, 48}) {
                 window->ShowToolFrame(frame);
                 shoot(*window, path(QString()), QStringLiteral("arbou-frame%1").arg(frame) + suffix + ".png");
                 expectCaptionsFit(*window, frame);
@@ -194,6 +221,7 @@ class ScreenshotTest : public AppFixture
                 expectCaptionsFit(*window, frame);
                 expectNoOverlaps(*window->Frames->Frame(frame));
             }
+            shootRulesEditor(*window, suffix);
         }
         QApplication::setFont(saved);
     }

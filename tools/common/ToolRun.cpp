@@ -59,12 +59,17 @@ void ToolRun::SetColumnHeader(const QString& header)
 
 void ToolRun::AddCount(const QString& name, const qint32& counter)
 {
-    m_counts.append({name, &counter, false});
+    m_counts.append({name, &counter, false, {}});
 }
 
 void ToolRun::AddCountIfAny(const QString& name, const qint32& counter)
 {
-    m_counts.append({name, &counter, true});
+    m_counts.append({name, &counter, true, {}});
+}
+
+void ToolRun::AddCountText(std::function<QString()> text)
+{
+    m_counts.append({QString(), nullptr, false, std::move(text)});
 }
 
 void ToolRun::SetChangeCount(const qint32& counter)
@@ -103,9 +108,11 @@ bool ToolRun::Execute(const std::function<void()>& walk)
             m_log->LineOut(QStringLiteral("Options:"));
             for (const QString& line : std::as_const(m_options))
                 m_log->LineOut(line);
-            m_log->NewLine();
-            if (!m_omitHeader)
-                m_log->LineOut(m_header);
+            if (!m_headingInWalk) {
+                m_log->NewLine();
+                if (!m_omitHeader)
+                    m_log->LineOut(m_header);
+            }
         }
         walk();
     } catch (...) {
@@ -122,8 +129,19 @@ void ToolRun::end(const ArbouError* escaped)
         m_window.HideProgress();
     if (escaped) {
         m_window.ShowError(*escaped);
-        if (m_log)
-            m_log->Error(Module1::ErrorMessageText(*escaped, 0));
+        if (m_log) {
+            QString text = Module1::ErrorMessageText(*escaped, 0);
+            if (m_errorContext) {
+                QString context;
+                try {
+                    context = m_errorContext();
+                } catch (...) {
+                }
+                if (!context.isEmpty())
+                    text += QStringLiteral("\r\n") + context;
+            }
+            m_log->Error(text);
+        }
     }
     // The end goes on whatever fails in it: the log is finished with what it
     // can still say.
@@ -145,10 +163,14 @@ void ToolRun::end(const ArbouError* escaped)
     guarded([this] {
         m_window.EndLog(*m_log);
         for (const Count& count : m_counts) {
-            if (!count.value)
+            if (count.value) {
+                if (!count.onlyAboveZero || *count.value > 0)
+                    m_log->CountLine(count.name, *count.value);
+            } else if (count.text) {
+                m_log->TextOut(count.text());
+            } else {
                 m_log->NewLine();
-            else if (!count.onlyAboveZero || *count.value > 0)
-                m_log->CountLine(count.name, *count.value);
+            }
         }
     });
     if (m_afterCounts)

@@ -76,9 +76,18 @@ class ToolRun
     // The counts written at the end, in the order given; read when written.
     void AddCount(const QString& name, const qint32& counter);
     // An empty line between the counts, where it stands in the order.
-    void AddCountBreak() { m_counts.append({QString(), nullptr, false}); }
+    void AddCountBreak() { m_counts.append({QString(), nullptr, false, {}}); }
     // A count whose line is written only when it ends above 0.
     void AddCountIfAny(const QString& name, const qint32& counter);
+    // The walk writes what follows the option lines itself (lines it can
+    // only know once it runs, then its blank line and column header).
+    void HeadingInWalk() { m_headingInWalk = true; }
+    // Text written as it comes between the count lines, in the order given
+    // with them (a block of lines, each ending in CR LF).
+    void AddCountText(std::function<QString()> text);
+    // A line the log adds to the text of an error that ends the run (after
+    // CR LF); nothing when it gives the empty text.
+    void SetErrorContext(std::function<QString()> context) { m_errorContext = std::move(context); }
     // The count that says whether changes were made (above 0).
     void SetChangeCount(const qint32& counter);
     // After the tables are closed, before the log ends (releasing engines).
@@ -120,6 +129,7 @@ class ToolRun
         QString name;
         const qint32* value;
         bool onlyAboveZero = false;
+        std::function<QString()> text;
     };
 
     void end(const ArbouError* escaped);
@@ -136,6 +146,8 @@ class ToolRun
     const qint32* m_changes = nullptr;
     std::function<void()> m_release;
     std::function<void()> m_afterCounts;
+    std::function<QString()> m_errorContext;
+    bool m_headingInWalk = false;
     std::unique_ptr<CLogFile> m_log;
     qint32 m_progressMaximum = 0;
     bool m_progressShown = false;

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -99,7 +100,8 @@ TEST_F(OptionBindingTest, EveryControlKindRoundTrips)
     greyed->setTristate(true);
     greyed->setCheckState(Qt::PartiallyChecked);
     line->setText(QStringLiteral("Smith"));
-    plain->setPlainText(QStringLiteral("a, b"));
+    // Rule text: lines of fields joined by the no-break space.
+    plain->setPlainText(QStringLiteral("a\u00A0b\r\nc"));
     list->setSelectionMode(QAbstractItemView::MultiSelection);
     list->addItems({QStringLiteral("Birth"), QStringLiteral("Death")});
     list->item(1)->setSelected(true);
@@ -115,6 +117,7 @@ TEST_F(OptionBindingTest, EveryControlKindRoundTrips)
     EXPECT_EQ(stored(tool, QStringLiteral("Ticked")), QVariant(1));
     EXPECT_EQ(stored(tool, QStringLiteral("Greyed")), QVariant(2));
     EXPECT_EQ(stored(tool, QStringLiteral("Line")), QVariant(QStringLiteral("Smith")));
+    EXPECT_EQ(stored(tool, QStringLiteral("Plain")), QVariant(QStringLiteral("a\u00A0b\nc")));
     EXPECT_EQ(stored(tool + QStringLiteral("\\List"), QStringLiteral("001")),
               QVariant(QStringLiteral("Death|1|-7")));
     EXPECT_FALSE(stored(tool, QStringLiteral("Radio")).isValid());
@@ -145,7 +148,7 @@ TEST_F(OptionBindingTest, EveryControlKindRoundTrips)
     EXPECT_EQ(ticked2->checkState(), Qt::Checked);
     EXPECT_EQ(greyed2->checkState(), Qt::PartiallyChecked);
     EXPECT_EQ(line2->text(), QStringLiteral("Smith"));
-    EXPECT_EQ(plain2->toPlainText(), QStringLiteral("a, b"));
+    EXPECT_EQ(plain2->document()->toRawText(), QStringLiteral("a\u00A0b\u2029c"));
     ASSERT_EQ(list2->count(), 3); // "Death" found as "DEATH", "Birth" added, "Burial" left alone
     EXPECT_EQ(list2->item(0)->text(), QStringLiteral("DEATH"));
     EXPECT_TRUE(list2->item(0)->isSelected());

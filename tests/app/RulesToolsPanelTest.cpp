@@ -1,0 +1,198 @@
+#include "tests/app/AppFixture.h"
+
+#include "app/ToolFrames.h"
+#include "core/Windows1252.h"
+#include "settings/windows/Log.h"
+#include "tests/settings/windows/FakeQuestions.h"
+#include "tests/support/ProjectBuilder.h"
+#include "tests/support/ProjectDescription.h"
+#include "tools/rules/RulesTools.h"
+#include "tools/rules/frmRulesEditor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace
+{
+
+struct Term {
+    int frame;
+    QString field, op, value;
+};
+
+// Change Name Parts and Change Place Parts from their panels to their logs,
+// on the sample project: the rules written in the editor opened by the
+// frame's "Set Rules..." button, the run started by the run button.
+class RulesToolsPanelTest : public AppFixture
+{
+  protected:
+    QString folder;
+    QString projectFile;
+    std::unique_ptr<frmMain> window;
+    FakeQuestions* questions = nullptr;
+
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        folder = path(QStringLiteral("sample"));
+        const ProjectDescription description =
+            ProjectDescription::parseFile(QStringLiteral(ARBOU_SOURCE_DIR "/examples/sample.txt"));
+        ProjectBuilder::build(description, folder);
+        projectFile = ProjectBuilder::projectFile(description, folder);
+        window = std::make_unique<frmMain>(QStringList{QStringLiteral("arbou")});
+        auto fake = std::make_unique<FakeQuestions>();
+        questions = fake.get();
+        window->setQuestions(std::move(fake));
+        window->Form_Load();
+        ASSERT_TRUE(window->LoadProject(projectFile));
+    }
+
+    void TearDown() override
+    {
+        frmRulesEditor::ModalHook() = nullptr;
+        Log::Instance().hide();
+        window.reset();
+        AppFixture::TearDown();
+    }
+
+    QMap<QString, QByteArray> files() const
+    {
+        QMap<QString, QByteArray> all;
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            // The project's own files; the program's own index files come
+            // and go with the lists it loads.
+            if (!QFileInfo(f.fileName()).fileName().startsWith(QStringLiteral("Sample"), Qt::CaseInsensitive))
+                continue;
+            if (f.open(QIODevice::ReadOnly))
+                all[QFileInfo(f.fileName()).fileName()] = f.readAll();
+        }
+        return all;
+    }
+
+    // Presses "Set Rules..." of the frame and writes the terms in the
+    // editor, then OK.
+    void setRules(int index, const QList<Term>& terms)
+    {
+        frmRulesEditor::ModalHook() = [terms](frmRulesEditor& editor) {
+            for (const Term& t : terms) {
+                const size_t i = size_t(t.frame);
+                editor.cmbField[i]->setCurrentIndex(editor.cmbField[i]->findText(t.field));
+                editor.cmbOperator[i]->setCurrentIndex(editor.cmbOperator[i]->findText(t.op));
+                if (!editor.txtValue[i]->isHidden())
+                    editor.txtValue[i]->setText(t.value);
+                if (!editor.cmbStyles[i]->isHidden())
+                    editor.cmbStyles[i]->setCurrentIndex(editor.cmbStyles[i]->findText(t.value));
+                editor.cmdAdd[i]->click();
+            }
+            editor.cmds[1]->click();
+        };
+        window->Frames->Button(QStringLiteral("cmdCPSetRules(%1)").arg(index))->click();
+    }
+
+    // The files that differ between two snapshots, by name.
+    static std::string changed(const QMap<QString, QByteArray>& before,
+                               const QMap<QString, QByteArray>& after)
+    {
+        QStringList names;
+        for (auto it = after.begin(); it != after.end(); ++it)
+            if (before.value(it.key()) != it.value())
+                names << it.key();
+        for (auto it = before.begin(); it != before.end(); ++it)
+            if (!after.contains(it.key()))
+                names << it.key() + QStringLiteral(" (gone)");
+        return names.join(QLatin1Char(' ')).toStdString();
+    }
+
+    QString run(int frame, bool logOnly)
+    {
+        window->Frames->chkLogOnly->setChecked(logOnly);
+        window->Frames->RunButton(frame)->click();
+        QDir logs(window->LogsFolder);
+        const QStringList names = logs.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Time);
+        if (names.isEmpty())
+            return QString();
+        QFile log(logs.filePath(names.first()));
+        EXPECT_TRUE(log.open(QIODevice::ReadOnly));
+        return Windows1252::decode(log.readAll());
+    }
+};
+
+TEST_F(RulesToolsPanelTest, ChangeNamePartsFromItsPanel)
+{
+    window->ShowToolFrame(40);
+    EXPECT_FALSE(window->Frames->RunButton(40)->isEnabled()) << "enabled without rules";
+    EXPECT_TRUE(window->Frames->cmdSetFlagFilter->isEnabled());
+    setRules(
+        0, {{0, "If Surname", "equal to", "brandt"}, {1, "Change Surname", "set to", "Brandt-[GIVENNAME]"}});
+    EXPECT_TRUE(window->Frames->RunButton(40)->isEnabled());
+
+    const auto before = files();
+    const QString log = run(40, true);
+    EXPECT_EQ(changed(before, files()), "") << "a Log Only run wrote, or deleted the name index";
+    EXPECT_TRUE(log.contains("Function=Change Name Parts")) << log.toStdString();
+    EXPECT_TRUE(log.contains("ID, Old Name, New Name\r\n"
+                             "#2, 'Mary Brandt', 'Mary Brandt-Mary'\r\n"
+                             "#3, 'WILLIAM BRANDT', 'WILLIAM Brandt-WILLIAM'\r\n"
+                             "#8, 'Jacob Brandt', 'Jacob Brandt-Jacob'\r\n"))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("Names changed=3")) << log.toStdString();
+    EXPECT_TRUE(log.contains("No changes were made because the Log Only option is selected."));
+
+    const QString real = run(40, false);
+    EXPECT_TRUE(real.contains("Names changed=3")) << real.toStdString();
+    const auto after = files();
+    EXPECT_FALSE(after.contains("Samplen.cdx")) << "the name index is rebuilt by Arbo";
+    EXPECT_NE(after.value("Samplen.dbf"), before.value("Samplen.dbf"));
+    EXPECT_TRUE(window->isEnabled());
+
+    // The names read back as written: the rules pass them no more.
+    const QString again = run(40, true);
+    EXPECT_TRUE(again.contains("Names changed=0")) << again.toStdString();
+}
+
+TEST_F(RulesToolsPanelTest, ChangePlacePartsFromItsPanel)
+{
+    window->ShowToolFrame(47);
+    EXPECT_FALSE(window->Frames->cmdSetFlagFilter->isEnabled());
+    EXPECT_EQ(window->Frames->cmdSetFlagFilter->text(), "<Filter Unavailable>");
+    setRules(1, {{0, "If City", "equal to", "Zanesville"}, {1, "Change County", "append", " County"}});
+
+    const auto before = files();
+    const QString log = run(47, true);
+    EXPECT_EQ(changed(before, files()), "");
+    EXPECT_TRUE(log.contains("RecNo,Changes\r\n"
+                             "2       Old Place: Zanesville, Muskingum, Ohio, USA\r\n"
+                             "        Old L4: Muskingum\r\n"
+                             "        New L4: Muskingum County\r\n"
+                             "        New Place: Zanesville, Muskingum County, Ohio, USA\r\n\r\n"
+                             "5       Old Place: "))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("Places changed=2")) << log.toStdString();
+
+    const QString real = run(47, false);
+    EXPECT_TRUE(real.contains("Places changed=2")) << real.toStdString();
+    EXPECT_TRUE(files().contains("Samplen.cdx")) << "a place run keeps the name index";
+    const QString again = run(47, true);
+    EXPECT_TRUE(again.contains("Places changed=2")) << "the county was not stored";
+    EXPECT_TRUE(again.contains("Old L4: Muskingum County\r\n")) << again.toStdString();
+}
+
+TEST_F(RulesToolsPanelTest, RulesOutliveTheProject)
+{
+    window->ShowToolFrame(40);
+    setRules(0, {{0, "If Surname", "starts with", "Har"}, {1, "Change Surname", "replace", "a"}});
+    const QString rules = RulesTools::RulesBoxText(*window, 0);
+    ASSERT_TRUE(rules.contains(QChar(0x00A0))) << rules.toStdString();
+    window->UnloadProject();
+    ASSERT_TRUE(window->LoadProject(projectFile));
+    EXPECT_EQ(RulesTools::RulesBoxText(*window, 0), rules);
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+#include "tools/rules/CChangePlaceParts.h"
+
+#include "core/ArbouError.h"
+#include "core/Windows1252.h"
+#include "loaders/CArboPlaceLoader.h"
+#include "loaders/CFactory.h"
+#include "projectdb/CArboDB.h"
+#include "settings/CLogFile.h"
+#include "tools/common/IMainWindowServices.h"
+#include "tools/common/ToolRun.h"
+#include "tools/rules/RuleVariables.h"
+#include "tools/rules/RulesTools.h"
+#include "tools/rules/frmRulesEditor.h"
+#include "values/CArboStyleFormatter.h"
+
+#include <QCheckBox>
+
+#include <array>
+
+namespace
+{
+constexpr qint32 kProgressInterval = 100;
+// The width of the place number in front of "Old Place: ".
+constexpr qsizetype kNumberWidth = 8;
+const QString kTitle = QStringLiteral("Change Place Parts");
+const QString kIndent = QStringLiteral("        ");
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString trueFalse(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+// Why the place's texts cannot be stored (a character the code page
+// lacks); "" when they can.
+QString unstorable(const std::array<QString, CChangePlaceParts::kValueCount>& v)
+{
+    try {
+        for (int i = 0; i < CChangePlaceParts::kValueCount; ++i)
+            Windows1252::requireStorable(v[size_t(i)], kTitle, CChangePlaceParts::ValueLabel(i));
+    } catch (const ArbouError& error) {
+        return error.description();
+    }
+    return QString();
+}
+
+std::array<QString, CChangePlaceParts::kValueCount> values(const CArboPlaceLoader& place)
+{
+    std::array<QString, CChangePlaceParts::kValueCount> v;
+    for (int i = 0; i < CChangePlaceParts::kValueCount - 1; ++i)
+        v[size_t(i)] = place.PartValue(i);
+    v[CChangePlaceParts::kValueCount - 1] = QString::number(place.StyleID());
+    return v;
+}
+} // namespace
+
+CChangePlaceParts::CChangePlaceParts(IMainWindowServices& window) : m_window(window) {}
+
+QString CChangePlaceParts::ValueLabel(int index)
+{
+    switch (index) {
+    case 10:
+        return QStringLiteral("Comment");
+    case 11:
+        return QStringLiteral("Start Year");
+    case 12:
+        return QStringLiteral("End Year");
+    case 13:
+        return QStringLiteral("Style");
+    default:
+        return QStringLiteral("L") + QString::number(index + 1);
+    }
+}
+
+void CChangePlaceParts::RunFromPanel(IMainWindowServices& window)
+{
+    auto* matchCase = qobject_cast<QCheckBox*>(window.OptionControl(QStringLiteral("chkCPMatchCase(1)")));
+    auto* showAll = qobject_cast<QCheckBox*>(window.OptionControl(QStringLiteral("chkCPShowAllFields(1)")));
+    if (!matchCase || !showAll)
+        throw ArbouError(-1, QStringLiteral("[frmMain.RunChangePlaceParts]"),
+                         QStringLiteral("The Change Place Parts panel is missing."));
+    Options options;
+    options.Rules = RulesTools::RulesBoxText(window, 1);
+    options.MatchCase = matchCase->isChecked();
+    options.ShowAllFields = showAll->isChecked();
+    CChangePlaceParts(window).Run(options);
+}
+
+bool CChangePlaceParts::Run(const Options& options)
+{
+    Places = PlacesChanged = 0;
+
+    ToolRun run(m_window, kTitle);
+    if (!run.Require(!options.Rules.trimmed().isEmpty(),
+                     QStringLiteral("There are no rules. Click Set Rules... to write them.")))
+        return false;
+
+    run.AddOption(QStringLiteral("Match case"), trueFalse(options.MatchCase));
+    run.AddOption(QStringLiteral("Show All Place Fields"), trueFalse(options.ShowAllFields));
+    run.HeadingInWalk();
+    run.AddCount(QStringLiteral("Places"), Places);
+    std::unique_ptr<frmRulesEditor> rules;
+    run.AddCountText([&rules] { return rules ? rules->Engine().FilterCountsText() : QString(); });
+    run.AddCount(QStringLiteral("Places changed"), PlacesChanged);
+    run.SetChangeCount(PlacesChanged);
+
+    std::shared_ptr<CArboPlaceLoader> place;
+    std::shared_ptr<CArboStyleFormatter> formatter;
+    run.AtEnd([&] {
+        place.reset();
+        formatter.reset();
+    });
+
+    run.Execute([&] {
+        CLogFile& log = run.Log();
+        CArboDB& db = run.Project();
+        std::shared_ptr<CFactory> factory = CFactory::Current();
+        formatter = factory->StyleFormatter();
+        formatter->LoadStyles(db);
+        place = factory->PlaceLoader();
+        place->OpenTable(db);
+        db.OpenTable(QStringLiteral("P"), QStringLiteral("p"));
+        DATA4* p = db.GetTable(QStringLiteral("p"));
+        FIELD4* recNo = db.GetField(QStringLiteral("p.RecNo"));
+        FIELD4* dsid = db.GetFieldIfExists(QStringLiteral("p.DSID"));
+        db.SelectTag(QStringLiteral("p.ByRecNo"));
+
+        if (m_window.StylesNeedLoading())
+            m_window.LoadStyleCombos(true);
+        rules = std::make_unique<frmRulesEditor>(m_window.Owner());
+        rules->SetServices(&m_window.Questions(), {});
+        rules->Init(CRulesEngine::Places, RulesTools::ComboItems(m_window, QStringLiteral("cmbCSStyle(0)")),
+                    RulesTools::ComboItems(m_window, QStringLiteral("cmbFREventTags")));
+        rules->LoadRulesText(options.Rules);
+        CRulesEngine& engine = rules->Engine();
+        RuleVariables::Preload(m_window.UserVariables(), engine);
+        if (!engine.Compile())
+            throw ArbouError(-1, kTitle, engine.ErrorMessage());
+        engine.SetCompareMethod(options.MatchCase ? 0 : 1);
+        for (int n = 1; n <= engine.UserVariableCount(); ++n)
+            if (engine.UserVariableSet(n))
+                log.LineOut(QStringLiteral("  User Variable %1: ").arg(n) + engine.UserVariableValue(n));
+        RuleVariables::Remember(m_window.UserVariables(), engine);
+
+        log.NewLine();
+        log.LineOut(QStringLiteral("Rules:"));
+        log.TextOut(engine.RulesText(false));
+        log.NewLine();
+        log.LineOut(QStringLiteral("RecNo,Changes"));
+
+        const qint32 records = db.RecordCount(QStringLiteral("p"));
+        if (records <= 0)
+            return;
+        run.StartProgress(records);
+        const bool logOnly = run.LogOnly();
+        const auto placeText = [&] {
+            return options.ShowAllFields ? place->JoinPlaceParts() : place->FormatPlace();
+        };
+        for (int rc = d4top(p); rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
+            if (!run.IsWalked(p, dsid))
+                continue;
+            ++Places;
+            run.CountProgress(Places, kProgressInterval);
+            if (!place->LoadPlace(f4long(recNo)))
+                continue;
+            if (!engine.MatchPlaceFilters(*place))
+                continue;
+            const auto before = values(*place);
+            QString block = QString::number(place->RecNo).leftJustified(kNumberWidth, QLatin1Char(' ')) +
+                            QStringLiteral("Old Place: ") + placeText() + kCrLf;
+            engine.ApplyPlaceActions(*place);
+            const auto after = values(*place);
+            bool changed = false;
+            for (int i = 0; i < kValueCount; ++i) {
+                if (before[size_t(i)] == after[size_t(i)])
+                    continue;
+                changed = true;
+                block += kIndent + QStringLiteral("Old ") + ValueLabel(i) + QStringLiteral(": ") +
+                         before[size_t(i)] + kCrLf;
+                block += kIndent + QStringLiteral("New ") + ValueLabel(i) + QStringLiteral(": ") +
+                         after[size_t(i)] + kCrLf;
+            }
+            if (!changed)
+                continue;
+            place->ClearFormatCache();
+            block += kIndent + QStringLiteral("New Place: ") + placeText() + kCrLf;
+            // A place the project cannot hold is logged and left as it is.
+            const QString refused = unstorable(after);
+            if (!refused.isEmpty()) {
+                log.TextOut(block);
+                log.Warning(refused + QStringLiteral(" The place was not changed."));
+                log.NewLine();
+                continue;
+            }
+            log.LineOut(block);
+            if (!logOnly)
+                place->UpdatePlace();
+            ++PlacesChanged;
+        }
+        run.FinishProgress();
+    });
+    return true;
+}
