@@ -120,10 +120,12 @@ int XbCursor::loadRecord(long recNo)
     }
     // A walk in record order reads big blocks ahead (or behind, walking
     // backwards); a jump elsewhere (a seek, a walk in tag order) reads only
-    // a page around the record, since the next jump lands somewhere else.
+    // a page around the record, since the next jump lands somewhere else
+    // (only the record when the table's reads come from the cache).
     const bool forward = m_blockCount > 0 && recNo == m_blockFirst + m_blockCount;
     const bool backward = m_blockCount > 0 && recNo == m_blockFirst - 1;
-    const long bytes = forward || backward || m_blockCount == 0 ? kBlockBytes : kJumpBytes;
+    const long jumpBytes = m_table.isCached() ? 1 : kJumpBytes;
+    const long bytes = forward || backward || m_blockCount == 0 ? kBlockBytes : jumpBytes;
     const long perBlock = std::max<long>(1, bytes / m_table.recordLength());
     long first = recNo;
     if (backward)

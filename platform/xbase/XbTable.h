@@ -71,6 +71,8 @@ class XbTable
     // Opened under access mode 0: other programs may write too, so appends
     // and record writes take the file's record locks.
     bool isShared() const { return m_shared; }
+    // Reads come from the context's cache (the table is held exclusively).
+    bool isCached() const { return m_file.isCached(); }
 
     unsigned char version() const { return m_version; }
     unsigned char tableFlags() const { return m_tableFlags; }
@@ -162,6 +164,7 @@ class XbTable
     // not be put back.
     int abandonWrite(int rc, size_t prepared, bool memoStarted);
     void finishWrite(bool memoStarted);
+    void useCacheWhenExclusive();
     void buildBlankRecord();
     int fail(int code, const QString& detail);
 
