@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -58,6 +59,8 @@ class XbPageCache
     void drop(int file, qint64 offset = 0);
 
     qint64 budget() const { return m_budget; }
+    // A new budget, for chunks read from now on (tests use a small one).
+    void setBudget(qint64 budget) { m_budget = std::max<qint64>(budget, kChunkBytes); }
     qint64 used() const { return qint64(m_slots.size() - m_freeSlots.size()) * kChunkBytes; }
 
   private:
