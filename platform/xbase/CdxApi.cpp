@@ -96,7 +96,7 @@ int openProduction(XbCursor& cursor)
     if (indexes->findPath(path))
         return 0;
     try {
-        indexes->add(CdxFile::open(path, !table.isWritable()), cursor);
+        indexes->add(CdxFile::open(path, !table.isWritable(), table.isCached()), cursor);
     } catch (const ArbouError& e) {
         return fail(context, e);
     }
@@ -368,7 +368,7 @@ INDEX4* i4open(DATA4* data, const char* fileName)
     if (CdxIndex* open = indexes->findPath(path))
         return open;
     try {
-        return indexes->add(CdxFile::open(path, !data->table().isWritable()), *data);
+        return indexes->add(CdxFile::open(path, !data->table().isWritable(), data->table().isCached()), *data);
     } catch (const ArbouError& e) {
         fail(data->context(), e);
         return nullptr;

@@ -1,7 +1,9 @@
 // Tables held with other writers denied read through the context's chunk
-// cache. Whatever is written, appended, undone or evicted, what the cursors
-// read must equal what a reader that goes to the file sees.
+// cache, and their index files read pages on demand. Whatever is written,
+// appended, undone or evicted, what the cursors read must equal what a
+// reader that goes to the file sees.
 #include "platform/xbase/CdxApi.h"
+#include "platform/xbase/CdxFile.h"
 #include "platform/xbase/XbApi.h"
 #include "platform/xbase/XbContext.h"
 #include "platform/xbase/XbFile.h"
@@ -80,6 +82,11 @@ TEST(XbCacheTest, CachedReadsFollowEveryWriteAndEviction)
     const TAG4INFO tags[] = {{"NAME", "NAME", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
     DATA4* d = d4create(code, path.constData(), fields, tags);
     ASSERT_NE(d, nullptr);
+    // Reopened, so that the index is read on demand, 16 pages at most held.
+    ASSERT_EQ(d4close(d), 0);
+    CdxFile::setPagesKept(16);
+    d = d4open(code, path.constData());
+    ASSERT_NE(d, nullptr);
 
     std::mt19937 random(17);
     auto text = [&](size_t maxLength) {
@@ -133,6 +140,7 @@ TEST(XbCacheTest, CachedReadsFollowEveryWriteAndEviction)
     expectTable(shared, rows);
     d4close(shared);
     code4initUndo(code);
+    CdxFile::setPagesKept(8192);
 }
 
 TEST(XbCacheTest, ChunksFollowWritesTruncationAndClose)
