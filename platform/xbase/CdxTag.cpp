@@ -183,10 +183,49 @@ void CdxTag::descend(const Target& target, std::vector<PathStep>& path, CdxNode&
     }
 }
 
+void CdxTag::descendToLeaf(const Target& target, CdxNode& leaf, int& index) const
+{
+    // Interior entries hold whole keys at fixed places: they are searched
+    // on the page itself, and only the leaf is decoded (into `leaf`'s room).
+    const int entryBytes = m_keyLength + kInteriorPointerBytes;
+    uint32_t offset = m_root;
+    for (int depth = 0;; ++depth) {
+        const uint8_t* page = m_file.readPage(offset, "tree node");
+        const uint16_t attributes = getU16(page + kNodeAttributes);
+        if ((attributes & kAttrLeaf) || attributes > (kAttrRoot | kAttrLeaf)) {
+            loadNode(offset, leaf);
+            if (depth > 0 && leaf.isRoot())
+                m_file.corrupt(offset, QStringLiteral("interior node points back to a root node"));
+            index = lowerBound(leaf, target);
+            return;
+        }
+        if (depth > 0 && (attributes & kAttrRoot))
+            m_file.corrupt(offset, QStringLiteral("interior node points back to a root node"));
+        if (depth >= maxDepth())
+            m_file.corrupt(offset, QStringLiteral("tree deeper than possible (loop between pages)"));
+        const int n = getU16(page + kNodeKeyCount);
+        if (n == 0 || n * entryBytes > kInteriorSpace)
+            m_file.corrupt(offset, QStringLiteral("tag %1: interior node holds an impossible number of keys (%2)")
+                                       .arg(QString::fromLatin1(m_name))
+                                       .arg(n));
+        const uint8_t* entries = page + kInteriorEntries;
+        int lo = 0, hi = n;
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            const uint8_t* e = entries + mid * entryBytes;
+            if (compare(e, getU32BE(e + m_keyLength), target) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        const int i = std::min(lo, n - 1);
+        offset = getU32BE(entries + i * entryBytes + m_keyLength + 4);
+    }
+}
+
 bool CdxTag::seek(const Target& target, Position& pos) const
 {
-    std::vector<PathStep> path;
-    descend(target, path, pos.leaf, pos.index);
+    descendToLeaf(target, pos.leaf, pos.index);
     if (pos.index < pos.leaf.count())
         return true;
     pos.index = pos.leaf.count() - 1;

@@ -118,6 +118,8 @@ class CdxTag
     int lowerBound(const CdxNode& node, const Target& target) const;
     Target exact(const uint8_t* key, uint32_t recno) const;
     void descend(const Target& target, std::vector<PathStep>& path, CdxNode& leaf, int& index) const;
+    // The same without the path, for reading.
+    void descendToLeaf(const Target& target, CdxNode& leaf, int& index) const;
     // Writes a changed node and carries the change up the path; `changed`
     // is the index of the entry that changed (where a split leaves room).
     void propagate(std::vector<PathStep>& path, CdxNode node, int changed);
