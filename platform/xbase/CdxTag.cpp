@@ -579,6 +579,9 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
         }
 
         std::vector<CdxNode> pieces;
+        bool neighbourChanged = false;
+        if (!node.fits(m_fill))
+            neighbourChanged = shiftToNeighbour(parent, node);
         if (node.fits(m_fill))
             pieces.push_back(std::move(node));
         else
@@ -588,7 +591,7 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
         const CdxNode& firstPiece = pieces.front();
         const int last = firstPiece.count() - 1;
         const bool sameEntry =
-            pieces.size() == 1 && parent.node.child(parent.index) == firstPiece.offset &&
+            !neighbourChanged && pieces.size() == 1 && parent.node.child(parent.index) == firstPiece.offset &&
             parent.node.recno(parent.index) == firstPiece.recno(last) &&
             std::memcmp(parent.node.key(parent.index), firstPiece.key(last), size_t(m_keyLength)) == 0;
         if (sameEntry)
@@ -603,6 +606,45 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
         node = std::move(parent.node);
         path.pop_back();
     }
+}
+
+bool CdxTag::shiftToNeighbour(PathStep& parent, CdxNode& node)
+{
+    // Only where a node holds a handful of entries (long keys): a split
+    // there leaves nodes of one entry, and with two entries to a node at
+    // most, such nodes add a level where a neighbour still had room. Moving
+    // entries to a neighbour with room first keeps the nodes full and the
+    // tree as shallow as one built from sorted keys.
+    constexpr int kFewEntries = 4;
+    if (node.count() > kFewEntries + 1)
+        return false;
+    for (const int other : {parent.index - 1, parent.index + 1}) {
+        if (other < 0 || other >= parent.node.count())
+            continue;
+        CdxNode neighbour(m_keyLength);
+        loadNode(parent.node.child(other), neighbour);
+        if (neighbour.isLeaf() != node.isLeaf())
+            m_file.corrupt(neighbour.offset, QStringLiteral("nodes of one level differ in kind"));
+        CdxNode moved = node;
+        while (!moved.fits(m_fill) && moved.count() > 1) {
+            if (other < parent.index) {
+                neighbour.append(moved.key(0), moved.recno(0), moved.child(0));
+                moved.erase(0);
+            } else {
+                const int last = moved.count() - 1;
+                neighbour.insert(0, moved.key(last), moved.recno(last), moved.child(last));
+                moved.erase(last);
+            }
+        }
+        if (!moved.fits(m_fill) || !neighbour.fits(m_fill))
+            continue;
+        writeNode(neighbour);
+        const int last = neighbour.count() - 1;
+        parent.node.set(other, neighbour.key(last), neighbour.recno(last), neighbour.offset);
+        node = std::move(moved);
+        return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- bulk build
@@ -840,6 +882,20 @@ size_t CdxTag::check() const
         m_file.corrupt(m_root,
                        QStringLiteral("leaf walk sees %1 entries, the tree %2").arg(walked).arg(total));
     return total;
+}
+
+int CdxTag::depth() const
+{
+    Position pos;
+    CdxNode node(m_keyLength);
+    loadNode(m_root, node);
+    int levels = 1;
+    for (; !node.isLeaf(); ++levels) {
+        if (levels > maxDepth())
+            m_file.corrupt(node.offset, QStringLiteral("tree deeper than possible (loop between pages)"));
+        loadNode(node.child(0), node);
+    }
+    return levels;
 }
 
 std::vector<uint32_t> CdxTag::leafPages() const

@@ -105,6 +105,8 @@ class CdxTag
     size_t check() const;
     // Offsets of the leaf pages, left to right.
     std::vector<uint32_t> leafPages() const;
+    // Levels from the root to the leaves (1: the root is a leaf).
+    int depth() const;
 
   private:
     struct PathStep {
@@ -124,6 +126,10 @@ class CdxTag
     // is the index of the entry that changed (where a split leaves room).
     void propagate(std::vector<PathStep>& path, CdxNode node, int changed);
     std::vector<CdxNode> split(CdxNode& node, int changed);
+    // Moves entries of an overfull node to a neighbour under the same parent
+    // that has room for them; true when it did (the parent's entry for the
+    // neighbour then changed).
+    bool shiftToNeighbour(PathStep& parent, CdxNode& node);
     void unlink(const CdxNode& node);
     void setSibling(uint32_t offset, int field, uint32_t value);
     void collectPages(uint32_t offset, int depth, std::vector<uint32_t>& pages) const;
