@@ -183,8 +183,9 @@ void CdxTag::descend(const Target& target, std::vector<PathStep>& path, CdxNode&
     }
 }
 
-void CdxTag::descendToLeaf(const Target& target, CdxNode& leaf, int& index) const
+void CdxTag::descendToLeaf(const Target& target, Position& pos) const
 {
+    CdxNode& leaf = pos.leaf;
     // Interior entries hold whole keys at fixed places: they are searched
     // on the page itself, and only the leaf is decoded (into `leaf`'s room).
     const int entryBytes = m_keyLength + kInteriorPointerBytes;
@@ -193,10 +194,14 @@ void CdxTag::descendToLeaf(const Target& target, CdxNode& leaf, int& index) cons
         const uint8_t* page = m_file.readPage(offset, "tree node");
         const uint16_t attributes = getU16(page + kNodeAttributes);
         if ((attributes & kAttrLeaf) || attributes > (kAttrRoot | kAttrLeaf)) {
-            loadNode(offset, leaf);
+            if (pos.decodedAt != m_changeCount || leaf.offset != offset || leaf.keyLength() != m_keyLength) {
+                pos.decodedAt = ~uint64_t(0);
+                loadNode(offset, leaf);
+                pos.decodedAt = m_changeCount;
+            }
             if (depth > 0 && leaf.isRoot())
                 m_file.corrupt(offset, QStringLiteral("interior node points back to a root node"));
-            index = lowerBound(leaf, target);
+            pos.index = lowerBound(leaf, target);
             return;
         }
         if (depth > 0 && (attributes & kAttrRoot))
@@ -225,7 +230,7 @@ void CdxTag::descendToLeaf(const Target& target, CdxNode& leaf, int& index) cons
 
 bool CdxTag::seek(const Target& target, Position& pos) const
 {
-    descendToLeaf(target, pos.leaf, pos.index);
+    descendToLeaf(target, pos);
     if (pos.index < pos.leaf.count())
         return true;
     pos.index = pos.leaf.count() - 1;

@@ -51,6 +51,9 @@ class CdxTag
     struct Position {
         CdxNode leaf;
         int index = -1;
+        // The tag's change count when the leaf was decoded: a seek that lands
+        // on the same leaf of an unchanged tag uses it again.
+        uint64_t decodedAt = ~uint64_t(0);
     };
 
     CdxTag(CdxFile& file, uint32_t headerOffset, const QByteArray& name);
@@ -121,7 +124,7 @@ class CdxTag
     Target exact(const uint8_t* key, uint32_t recno) const;
     void descend(const Target& target, std::vector<PathStep>& path, CdxNode& leaf, int& index) const;
     // The same without the path, for reading.
-    void descendToLeaf(const Target& target, CdxNode& leaf, int& index) const;
+    void descendToLeaf(const Target& target, Position& pos) const;
     // Writes a changed node and carries the change up the path; `changed`
     // is the index of the entry that changed (where a split leaves room).
     void propagate(std::vector<PathStep>& path, CdxNode node, int changed);
