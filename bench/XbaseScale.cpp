@@ -240,7 +240,8 @@ void changeField(benchmark::State& state, const char* field)
                         copy.left(copy.size() - 4) + QLatin1String(ext));
     }
     const QByteArray path = copy.toLocal8Bit();
-    long round = 0;
+    // Every round writes values no earlier round (or repetition) wrote.
+    static long round = 0;
     for (auto _ : state) {
         ++round;
         CODE4* code = code4initVB();
