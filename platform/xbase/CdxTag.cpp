@@ -548,7 +548,8 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
         // entry counts as underfull whatever its size: left alone, chains of
         // them would deepen the tree with every split.
         bool merged = false;
-        if ((node.encodedSize(m_fill) * 3 < node.capacity() || node.count() == 1) && node.fits(m_fill) &&
+        const int size = node.encodedSize(m_fill);
+        if ((size * 3 < node.capacity() || node.count() == 1) && size <= node.capacity() &&
             parent.node.count() > 1) {
             for (const int other : {parent.index + 1, parent.index - 1}) {
                 if (other < 0 || other >= parent.node.count())
@@ -585,9 +586,12 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
 
         std::vector<CdxNode> pieces;
         bool neighbourChanged = false;
-        if (!node.fits(m_fill))
+        bool fits = size <= node.capacity();
+        if (!fits) {
             neighbourChanged = shiftToNeighbour(parent, node);
-        if (node.fits(m_fill))
+            fits = neighbourChanged && node.fits(m_fill);
+        }
+        if (fits)
             pieces.push_back(std::move(node));
         else
             pieces = split(node, changed);
