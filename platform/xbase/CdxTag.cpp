@@ -163,24 +163,55 @@ int CdxTag::lowerBound(const CdxNode& node, const Target& target) const
 
 void CdxTag::descend(const Target& target, std::vector<PathStep>& path, CdxNode& leaf, int& index) const
 {
-    CdxNode node(m_keyLength);
-    loadNode(m_root, node);
+    uint32_t offset = m_root;
     for (int depth = 0;; ++depth) {
-        if (node.isLeaf()) {
-            index = lowerBound(node, target);
-            leaf = std::move(node);
+        const uint8_t* page = m_file.readPage(offset, "tree node");
+        const uint16_t attributes = getU16(page + kNodeAttributes);
+        if (depth > 0 && (attributes & kAttrRoot) && attributes <= (kAttrRoot | kAttrLeaf))
+            m_file.corrupt(offset, QStringLiteral("interior node points back to a root node"));
+        if ((attributes & kAttrLeaf) || attributes > (kAttrRoot | kAttrLeaf)) {
+            loadNode(offset, leaf);
+            index = lowerBound(leaf, target);
             return;
         }
         if (depth >= maxDepth())
-            m_file.corrupt(node.offset, QStringLiteral("tree deeper than possible (loop between pages)"));
-        int i = std::min(lowerBound(node, target), node.count() - 1);
-        uint32_t child = node.child(i);
-        path.push_back({std::move(node), i});
-        node = CdxNode(m_keyLength);
-        loadNode(child, node);
-        if (node.isRoot())
-            m_file.corrupt(child, QStringLiteral("interior node points back to a root node"));
+            m_file.corrupt(offset, QStringLiteral("tree deeper than possible (loop between pages)"));
+        uint32_t child = 0;
+        const int i = searchInterior(page, offset, target, child);
+        path.push_back({CdxNode(m_keyLength), i, offset, false});
+        offset = child;
     }
+}
+
+void CdxTag::decodeStep(PathStep& step) const
+{
+    if (step.decoded)
+        return;
+    loadNode(step.offset, step.node);
+    step.decoded = true;
+}
+
+int CdxTag::searchInterior(const uint8_t* page, uint32_t offset, const Target& target, uint32_t& child) const
+{
+    const int entryBytes = m_keyLength + kInteriorPointerBytes;
+    const int n = getU16(page + kNodeKeyCount);
+    if (n == 0 || n * entryBytes > kInteriorSpace)
+        m_file.corrupt(offset, QStringLiteral("tag %1: interior node holds an impossible number of keys (%2)")
+                                   .arg(QString::fromLatin1(m_name))
+                                   .arg(n));
+    const uint8_t* entries = page + kInteriorEntries;
+    int lo = 0, hi = n;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        const uint8_t* e = entries + mid * entryBytes;
+        if (compare(e, getU32BE(e + m_keyLength), target) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    const int i = std::min(lo, n - 1);
+    child = getU32BE(entries + i * entryBytes + m_keyLength + 4);
+    return i;
 }
 
 void CdxTag::descendToLeaf(const Target& target, Position& pos) const
@@ -188,7 +219,6 @@ void CdxTag::descendToLeaf(const Target& target, Position& pos) const
     CdxNode& leaf = pos.leaf;
     // Interior entries hold whole keys at fixed places: they are searched
     // on the page itself, and only the leaf is decoded (into `leaf`'s room).
-    const int entryBytes = m_keyLength + kInteriorPointerBytes;
     uint32_t offset = m_root;
     for (int depth = 0;; ++depth) {
         const uint8_t* page = m_file.readPage(offset, "tree node");
@@ -208,23 +238,9 @@ void CdxTag::descendToLeaf(const Target& target, Position& pos) const
             m_file.corrupt(offset, QStringLiteral("interior node points back to a root node"));
         if (depth >= maxDepth())
             m_file.corrupt(offset, QStringLiteral("tree deeper than possible (loop between pages)"));
-        const int n = getU16(page + kNodeKeyCount);
-        if (n == 0 || n * entryBytes > kInteriorSpace)
-            m_file.corrupt(offset, QStringLiteral("tag %1: interior node holds an impossible number of keys (%2)")
-                                       .arg(QString::fromLatin1(m_name))
-                                       .arg(n));
-        const uint8_t* entries = page + kInteriorEntries;
-        int lo = 0, hi = n;
-        while (lo < hi) {
-            const int mid = (lo + hi) / 2;
-            const uint8_t* e = entries + mid * entryBytes;
-            if (compare(e, getU32BE(e + m_keyLength), target) < 0)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        const int i = std::min(lo, n - 1);
-        offset = getU32BE(entries + i * entryBytes + m_keyLength + 4);
+        uint32_t child = 0;
+        searchInterior(page, offset, target, child);
+        offset = child;
     }
 }
 
@@ -533,6 +549,29 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
         }
 
         PathStep& parent = path.back();
+        if (!parent.decoded && !node.empty()) {
+            // A node that stays in place, neither underfull nor overfull:
+            // when its last entry is still what the parent holds for it,
+            // the change ends here without decoding the parent.
+            const int size = node.encodedSize(m_fill);
+            if (size <= node.capacity() && size * 3 >= node.capacity() && node.count() > 1) {
+                writeNode(node);
+                const uint8_t* entry = m_file.readPage(parent.offset, "tree node") + kInteriorEntries +
+                                       parent.index * (m_keyLength + kInteriorPointerBytes);
+                const int last = node.count() - 1;
+                if (getU32BE(entry + m_keyLength + 4) == node.offset &&
+                    getU32BE(entry + m_keyLength) == node.recno(last) &&
+                    std::memcmp(entry, node.key(last), size_t(m_keyLength)) == 0)
+                    return;
+                decodeStep(parent);
+                parent.node.set(parent.index, node.key(last), node.recno(last), node.offset);
+                changed = parent.index;
+                node = std::move(parent.node);
+                path.pop_back();
+                continue;
+            }
+        }
+        decodeStep(parent);
         if (node.empty()) {
             unlink(node);
             m_file.releasePage(node.offset);

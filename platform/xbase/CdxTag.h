@@ -112,10 +112,18 @@ class CdxTag
     int depth() const;
 
   private:
+    // An interior node on the way down: decoded only when a change must
+    // reach it (most changes stay in their leaf).
     struct PathStep {
         CdxNode node;
         int index;
+        uint32_t offset = 0;
+        bool decoded = false;
     };
+    void decodeStep(PathStep& step) const;
+    // The entry of an interior page that leads toward `target` (its index;
+    // `child` receives the child's offset). Checks the page as it goes.
+    int searchInterior(const uint8_t* page, uint32_t offset, const Target& target, uint32_t& child) const;
 
     void loadNode(uint32_t offset, CdxNode& node) const;
     void writeNode(const CdxNode& node);
