@@ -49,7 +49,8 @@ const QString& master()
     static const QString path = [] {
         if (!options().project.isEmpty())
             return options().project;
-        long people = options().people > 0 ? options().people : qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
+        long people =
+            options().people > 0 ? options().people : qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
         if (people <= 0)
             people = 100000;
         ProjectGenerator::generate(dir.path(), people, 1);

@@ -85,7 +85,8 @@ Projects& projects()
             made.persons = peopleOption(); // the generated count, given with the folder
             return made;
         }
-        made.persons = peopleOption() > 0 ? peopleOption() : qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
+        made.persons =
+            peopleOption() > 0 ? peopleOption() : qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
         if (made.persons <= 0)
             made.persons = 100000;
         const QString largeFolder = made.dir.filePath(QStringLiteral("large"));

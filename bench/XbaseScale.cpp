@@ -258,9 +258,9 @@ void changeField(benchmark::State& state, const char* field)
             state.SkipWithError("write failed");
         code4initUndo(code);
     }
-    state.counters["us_per_record"] = benchmark::Counter(
-        double(state.iterations()) * double(records) / 1e6,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us_per_record"] =
+        benchmark::Counter(double(state.iterations()) * double(records) / 1e6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void ChangeIndexedField(benchmark::State& state)

@@ -368,7 +368,8 @@ INDEX4* i4open(DATA4* data, const char* fileName)
     if (CdxIndex* open = indexes->findPath(path))
         return open;
     try {
-        return indexes->add(CdxFile::open(path, !data->table().isWritable(), data->table().isCached()), *data);
+        return indexes->add(CdxFile::open(path, !data->table().isWritable(), data->table().isCached()),
+                            *data);
     } catch (const ArbouError& e) {
         fail(data->context(), e);
         return nullptr;

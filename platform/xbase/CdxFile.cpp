@@ -199,8 +199,7 @@ void CdxFile::loadDirectory()
             QByteArray(reinterpret_cast<const char*>(pos.leaf.key(pos.index)), m_directory->keyLength())
                 .replace('\0', ' ')
                 .trimmed();
-        if (offset < kTagHeaderSize || offset % kPageSize != 0 ||
-            uint64_t(offset) + kTagHeaderSize > m_size)
+        if (offset < kTagHeaderSize || offset % kPageSize != 0 || uint64_t(offset) + kTagHeaderSize > m_size)
             corrupt(pos.leaf.offset,
                     QStringLiteral("tag %1 has its header outside the file").arg(QString::fromLatin1(name)));
         if (std::find(offsets.begin(), offsets.end(), offset) != offsets.end())
@@ -534,7 +533,8 @@ void CdxFile::undoChange()
         m_diskSize = m_change.diskSize;
     }
     for (const auto& [offset, image] : m_change.pages) {
-        uint8_t* bytes = m_pages[offset / kPageSize] ? m_pages[offset / kPageSize].get() : newPage(offset / kPageSize);
+        uint8_t* bytes =
+            m_pages[offset / kPageSize] ? m_pages[offset / kPageSize].get() : newPage(offset / kPageSize);
         std::memcpy(bytes, image.data(), kPageSize);
     }
     for (size_t p = m_change.size / kPageSize; p < m_pages.size(); ++p) {

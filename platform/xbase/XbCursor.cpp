@@ -125,7 +125,8 @@ int XbCursor::loadRecord(long recNo)
     // block each time up to the full size.
     const bool forward = m_blockCount > 0 && recNo == m_blockFirst + m_blockCount;
     const bool backward = m_blockCount > 0 && recNo == m_blockFirst - 1;
-    const long onwardBytes = std::min(kBlockBytes, std::max(kJumpBytes, 2 * m_blockCount * m_table.recordLength()));
+    const long onwardBytes =
+        std::min(kBlockBytes, std::max(kJumpBytes, 2 * m_blockCount * m_table.recordLength()));
     const long bytes = m_blockCount == 0 ? kBlockBytes : forward || backward ? onwardBytes : 1;
     const long perBlock = std::max<long>(1, bytes / m_table.recordLength());
     long first = recNo;

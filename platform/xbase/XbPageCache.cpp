@@ -114,7 +114,8 @@ void XbPageCache::written(int file, qint64 offset, const char* data, qint64 leng
 void XbPageCache::drop(int file, qint64 offset)
 {
     std::vector<int>& chunkSlots = m_files[size_t(file)];
-    for (qint64 index = std::max<qint64>(0, offset / kChunkBytes); index < qint64(chunkSlots.size()); ++index) {
+    for (qint64 index = std::max<qint64>(0, offset / kChunkBytes); index < qint64(chunkSlots.size());
+         ++index) {
         if (chunkSlots[size_t(index)] >= 0)
             freeSlot(chunkSlots[size_t(index)]);
     }

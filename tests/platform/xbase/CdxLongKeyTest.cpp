@@ -88,7 +88,8 @@ TEST(CdxLongKeyTest, RandomOrderStaysNearTheDepthOfABulkBuild)
             keys.push_back(key);
         }
         auto cdx = CdxFile::create(dir.filePath(QStringLiteral("depth%1.cdx").arg(keyLength)));
-        const CdxTagSpec spec{"GROWN", keyLength, CdxKey::Type::Character, "PADR(VALUE,240)", "", false, false};
+        const CdxTagSpec spec{"GROWN", keyLength, CdxKey::Type::Character, "PADR(VALUE,240)", "",
+                              false,   false};
         CdxTag& grown = cdx->addTag(spec);
         for (uint32_t n = 0; n < kCount; ++n)
             ASSERT_TRUE(grown.insert(keys[n], n + 1));

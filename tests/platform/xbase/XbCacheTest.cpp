@@ -154,7 +154,7 @@ TEST(XbCacheTest, ChunksFollowWritesTruncationAndClose)
     const QByteArray first(40000, 'a');
     ASSERT_TRUE(file.writeAt(0, first.constData(), first.size()));
     char out[64];
-    ASSERT_EQ(file.readAt(39990, out, 64), 10); // the end of the file, cached short
+    ASSERT_EQ(file.readAt(39990, out, 64), 10);  // the end of the file, cached short
     ASSERT_TRUE(file.writeAt(40000, "bbbb", 4)); // extends the short chunk
     ASSERT_EQ(file.readAt(39998, out, 64), 6);
     EXPECT_EQ(QByteArray(out, 6), QByteArray("aabbbb"));
