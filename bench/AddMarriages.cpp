@@ -8,6 +8,10 @@
 // same appends of one event and two participant rows per unmarried couple.
 // Every iteration works on a fresh copy of the project; copying and opening
 // are not timed.
+//
+// Options before the Google Benchmark ones: `--people=N` (or the variable),
+// `--project=DIR` a folder that arbou_fixture generated (Gen_.pjc) to use
+// instead of generating one, `--iterations=N` (default 3) per benchmark.
 
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CodeBase.h"
@@ -26,24 +30,39 @@
 namespace
 {
 
-QTemporaryDir& master()
+struct Options {
+    long people = 0;
+    QString project;
+    int iterations = 3;
+};
+
+Options& options()
+{
+    static Options o;
+    return o;
+}
+
+// The folder of the generated project.
+const QString& master()
 {
     static QTemporaryDir dir;
-    static const bool made = [] {
-        long people = qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
+    static const QString path = [] {
+        if (!options().project.isEmpty())
+            return options().project;
+        long people =
+            options().people > 0 ? options().people : qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
         if (people <= 0)
             people = 100000;
         ProjectGenerator::generate(dir.path(), people, 1);
-        return true;
+        return dir.path();
     }();
-    (void)made;
-    return dir;
+    return path;
 }
 
 // A fresh copy of the generated project in the window's folder, opened.
 void openCopy(FakeWindow& w)
 {
-    QDir from(master().path());
+    QDir from(master());
     for (const QString& name : from.entryList(QDir::Files))
         QFile::copy(from.filePath(name), w.dir.filePath(name));
     if (!w.openFile(w.dir.filePath(QStringLiteral("Gen_.pjc"))))
@@ -187,16 +206,29 @@ void AddMarriagesRealRun(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BaselineLogOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(AddMarriagesLogOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BaselineRealRun)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(AddMarriagesRealRun)->Unit(benchmark::kMillisecond)->Iterations(3);
-
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg.startsWith("--people="))
+            options().people = arg.mid(9).toLong();
+        else if (arg.startsWith("--project="))
+            options().project = QString::fromLocal8Bit(arg.mid(10));
+        else if (arg.startsWith("--iterations="))
+            options().iterations = std::max(1, arg.mid(13).toInt());
+        else
+            rest.push_back(argv[i]);
+    }
+    int restCount = int(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    const int n = options().iterations;
+    BENCHMARK(BaselineLogOnly)->Unit(benchmark::kMillisecond)->Iterations(n);
+    BENCHMARK(AddMarriagesLogOnly)->Unit(benchmark::kMillisecond)->Iterations(n);
+    BENCHMARK(BaselineRealRun)->Unit(benchmark::kMillisecond)->Iterations(n);
+    BENCHMARK(AddMarriagesRealRun)->Unit(benchmark::kMillisecond)->Iterations(n);
     master();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

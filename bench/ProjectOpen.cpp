@@ -14,6 +14,11 @@
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise; the
 // settings and user folders go to a temporary folder.
+//
+// Options before the Google Benchmark ones: `--people=N` (or the variable),
+// `--project=DIR` a folder that arbou_fixture generated to use instead of
+// generating one (opened in place: the benchmarks only read; give its
+// `--people=N` too).
 #include "app/Module1Main.h"
 #include "app/frmMain.h"
 #include "bench/EngineEventWalk.h"
@@ -46,6 +51,18 @@ struct Projects {
     qint32 persons = 0;
 };
 
+QString& projectOption()
+{
+    static QString folder;
+    return folder;
+}
+
+qint32& peopleOption()
+{
+    static qint32 people = 0;
+    return people;
+}
+
 Projects& projects()
 {
     static Projects p = [] {
@@ -60,7 +77,16 @@ Projects& projects()
         ProjectBuilder::build(sample, made.dir.filePath(QStringLiteral("sample")));
         made.sample = ProjectBuilder::projectFile(sample, made.dir.filePath(QStringLiteral("sample")));
 
-        made.persons = qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
+        if (!projectOption().isEmpty()) {
+            const QStringList pjc = QDir(projectOption()).entryList({QStringLiteral("*_.pjc")}, QDir::Files);
+            if (pjc.isEmpty())
+                std::abort();
+            made.large = QDir(projectOption()).filePath(pjc.front());
+            made.persons = peopleOption(); // the generated count, given with the folder
+            return made;
+        }
+        made.persons =
+            peopleOption() > 0 ? peopleOption() : qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
         if (made.persons <= 0)
             made.persons = 100000;
         const QString largeFolder = made.dir.filePath(QStringLiteral("large"));
@@ -206,7 +232,18 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg.startsWith("--people="))
+            peopleOption() = arg.mid(9).toInt();
+        else if (arg.startsWith("--project="))
+            projectOption() = QString::fromLocal8Bit(arg.mid(10));
+        else
+            rest.push_back(argv[i]);
+    }
+    int restCount = int(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
     projects();
     // A project with two data sets opens on the first; nothing asks.
     ProjectDbHooks::AskDataSet() = [](const QList<Arbo_Utilities::DataSetChoice>& sets) {

@@ -1,12 +1,23 @@
 // bench-deps: platform_xbase
-// The engine at table scale (50,000, 200,000 and 800,000 records), each
-// figure beside a baseline measured in the same run on the same table:
+// The engine at table scale, each figure beside a baseline measured in the
+// same run on the same table. Table sizes come from the command line:
+// `--records=50000,200000` (default 50,000, 200,000 and 800,000); tables
+// are opened with other writers denied, as the program opens them, or
+// shared with `--shared`; the usual
+// Google Benchmark options follow (`--benchmark_repetitions=3
+// --benchmark_enable_random_interleaving=true` interleaves the pairs).
 // - WalkWithMemos: every field of every record, memos included, read as a
 //   tool reads them (text through the binding); baseline PgdbfWalk, Debian's
 //   pgdbf turning the same table and memo file into SQL.
+// - WalkWithMemosTagOrder: the same reads in the order of the NAME tag;
+//   baseline WalkWithMemos (target: at most 2x).
+// - RandomSeek: d4seek of names the table holds, in random order, reading
+//   the record found; compare its items_per_second with the rows a second of
+//   WalkWithMemos.
 // - ChangeIndexedField: a character field that a tag indexes changed in
-//   2,000 records spread over the table; the figure is time per record and
-//   should not grow with the table.
+//   every record (record order), the table closed at the end; baseline
+//   ChangeUnindexedField changes a field no tag holds the same way (target:
+//   at most 2x). The figure is time per record.
 // - BuildTag: i4create of UPPER(SURNAME) over a C(40) field with many
 //   repeated surnames; baseline ReadAndSortKeys reads the same records,
 //   makes the same keys and sorts them with std::sort.
@@ -25,9 +36,15 @@
 #include <chrono>
 #include <map>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace
 {
+
+// Tables are opened as the program opens project tables: other writers
+// denied. `--shared` opens them under access mode 0 instead.
+int accessMode = 1;
 
 QTemporaryDir& folder()
 {
@@ -80,13 +97,46 @@ const QString& tableFor(long records)
     return path;
 }
 
-void WalkWithMemos(benchmark::State& state)
+// Reads every field of the current record as a tool reads them.
+qsizetype readFields(const std::vector<FIELD4*>& fields)
+{
+    qsizetype chars = 0;
+    for (FIELD4* f : fields) {
+        switch (f4type(f)) {
+        case 'M':
+            chars += CodeBase::MemoString(f).size();
+            break;
+        case 'I':
+        case 'N':
+            chars += f4long(f);
+            break;
+        case 'L':
+            chars += f4true(f);
+            break;
+        default:
+            chars += CodeBase::FieldString(f).size();
+        }
+    }
+    return chars;
+}
+
+void walkWithMemos(benchmark::State& state, const char* tag)
 {
     const long records = long(state.range(0));
     const QByteArray path = tableFor(records).toLocal8Bit();
     CODE4* code = code4initVB();
     code4autoOpen(code, 0);
+    code4accessMode(code, accessMode);
     DATA4* d = d4open(code, path.constData());
+    if (tag) {
+        const QByteArray cdx = path.left(path.size() - 4);
+        INDEX4* index = i4open(d, cdx.constData());
+        if (!index || d4tagSelect(d, d4tag(d, tag)) != 0) {
+            state.SkipWithError("tag cannot be opened");
+            code4initUndo(code);
+            return;
+        }
+    }
     std::vector<FIELD4*> fields;
     for (int j = 1; j <= d4numFields(d); ++j)
         fields.push_back(d4fieldJ(d, j));
@@ -94,28 +144,67 @@ void WalkWithMemos(benchmark::State& state)
         qsizetype chars = 0;
         long count = 0;
         for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) {
-            for (FIELD4* f : fields) {
-                switch (f4type(f)) {
-                case 'M':
-                    chars += CodeBase::MemoString(f).size();
-                    break;
-                case 'I':
-                case 'N':
-                    chars += f4long(f);
-                    break;
-                case 'L':
-                    chars += f4true(f);
-                    break;
-                default:
-                    chars += CodeBase::FieldString(f).size();
-                }
-            }
+            chars += readFields(fields);
             ++count;
         }
         if (count != records)
             state.SkipWithError("walk did not see every record");
         benchmark::DoNotOptimize(chars);
     }
+    state.SetItemsProcessed(int64_t(state.iterations()) * records);
+    code4initUndo(code);
+}
+
+void WalkWithMemos(benchmark::State& state)
+{
+    walkWithMemos(state, nullptr);
+}
+
+void WalkWithMemosTagOrder(benchmark::State& state)
+{
+    walkWithMemos(state, "NAME");
+}
+
+// The names the table holds, as made for it.
+std::vector<QByteArray> namesOf(long records)
+{
+    std::vector<QByteArray> names;
+    std::mt19937 random(42);
+    for (long i = 1; i <= records; ++i) {
+        names.push_back("Person " + QByteArray::number(qint64(random() % 1000000)));
+        random(); // surname
+        if (i % 10 != 0)
+            random(); // note length
+    }
+    return names;
+}
+
+void RandomSeek(benchmark::State& state)
+{
+    const long records = long(state.range(0));
+    const QByteArray path = tableFor(records).toLocal8Bit();
+    const std::vector<QByteArray> names = namesOf(records);
+    CODE4* code = code4initVB();
+    code4autoOpen(code, 0);
+    code4accessMode(code, accessMode);
+    DATA4* d = d4open(code, path.constData());
+    INDEX4* index = i4open(d, path.left(path.size() - 4).constData());
+    if (!index || d4tagSelect(d, d4tag(d, "NAME")) != 0) {
+        state.SkipWithError("tag cannot be opened");
+        code4initUndo(code);
+        return;
+    }
+    FIELD4* id = d4field(d, "ID");
+    std::mt19937 random(11);
+    long found = 0;
+    for (auto _ : state) {
+        const QByteArray& name = names[size_t(random() % names.size())];
+        if (d4seek(d, name.constData()) == 0)
+            found += f4long(id) > 0;
+    }
+    if (found == 0)
+        state.SkipWithError("no name was found");
+    state.SetItemsProcessed(int64_t(state.iterations()));
     code4initUndo(code);
 }
 
@@ -137,30 +226,51 @@ void PgdbfWalk(benchmark::State& state)
     }
 }
 
-void ChangeIndexedField(benchmark::State& state)
+// Every record's `field` changed in record order, the table closed at the
+// end (the close is timed: it writes what is left).
+void changeField(benchmark::State& state, const char* field)
 {
     const long records = long(state.range(0));
-    const QByteArray path = tableFor(records).toLocal8Bit();
-    constexpr int kChanges = 2000;
-    CODE4* code = code4initVB();
-    DATA4* d = d4open(code, path.constData());
-    FIELD4* name = d4field(d, "NAME");
-    std::mt19937 random(7);
-    long round = 0;
+    // A copy of the table, so that the other benchmarks find their names.
+    const QString original = tableFor(records);
+    const QString copy = folder().filePath(QStringLiteral("changed%1.dbf").arg(records));
+    if (!QFile::exists(copy)) {
+        for (const char* ext : {".dbf", ".fpt", ".cdx"})
+            QFile::copy(original.left(original.size() - 4) + QLatin1String(ext),
+                        copy.left(copy.size() - 4) + QLatin1String(ext));
+    }
+    const QByteArray path = copy.toLocal8Bit();
+    // Every round writes values no earlier round (or repetition) wrote.
+    static long round = 0;
     for (auto _ : state) {
         ++round;
-        for (int i = 0; i < kChanges; ++i) {
-            d4go(d, long(random() % records) + 1);
+        CODE4* code = code4initVB();
+        code4accessMode(code, accessMode);
+        DATA4* d = d4open(code, path.constData());
+        FIELD4* target = d4field(d, field);
+        long i = 0;
+        for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) {
             const QByteArray value =
-                "Changed " + QByteArray::number(qint64(round)) + "-" + QByteArray::number(i);
-            f4assignN(name, value.constData(), unsigned(value.size()));
+                "Changed " + QByteArray::number(qint64(round)) + "-" + QByteArray::number(qint64(++i));
+            f4assignN(target, value.constData(), unsigned(value.size()));
         }
-        if (d4flush(d) != 0)
+        if (i != records || d4close(d) != 0)
             state.SkipWithError("write failed");
+        code4initUndo(code);
     }
-    state.counters["us_per_record"] = benchmark::Counter(
-        double(state.iterations()) * kChanges, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    code4initUndo(code);
+    state.counters["us_per_record"] =
+        benchmark::Counter(double(state.iterations()) * double(records) / 1e6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void ChangeIndexedField(benchmark::State& state)
+{
+    changeField(state, "NAME");
+}
+
+void ChangeUnindexedField(benchmark::State& state)
+{
+    changeField(state, "PLACE");
 }
 
 void BuildTag(benchmark::State& state)
@@ -191,6 +301,7 @@ void ReadAndSortKeys(benchmark::State& state)
     const QByteArray path = tableFor(records).toLocal8Bit();
     CODE4* code = code4initVB();
     code4autoOpen(code, 0);
+    code4accessMode(code, accessMode);
     DATA4* d = d4open(code, path.constData());
     FIELD4* surname = d4field(d, "SURNAME");
     for (auto _ : state) {
@@ -209,17 +320,56 @@ void ReadAndSortKeys(benchmark::State& state)
     code4initUndo(code);
 }
 
-void sizes(benchmark::internal::Benchmark* b)
+std::vector<long>& recordCounts()
 {
-    b->Arg(50000)->Arg(200000)->Arg(800000)->Unit(benchmark::kMillisecond);
+    static std::vector<long> counts{50000, 200000, 800000};
+    return counts;
 }
 
-BENCHMARK(WalkWithMemos)->Apply(sizes);
-BENCHMARK(PgdbfWalk)->Apply(sizes)->UseRealTime();
-BENCHMARK(ChangeIndexedField)->Apply(sizes);
-BENCHMARK(BuildTag)->Apply(sizes);
-BENCHMARK(ReadAndSortKeys)->Apply(sizes);
+void sizes(benchmark::internal::Benchmark* b)
+{
+    for (long n : recordCounts())
+        b->Arg(n);
+    b->Unit(benchmark::kMillisecond);
+}
+
+void registerAll()
+{
+    BENCHMARK(WalkWithMemos)->Apply(sizes);
+    BENCHMARK(WalkWithMemosTagOrder)->Apply(sizes);
+    BENCHMARK(RandomSeek)->Apply([](benchmark::internal::Benchmark* b) {
+        for (long n : recordCounts())
+            b->Arg(n);
+    });
+    BENCHMARK(PgdbfWalk)->Apply(sizes)->UseRealTime();
+    BENCHMARK(ChangeUnindexedField)->Apply(sizes);
+    BENCHMARK(ChangeIndexedField)->Apply(sizes);
+    BENCHMARK(BuildTag)->Apply(sizes);
+    BENCHMARK(ReadAndSortKeys)->Apply(sizes);
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // --records=N[,N...] chooses the table sizes; the rest goes to Google Benchmark.
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--shared") {
+            accessMode = 0;
+        } else if (arg.rfind("--records=", 0) == 0) {
+            recordCounts().clear();
+            for (const QByteArray& n : QByteArray::fromStdString(arg.substr(10)).split(','))
+                recordCounts().push_back(n.toLong());
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    int restCount = int(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    registerAll();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -124,7 +124,7 @@ int recoverIndexes(XbCursor& cursor)
         const bool keep = index || (path == production && context.autoOpen);
         try {
             if (!index)
-                index = indexes->add(CdxFile::open(path, false), cursor);
+                index = indexes->add(CdxFile::open(path, false, table.isCached()), cursor);
             rebuildIndex(*index, table);
         } catch (const ArbouError& e) {
             if (index && !keep)
@@ -156,7 +156,7 @@ int openProduction(XbCursor& cursor)
     if (indexes->findPath(path))
         return 0;
     try {
-        indexes->add(CdxFile::open(path, !table.isWritable()), cursor);
+        indexes->add(CdxFile::open(path, !table.isWritable(), table.isCached()), cursor);
     } catch (const ArbouError& e) {
         return fail(context, e);
     }
@@ -426,7 +426,8 @@ INDEX4* i4open(DATA4* data, const char* fileName)
     if (CdxIndex* open = indexes->findPath(path))
         return open;
     try {
-        return indexes->add(CdxFile::open(path, !data->table().isWritable()), *data);
+        return indexes->add(CdxFile::open(path, !data->table().isWritable(), data->table().isCached()),
+                            *data);
     } catch (const ArbouError& e) {
         fail(data->context(), e);
         return nullptr;

@@ -55,8 +55,26 @@ CdxFile::~CdxFile()
     }
 }
 
-std::unique_ptr<CdxFile> CdxFile::open(const QString& path, bool readOnly)
+std::unique_ptr<CdxFile> CdxFile::open(const QString& path, bool readOnly, bool onDemand)
 {
+    if (onDemand) {
+        std::unique_ptr<CdxFile> cdx(new CdxFile(path));
+        const XbFile::Result result = cdx->m_in.open(path, XbFile::Access::ReadOnly, 0);
+        if (result != XbFile::Ok)
+            throw ArbouError(kErrorOpen, kSource, QStringLiteral("Cannot open index file %1").arg(path));
+        const qint64 size = cdx->m_in.size();
+        if (size > qint64(0xFFFFFE00u))
+            throw ArbouError(
+                kErrorIndex, kSource,
+                QStringLiteral("Index file %1 is damaged: impossible size %2").arg(path).arg(size));
+        cdx->m_readOnly = readOnly;
+        if (readOnly)
+            cdx->m_readOnlyReason = QStringLiteral("opened read-only");
+        cdx->m_onDemand = true;
+        cdx->load(nullptr, size_t(size));
+        cdx->m_diskSize = size;
+        return cdx;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ArbouError(kErrorOpen, kSource,
@@ -93,24 +111,79 @@ void CdxFile::load(const char* data, size_t size)
             kErrorIndex, kSource,
             QStringLiteral("Index file %1 is damaged: impossible size %2").arg(m_path).arg(size));
     const size_t padded = (size + kPageSize - 1) / kPageSize * kPageSize;
-    m_data.assign(padded, 0);
-    std::memcpy(m_data.data(), data, size);
+    m_size = uint32_t(padded);
+    m_pages.clear();
+    m_pages.resize(padded / kPageSize);
+    if (data) {
+        for (size_t p = 0; p < m_pages.size(); ++p) {
+            uint8_t* bytes = newPage(uint32_t(p));
+            std::memcpy(bytes, data + p * kPageSize, std::min<size_t>(kPageSize, size - p * kPageSize));
+        }
+    }
     m_dirty.assign(padded / kPageSize, false);
     loadDirectory();
+}
+
+uint8_t* CdxFile::newPage(uint32_t index) const
+{
+    m_pages[index].reset(new uint8_t[kPageSize]());
+    ++m_pagesHeld;
+    return m_pages[index].get();
+}
+
+uint8_t* CdxFile::page(uint32_t offset) const
+{
+    const uint32_t index = offset / kPageSize;
+    if (uint8_t* held = m_pages[index].get())
+        return held;
+    uint8_t* bytes = newPage(index);
+    // Past the end of the file on disk a page reads as zeros, as it did
+    // when the whole file was read.
+    if (m_in.readAt(qint64(offset), reinterpret_cast<char*>(bytes), kPageSize) < 0)
+        corrupt(offset, QStringLiteral("page cannot be read"));
+    m_readOrder.push_back(index);
+    forgetPages();
+    return bytes;
+}
+
+void CdxFile::forgetPages() const
+{
+    // Unchanged pages read longest ago go first; a changed page stays until
+    // it is written (and may go once it is).
+    if (m_pagesHeld <= s_pagesKept)
+        return;
+    const size_t end = m_readOrder.size();
+    while (m_pagesHeld > s_pagesKept / 2 && m_readOrderStart + s_pagesKept / 4 < end) {
+        const uint32_t index = m_readOrder[m_readOrderStart++];
+        if (index < m_pages.size() && m_pages[index] && !m_dirty[index]) {
+            m_pages[index].reset();
+            --m_pagesHeld;
+        }
+    }
+    if (m_readOrderStart > m_readOrder.size() / 2) {
+        m_readOrder.erase(m_readOrder.begin(), m_readOrder.begin() + ptrdiff_t(m_readOrderStart));
+        m_readOrderStart = 0;
+    }
 }
 
 std::unique_ptr<CdxFile> CdxFile::create(const QString& path)
 {
     std::unique_ptr<CdxFile> cdx(new CdxFile(path));
     cdx->m_isNew = true;
-    cdx->m_data.assign(kTagHeaderSize + kPageSize, 0);
-    cdx->m_dirty.assign(cdx->m_data.size() / kPageSize, false);
-    cdx->markDirty(0, uint32_t(cdx->m_data.size()));
-    writeHeader(cdx->m_data.data(), kTagHeaderSize, kTagNameLength, kDirectoryOptions, false, {}, {});
+    cdx->m_size = kTagHeaderSize + kPageSize;
+    cdx->m_pages.resize(cdx->m_size / kPageSize);
+    for (uint32_t p = 0; p < cdx->m_pages.size(); ++p)
+        cdx->newPage(p);
+    cdx->m_dirty.assign(cdx->m_size / kPageSize, false);
+    cdx->markDirty(0, cdx->m_size);
+    uint8_t header[kTagHeaderSize];
+    writeHeader(header, kTagHeaderSize, kTagNameLength, kDirectoryOptions, false, {}, {});
+    std::memcpy(cdx->m_pages[0].get(), header, kPageSize);
+    std::memcpy(cdx->m_pages[1].get(), header + kPageSize, kPageSize);
     CdxNode root(kTagNameLength);
     root.offset = kTagHeaderSize;
     root.attributes = kAttrRoot | kAttrLeaf;
-    root.encode(cdx->m_data.data() + kTagHeaderSize, ' ');
+    root.encode(cdx->m_pages[2].get(), ' ');
     cdx->m_directory = std::make_unique<CdxTag>(*cdx, 0, QByteArray());
     return cdx;
 }
@@ -126,8 +199,7 @@ void CdxFile::loadDirectory()
             QByteArray(reinterpret_cast<const char*>(pos.leaf.key(pos.index)), m_directory->keyLength())
                 .replace('\0', ' ')
                 .trimmed();
-        if (offset < kTagHeaderSize || offset % kPageSize != 0 ||
-            uint64_t(offset) + kTagHeaderSize > m_data.size())
+        if (offset < kTagHeaderSize || offset % kPageSize != 0 || uint64_t(offset) + kTagHeaderSize > m_size)
             corrupt(pos.leaf.offset,
                     QStringLiteral("tag %1 has its header outside the file").arg(QString::fromLatin1(name)));
         if (std::find(offsets.begin(), offsets.end(), offset) != offsets.end())
@@ -183,9 +255,10 @@ CdxTag& CdxFile::addTag(const CdxTagSpec& def)
         options |= kOptionUnique;
     if (!def.forExpression.isEmpty())
         options |= kOptionFor;
-    writeHeader(writablePage(header), root, def.keyLength, options, def.descending, def.keyExpression,
-                def.forExpression);
-    markDirty(header, kTagHeaderSize);
+    uint8_t bytes[kTagHeaderSize];
+    writeHeader(bytes, root, def.keyLength, options, def.descending, def.keyExpression, def.forExpression);
+    std::memcpy(writablePage(header), bytes, kPageSize);
+    std::memcpy(writablePage(header + kPageSize), bytes + kPageSize, kPageSize);
     CdxNode leaf(def.keyLength);
     leaf.offset = root;
     leaf.attributes = kAttrRoot | kAttrLeaf;
@@ -208,11 +281,11 @@ void CdxFile::resetTrees()
     std::sort(headers.begin(), headers.end());
     uint32_t end = kTagHeaderSize;
     for (uint32_t header : headers) {
-        if (header < end || uint64_t(header) + kTagHeaderSize > m_data.size())
+        if (header < end || uint64_t(header) + kTagHeaderSize > m_size)
             corrupt(header, QStringLiteral("tag headers overlap; the index cannot be rebuilt, only created anew"));
         end = header + kTagHeaderSize;
     }
-    std::vector<bool> kept(m_data.size() / kPageSize, false);
+    std::vector<bool> kept(m_size / kPageSize, false);
     kept[0] = kept[1] = true;
     for (uint32_t header : headers)
         kept[header / kPageSize] = kept[header / kPageSize + 1] = true;
@@ -254,26 +327,28 @@ void CdxFile::checkWritable() const
 
 const uint8_t* CdxFile::readPage(uint32_t offset, const char* what) const
 {
-    if (offset < kTagHeaderSize || offset % kPageSize != 0 || uint64_t(offset) + kPageSize > m_data.size())
+    if (offset < kTagHeaderSize || offset % kPageSize != 0 || uint64_t(offset) + kPageSize > m_size)
         corrupt(offset,
                 QStringLiteral("pointer to a %1 outside the file or not on a page").arg(QLatin1String(what)));
-    return m_data.data() + offset;
+    return page(offset);
 }
 
 const uint8_t* CdxFile::readHeader(uint32_t offset) const
 {
-    if (offset % kPageSize != 0 || uint64_t(offset) + kTagHeaderSize > m_data.size())
+    if (offset % kPageSize != 0 || uint64_t(offset) + kTagHeaderSize > m_size)
         corrupt(offset, QStringLiteral("tag header outside the file"));
-    return m_data.data() + offset;
+    std::memcpy(m_header, page(offset), kPageSize);
+    std::memcpy(m_header + kPageSize, page(offset + kPageSize), kPageSize);
+    return m_header;
 }
 
 uint8_t* CdxFile::writablePage(uint32_t offset)
 {
-    if (offset % kPageSize != 0 || uint64_t(offset) + kPageSize > m_data.size())
+    if (offset % kPageSize != 0 || uint64_t(offset) + kPageSize > m_size)
         corrupt(offset, QStringLiteral("write outside the file"));
     keepPage(offset);
     markDirty(offset, kPageSize);
-    return m_data.data() + offset;
+    return page(offset);
 }
 
 void CdxFile::markDirty(uint32_t offset, uint32_t length)
@@ -299,11 +374,14 @@ void CdxFile::clearDirty()
 
 uint32_t CdxFile::appendPages(int count)
 {
-    const uint32_t offset = uint32_t(m_data.size());
+    const uint32_t offset = m_size;
     if (uint64_t(offset) + uint64_t(count) * kPageSize > 0xFFFFFE00ull)
         throw ArbouError(kErrorWrite, kSource, QStringLiteral("Index file %1 is full").arg(m_path));
-    m_data.resize(m_data.size() + size_t(count) * kPageSize, 0);
-    m_dirty.resize(m_data.size() / kPageSize, false);
+    m_size += uint32_t(count) * kPageSize;
+    m_pages.resize(m_size / kPageSize);
+    for (uint32_t p = offset / kPageSize; p < m_size / kPageSize; ++p)
+        newPage(p);
+    m_dirty.resize(m_size / kPageSize, false);
     markDirty(offset, uint32_t(count) * kPageSize);
     return offset;
 }
@@ -311,19 +389,18 @@ uint32_t CdxFile::appendPages(int count)
 uint32_t CdxFile::allocatePage()
 {
     keepPage(0);
-    uint8_t* header = m_data.data();
-    const uint32_t head = getU32(header + kHeaderFreeList);
+    const uint32_t head = getU32(page(0) + kHeaderFreeList);
     // A free list that leads anywhere odd is dropped rather than trusted.
     if (head != kNoPage && head != 0) {
-        if (head >= kTagHeaderSize && head % kPageSize == 0 && uint64_t(head) + kPageSize <= m_data.size() &&
-            getU16(m_data.data() + head + kNodeAttributes) == kAttrFree) {
-            const uint32_t next = getU32(m_data.data() + head + kNodeLeft);
-            putU32(header + kHeaderFreeList, next);
+        if (head >= kTagHeaderSize && head % kPageSize == 0 && uint64_t(head) + kPageSize <= m_size &&
+            getU16(page(head) + kNodeAttributes) == kAttrFree) {
+            const uint32_t next = getU32(page(head) + kNodeLeft);
+            putU32(page(0) + kHeaderFreeList, next);
             markDirty(0, kPageSize);
             std::memset(writablePage(head), 0, kPageSize);
             return head;
         }
-        putU32(header + kHeaderFreeList, kNoPage);
+        putU32(page(0) + kHeaderFreeList, kNoPage);
         markDirty(0, kPageSize);
     }
     return appendPages(1);
@@ -334,7 +411,7 @@ void CdxFile::releasePage(uint32_t offset)
     uint8_t* page = writablePage(offset);
     std::memset(page, 0, kPageSize);
     putU16(page + kNodeAttributes, kAttrFree);
-    putU32(page + kNodeLeft, getU32(m_data.data() + kHeaderFreeList));
+    putU32(page + kNodeLeft, getU32(this->page(0) + kHeaderFreeList));
     putU32(page + kNodeRight, kNoPage);
     putU32(writablePage(0) + kHeaderFreeList, offset);
 }
@@ -349,13 +426,14 @@ void CdxFile::flush()
             throw ArbouError(
                 kErrorCreate, kSource,
                 QStringLiteral("Cannot create index file %1: %2").arg(m_path, out.errorString()));
-        if (out.write(reinterpret_cast<const char*>(m_data.data()), qint64(m_data.size())) !=
-                qint64(m_data.size()) ||
-            !out.commit())
+        bool written = true;
+        for (uint32_t offset = 0; written && offset < m_size; offset += kPageSize)
+            written = out.write(reinterpret_cast<const char*>(page(offset)), kPageSize) == kPageSize;
+        if (!written || !out.commit())
             throw ArbouError(kErrorCreate, kSource,
                              QStringLiteral("Cannot write index file %1: %2").arg(m_path, out.errorString()));
         m_isNew = false;
-        m_diskSize = qint64(m_data.size());
+        m_diskSize = qint64(m_size);
     } else {
         writePages();
     }
@@ -386,10 +464,13 @@ void CdxFile::writePages()
         throw ArbouError(kErrorWrite, kSource,
                          QStringLiteral("Cannot write index file %1: %2").arg(m_path, why));
     const qint64 oldDisk = m_diskSize;
+    std::vector<uint8_t> run;
     auto writeRun = [&](size_t from, size_t to) {
-        return m_out.writeAt(qint64(from * kPageSize),
-                             reinterpret_cast<const char*>(m_data.data() + from * kPageSize),
-                             qint64((to - from) * kPageSize));
+        run.resize((to - from) * kPageSize);
+        for (size_t p = from; p < to; ++p)
+            std::memcpy(run.data() + (p - from) * kPageSize, page(uint32_t(p * kPageSize)), kPageSize);
+        return m_out.writeAt(qint64(from * kPageSize), reinterpret_cast<const char*>(run.data()),
+                             qint64(run.size()));
     };
     const size_t firstNew = size_t((oldDisk + kPageSize - 1) / kPageSize);
     if (firstNew < m_dirty.size()) {
@@ -431,7 +512,7 @@ void CdxFile::writePages()
         }
         written.emplace_back(from, to);
     }
-    m_diskSize = std::max<qint64>(m_diskSize, qint64(m_data.size()));
+    m_diskSize = std::max<qint64>(m_diskSize, qint64(m_size));
 }
 
 void CdxFile::close()
@@ -447,8 +528,8 @@ void CdxFile::keepPage(uint32_t offset)
     const uint32_t page = offset / kPageSize * kPageSize;
     if (m_change.pages.count(page))
         return;
-    m_change.pages.emplace(page,
-                           std::vector<uint8_t>(m_data.begin() + page, m_data.begin() + page + kPageSize));
+    const uint8_t* bytes = this->page(page);
+    m_change.pages.emplace(page, std::vector<uint8_t>(bytes, bytes + kPageSize));
 }
 
 void CdxFile::beginChange()
@@ -456,7 +537,7 @@ void CdxFile::beginChange()
     m_change.pages.clear();
     m_change.active = true;
     m_change.persisted = false;
-    m_change.size = m_data.size();
+    m_change.size = m_size;
     m_change.diskSize = m_diskSize;
     m_change.dirtyList = m_dirtyList;
     m_change.anyDirty = m_anyDirty;
@@ -490,11 +571,19 @@ void CdxFile::undoChange()
                           .arg(m_path);
         m_diskSize = m_change.diskSize;
     }
-    for (const auto& [offset, image] : m_change.pages)
-        std::memcpy(m_data.data() + offset, image.data(), kPageSize);
-    m_data.resize(m_change.size);
+    for (const auto& [offset, image] : m_change.pages) {
+        uint8_t* bytes =
+            m_pages[offset / kPageSize] ? m_pages[offset / kPageSize].get() : newPage(offset / kPageSize);
+        std::memcpy(bytes, image.data(), kPageSize);
+    }
+    for (size_t p = m_change.size / kPageSize; p < m_pages.size(); ++p) {
+        if (m_pages[p])
+            --m_pagesHeld;
+    }
+    m_size = uint32_t(m_change.size);
+    m_pages.resize(m_size / kPageSize);
     clearDirty();
-    m_dirty.resize(m_data.size() / kPageSize, false);
+    m_dirty.resize(m_size / kPageSize, false);
     for (uint32_t p : m_change.dirtyList)
         markDirty(p * kPageSize, kPageSize);
     m_anyDirty = m_change.anyDirty;

@@ -1,19 +1,24 @@
 #pragma once
 
+#include "platform/xbase/CdxLayout.h"
 #include "platform/xbase/CdxTag.h"
 #include "platform/xbase/XbFile.h"
 
 #include <QString>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
 
 // A compound index file (.cdx): its tag directory, its tags and its pages.
 //
-// The whole file is held in memory while open; changed pages are written
-// back by flush() (and close()). A new file is written whole through a
-// temporary file and renamed over the target, so a failure never leaves a
-// half-written index behind.
+// Pages are held in memory while open; changed pages are written back by
+// flush() (and close()). A file opened `onDemand` (its table held with
+// other writers denied, so the file changes only through this object) reads
+// its pages as they are first used and lets unchanged pages go again beyond
+// a bound; any other file is read whole at open. A new file is written
+// whole through a temporary file and renamed over the target, so a failure
+// never leaves a half-written index behind.
 //
 // Changes made for one record write are bracketed: beginChange() keeps the
 // first image of every page they touch, persistChange() writes the changed
@@ -37,7 +42,7 @@ class CdxFile
 
     // Reads the file and its tag directory. A tag whose collating sequence is
     // not machine order makes the whole file read-only.
-    static std::unique_ptr<CdxFile> open(const QString& path, bool readOnly = false);
+    static std::unique_ptr<CdxFile> open(const QString& path, bool readOnly = false, bool onDemand = false);
     // A file read from bytes already in memory, never written back (for
     // tests and fuzzing of the reader); `name` appears in error texts.
     static std::unique_ptr<CdxFile> openBytes(const QByteArray& data, const QString& name);
@@ -68,7 +73,10 @@ class CdxFile
     // every other page becomes free (the old trees and free list are never
     // read), the directory is rebuilt from the tags' names and header
     // offsets, and every tag is left empty, to be filled by CdxTag::build().
-    // Raises kErrorIndex when tag headers overlap.
+    // Works on a file read on demand too (the pages it frees are read only
+    // for the images an undo puts back); every tag's change count moves on,
+    // so no leaf decoded before is used again. Raises kErrorIndex when tag
+    // headers overlap.
     void resetTrees();
 
     void flush();
@@ -83,9 +91,15 @@ class CdxFile
     // The object must not be used afterwards except to destroy it.
     void abandon();
 
-    // Page layer used by the tags.
-    uint32_t size() const { return uint32_t(m_data.size()); }
+    // Page layer used by the tags. A page pointer stays valid while fewer
+    // than pagesKept() / 4 other pages are read.
+    static uint32_t pagesKept() { return s_pagesKept; }
+    // How many pages a file read on demand holds before it lets unchanged
+    // ones go (at least 16; tests make it small).
+    static void setPagesKept(uint32_t pages) { s_pagesKept = std::max<uint32_t>(pages, 16); }
+    uint32_t size() const { return m_size; }
     const uint8_t* readPage(uint32_t offset, const char* what) const;
+    // The 1024 bytes of a tag header, valid until the next readHeader().
     const uint8_t* readHeader(uint32_t offset) const;
     uint8_t* writablePage(uint32_t offset);
     uint32_t allocatePage();
@@ -97,6 +111,11 @@ class CdxFile
     explicit CdxFile(const QString& path);
     void loadDirectory();
     void load(const char* data, size_t size);
+    // The page at a byte offset (a multiple of kPageSize inside the file),
+    // read from the file when not held.
+    uint8_t* page(uint32_t offset) const;
+    uint8_t* newPage(uint32_t index) const;
+    void forgetPages() const;
     uint32_t appendPages(int count);
     void markDirty(uint32_t offset, uint32_t length);
     void clearDirty();
@@ -105,8 +124,18 @@ class CdxFile
     bool openForWriting(QString& why);
     void reloadTags();
 
+    static inline uint32_t s_pagesKept = 8192;
+
     QString m_path;
-    std::vector<uint8_t> m_data;
+    uint32_t m_size = 0; // bytes, a whole number of pages
+    // The pages held, by page number; null for one not read yet.
+    mutable std::vector<std::unique_ptr<uint8_t[]>> m_pages;
+    mutable std::vector<uint32_t> m_readOrder; // pages read from the file, oldest first
+    mutable size_t m_readOrderStart = 0;
+    mutable uint32_t m_pagesHeld = 0;
+    mutable uint8_t m_header[CdxLayout::kTagHeaderSize] = {};
+    mutable XbFile m_in; // reads pages on demand
+    bool m_onDemand = false;
     std::vector<bool> m_dirty;         // per page
     std::vector<uint32_t> m_dirtyList; // the pages set in m_dirty, as marked
     bool m_anyDirty = false;

@@ -68,14 +68,16 @@
 //               each key are stored from the end of the node backwards, the
 //               first key last in the node.
 //
-// Sharing (our rule, not the format's): every open holds the file in memory,
-// so it is written only by an open that has its table alone for writing:
-// access mode 1 and 2 keep other writers out, and under mode 0 an index
-// write is refused while another open has the table (its share locks show
-// it). An index file therefore never changes under an open that holds it,
-// and what an open keeps of it in memory stays true while it is open. A
-// write stopped midway is repaired at the next open of the table (see the
-// write marker in XbDbfLayout.h).
+// Sharing (our rule, not the format's): every open keeps pages of the file
+// in memory (under access mode 0 the whole file, read at open; under modes
+// 1 and 2 the pages it has used, read as needed), so it is written only by
+// an open that has its table alone for writing: access mode 1 and 2 keep
+// other writers out, and under mode 0 an index write is refused while
+// another open has the table (its share locks show it). An index file
+// therefore never changes under an open that holds it, and what an open
+// keeps of it in memory stays true while it is open. A write stopped midway
+// is repaired at the next open of the table (see the write marker in
+// XbDbfLayout.h).
 //
 // Keys compare as unsigned bytes (machine collation). Numeric and date keys
 // are 8-byte big-endian doubles with the sign bit flipped for values >= 0

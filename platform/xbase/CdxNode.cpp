@@ -1,6 +1,7 @@
 #include "platform/xbase/CdxNode.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 using namespace CdxLayout;
@@ -29,7 +30,20 @@ LeafWidths leafWidths(int keyLength, uint32_t maxRecno)
 
 int CdxNode::sharedPrefix(const uint8_t* a, const uint8_t* b, int limit)
 {
+    // Eight bytes at a time: the first differing byte is the lowest set
+    // byte of the difference, read as little-endian words.
     int n = 0;
+    while (n + 8 <= limit) {
+        uint64_t x, y;
+        std::memcpy(&x, a + n, 8);
+        std::memcpy(&y, b + n, 8);
+        if (x != y) {
+            if constexpr (std::endian::native == std::endian::little)
+                return n + std::countr_zero(x ^ y) / 8;
+            break;
+        }
+        n += 8;
+    }
     while (n < limit && a[n] == b[n])
         ++n;
     return n;
@@ -201,8 +215,13 @@ bool CdxNode::decode(const uint8_t* page, uint32_t pageOffset, int keyLength, ui
             return false;
         }
         const uint8_t* p = page + kInteriorEntries;
+        m_keys.resize(size_t(n) * size_t(keyLength));
+        m_recnos.resize(size_t(n));
+        m_children.resize(size_t(n));
         for (int i = 0; i < n; ++i) {
-            append(p, getU32BE(p + keyLength), getU32BE(p + keyLength + 4));
+            std::memcpy(m_keys.data() + size_t(i) * size_t(keyLength), p, size_t(keyLength));
+            m_recnos[size_t(i)] = getU32BE(p + keyLength);
+            m_children[size_t(i)] = getU32BE(p + keyLength + 4);
             p += keyLength + kInteriorPointerBytes;
         }
         return true;
@@ -228,8 +247,13 @@ bool CdxNode::decode(const uint8_t* page, uint32_t pageOffset, int keyLength, ui
     const int entryEnd = kLeafEntries + n * bytes;
     int keyPos = int(kPageSize);
     const uint8_t* entry = page + kLeafEntries;
-    std::vector<uint8_t> current(size_t(keyLength), fill);
-    for (int i = 0; i < n; ++i) {
+    // Each key is rebuilt in place: its shared prefix is already there,
+    // copied from the key before it.
+    m_keys.resize(size_t(n) * size_t(keyLength));
+    m_recnos.resize(size_t(n));
+    m_children.assign(size_t(n), 0);
+    uint8_t* key = m_keys.data();
+    for (int i = 0; i < n; ++i, key += keyLength) {
         uint64_t v = 0;
         for (int b = 0; b < bytes; ++b)
             v |= uint64_t(entry[b]) << (8 * b);
@@ -238,18 +262,22 @@ bool CdxNode::decode(const uint8_t* page, uint32_t pageOffset, int keyLength, ui
         int dup = int((v >> recnoBits) & dupMask);
         int trail = int((v >> (recnoBits + dupBits)) & trailMask);
         if (dup + trail > keyLength || (i == 0 && dup != 0)) {
+            clear();
             *error = QStringLiteral("leaf entry %1 has impossible duplicate/trailing counts").arg(i);
             return false;
         }
         int stored = keyLength - dup - trail;
         keyPos -= stored;
         if (keyPos < entryEnd) {
+            clear();
             *error = QStringLiteral("leaf keys overlap the entry table");
             return false;
         }
-        std::memcpy(current.data() + dup, page + keyPos, size_t(stored));
-        std::memset(current.data() + keyLength - trail, fill, size_t(trail));
-        append(current.data(), rec, 0);
+        if (dup > 0)
+            std::memcpy(key, key - keyLength, size_t(dup));
+        std::memcpy(key + dup, page + keyPos, size_t(stored));
+        std::memset(key + keyLength - trail, fill, size_t(trail));
+        m_recnos[size_t(i)] = rec;
     }
     return true;
 }

@@ -163,30 +163,90 @@ int CdxTag::lowerBound(const CdxNode& node, const Target& target) const
 
 void CdxTag::descend(const Target& target, std::vector<PathStep>& path, CdxNode& leaf, int& index) const
 {
-    CdxNode node(m_keyLength);
-    loadNode(m_root, node);
+    uint32_t offset = m_root;
     for (int depth = 0;; ++depth) {
-        if (node.isLeaf()) {
-            index = lowerBound(node, target);
-            leaf = std::move(node);
+        const uint8_t* page = m_file.readPage(offset, "tree node");
+        const uint16_t attributes = getU16(page + kNodeAttributes);
+        if (depth > 0 && (attributes & kAttrRoot) && attributes <= (kAttrRoot | kAttrLeaf))
+            m_file.corrupt(offset, QStringLiteral("interior node points back to a root node"));
+        if ((attributes & kAttrLeaf) || attributes > (kAttrRoot | kAttrLeaf)) {
+            loadNode(offset, leaf);
+            index = lowerBound(leaf, target);
             return;
         }
         if (depth >= maxDepth())
-            m_file.corrupt(node.offset, QStringLiteral("tree deeper than possible (loop between pages)"));
-        int i = std::min(lowerBound(node, target), node.count() - 1);
-        uint32_t child = node.child(i);
-        path.push_back({std::move(node), i});
-        node = CdxNode(m_keyLength);
-        loadNode(child, node);
-        if (node.isRoot())
-            m_file.corrupt(child, QStringLiteral("interior node points back to a root node"));
+            m_file.corrupt(offset, QStringLiteral("tree deeper than possible (loop between pages)"));
+        uint32_t child = 0;
+        const int i = searchInterior(page, offset, target, child);
+        path.push_back({CdxNode(m_keyLength), i, offset, false});
+        offset = child;
+    }
+}
+
+void CdxTag::decodeStep(PathStep& step) const
+{
+    if (step.decoded)
+        return;
+    loadNode(step.offset, step.node);
+    step.decoded = true;
+}
+
+int CdxTag::searchInterior(const uint8_t* page, uint32_t offset, const Target& target, uint32_t& child) const
+{
+    const int entryBytes = m_keyLength + kInteriorPointerBytes;
+    const int n = getU16(page + kNodeKeyCount);
+    if (n == 0 || n * entryBytes > kInteriorSpace)
+        m_file.corrupt(offset, QStringLiteral("tag %1: interior node holds an impossible number of keys (%2)")
+                                   .arg(QString::fromLatin1(m_name))
+                                   .arg(n));
+    const uint8_t* entries = page + kInteriorEntries;
+    int lo = 0, hi = n;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        const uint8_t* e = entries + mid * entryBytes;
+        if (compare(e, getU32BE(e + m_keyLength), target) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    const int i = std::min(lo, n - 1);
+    child = getU32BE(entries + i * entryBytes + m_keyLength + 4);
+    return i;
+}
+
+void CdxTag::descendToLeaf(const Target& target, Position& pos) const
+{
+    CdxNode& leaf = pos.leaf;
+    // Interior entries hold whole keys at fixed places: they are searched
+    // on the page itself, and only the leaf is decoded (into `leaf`'s room).
+    uint32_t offset = m_root;
+    for (int depth = 0;; ++depth) {
+        const uint8_t* page = m_file.readPage(offset, "tree node");
+        const uint16_t attributes = getU16(page + kNodeAttributes);
+        if ((attributes & kAttrLeaf) || attributes > (kAttrRoot | kAttrLeaf)) {
+            if (pos.decodedAt != m_changeCount || leaf.offset != offset || leaf.keyLength() != m_keyLength) {
+                pos.decodedAt = ~uint64_t(0);
+                loadNode(offset, leaf);
+                pos.decodedAt = m_changeCount;
+            }
+            if (depth > 0 && leaf.isRoot())
+                m_file.corrupt(offset, QStringLiteral("interior node points back to a root node"));
+            pos.index = lowerBound(leaf, target);
+            return;
+        }
+        if (depth > 0 && (attributes & kAttrRoot))
+            m_file.corrupt(offset, QStringLiteral("interior node points back to a root node"));
+        if (depth >= maxDepth())
+            m_file.corrupt(offset, QStringLiteral("tree deeper than possible (loop between pages)"));
+        uint32_t child = 0;
+        searchInterior(page, offset, target, child);
+        offset = child;
     }
 }
 
 bool CdxTag::seek(const Target& target, Position& pos) const
 {
-    std::vector<PathStep> path;
-    descend(target, path, pos.leaf, pos.index);
+    descendToLeaf(target, pos);
     if (pos.index < pos.leaf.count())
         return true;
     pos.index = pos.leaf.count() - 1;
@@ -489,6 +549,29 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
         }
 
         PathStep& parent = path.back();
+        if (!parent.decoded && !node.empty()) {
+            // A node that stays in place, neither underfull nor overfull:
+            // when its last entry is still what the parent holds for it,
+            // the change ends here without decoding the parent.
+            const int size = node.encodedSize(m_fill);
+            if (size <= node.capacity() && size * 3 >= node.capacity() && node.count() > 1) {
+                writeNode(node);
+                const uint8_t* entry = m_file.readPage(parent.offset, "tree node") + kInteriorEntries +
+                                       parent.index * (m_keyLength + kInteriorPointerBytes);
+                const int last = node.count() - 1;
+                if (getU32BE(entry + m_keyLength + 4) == node.offset &&
+                    getU32BE(entry + m_keyLength) == node.recno(last) &&
+                    std::memcmp(entry, node.key(last), size_t(m_keyLength)) == 0)
+                    return;
+                decodeStep(parent);
+                parent.node.set(parent.index, node.key(last), node.recno(last), node.offset);
+                changed = parent.index;
+                node = std::move(parent.node);
+                path.pop_back();
+                continue;
+            }
+        }
+        decodeStep(parent);
         if (node.empty()) {
             unlink(node);
             m_file.releasePage(node.offset);
@@ -504,7 +587,8 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
         // entry counts as underfull whatever its size: left alone, chains of
         // them would deepen the tree with every split.
         bool merged = false;
-        if ((node.encodedSize(m_fill) * 3 < node.capacity() || node.count() == 1) && node.fits(m_fill) &&
+        const int size = node.encodedSize(m_fill);
+        if ((size * 3 < node.capacity() || node.count() == 1) && size <= node.capacity() &&
             parent.node.count() > 1) {
             for (const int other : {parent.index + 1, parent.index - 1}) {
                 if (other < 0 || other >= parent.node.count())
@@ -540,7 +624,13 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
         }
 
         std::vector<CdxNode> pieces;
-        if (node.fits(m_fill))
+        bool neighbourChanged = false;
+        bool fits = size <= node.capacity();
+        if (!fits) {
+            neighbourChanged = shiftToNeighbour(parent, node);
+            fits = neighbourChanged && node.fits(m_fill);
+        }
+        if (fits)
             pieces.push_back(std::move(node));
         else
             pieces = split(node, changed);
@@ -549,7 +639,7 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
         const CdxNode& firstPiece = pieces.front();
         const int last = firstPiece.count() - 1;
         const bool sameEntry =
-            pieces.size() == 1 && parent.node.child(parent.index) == firstPiece.offset &&
+            !neighbourChanged && pieces.size() == 1 && parent.node.child(parent.index) == firstPiece.offset &&
             parent.node.recno(parent.index) == firstPiece.recno(last) &&
             std::memcmp(parent.node.key(parent.index), firstPiece.key(last), size_t(m_keyLength)) == 0;
         if (sameEntry)
@@ -564,6 +654,45 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
         node = std::move(parent.node);
         path.pop_back();
     }
+}
+
+bool CdxTag::shiftToNeighbour(PathStep& parent, CdxNode& node)
+{
+    // Only where a node holds a handful of entries (long keys): a split
+    // there leaves nodes of one entry, and with two entries to a node at
+    // most, such nodes add a level where a neighbour still had room. Moving
+    // entries to a neighbour with room first keeps the nodes full and the
+    // tree as shallow as one built from sorted keys.
+    constexpr int kFewEntries = 4;
+    if (node.count() > kFewEntries + 1)
+        return false;
+    for (const int other : {parent.index - 1, parent.index + 1}) {
+        if (other < 0 || other >= parent.node.count())
+            continue;
+        CdxNode neighbour(m_keyLength);
+        loadNode(parent.node.child(other), neighbour);
+        if (neighbour.isLeaf() != node.isLeaf())
+            m_file.corrupt(neighbour.offset, QStringLiteral("nodes of one level differ in kind"));
+        CdxNode moved = node;
+        while (!moved.fits(m_fill) && moved.count() > 1) {
+            if (other < parent.index) {
+                neighbour.append(moved.key(0), moved.recno(0), moved.child(0));
+                moved.erase(0);
+            } else {
+                const int last = moved.count() - 1;
+                neighbour.insert(0, moved.key(last), moved.recno(last), moved.child(last));
+                moved.erase(last);
+            }
+        }
+        if (!moved.fits(m_fill) || !neighbour.fits(m_fill))
+            continue;
+        writeNode(neighbour);
+        const int last = neighbour.count() - 1;
+        parent.node.set(other, neighbour.key(last), neighbour.recno(last), neighbour.offset);
+        node = std::move(moved);
+        return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- bulk build
@@ -817,6 +946,20 @@ size_t CdxTag::check() const
         m_file.corrupt(m_root,
                        QStringLiteral("leaf walk sees %1 entries, the tree %2").arg(walked).arg(total));
     return total;
+}
+
+int CdxTag::depth() const
+{
+    Position pos;
+    CdxNode node(m_keyLength);
+    loadNode(m_root, node);
+    int levels = 1;
+    for (; !node.isLeaf(); ++levels) {
+        if (levels > maxDepth())
+            m_file.corrupt(node.offset, QStringLiteral("tree deeper than possible (loop between pages)"));
+        loadNode(node.child(0), node);
+    }
+    return levels;
 }
 
 std::vector<uint32_t> CdxTag::leafPages() const

@@ -51,6 +51,9 @@ class CdxTag
     struct Position {
         CdxNode leaf;
         int index = -1;
+        // The tag's change count when the leaf was decoded: a seek that lands
+        // on the same leaf of an unchanged tag uses it again.
+        uint64_t decodedAt = ~uint64_t(0);
     };
 
     CdxTag(CdxFile& file, uint32_t headerOffset, const QByteArray& name);
@@ -108,12 +111,22 @@ class CdxTag
     size_t check() const;
     // Offsets of the leaf pages, left to right.
     std::vector<uint32_t> leafPages() const;
+    // Levels from the root to the leaves (1: the root is a leaf).
+    int depth() const;
 
   private:
+    // An interior node on the way down: decoded only when a change must
+    // reach it (most changes stay in their leaf).
     struct PathStep {
         CdxNode node;
         int index;
+        uint32_t offset = 0;
+        bool decoded = false;
     };
+    void decodeStep(PathStep& step) const;
+    // The entry of an interior page that leads toward `target` (its index;
+    // `child` receives the child's offset). Checks the page as it goes.
+    int searchInterior(const uint8_t* page, uint32_t offset, const Target& target, uint32_t& child) const;
 
     void loadNode(uint32_t offset, CdxNode& node) const;
     void writeNode(const CdxNode& node);
@@ -121,10 +134,16 @@ class CdxTag
     int lowerBound(const CdxNode& node, const Target& target) const;
     Target exact(const uint8_t* key, uint32_t recno) const;
     void descend(const Target& target, std::vector<PathStep>& path, CdxNode& leaf, int& index) const;
+    // The same without the path, for reading.
+    void descendToLeaf(const Target& target, Position& pos) const;
     // Writes a changed node and carries the change up the path; `changed`
     // is the index of the entry that changed (where a split leaves room).
     void propagate(std::vector<PathStep>& path, CdxNode node, int changed);
     std::vector<CdxNode> split(CdxNode& node, int changed);
+    // Moves entries of an overfull node to a neighbour under the same parent
+    // that has room for them; true when it did (the parent's entry for the
+    // neighbour then changed).
+    bool shiftToNeighbour(PathStep& parent, CdxNode& node);
     void unlink(const CdxNode& node);
     void setSibling(uint32_t offset, int field, uint32_t value);
     // Every page of the tree under `offset`; the index error on a page

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/xbase/XbPageCache.h"
 #include "platform/xbase/XbTable.h"
 
 #include <QByteArray>
@@ -70,7 +71,11 @@ class XbContext
     // Every context alive now, oldest first.
     static const std::vector<XbContext*>& live();
 
+    // Chunks of the files this context holds with other writers denied.
+    XbPageCache& pageCache() { return m_pageCache; }
+
   private:
+    XbPageCache m_pageCache; // outlives the tables
     std::vector<std::unique_ptr<XbTable>> m_tables;
     std::vector<std::unique_ptr<XbCursor>> m_cursors;
     int m_errorCode = 0;

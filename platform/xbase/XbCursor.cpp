@@ -120,10 +120,14 @@ int XbCursor::loadRecord(long recNo)
     }
     // A walk in record order reads big blocks ahead (or behind, walking
     // backwards); a jump elsewhere (a seek, a walk in tag order) reads only
-    // a page around the record, since the next jump lands somewhere else.
+    // the record, since the next jump lands somewhere else. Reading on from
+    // the block of a jump (a seek, then the records after it) doubles the
+    // block each time up to the full size.
     const bool forward = m_blockCount > 0 && recNo == m_blockFirst + m_blockCount;
     const bool backward = m_blockCount > 0 && recNo == m_blockFirst - 1;
-    const long bytes = forward || backward || m_blockCount == 0 ? kBlockBytes : kJumpBytes;
+    const long onwardBytes =
+        std::min(kBlockBytes, std::max(kJumpBytes, 2 * m_blockCount * m_table.recordLength()));
+    const long bytes = m_blockCount == 0 ? kBlockBytes : forward || backward ? onwardBytes : 1;
     const long perBlock = std::max<long>(1, bytes / m_table.recordLength());
     long first = recNo;
     if (backward)

@@ -1,8 +1,12 @@
 #include "platform/xbase/XbFile.h"
 
+#include "platform/xbase/XbPageCache.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -142,8 +146,17 @@ XbFile::Result XbFile::create(const QString& path, bool replace, int denyMode)
     return Ok;
 }
 
+void XbFile::setCache(XbPageCache* cache)
+{
+    if (m_cache)
+        m_cache->release(m_cacheFile);
+    m_cache = cache;
+    m_cacheFile = cache ? cache->attach() : -1;
+}
+
 void XbFile::close()
 {
+    setCache(nullptr);
     if (m_file) {
         dropShareLocks();
         m_file->close();
@@ -168,6 +181,43 @@ qint64 XbFile::readAt(qint64 offset, char* out, qint64 length)
         return -1;
     if (length == 0)
         return 0;
+    // Long reads (walks in file order) go past the cache: they would only
+    // push out the chunks that jumps come back to.
+    if (m_cache && length <= 2 * XbPageCache::kChunkBytes)
+        return readThroughCache(offset, out, length);
+    return readDirect(offset, out, length);
+}
+
+qint64 XbFile::readThroughCache(qint64 offset, char* out, qint64 length)
+{
+    constexpr qint64 kChunk = XbPageCache::kChunkBytes;
+    qint64 done = 0;
+    while (done < length) {
+        const qint64 at = offset + done;
+        const qint64 index = at / kChunk;
+        XbPageCache::View chunk = m_cache->find(m_cacheFile, index);
+        if (!chunk.data) {
+            char* fresh = m_cache->insert(m_cacheFile, index);
+            const qint64 n = readDirect(index * kChunk, fresh, kChunk);
+            m_cache->setSize(m_cacheFile, index, n);
+            if (n < 0)
+                return -1;
+            chunk = {fresh, n};
+        }
+        const qint64 inChunk = at - index * kChunk;
+        const qint64 n = std::min(length - done, chunk.size - inChunk);
+        if (n <= 0)
+            break;
+        memcpy(out + done, chunk.data + inChunk, size_t(n));
+        done += n;
+        if (chunk.size < kChunk)
+            break; // the end of the file
+    }
+    return done;
+}
+
+qint64 XbFile::readDirect(qint64 offset, char* out, qint64 length)
+{
 #ifdef Q_OS_UNIX
     qint64 done = 0;
     while (done < length) {
@@ -197,22 +247,31 @@ bool XbFile::writeAt(qint64 offset, const char* data, qint64 length)
     while (done < length) {
         const ssize_t n =
             ::pwrite(m_file->handle(), data + done, size_t(length - done), off_t(offset + done));
-        if (n <= 0)
+        if (n <= 0) {
+            if (m_cache)
+                m_cache->drop(m_cacheFile, offset); // what reached the file is unknown
             return false;
+        }
         done += n;
     }
-    return true;
 #else
-    if (!m_file->seek(offset))
+    if (!m_file->seek(offset) || m_file->write(data, length) != length) {
+        if (m_cache)
+            m_cache->drop(m_cacheFile, offset);
         return false;
-    return m_file->write(data, length) == length;
+    }
 #endif
+    if (m_cache)
+        m_cache->written(m_cacheFile, offset, data, length);
+    return true;
 }
 
 bool XbFile::truncate(qint64 size)
 {
     if (!m_file || !m_writable || !writeAllowed(m_path, size, -1))
         return false;
+    if (m_cache)
+        m_cache->drop(m_cacheFile, std::min(size, m_file->size()));
     return m_file->resize(size);
 }
 

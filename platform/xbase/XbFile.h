@@ -6,6 +6,7 @@
 #include <memory>
 
 class QFile;
+class XbPageCache;
 
 // One open table or memo file, with the share rules between programs.
 //
@@ -39,6 +40,12 @@ class XbFile
     const QString& path() const { return m_path; }
     qint64 size() const;
 
+    // Reads through `cache` from now on (null: straight from the file).
+    // Only for a file no other program may change while it is open: see
+    // XbPageCache. Its chunks go when the file closes or the cache changes.
+    void setCache(XbPageCache* cache);
+    bool isCached() const { return m_cache != nullptr; }
+
     // Bounded reads and writes at an offset; false on any shortfall.
     qint64 readAt(qint64 offset, char* out, qint64 length);
     bool readExact(qint64 offset, char* out, qint64 length) { return readAt(offset, out, length) == length; }
@@ -69,9 +76,13 @@ class XbFile
 
   private:
     bool takeShareLocks(bool writable, int denyMode);
+    qint64 readDirect(qint64 offset, char* out, qint64 length);
+    qint64 readThroughCache(qint64 offset, char* out, qint64 length);
     void dropShareLocks();
 
     std::unique_ptr<QFile> m_file;
     QString m_path;
     bool m_writable = false;
+    XbPageCache* m_cache = nullptr;
+    int m_cacheFile = -1; // our handle in m_cache
 };

@@ -95,7 +95,10 @@ int XbMemoFile::readHeader(QString& detail)
 
 namespace
 {
+// Reading window: wide while memos are read in file order, narrow after a
+// jump, since the next jump lands elsewhere.
 constexpr qint64 kWindowBytes = 64 * 1024;
+constexpr qint64 kJumpWindowBytes = 2 * 1024;
 }
 
 void XbMemoFile::dropCache()
@@ -114,6 +117,8 @@ qint64 XbMemoFile::fileSize()
 
 bool XbMemoFile::readCached(qint64 offset, char* out, qint64 length)
 {
+    if (m_file.isCached())
+        return m_file.readExact(offset, out, length);
     if (m_windowOffset >= 0 && offset >= m_windowOffset &&
         offset + length <= m_windowOffset + m_window.size()) {
         memcpy(out, m_window.constData() + (offset - m_windowOffset), size_t(length));
@@ -121,8 +126,11 @@ bool XbMemoFile::readCached(qint64 offset, char* out, qint64 length)
     }
     if (length > kWindowBytes / 2)
         return m_file.readExact(offset, out, length);
-    m_window.resize(kWindowBytes);
-    const qint64 n = m_file.readAt(offset, m_window.data(), kWindowBytes);
+    const bool onward = m_windowOffset >= 0 && offset >= m_windowOffset &&
+                        offset < m_windowOffset + m_window.size() + kWindowBytes;
+    const qint64 window = std::max(length, onward ? kWindowBytes : kJumpWindowBytes);
+    m_window.resize(window);
+    const qint64 n = m_file.readAt(offset, m_window.data(), window);
     if (n < length) {
         m_windowOffset = -1;
         m_window.clear();

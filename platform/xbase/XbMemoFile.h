@@ -78,6 +78,8 @@ class XbMemoFile
     int write(quint32 oldBlock, const QByteArray& content, quint32 type, quint32& newBlock, QString& detail);
 
     int flush() { return m_file.flush() ? 0 : -120; }
+    // See XbFile::setCache.
+    void setCache(XbPageCache* cache) { m_file.setCache(cache); }
 
     // Between programs sharing the file: holds the header's lock from the
     // plans of a record write to its stores, and takes up the next free

@@ -267,6 +267,7 @@ std::unique_ptr<XbTable> XbTable::open(XbContext& context, const QString& path, 
     // The header on file is current: only a write makes it stale.
     table->m_dateWritten = true;
     table->m_shared = context.accessMode == 0;
+    table->useCacheWhenExclusive();
     table->buildBlankRecord();
     return table;
 }
@@ -365,6 +366,17 @@ int XbTable::openMemo(const QString& dbfPath, QString& detail)
     int error = 0;
     m_memo = XbMemoFile::open(memoPath, m_context.accessMode, error, detail);
     return error;
+}
+
+void XbTable::useCacheWhenExclusive()
+{
+    // Held with other writers denied, the files change only through this
+    // table, so reads may come from the context's cache.
+    if (m_shared)
+        return;
+    m_file.setCache(&m_context.pageCache());
+    if (m_memo)
+        m_memo->setCache(&m_context.pageCache());
 }
 
 void XbTable::buildBlankRecord()
@@ -521,6 +533,7 @@ std::unique_ptr<XbTable> XbTable::create(XbContext& context, const QString& path
     }
     table->m_dateWritten = true;
     table->m_shared = context.accessMode == 0;
+    table->useCacheWhenExclusive();
     table->buildBlankRecord();
     error = 0;
     return table;

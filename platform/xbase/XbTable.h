@@ -76,6 +76,8 @@ class XbTable
     // Shared, and another open has the table now: index files, which each
     // open holds in memory, must not be written (see CdxTableIndexes).
     bool sharedNow() const { return m_shared && m_file.openedElsewhere(); }
+    // Reads come from the context's cache (the table is held exclusively).
+    bool isCached() const { return m_file.isCached(); }
 
     unsigned char version() const { return m_version; }
     unsigned char tableFlags() const { return m_tableFlags; }
@@ -182,6 +184,7 @@ class XbTable
     // not be put back.
     int abandonWrite(int rc, size_t prepared, bool memoStarted);
     void finishWrite(bool memoStarted);
+    void useCacheWhenExclusive();
     void buildBlankRecord();
     int fail(int code, const QString& detail);
     // Finds a marker left by a stopped run; an engine code when the table

@@ -70,6 +70,51 @@ TEST(CdxLongKeyTest, HundredThousandKeysInEveryOrder)
     }
 }
 
+// Keys of 200 to 240 bytes that share little: a node holds one or two of
+// them, so only splits that first fill a neighbour keep the tree near the
+// depth of a bulk build of the same keys.
+TEST(CdxLongKeyTest, RandomOrderStaysNearTheDepthOfABulkBuild)
+{
+    QTemporaryDir dir;
+    std::mt19937 random(11);
+    for (const int keyLength : {200, 240}) {
+        SCOPED_TRACE(keyLength);
+        constexpr uint32_t kCount = 20000;
+        std::vector<QByteArray> keys;
+        for (uint32_t n = 0; n < kCount; ++n) {
+            QByteArray key(keyLength, ' ');
+            for (int i = 0; i < keyLength - int(random() % 8); ++i)
+                key[i] = char('A' + random() % 26);
+            keys.push_back(key);
+        }
+        auto cdx = CdxFile::create(dir.filePath(QStringLiteral("depth%1.cdx").arg(keyLength)));
+        const CdxTagSpec spec{"GROWN", keyLength, CdxKey::Type::Character, "PADR(VALUE,240)", "",
+                              false,   false};
+        CdxTag& grown = cdx->addTag(spec);
+        for (uint32_t n = 0; n < kCount; ++n)
+            ASSERT_TRUE(grown.insert(keys[n], n + 1));
+        for (uint32_t n = 0; n < kCount; n += 4)
+            ASSERT_TRUE(grown.remove(keys[n], n + 1));
+        std::vector<uint8_t> flat;
+        std::vector<uint32_t> recnos;
+        for (uint32_t n = 0; n < kCount; ++n) {
+            if (n % 4 == 0)
+                continue;
+            flat.insert(flat.end(), keys[n].begin(), keys[n].end());
+            recnos.push_back(n + 1);
+        }
+        CdxTagSpec bulkSpec = spec;
+        bulkSpec.name = "BUILT";
+        CdxTag& built = cdx->addTag(bulkSpec);
+        built.build(flat.data(), recnos.data(), recnos.size());
+        ASSERT_EQ(grown.check(), recnos.size());
+        ASSERT_EQ(built.check(), recnos.size());
+        // Nodes of one or two entries, about half full on average beyond
+        // the bulk build's: a third deeper at most (it was more than half).
+        EXPECT_LE(grown.depth(), built.depth() * 4 / 3 + 1) << "bulk build " << built.depth();
+    }
+}
+
 } // namespace
 
 namespace

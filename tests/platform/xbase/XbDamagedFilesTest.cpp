@@ -2,6 +2,7 @@
 // whatever the old trees were, a damaged memo header never puts a memo over
 // another, and numbers out of range give defined seeks and refused stores.
 #include "platform/xbase/CdxApi.h"
+#include "platform/xbase/CdxFile.h"
 #include "platform/xbase/CodeBase.h"
 
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <set>
 #include <vector>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -119,10 +121,36 @@ class XbDamagedFilesTest : public ::testing::Test
     CODE4* code = nullptr;
 };
 
+// The reindex cases in both ways an index is held: read whole (tables shared
+// with other writers) and read page by page on demand (tables held with
+// other writers denied), there with few pages kept so that pages come and
+// go while the rebuild runs.
+class XbDamagedReindexTest : public XbDamagedFilesTest, public ::testing::WithParamInterface<int>
+{
+  protected:
+    void SetUp() override
+    {
+        XbDamagedFilesTest::SetUp();
+        code4accessMode(code, GetParam());
+        if (GetParam() != 0)
+            CdxFile::setPagesKept(16);
+    }
+    void TearDown() override
+    {
+        CdxFile::setPagesKept(8192);
+        XbDamagedFilesTest::TearDown();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(XbAccessModes, XbDamagedReindexTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("Shared") : std::string("OnDemand");
+                         });
+
 // Trees that share pages: rebuilding one tag must not hand a shared page to
 // the next tag through that tag's old tree (which then frees it again and
 // writes its own node over the first tag's).
-TEST_F(XbDamagedFilesTest, ReindexRebuildsTagsThatSharePages)
+TEST_P(XbDamagedReindexTest, ReindexRebuildsTagsThatSharePages)
 {
     constexpr int kRecords = 1020;
     makeTable(kRecords);
@@ -144,7 +172,7 @@ TEST_F(XbDamagedFilesTest, ReindexRebuildsTagsThatSharePages)
 
 // A child pointer back to its own node in a file of many pages: the rebuild
 // never reads the loop, and nothing recurses as deep as the file is long.
-TEST_F(XbDamagedFilesTest, ReindexRebuildsALoopingTreeInALargeFile)
+TEST_P(XbDamagedReindexTest, ReindexRebuildsALoopingTreeInALargeFile)
 {
     constexpr int kRecords = 600;
     makeTable(kRecords);

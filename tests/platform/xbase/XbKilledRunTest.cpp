@@ -2,6 +2,7 @@
 // nothing silently wrong: the next open gives tables whose every tag holds
 // exactly what a rebuild from the records gives.
 #include "platform/xbase/CdxApi.h"
+#include "platform/xbase/CdxFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -133,6 +134,10 @@ TEST(XbKilledRun, EveryTagMatchesARebuildAfterAKillAtAnyMoment)
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself: " << WEXITSTATUS(status);
 
+        // Every other repair runs on a table held with other writers denied,
+        // whose index pages are read on demand (few of them kept).
+        code4accessMode(code, kill % 2 ? OPEN4DENY_WRITE : 0);
+        CdxFile::setPagesKept(kill % 2 ? 16 : 8192);
         for (int t = 0; t < kTables; ++t) {
             SCOPED_TRACE(QStringLiteral("kill %1, table %2").arg(kill).arg(t).toStdString());
             recovered += QFile::exists(QString::fromLocal8Bit(tablePath(dir, t)) + ".dbf-writing") ? 1 : 0;
@@ -155,6 +160,7 @@ TEST(XbKilledRun, EveryTagMatchesARebuildAfterAKillAtAnyMoment)
         if (HasFailure())
             break;
     }
+    CdxFile::setPagesKept(8192);
     // Most kills land while a table is being written.
     EXPECT_GT(recovered, kKills / 2);
     code4initUndo(code);

@@ -1,0 +1,122 @@
+#include "platform/xbase/XbPageCache.h"
+
+#include <algorithm>
+#include <cstring>
+
+XbPageCache::XbPageCache(qint64 budget) : m_budget(std::max<qint64>(budget, kChunkBytes)) {}
+
+XbPageCache::~XbPageCache() = default;
+
+int XbPageCache::attach()
+{
+    if (!m_freeFiles.empty()) {
+        const int file = m_freeFiles.back();
+        m_freeFiles.pop_back();
+        return file;
+    }
+    m_files.emplace_back();
+    return int(m_files.size() - 1);
+}
+
+void XbPageCache::release(int file)
+{
+    drop(file);
+    m_files[size_t(file)] = {};
+    m_freeFiles.push_back(file);
+}
+
+int XbPageCache::slotOf(int file, qint64 index) const
+{
+    const std::vector<int>& chunkSlots = m_files[size_t(file)];
+    return index >= 0 && index < qint64(chunkSlots.size()) ? chunkSlots[size_t(index)] : -1;
+}
+
+void XbPageCache::freeSlot(int slot)
+{
+    Slot& s = m_slots[size_t(slot)];
+    m_files[size_t(s.file)][size_t(s.index)] = -1;
+    s.file = -1;
+    s.size = 0;
+    s.used = false;
+    m_freeSlots.push_back(slot);
+}
+
+char* XbPageCache::insert(int file, qint64 index)
+{
+    int slot = slotOf(file, index);
+    if (slot < 0) {
+        if (m_freeSlots.empty() && qint64(m_slots.size() + 1) * kChunkBytes <= m_budget) {
+            m_slots.emplace_back();
+            m_slots.back().bytes.reset(new char[size_t(kChunkBytes)]);
+            m_freeSlots.push_back(int(m_slots.size() - 1));
+        }
+        if (m_freeSlots.empty()) {
+            // Clock sweep: a chunk read since the hand last passed gets one more round.
+            for (;;) {
+                m_hand = (m_hand + 1) % m_slots.size();
+                Slot& s = m_slots[m_hand];
+                if (s.file < 0)
+                    break;
+                if (!s.used) {
+                    freeSlot(int(m_hand));
+                    break;
+                }
+                s.used = false;
+            }
+        }
+        slot = m_freeSlots.back();
+        m_freeSlots.pop_back();
+        std::vector<int>& chunkSlots = m_files[size_t(file)];
+        if (index >= qint64(chunkSlots.size()))
+            chunkSlots.resize(size_t(index + 1), -1);
+        chunkSlots[size_t(index)] = slot;
+        m_slots[size_t(slot)].file = file;
+        m_slots[size_t(slot)].index = index;
+    }
+    Slot& s = m_slots[size_t(slot)];
+    s.size = 0;
+    s.used = true;
+    return s.bytes.get();
+}
+
+void XbPageCache::setSize(int file, qint64 index, qint64 size)
+{
+    const int slot = slotOf(file, index);
+    if (slot < 0)
+        return;
+    if (size <= 0)
+        freeSlot(slot);
+    else
+        m_slots[size_t(slot)].size = std::min(size, kChunkBytes);
+}
+
+void XbPageCache::written(int file, qint64 offset, const char* data, qint64 length)
+{
+    if (length <= 0)
+        return;
+    for (qint64 index = offset / kChunkBytes; index * kChunkBytes < offset + length; ++index) {
+        const int slot = slotOf(file, index);
+        if (slot < 0)
+            continue;
+        Slot& s = m_slots[size_t(slot)];
+        const qint64 chunkStart = index * kChunkBytes;
+        const qint64 from = std::max(offset, chunkStart);
+        const qint64 to = std::min(offset + length, chunkStart + kChunkBytes);
+        if (from - chunkStart > s.size) {
+            freeSlot(slot);
+            continue;
+        }
+        std::memcpy(s.bytes.get() + (from - chunkStart), data + (from - offset), size_t(to - from));
+        s.size = std::max(s.size, to - chunkStart);
+    }
+}
+
+void XbPageCache::drop(int file, qint64 offset)
+{
+    std::vector<int>& chunkSlots = m_files[size_t(file)];
+    for (qint64 index = std::max<qint64>(0, offset / kChunkBytes); index < qint64(chunkSlots.size());
+         ++index) {
+        if (chunkSlots[size_t(index)] >= 0)
+            freeSlot(chunkSlots[size_t(index)]);
+    }
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QtGlobal>
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Chunks of files read lately, shared by the files of one engine context
+// under one memory budget; a clock sweep picks the chunk to give up.
+//
+// A file uses the cache only while no other program can change it (the
+// table holds it with other writers denied): every write of this program
+// goes through the same XbFile, which patches the cached chunks it covers,
+// so a chunk always equals the file. Nothing here is ever written to disk,
+// so a killed run loses nothing but the cache.
+//
+// One context is used from one thread at a time, like the rest of it.
+class XbPageCache
+{
+  public:
+    static constexpr qint64 kChunkBytes = 16 * 1024;
+    static constexpr qint64 kDefaultBudget = 128LL * 1024 * 1024;
+
+    explicit XbPageCache(qint64 budget = kDefaultBudget);
+    ~XbPageCache();
+    XbPageCache(const XbPageCache&) = delete;
+    XbPageCache& operator=(const XbPageCache&) = delete;
+
+    // A file's handle in the cache; give it back with release().
+    int attach();
+    void release(int file);
+
+    // A cached chunk: its bytes (fewer than kChunkBytes at the end of the
+    // file). Valid until the next insert() or drop().
+    struct View {
+        const char* data = nullptr;
+        qint64 size = 0;
+    };
+    // Chunk `index` of `file`; data null when not cached.
+    View find(int file, qint64 index)
+    {
+        const std::vector<int>& chunkSlots = m_files[size_t(file)];
+        if (index < 0 || index >= qint64(chunkSlots.size()) || chunkSlots[size_t(index)] < 0)
+            return {};
+        Slot& slot = m_slots[size_t(chunkSlots[size_t(index)])];
+        slot.used = true;
+        return {slot.bytes.get(), slot.size};
+    }
+    // Room for chunk `index` of `file` (kChunkBytes bytes) for the caller to
+    // fill; setSize() then says how many bytes it holds.
+    char* insert(int file, qint64 index);
+    void setSize(int file, qint64 index, qint64 size);
+    // A write of `length` bytes at `offset` reached the file: the cached
+    // chunks it covers take the new bytes (a chunk the write would extend
+    // past a gap is dropped instead).
+    void written(int file, qint64 offset, const char* data, qint64 length);
+    // Drops a file's chunks from `offset` on (all of them by default).
+    void drop(int file, qint64 offset = 0);
+
+    qint64 budget() const { return m_budget; }
+    // A new budget, for chunks read from now on (tests use a small one).
+    void setBudget(qint64 budget) { m_budget = std::max<qint64>(budget, kChunkBytes); }
+    qint64 used() const { return qint64(m_slots.size() - m_freeSlots.size()) * kChunkBytes; }
+
+  private:
+    struct Slot {
+        std::unique_ptr<char[]> bytes;
+        qint64 size = 0;
+        int file = -1; // -1: free
+        qint64 index = 0;
+        bool used = false;
+    };
+    int slotOf(int file, qint64 index) const;
+    void freeSlot(int slot);
+
+    qint64 m_budget;
+    std::vector<Slot> m_slots;
+    std::vector<int> m_freeSlots;
+    size_t m_hand = 0;
+    // Per file handle: slot of each chunk index, -1 when not cached.
+    std::vector<std::vector<int>> m_files;
+    std::vector<int> m_freeFiles;
+};

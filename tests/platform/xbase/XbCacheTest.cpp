@@ -1,0 +1,197 @@
+// Tables held with other writers denied read through the context's chunk
+// cache, and their index files read pages on demand. Whatever is written,
+// appended, undone or evicted, what the cursors read must equal what a
+// reader that goes to the file sees.
+#include "platform/xbase/CdxApi.h"
+#include "platform/xbase/CdxFile.h"
+#include "platform/xbase/XbApi.h"
+#include "platform/xbase/XbContext.h"
+#include "platform/xbase/XbFile.h"
+#include "platform/xbase/XbPageCache.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+struct Row {
+    std::string name;
+    std::string note;
+};
+
+std::string field(DATA4* d, const char* name)
+{
+    FIELD4* f = d4field(d, name);
+    return std::string(f4ptr(f), f4len_v(f));
+}
+
+std::string padded(const std::string& text, size_t width)
+{
+    std::string s = text.substr(0, width);
+    s.resize(width, ' ');
+    return s;
+}
+
+// Every record read at random and in tag order equals the model.
+void expectTable(DATA4* d, const std::vector<Row>& rows)
+{
+    ASSERT_EQ(d4recCount(d), long(rows.size()));
+    d4tagSelect(d, nullptr);
+    std::mt19937 random(5);
+    for (size_t n = 0; n < rows.size(); ++n) {
+        const long rec = long(random() % rows.size()) + 1;
+        ASSERT_EQ(d4go(d, rec), 0);
+        ASSERT_EQ(field(d, "NAME"), padded(rows[size_t(rec - 1)].name, 24)) << "record " << rec;
+        FIELD4* note = d4field(d, "NOTE");
+        ASSERT_EQ(std::string(f4memoPtr(note), f4memoLen(note)), rows[size_t(rec - 1)].note)
+            << "record " << rec;
+    }
+    std::vector<std::pair<std::string, long>> order;
+    for (size_t i = 0; i < rows.size(); ++i)
+        order.emplace_back(padded(rows[i].name, 24), long(i + 1));
+    std::sort(order.begin(), order.end());
+    ASSERT_EQ(d4tagSelect(d, d4tag(d, "NAME")), 0);
+    size_t i = 0;
+    for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1), ++i) {
+        ASSERT_LT(i, order.size());
+        ASSERT_EQ(d4recNo(d), order[i].second);
+        ASSERT_EQ(field(d, "NAME"), order[i].first);
+    }
+    EXPECT_EQ(i, order.size());
+    d4tagSelect(d, nullptr);
+}
+
+TEST(XbCacheTest, CachedReadsFollowEveryWriteAndEviction)
+{
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath(QStringLiteral("cached.dbf")).toLocal8Bit();
+    CODE4* code = code4initVB();
+    code4safety(code, 0);
+    code4accessMode(code, 1);
+    // Four chunks: the table and memo file are many times larger, so the
+    // walks below evict and read back all the time.
+    code->pageCache().setBudget(4 * XbPageCache::kChunkBytes);
+    const FIELD4INFO fields[] = {
+        {"NAME", 'C', 24, 0, 0}, {"NUM", 'N', 8, 0, 0}, {"NOTE", 'M', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    const TAG4INFO tags[] = {{"NAME", "NAME", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    DATA4* d = d4create(code, path.constData(), fields, tags);
+    ASSERT_NE(d, nullptr);
+    // Reopened, so that the index is read on demand, 16 pages at most held.
+    ASSERT_EQ(d4close(d), 0);
+    CdxFile::setPagesKept(16);
+    d = d4open(code, path.constData());
+    ASSERT_NE(d, nullptr);
+
+    std::mt19937 random(17);
+    auto text = [&](size_t maxLength) {
+        std::string s(random() % (maxLength + 1), ' ');
+        for (char& c : s)
+            c = char('a' + random() % 26);
+        return s;
+    };
+    std::vector<Row> rows;
+    for (int step = 0; step < 3000; ++step) {
+        const unsigned op = random() % 10;
+        if (op < 4 || rows.empty()) {
+            Row row{"N" + text(12), text(random() % 4 ? 300 : 3000)};
+            ASSERT_EQ(d4appendStart(d, 0), 0);
+            d4blank(d);
+            f4assignN(d4field(d, "NAME"), row.name.data(), unsigned(row.name.size()));
+            f4assignLong(d4field(d, "NUM"), long(rows.size()));
+            f4memoAssignN(d4field(d, "NOTE"), row.note.data(), unsigned(row.note.size()));
+            ASSERT_EQ(d4append(d), 0);
+            rows.push_back(row);
+        } else if (op < 8) {
+            const long rec = long(random() % rows.size()) + 1;
+            ASSERT_EQ(d4go(d, rec), 0);
+            Row& row = rows[size_t(rec - 1)];
+            if (random() % 2) {
+                row.name = "C" + text(12);
+                f4assignN(d4field(d, "NAME"), row.name.data(), unsigned(row.name.size()));
+            } else {
+                row.note = text(random() % 3 ? 200 : 5000);
+                f4memoAssignN(d4field(d, "NOTE"), row.note.data(), unsigned(row.note.size()));
+            }
+            ASSERT_EQ(d4flush(d), 0);
+        } else {
+            const long rec = long(random() % rows.size()) + 1;
+            ASSERT_EQ(d4go(d, rec), 0);
+            ASSERT_EQ(field(d, "NAME"), padded(rows[size_t(rec - 1)].name, 24));
+            FIELD4* note = d4field(d, "NOTE");
+            ASSERT_EQ(std::string(f4memoPtr(note), f4memoLen(note)), rows[size_t(rec - 1)].note);
+            // A seek lands on the name, whatever the writes and rebuilds
+            // since the last seek did to the leaf it decoded then.
+            const std::string name = padded(rows[size_t(rec - 1)].name, 24);
+            ASSERT_EQ(d4tagSelect(d, d4tag(d, "NAME")), 0);
+            ASSERT_EQ(d4seek(d, name.c_str()), 0) << "step " << step;
+            ASSERT_EQ(field(d, "NAME"), name);
+            d4tagSelect(d, nullptr);
+        }
+        // Rebuilds from the records now and then, pages held or not; a leaf
+        // a seek decoded before must not be taken for the new one after.
+        if (step % 700 == 350) {
+            ASSERT_EQ(d4tagSelect(d, d4tag(d, "NAME")), 0);
+            ASSERT_EQ(d4top(d), 0);
+            const std::string first = field(d, "NAME");
+            ASSERT_EQ(d4seek(d, first.c_str()), 0);
+            ASSERT_EQ(d4reindex(d), 0) << code4errorCode(code, -5);
+            for (const Row& row : rows) {
+                const std::string name = padded(row.name, 24);
+                ASSERT_EQ(d4seek(d, name.c_str()), 0) << "step " << step;
+                ASSERT_EQ(field(d, "NAME"), name);
+            }
+            d4tagSelect(d, nullptr);
+        }
+        if (step % 1000 == 999)
+            expectTable(d, rows);
+    }
+    expectTable(d, rows);
+    EXPECT_LE(code->pageCache().used(), 4 * XbPageCache::kChunkBytes);
+    ASSERT_EQ(d4close(d), 0);
+
+    // The files as a reader without the cache sees them.
+    code4accessMode(code, 0);
+    DATA4* shared = d4open(code, path.constData());
+    ASSERT_NE(shared, nullptr);
+    expectTable(shared, rows);
+    d4close(shared);
+    code4initUndo(code);
+    CdxFile::setPagesKept(8192);
+}
+
+TEST(XbCacheTest, ChunksFollowWritesTruncationAndClose)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("raw.bin"));
+    XbPageCache cache(2 * XbPageCache::kChunkBytes);
+    XbFile file;
+    ASSERT_EQ(file.create(path, true, 1), XbFile::Ok);
+    file.setCache(&cache);
+    const QByteArray first(40000, 'a');
+    ASSERT_TRUE(file.writeAt(0, first.constData(), first.size()));
+    char out[64];
+    ASSERT_EQ(file.readAt(39990, out, 64), 10);  // the end of the file, cached short
+    ASSERT_TRUE(file.writeAt(40000, "bbbb", 4)); // extends the short chunk
+    ASSERT_EQ(file.readAt(39998, out, 64), 6);
+    EXPECT_EQ(QByteArray(out, 6), QByteArray("aabbbb"));
+    ASSERT_TRUE(file.writeAt(40010, "cc", 2)); // past a gap
+    ASSERT_EQ(file.readAt(40002, out, 64), 10);
+    EXPECT_EQ(QByteArray(out, 10), QByteArray("bb\0\0\0\0\0\0cc", 10));
+    ASSERT_TRUE(file.truncate(40001));
+    EXPECT_EQ(file.readAt(39999, out, 64), 2);
+    ASSERT_EQ(file.readAt(5, out, 3), 3);
+    ASSERT_TRUE(file.writeAt(6, "x", 1));
+    ASSERT_EQ(file.readAt(5, out, 3), 3);
+    EXPECT_EQ(QByteArray(out, 3), QByteArray("axa"));
+    EXPECT_LE(cache.used(), 2 * XbPageCache::kChunkBytes);
+    file.close();
+    EXPECT_EQ(cache.used(), 0);
+}
+
+} // namespace
