@@ -6,6 +6,7 @@
 #include "tools/people/CAddStandardNames.h"
 #include "tools/people/CChangeNameType.h"
 #include "tools/people/CFixNames.h"
+#include "tools/people/CSelectDNADescendants.h"
 
 namespace PeopleTools
 {
@@ -17,6 +18,8 @@ void RegisterAll()
     ToolRegistry::Register(CAddStandardNames::kFrame, &CAddStandardNames::RunFromPanel);
     ToolRegistry::Register(CChangeNameType::kFrame, &CChangeNameType::RunFromPanel);
     ToolRegistry::Register(CFixNames::kFrame, &CFixNames::RunFromPanel);
+    ToolRegistry::Register(CSelectDNADescendants::kFrame, &CSelectDNADescendants::RunFromPanel);
+    PanelHandlers::Register(QStringLiteral("txtSDDFlagValue"), &CSelectDNADescendants::FlagValueChanged);
 }
 
 } // namespace PeopleTools
