@@ -145,6 +145,8 @@ void ToolRun::end(const ArbouError* escaped)
             else if (!count.onlyAboveZero || *count.value > 0)
                 m_log->CountLine(count.name, *count.value);
         }
+        for (const QString& line : m_closing)
+            m_log->LineOut(line);
     });
     m_window.ShowLog(*m_log, m_changes && *m_changes > 0);
 }

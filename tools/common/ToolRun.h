@@ -79,6 +79,8 @@ class ToolRun
     void AddCountBreak() { m_counts.append({QString(), nullptr, false}); }
     // A count whose line is written only when it ends above 0.
     void AddCountIfAny(const QString& name, const qint32& counter);
+    // A line written after the counts, in the order given.
+    void AddClosingLine(const QString& line) { m_closing.append(line); }
     // The count that says whether changes were made (above 0).
     void SetChangeCount(const qint32& counter);
     // After the tables are closed, before the log ends (releasing engines).
@@ -130,6 +132,7 @@ class ToolRun
     QString m_header;
     bool m_omitHeader = false;
     QList<Count> m_counts;
+    QStringList m_closing;
     const qint32* m_changes = nullptr;
     std::function<void()> m_release;
     std::unique_ptr<CLogFile> m_log;

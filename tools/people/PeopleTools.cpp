@@ -7,6 +7,7 @@
 #include "tools/people/CChangeNameType.h"
 #include "tools/people/CFixNames.h"
 #include "tools/people/CSelectDNADescendants.h"
+#include "tools/people/CSetPersonField.h"
 
 namespace PeopleTools
 {
@@ -20,6 +21,11 @@ void RegisterAll()
     ToolRegistry::Register(CFixNames::kFrame, &CFixNames::RunFromPanel);
     ToolRegistry::Register(CSelectDNADescendants::kFrame, &CSelectDNADescendants::RunFromPanel);
     PanelHandlers::Register(QStringLiteral("txtSDDFlagValue"), &CSelectDNADescendants::FlagValueChanged);
+    ToolRegistry::Register(CSetPersonField::kFrame, &CSetPersonField::RunFromPanel);
+    PanelHandlers::Register(QStringLiteral("cmdClearPersonField"), &CSetPersonField::ClearClicked);
+    PanelHandlers::Register(QStringLiteral("cmdSetPersonFieldToLiteral"), &CSetPersonField::LiteralClicked);
+    PanelHandlers::Register(QStringLiteral("cmdSetPersonFieldCase(0)"), &CSetPersonField::LowerCaseClicked);
+    PanelHandlers::Register(QStringLiteral("cmdSetPersonFieldCase(1)"), &CSetPersonField::UpperCaseClicked);
 }
 
 } // namespace PeopleTools
