@@ -8,6 +8,7 @@
 #include "tools/people/CFixNames.h"
 #include "tools/people/CSelectDNADescendants.h"
 #include "tools/people/CSetPersonField.h"
+#include "tools/people/CSetReferenceByName.h"
 
 namespace PeopleTools
 {
@@ -26,6 +27,9 @@ void RegisterAll()
     PanelHandlers::Register(QStringLiteral("cmdSetPersonFieldToLiteral"), &CSetPersonField::LiteralClicked);
     PanelHandlers::Register(QStringLiteral("cmdSetPersonFieldCase(0)"), &CSetPersonField::LowerCaseClicked);
     PanelHandlers::Register(QStringLiteral("cmdSetPersonFieldCase(1)"), &CSetPersonField::UpperCaseClicked);
+    ToolRegistry::Register(CSetReferenceByName::kFrame, &CSetReferenceByName::RunFromPanel);
+    PanelHandlers::Register(QStringLiteral("cmdGetFile(0)"), &CSetReferenceByName::ChooseSurnameFile);
+    PanelHandlers::Register(QStringLiteral("cmdGetFile(1)"), &CSetReferenceByName::ChooseGivenFile);
 }
 
 } // namespace PeopleTools
