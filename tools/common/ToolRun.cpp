@@ -172,6 +172,8 @@ void ToolRun::end(const ArbouError* escaped)
                 m_log->NewLine();
             }
         }
+        for (const QString& line : m_closing)
+            m_log->LineOut(line);
     });
     if (m_afterCounts)
         guarded(m_afterCounts);

@@ -88,6 +88,8 @@ class ToolRun
     // A line the log adds to the text of an error that ends the run (after
     // CR LF); nothing when it gives the empty text.
     void SetErrorContext(std::function<QString()> context) { m_errorContext = std::move(context); }
+    // A line written after the counts, in the order given.
+    void AddClosingLine(const QString& line) { m_closing.append(line); }
     // The count that says whether changes were made (above 0).
     void SetChangeCount(const qint32& counter);
     // After the tables are closed, before the log ends (releasing engines).
@@ -143,6 +145,7 @@ class ToolRun
     QString m_header;
     bool m_omitHeader = false;
     QList<Count> m_counts;
+    QStringList m_closing;
     const qint32* m_changes = nullptr;
     std::function<void()> m_release;
     std::function<void()> m_afterCounts;

@@ -9,6 +9,9 @@
 #include "tools/people/CSetBirthOrder.h"
 #include "tools/people/CSetGroupNumber.h"
 #include "tools/people/CSetLivingN.h"
+#include "tools/people/CSelectDNADescendants.h"
+#include "tools/people/CSetPersonField.h"
+#include "tools/people/CSetReferenceByName.h"
 
 namespace PeopleTools
 {
@@ -24,6 +27,16 @@ void RegisterAll()
     ToolRegistry::Register(CSetGroupNumber::kFrame, &CSetGroupNumber::RunFromPanel);
     ToolRegistry::Register(CSetLivingN::kFrame, &CSetLivingN::RunFromPanel);
     PanelHandlers::Register(QStringLiteral("chkUseChildren"), &CSetLivingN::UseChildrenChanged);
+    ToolRegistry::Register(CSelectDNADescendants::kFrame, &CSelectDNADescendants::RunFromPanel);
+    PanelHandlers::Register(QStringLiteral("txtSDDFlagValue"), &CSelectDNADescendants::FlagValueChanged);
+    ToolRegistry::Register(CSetPersonField::kFrame, &CSetPersonField::RunFromPanel);
+    PanelHandlers::Register(QStringLiteral("cmdClearPersonField"), &CSetPersonField::ClearClicked);
+    PanelHandlers::Register(QStringLiteral("cmdSetPersonFieldToLiteral"), &CSetPersonField::LiteralClicked);
+    PanelHandlers::Register(QStringLiteral("cmdSetPersonFieldCase(0)"), &CSetPersonField::LowerCaseClicked);
+    PanelHandlers::Register(QStringLiteral("cmdSetPersonFieldCase(1)"), &CSetPersonField::UpperCaseClicked);
+    ToolRegistry::Register(CSetReferenceByName::kFrame, &CSetReferenceByName::RunFromPanel);
+    PanelHandlers::Register(QStringLiteral("cmdGetFile(0)"), &CSetReferenceByName::ChooseSurnameFile);
+    PanelHandlers::Register(QStringLiteral("cmdGetFile(1)"), &CSetReferenceByName::ChooseGivenFile);
 }
 
 } // namespace PeopleTools

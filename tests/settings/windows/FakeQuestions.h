@@ -14,6 +14,7 @@ class FakeQuestions : public IUserQuestions
     std::deque<QString> saveNames; // AskSaveFileName ("" cancels)
     std::deque<QString> openNames; // AskOpenFileName ("" cancels)
     std::deque<QString> folders;   // BrowseForFolder ("" cancels)
+    std::deque<QString> inputs;    // InputBox (none left cancels)
     QStringList asked;             // every message or prompt, in order
     QStringList titles;
 
@@ -39,8 +40,12 @@ class FakeQuestions : public IUserQuestions
                      const QString&) override
     {
         record(prompt, title);
-        cancelled = true;
-        return QString();
+        cancelled = inputs.empty();
+        if (cancelled)
+            return QString();
+        const QString typed = inputs.front();
+        inputs.pop_front();
+        return typed;
     }
     void ShowMessage(QWidget*, const QString& message, const QString& title) override
     {

@@ -1,0 +1,302 @@
+#include "tools/people/CSetPersonField.h"
+
+#include "core/ArbouError.h"
+#include "core/Capitalize.h"
+#include "core/Windows1252.h"
+#include "platform/xbase/CdxApi.h"
+#include "platform/xbase/CodeBase.h"
+#include "projectdb/CArboDB.h"
+#include "projectdb/CParseIDValue.h"
+#include "settings/CLogFile.h"
+#include "settings/windows/IUserQuestions.h"
+#include "settings/windows/Module1Boxes.h"
+#include "tools/common/CPersonFieldList.h"
+#include "tools/common/CSPFData.h"
+#include "tools/common/IMainWindowServices.h"
+#include "tools/common/ToolRun.h"
+#include "tools/people/PanelControl.h"
+#include "tools/people/StorableText.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+
+#include <limits>
+
+namespace
+{
+
+const QString kAlias = QStringLiteral("p");
+const QString kHeader = QStringLiteral("ID, Old Value, New Value");
+const QString kClosing = QStringLiteral("(The remainder were already set properly)");
+// Progress moves every this many people of the walks over all people.
+constexpr qint32 kProgressInterval = 250;
+
+QString trimmedRight(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.left(end);
+}
+
+// The entry chosen in the panel's field list; null for the first entry or
+// none.
+const CSPFData* chosenEntry(IMainWindowServices& window, const QString& procedure)
+{
+    QComboBox* fields = PanelControl::Find<QComboBox>(window, QStringLiteral("cmbSPFFields"), procedure);
+    const CSPFData* entry = window.PersonFields().At(fields->currentIndex() + 1);
+    return entry && !entry->FieldName.isEmpty() ? entry : nullptr;
+}
+
+} // namespace
+
+CSetPersonField::CSetPersonField(IMainWindowServices& window) : m_window(window) {}
+
+void CSetPersonField::RunFromPanel(IMainWindowServices& window)
+{
+    const QString procedure = QStringLiteral("RunSetPersonField");
+    const CSPFData* entry = chosenEntry(window, procedure);
+    const bool strip =
+        PanelControl::Find<QCheckBox>(window, QStringLiteral("chkSPFStripQuotes"), procedure)->isChecked();
+    CSetPersonField tool(window);
+    if (!entry) {
+        ToolRun(window, QStringLiteral("Set Person Field")).Require(false, QStringLiteral("Choose a field to change."));
+        return;
+    }
+    const QString path = window.ChooseDataFile(2);
+    if (path.isEmpty())
+        return;
+    tool.RunFromFile(*entry, path, strip);
+}
+
+void CSetPersonField::ClearClicked(IMainWindowServices& window)
+{
+    if (const CSPFData* entry = chosenEntry(window, QStringLiteral("cmdClearPersonField_Click")))
+        CSetPersonField(window).SetValue(*entry, true);
+}
+
+void CSetPersonField::LiteralClicked(IMainWindowServices& window)
+{
+    if (const CSPFData* entry = chosenEntry(window, QStringLiteral("cmdSetPersonFieldToLiteral_Click")))
+        CSetPersonField(window).SetValue(*entry, false);
+}
+
+void CSetPersonField::LowerCaseClicked(IMainWindowServices& window)
+{
+    if (const CSPFData* entry = chosenEntry(window, QStringLiteral("cmdSetPersonFieldCase_Click")))
+        CSetPersonField(window).SetCase(*entry, true);
+}
+
+void CSetPersonField::UpperCaseClicked(IMainWindowServices& window)
+{
+    if (const CSPFData* entry = chosenEntry(window, QStringLiteral("cmdSetPersonFieldCase_Click")))
+        CSetPersonField(window).SetCase(*entry, false);
+}
+
+bool CSetPersonField::RunFromFile(const CSPFData& entry, const QString& path, bool stripQuotes)
+{
+    LinesRead = DataFileRecords = FieldsUpdated = 0;
+    ToolRun run(m_window, QStringLiteral("Set Person Field"));
+    if (!run.Require(!entry.FieldName.isEmpty(), QStringLiteral("Choose a field to change.")))
+        return false;
+    run.AddOption(QStringLiteral("Field"), entry.Name);
+    run.AddOption(QStringLiteral("Input File"), path);
+    run.SetColumnHeader(kHeader);
+    run.AddCount(QStringLiteral("Data File Records"), DataFileRecords);
+    run.AddCount(entry.Name + QStringLiteral(" Fields Updated"), FieldsUpdated);
+    run.SetChangeCount(FieldsUpdated);
+
+    CParseIDValue parser;
+    parser.Delimiter = QStringLiteral("\t");
+    parser.StripQuotes = stripQuotes;
+    parser.MaxLength = qint16(qMin<qint32>(entry.MaxLength, 32767));
+
+    const bool logOnly = run.LogOnly();
+    return run.Execute([&] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw ArbouError(RunTimeError::FileNotFound, QStringLiteral("[frmMain.RunSetPersonField]"),
+                             QStringLiteral("File not found: ") + path);
+        const QByteArray bytes = file.readAll();
+        file.close();
+        // The bar counts bytes of the file, so it ends at its size whatever
+        // the characters decode to.
+        run.StartProgress(qint32(qMin<qint64>(bytes.size(), std::numeric_limits<qint32>::max())));
+
+        CArboDB& db = run.Project();
+        db.OpenTable(QStringLiteral("$"), kAlias);
+        DATA4* p = db.GetTable(kAlias);
+        FIELD4* dsid = db.GetFieldIfExists(QStringLiteral("p.DSID"));
+        FIELD4* refId = db.GetField(QStringLiteral("p.Ref_ID"));
+        FIELD4* field = db.GetField(entry.FieldName);
+        CArboDB::SelectTableTag(p, QStringLiteral("Ref_ID"));
+        const qint32 dataSet = run.DataSetID();
+
+        qsizetype start = 0;
+        while (start < bytes.size()) {
+            qsizetype end = bytes.indexOf('\n', start);
+            const qsizetype next = end < 0 ? bytes.size() : end + 1;
+            if (end < 0)
+                end = bytes.size();
+            QByteArray raw = bytes.mid(start, end - start);
+            start = next;
+            if (raw.endsWith('\r'))
+                raw.chop(1);
+            const QString line = Windows1252::decode(raw);
+            ++LinesRead;
+            run.SetProgress(qint32(qMin<qint64>(start, std::numeric_limits<qint32>::max())));
+            if (line.trimmed().startsWith(QLatin1Char('*')))
+                continue;
+            ++DataFileRecords;
+            const QString where = QStringLiteral(" on line ") + QString::number(LinesRead) + QStringLiteral(" (") +
+                                  line + QStringLiteral(") - ");
+            qint32 id = 0;
+            QString value;
+            try {
+                parser.ParseIDValue(line, id, value);
+            } catch (const ArbouError& error) {
+                run.Log().LineOut(QStringLiteral("*** Error ") + QString::number(error.number()) + where +
+                                  error.description());
+                continue;
+            }
+            try {
+                // The first record of the ID in the data set, deleted or not.
+                bool found = false;
+                d4top(p);
+                for (int rc = d4seekDouble(p, id); rc == 0 && !d4eof(p); rc = d4seekNextDouble(p, id)) {
+                    if (f4long(refId) != id)
+                        break;
+                    if (!dsid || f4long(dsid) == dataSet) {
+                        found = true;
+                        break;
+                    }
+                }
+                if (!found) {
+                    run.Log().LineOut(QStringLiteral("*** Error") + where + QStringLiteral("Person ") +
+                                      QString::number(id) + QStringLiteral(" not found"));
+                    continue;
+                }
+                const QString old = trimmedRight(CodeBase::FieldString(field));
+                if (!logOnly)
+                    db.CheckError(CodeBase::AssignField(field, value), QStringLiteral("setting ") + entry.Name);
+                run.Log().LineOut(QString::number(id) + QStringLiteral(", \"") + old + QStringLiteral("\", \"") +
+                                  value + QLatin1Char('"'));
+                ++FieldsUpdated;
+            } catch (const ArbouError& error) {
+                // A line whose person could not be written is not an update.
+                run.Log().LineOut(QStringLiteral("*** Error") + where + error.description());
+            }
+        }
+        run.FinishProgress();
+    });
+}
+
+bool CSetPersonField::SetValue(const CSPFData& entry, bool clear)
+{
+    People = FieldsSet = 0;
+    if (entry.ClearValue.isEmpty())
+        return false;
+    IUserQuestions& questions = m_window.Questions();
+    QString value;
+    if (clear) {
+        if (questions.Confirm(m_window.Owner(),
+                              QStringLiteral("Click [OK] to assign the value '") + entry.ClearValue +
+                                  QStringLiteral("' to field '") + entry.Name + QStringLiteral("' for all people."),
+                              QStringLiteral("Confirm")) != IUserQuestions::OK)
+            return false;
+        value = trimmedRight(entry.ClearValue);
+    } else {
+        bool cancelled = false;
+        value = questions.InputBox(m_window.Owner(),
+                                   QStringLiteral("Enter the value to assign to the '") + entry.Name +
+                                       QStringLiteral("' field for all people and click [OK], or press [Cancel]."),
+                                   QStringLiteral("Value to Assign"), cancelled, entry.ClearValue);
+        if (cancelled || value.isEmpty())
+            return false;
+        if (value.size() > entry.MaxLength) {
+            questions.ShowMessage(m_window.Owner(),
+                                  QStringLiteral("That value was too long for the field. The maximum") +
+                                      QStringLiteral(" length is ") + QString::number(entry.MaxLength) +
+                                      QStringLiteral(" characters."),
+                                  Module1::ProgramTitle());
+            return false;
+        }
+        const QString unstorable = StorableText::FirstUnstorable({value});
+        if (!unstorable.isEmpty()) {
+            questions.ShowMessage(m_window.Owner(),
+                                  QStringLiteral("The character '") + unstorable +
+                                      QStringLiteral("' cannot be stored in the project."),
+                                  Module1::ProgramTitle());
+            return false;
+        }
+    }
+    ToolRun run(m_window, clear ? QStringLiteral("Clear Person Field") : QStringLiteral("Set Person Field to Literal"));
+    run.AddOption(QStringLiteral("Field"), entry.Name);
+    run.SetColumnHeader(kHeader);
+    run.AddCount(QStringLiteral("People"), People);
+    run.AddCount(QLatin1Char('"') + entry.Name + QStringLiteral("\" Fields Set"), FieldsSet);
+    run.AddClosingLine(kClosing);
+    run.SetChangeCount(FieldsSet);
+    return run.Execute([&] {
+        walkAll(run, entry, true, QStringLiteral("\""), [&value](const QString&) { return value; });
+    });
+}
+
+bool CSetPersonField::SetCase(const CSPFData& entry, bool lower)
+{
+    People = FieldsSet = 0;
+    if (entry.ClearValue.isEmpty())
+        return false;
+    const QString word = lower ? QStringLiteral("lowercase") : QStringLiteral("uppercase");
+    ToolRun run(m_window, Capitalize::CapitalizeWords(word) + QStringLiteral(" Person Field"));
+    if (!run.Confirm(QStringLiteral("Click [OK] to ") + word + QLatin1Char(' ') + entry.Name +
+                     QStringLiteral(" for all people.")))
+        return false;
+    run.AddOption(QStringLiteral("Field"), entry.Name);
+    run.SetColumnHeader(kHeader);
+    run.AddCount(QStringLiteral("People"), People);
+    run.AddCount(QLatin1Char('"') + entry.Name + QStringLiteral("\" Fields ") + word + QLatin1Char('d'), FieldsSet);
+    run.AddClosingLine(kClosing);
+    run.SetChangeCount(FieldsSet);
+    return run.Execute([&] {
+        walkAll(run, entry, false, QStringLiteral("'"),
+                [lower](const QString& old) { return lower ? old.toLower() : old.toUpper(); });
+    });
+}
+
+void CSetPersonField::walkAll(ToolRun& run, const CSPFData& entry, bool trimmed, const QString& quote,
+                              const std::function<QString(const QString&)>& transform)
+{
+    CArboDB& db = run.Project();
+    db.OpenTable(QStringLiteral("$"), kAlias);
+    DATA4* p = db.GetTable(kAlias);
+    FIELD4* dsid = db.GetFieldIfExists(QStringLiteral("p.DSID"));
+    FIELD4* refId = db.GetField(QStringLiteral("p.Ref_ID"));
+    FIELD4* field = db.GetField(entry.FieldName);
+    CArboDB::SelectTableTag(p, QStringLiteral("Ref_ID"));
+    const qint32 records = db.RecordCount(kAlias);
+    if (records <= 0)
+        return;
+    const bool logOnly = run.LogOnly();
+    run.StartProgress(records);
+    for (int rc = d4top(p); rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
+        if (!run.IsWalked(p, dsid))
+            continue;
+        ++People;
+        run.CountProgress(People, kProgressInterval);
+        QString old = CodeBase::FieldString(field);
+        if (trimmed)
+            old = trimmedRight(old);
+        const QString value = transform(old);
+        if (old == value)
+            continue;
+        ++FieldsSet;
+        if (!logOnly)
+            db.CheckError(CodeBase::AssignField(field, value), QStringLiteral("setting ") + entry.Name);
+        run.Log().LineOut(QString::number(f4long(refId)) + QStringLiteral(", ") + quote +
+                          old + quote + QStringLiteral(", ") + quote +
+                          (trimmed ? trimmedRight(value) : value) + quote);
+    }
+    run.FinishProgress();
+}
