@@ -3,6 +3,7 @@
 #include "tools/common/ToolRegistry.h"
 #include "tools/common/PanelHandlers.h"
 #include "tools/sources/CEditExhibitImageMap.h"
+#include "tools/sources/CExcludeCitationsBySource.h"
 #include "tools/sources/CExportImages.h"
 #include "tools/sources/CVerifyExhibitPaths.h"
 
@@ -16,6 +17,7 @@ void RegisterAll()
     PanelHandlers::Register(QStringLiteral("cmdGetFolder(0)"), &CExportImages::ChooseFolder);
     ToolRegistry::Register(CEditExhibitImageMap::kFrame, &CEditExhibitImageMap::RunFromPanel);
     PanelHandlers::Register(QStringLiteral("cmdEditImageMap"), &CEditExhibitImageMap::EditImageFileMap);
+    ToolRegistry::Register(CExcludeCitationsBySource::kFrame, &CExcludeCitationsBySource::RunFromPanel);
 }
 
 } // namespace SourceTools
