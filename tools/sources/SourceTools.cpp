@@ -6,6 +6,7 @@
 #include "tools/sources/CExcludeCitationsBySource.h"
 #include "tools/sources/CExcludeCitationsByTagType.h"
 #include "tools/sources/CExportImages.h"
+#include "tools/sources/CSetOneCitationSurety.h"
 #include "tools/sources/CVerifyExhibitPaths.h"
 
 #include "tools/common/IMainWindowServices.h"
@@ -37,6 +38,7 @@ void RegisterAll()
     PanelHandlers::Register(QStringLiteral("cmdEditImageMap"), &CEditExhibitImageMap::EditImageFileMap);
     ToolRegistry::Register(CExcludeCitationsBySource::kFrame, &CExcludeCitationsBySource::RunFromPanel);
     ToolRegistry::Register(CExcludeCitationsByTagType::kFrame, &CExcludeCitationsByTagType::RunFromPanel);
+    ToolRegistry::Register(CSetOneCitationSurety::kFrame, &CSetOneCitationSurety::RunFromPanel);
     PanelHandlers::Register(QStringLiteral("optECBSIncExc(0)"),
                             captionOf(CExcludeCitationsBySource::kFrame, "Exclude Citations by Source"));
     PanelHandlers::Register(QStringLiteral("optECBSIncExc(1)"),

@@ -88,7 +88,7 @@ inline QString project(bool v8)
         // 11: a census without principal whose source is gone
         "SType=E | RefRec=4 | MajSource=0\n"
         // 12: a link without child
-        "SType=F | RefRec=3 | MajSource=2\n");
+        "SType=F | RefRec=3 | MajSource=2 | SNSure=3\n");
     t += ds("SType=E | RefRec=4 | MajSource=1 | DSID=2\n");
     if (!v8) // tag type names are cut to 10 characters there
         t.replace(QStringLiteral("Father-Biological"), QString::number(ProjectBuilder::FatherBiological))
