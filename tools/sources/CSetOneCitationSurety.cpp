@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
 
 #include <array>
@@ -135,10 +136,18 @@ bool CSetOneCitationSurety::Run(const Options& options)
         names->OpenTable(db, false);
         links->setIndexTag(QStringLiteral("ByRecNo"));
 
-        // ", name (#id)" of a person's primary name.
+        // "name (#id)" of a person's primary name; the run changes no name,
+        // so each person's is looked up once.
+        QHash<qint32, QString> people;
         auto person = [&](qint32 perNo) {
+            auto known = people.constFind(perNo);
+            if (known != people.cend())
+                return *known;
             names->LoadPrimaryName(perNo);
-            return names->FormatName(0) + QStringLiteral(" (") + m_window.PersonID(perNo) + QStringLiteral(")");
+            const QString text =
+                names->FormatName(0) + QStringLiteral(" (") + m_window.PersonID(perNo) + QStringLiteral(")");
+            people.insert(perNo, text);
+            return text;
         };
 
         const qint32 records = db.RecordCount(alias);
