@@ -104,7 +104,8 @@ Citations openCitations(CArboDB& db)
 }
 
 // Calls visit(source) for each live citation of the data set on the tag.
-template <class Visit> void tagCitations(const Citations& c, qint32 ds, const QString& type, qint32 rec, Visit visit)
+template <class Visit>
+void tagCitations(const Citations& c, qint32 ds, const QString& type, qint32 rec, Visit visit)
 {
     for (int r = d4seekDouble(c.seek, rec); r == 0 && !d4eof(c.seek) && f4long(c.sRec) == rec;
          r = d4skip(c.seek, 1))
@@ -121,7 +122,8 @@ qint32 baselineExclude(CArboDB& db, qint32 source, bool write)
         if (d4deleted(c.walk) || f4long(c.dsid) != ds || f4long(c.maj) != source || f4true(c.exclude))
             continue;
         QSet<qint32> sources;
-        tagCitations(c, ds, CodeBase::FieldString(c.type), f4long(c.rec), [&](qint32 s) { sources.insert(s); });
+        tagCitations(c, ds, CodeBase::FieldString(c.type), f4long(c.rec),
+                     [&](qint32 s) { sources.insert(s); });
         if (sources.size() < 2)
             continue;
         ++changed;
@@ -243,12 +245,14 @@ int main(int argc, char** argv)
         rounds = 5;
     master();
     for (bool logOnly : {true, false}) {
-        compare(logOnly ? "Exclude by Source, Log Only" : "Exclude by Source, real", rounds,
-                [logOnly](FakeWindow& w, qint32 s) { return baselineExclude(w.Project(), s, !logOnly); },
-                [logOnly](FakeWindow& w) { return runExclude(w, logOnly); });
-        compare(logOnly ? "Set One-Citation Surety, Log Only" : "Set One-Citation Surety, real", rounds,
-                [logOnly](FakeWindow& w, qint32 s) { return baselineSurety(w.Project(), s, !logOnly); },
-                [logOnly](FakeWindow& w) { return runSurety(w, logOnly); });
+        compare(
+            logOnly ? "Exclude by Source, Log Only" : "Exclude by Source, real", rounds,
+            [logOnly](FakeWindow& w, qint32 s) { return baselineExclude(w.Project(), s, !logOnly); },
+            [logOnly](FakeWindow& w) { return runExclude(w, logOnly); });
+        compare(
+            logOnly ? "Set One-Citation Surety, Log Only" : "Set One-Citation Surety, real", rounds,
+            [logOnly](FakeWindow& w, qint32 s) { return baselineSurety(w.Project(), s, !logOnly); },
+            [logOnly](FakeWindow& w) { return runSurety(w, logOnly); });
     }
     return 0;
 }

@@ -119,12 +119,14 @@ TEST_F(CitationToolsPanelTest, ExcludeBySourceFromItsPanel)
     const QString log = run(28, true);
     EXPECT_EQ(files(), before);
     EXPECT_TRUE(log.contains("Function=Exclude Citation by Source Number")) << log.toStdString();
-    EXPECT_TRUE(log.contains("  Source: 3 Hartley Bible\r\n  Exclude/Include: exclude\r\n"
-                             "  If Other Sources Cited: False\r\n\r\nType, RecNo\r\nE, 9\r\nE, 1\r\nN, 1\r\n"))
+    EXPECT_TRUE(
+        log.contains("  Source: 3 Hartley Bible\r\n  Exclude/Include: exclude\r\n"
+                     "  If Other Sources Cited: False\r\n\r\nType, RecNo\r\nE, 9\r\nE, 1\r\nN, 1\r\n"))
         << log.toStdString();
     EXPECT_TRUE(log.contains("Citations excluded=3"));
     EXPECT_TRUE(log.contains("No changes were made because the Log Only option is selected."));
-    EXPECT_EQ(questions->asked.value(0), "Click [OK] to exclude citations to source number 3 (\"Hartley Bible\").");
+    EXPECT_EQ(questions->asked.value(0),
+              "Click [OK] to exclude citations to source number 3 (\"Hartley Bible\").");
 
     run(28, false);
     EXPECT_EQ(changedFiles(before), QStringList{"Samples.dbf"});
@@ -151,7 +153,8 @@ TEST_F(CitationToolsPanelTest, ExcludeByTagTypeFromItsPanel)
     EXPECT_EQ(files(), before);
     EXPECT_TRUE(log.contains("  Tag: Death\r\n  Exclude/Include: Exclude\r\n\r\nID, RecNo\r\n#1, 2\r\n"))
         << log.toStdString();
-    EXPECT_TRUE(log.contains("Citations on Death tags=1\r\nCitations already excluded=0\r\nCitations excluded=1"))
+    EXPECT_TRUE(
+        log.contains("Citations on Death tags=1\r\nCitations already excluded=0\r\nCitations excluded=1"))
         << log.toStdString();
 
     run(19, false);
@@ -175,7 +178,8 @@ TEST_F(CitationToolsPanelTest, SetOneCitationSuretyFromItsPanel)
     EXPECT_EQ(files(), before);
     // The marriage's citation has a date surety and is left alone; John's
     // birth (principal, date, place) and his name get the surety.
-    EXPECT_TRUE(log.contains("Source#, New Surety, Context\r\n3, [1.11.], Event: Birth ")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Source#, New Surety, Context\r\n3, [1.11.], Event: Birth "))
+        << log.toStdString();
     EXPECT_TRUE(log.contains("3, [1....], Name: Name-Std ")) << log.toStdString();
     EXPECT_TRUE(log.contains("Citations to source 3=3\r\nAll Blank Surety=2\r\nCitations changed=2"))
         << log.toStdString();
@@ -184,7 +188,8 @@ TEST_F(CitationToolsPanelTest, SetOneCitationSuretyFromItsPanel)
     run(33, false);
     QStringList changed = changedFiles(before);
     changed.sort(Qt::CaseInsensitive);
-    EXPECT_EQ(changed, (QStringList{"Sampleg.dbf", "Samplen.dbf", "Samples.dbf"})) << changed.join(',').toStdString();
+    EXPECT_EQ(changed, (QStringList{"Sampleg.dbf", "Samplen.dbf", "Samples.dbf"}))
+        << changed.join(',').toStdString();
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 #include "tools/sources/CExcludeCitationsBySource.h"
 
 #include "core/ArbouError.h"
+#include "core/CSetLong.h"
 #include "loaders/CArboCitationLoader.h"
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
 #include "settings/CLogFile.h"
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/ToolRun.h"
-#include "core/CSetLong.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -70,10 +70,10 @@ bool CExcludeCitationsBySource::Run(const Options& options)
         return false;
     const qint32 majNum = sources->MajNum;
     const QString abbrev = sources->Abbrev;
-    const QString question = QStringLiteral("Click [OK] to ") + verb + QStringLiteral(" citations to source number ") +
-                             QString::number(n) + QStringLiteral(" (\"") + abbrev + QStringLiteral("\")") +
-                             (ifOthers ? QStringLiteral(" if there are citations to other sources.")
-                                       : QStringLiteral("."));
+    const QString question =
+        QStringLiteral("Click [OK] to ") + verb + QStringLiteral(" citations to source number ") +
+        QString::number(n) + QStringLiteral(" (\"") + abbrev + QStringLiteral("\")") +
+        (ifOthers ? QStringLiteral(" if there are citations to other sources.") : QStringLiteral("."));
     if (!run.Confirm(question)) {
         db.CloseAllTables();
         return false;

@@ -53,7 +53,8 @@ CExcludeCitationsByTagType::CExcludeCitationsByTagType(IMainWindowServices& wind
 void CExcludeCitationsByTagType::RunFromPanel(IMainWindowServices& window)
 {
     auto* tags = qobject_cast<QComboBox*>(window.OptionControl(QStringLiteral("cmbECTags")));
-    auto* exclude = qobject_cast<QRadioButton*>(window.OptionControl(QStringLiteral("optIncExcCitations(0)")));
+    auto* exclude =
+        qobject_cast<QRadioButton*>(window.OptionControl(QStringLiteral("optIncExcCitations(0)")));
     if (!tags || !exclude)
         throw ArbouError(-1, QStringLiteral("[frmMain.RunExcludeCitationsByTagType]"),
                          QStringLiteral("The Exclude Citations by Tag Type panel is missing."));
@@ -85,7 +86,8 @@ bool CExcludeCitationsByTagType::Run(const Options& options)
     run.AddOption(QStringLiteral("Tag"), options.TagText);
     run.AddOption(QStringLiteral("Exclude/Include"), verb.left(1).toUpper() + verb.mid(1));
     run.SetColumnHeader(QStringLiteral("ID, RecNo"));
-    run.AddCount(QStringLiteral("Citations on ") + options.TagText + QStringLiteral(" tags"), CitationsOnTags);
+    run.AddCount(QStringLiteral("Citations on ") + options.TagText + QStringLiteral(" tags"),
+                 CitationsOnTags);
     run.AddCount(QStringLiteral("Citations already ") + verb + QStringLiteral("d"), Already);
     run.AddCount(QStringLiteral("Citations ") + verb + QStringLiteral("d"), Changed);
     run.SetChangeCount(Changed);
@@ -127,7 +129,8 @@ bool CExcludeCitationsByTagType::Run(const Options& options)
                 ++Already;
                 continue;
             }
-            run.Log().LineOut(m_window.PersonID(f4long(person)) + QStringLiteral(", ") + QString::number(rec));
+            run.Log().LineOut(m_window.PersonID(f4long(person)) + QStringLiteral(", ") +
+                              QString::number(rec));
             ++Changed;
             if (!logOnly)
                 CodeBase::AssignField(exclude, newValue);

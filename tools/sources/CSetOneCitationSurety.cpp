@@ -187,8 +187,8 @@ bool CSetOneCitationSurety::Run(const Options& options)
                     wanted[2] = !CArboDate::IsEmpty(events->EDate) ? surety : QString();
                     wanted[3] = events->PlaceNum > 1 ? surety : QString();
                     wanted[4] = !events->EFoot.trimmed().isEmpty() ? surety : QString();
-                    context = QStringLiteral("Event: ") + tagTypes.TagName(events->EType) + QStringLiteral(" ") +
-                              dates.FormatDate(events->EDate);
+                    context = QStringLiteral("Event: ") + tagTypes.TagName(events->EType) +
+                              QStringLiteral(" ") + dates.FormatDate(events->EDate);
                     const qint32 principals[2] = {events->Per1, events->Per2};
                     for (qint32 p : principals)
                         if (p != 0)
@@ -213,8 +213,9 @@ bool CSetOneCitationSurety::Run(const Options& options)
                     wanted[2] = !CArboDate::IsEmpty(names->NDate) ? surety : QString();
                     wanted[4] = !names->NNote.trimmed().isEmpty() ? surety : QString();
                     const qint32 perNo = names->NPer;
-                    context = QStringLiteral("Name: ") + tagTypes.TagName(names->ALType) + QStringLiteral(" ") +
-                              dates.FormatDate(names->NDate) + QStringLiteral(" ") + names->FormatName(0);
+                    context = QStringLiteral("Name: ") + tagTypes.TagName(names->ALType) +
+                              QStringLiteral(" ") + dates.FormatDate(names->NDate) + QStringLiteral(" ") +
+                              names->FormatName(0);
                     if (!names->Primary && perNo != 0) {
                         names->LoadPrimaryName(perNo);
                         context += QStringLiteral(", ") + names->FormatName(0);
@@ -227,7 +228,8 @@ bool CSetOneCitationSurety::Run(const Options& options)
             if (code == kAllBlank)
                 continue;
             ++Changed;
-            run.Log().LineOut(QString::number(n) + QStringLiteral(", [") + code + QStringLiteral("], ") + context);
+            run.Log().LineOut(QString::number(n) + QStringLiteral(", [") + code + QStringLiteral("], ") +
+                              context);
             if (logOnly)
                 continue;
             for (int i = 0; i < kPositions; ++i)

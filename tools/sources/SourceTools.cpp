@@ -1,7 +1,7 @@
 #include "tools/sources/SourceTools.h"
 
-#include "tools/common/ToolRegistry.h"
 #include "tools/common/PanelHandlers.h"
+#include "tools/common/ToolRegistry.h"
 #include "tools/sources/CEditExhibitImageMap.h"
 #include "tools/sources/CExcludeCitationsBySource.h"
 #include "tools/sources/CExcludeCitationsByTagType.h"
@@ -23,7 +23,8 @@ namespace
 PanelHandlers::Handler captionOf(int frame, const char* caption)
 {
     return [frame, caption](IMainWindowServices& window) {
-        if (auto* run = qobject_cast<QPushButton*>(window.OptionControl(QStringLiteral("cmds(%1)").arg(frame))))
+        if (auto* run =
+                qobject_cast<QPushButton*>(window.OptionControl(QStringLiteral("cmds(%1)").arg(frame))))
             run->setText(QString::fromLatin1(caption));
     };
 }
@@ -43,10 +44,12 @@ void RegisterAll()
                             captionOf(CExcludeCitationsBySource::kFrame, "Exclude Citations by Source"));
     PanelHandlers::Register(QStringLiteral("optECBSIncExc(1)"),
                             captionOf(CExcludeCitationsBySource::kFrame, "Include Citations by Source"));
-    PanelHandlers::Register(QStringLiteral("optIncExcCitations(0)"),
-                            captionOf(CExcludeCitationsByTagType::kFrame, "Exclude Citations on Selected Tags"));
-    PanelHandlers::Register(QStringLiteral("optIncExcCitations(1)"),
-                            captionOf(CExcludeCitationsByTagType::kFrame, "Include Citations on Selected Tags"));
+    PanelHandlers::Register(
+        QStringLiteral("optIncExcCitations(0)"),
+        captionOf(CExcludeCitationsByTagType::kFrame, "Exclude Citations on Selected Tags"));
+    PanelHandlers::Register(
+        QStringLiteral("optIncExcCitations(1)"),
+        captionOf(CExcludeCitationsByTagType::kFrame, "Include Citations on Selected Tags"));
 }
 
 } // namespace SourceTools

@@ -41,32 +41,52 @@ TEST_P(CExcludeCitationsBySourceTest, RunsOfEachModeChangeExactlyWhatTheyLog)
         int majNum;
         bool exclude, ifOthers, logOnly;
         QStringList lines;
-        QStringList counts; // with "<n>" for the source number
+        QStringList counts;     // with "<n>" for the source number
         const char* flagsAfter; // the first 12 rows
     };
     const Case cases[] = {
         // Already excluded (9) neither logged nor counted; the gone event's
         // citation (9) and the deleted row (10) are not counted anywhere.
-        {"exclude all", 1, true, false, false,
+        {"exclude all",
+         1,
+         true,
+         false,
+         false,
          {"E, 1", "E, 2", "E, 3", "F, 1", "F, 2", "F, 2", "N, 3"},
          {"Citations=11", "Citations to source <n>=8", "Citations excluded=7"},
          "TTTTTTTTTFFF"},
         // Only the death is cited by another source; the mother link cited
         // twice by this source alone keeps both, counted twice.
-        {"exclude if others", 1, true, true, false,
+        {"exclude if others",
+         1,
+         true,
+         true,
+         false,
          {"E, 3"},
          {"Citations=11", "Citations to source <n>=8", "Tags with only 1 citation=6", "Citations excluded=1"},
          "FFTTFFFFTFFF"},
         // Include ignores the box and never writes its count.
-        {"include", 1, false, true, false,
+        {"include",
+         1,
+         false,
+         true,
+         false,
          {"E, 5"},
          {"Citations=11", "Citations to source <n>=8", "Citations included=1"},
          "FFFTFFFFFFFF"},
-        {"include other source", 2, false, false, false,
+        {"include other source",
+         2,
+         false,
+         false,
+         false,
          {"E, 3"},
          {"Citations=11", "Citations to source <n>=2", "Citations included=1"},
          "FFFFFFFFTFFF"},
-        {"log only", 1, true, false, true,
+        {"log only",
+         1,
+         true,
+         false,
+         true,
          {"E, 1", "E, 2", "E, 3", "F, 1", "F, 2", "F, 2", "N, 3"},
          {"Citations=11", "Citations to source <n>=8", "Citations excluded=7"},
          "FFFTFFFFTFFF"},
@@ -110,8 +130,9 @@ TEST_P(CExcludeCitationsBySourceTest, ConfirmationAndOptionsNameTheSource)
     const QStringList lines = w.logLines();
     const qsizetype at = lines.indexOf(QStringLiteral("Options:"));
     ASSERT_GE(at, 0);
-    EXPECT_EQ(lines.mid(at, 6), (QStringList{"Options:", "  Source: " + n + " Deaths", "  Exclude/Include: exclude",
-                                             "  If Other Sources Cited: True", "", "Type, RecNo"}));
+    EXPECT_EQ(lines.mid(at, 6),
+              (QStringList{"Options:", "  Source: " + n + " Deaths", "  Exclude/Include: exclude",
+                           "  If Other Sources Cited: True", "", "Type, RecNo"}));
 
     // Include: no "If Other Sources" in the question or the options.
     FakeWindow other;

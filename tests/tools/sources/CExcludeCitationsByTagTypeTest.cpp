@@ -26,29 +26,56 @@ TEST_P(CExcludeCitationsByTagTypeTest, EachKindOfTagFindsOnlyLiveTagsOfTheChosen
     };
     const Case cases[] = {
         // An event cited by two sources; one citation already excluded.
-        {"Death", true, false, {"#11, 3"},
-         {"Citations on Death tags=2", "Citations already excluded=1", "Citations excluded=1"}, "FFTTFFFFTFFF"},
+        {"Death",
+         true,
+         false,
+         {"#11, 3"},
+         {"Citations on Death tags=2", "Citations already excluded=1", "Citations excluded=1"},
+         "FFTTFFFFTFFF"},
         // The deleted birth (5) and its citation are passed over.
-        {"Birth", true, false, {"#13, 1"},
-         {"Citations on Birth tags=1", "Citations already excluded=0", "Citations excluded=1"}, "TFFTFFFFTFFF"},
+        {"Birth",
+         true,
+         false,
+         {"#13, 1"},
+         {"Citations on Birth tags=1", "Citations already excluded=0", "Citations excluded=1"},
+         "TFFTFFFFTFFF"},
         // An event without first principal: "#0"; the deleted citation of
         // the same event is not counted.
-        {"Census", true, false, {"#0, 4"},
-         {"Citations on Census tags=1", "Citations already excluded=0", "Citations excluded=1"}, "FFFTFFFFTFTF"},
+        {"Census",
+         true,
+         false,
+         {"#0, 4"},
+         {"Citations on Census tags=1", "Citations already excluded=0", "Citations excluded=1"},
+         "FFFTFFFFTFTF"},
         // Only name citations: the event citations with RefRec 3 never count.
-        {"Name-Marr", true, false, {"#12, 3"},
-         {"Citations on Name-Marr tags=1", "Citations already excluded=0", "Citations excluded=1"}, "FFFTFFFTTFFF"},
-        {"Mother-Biological", true, false, {"#12, 2", "#12, 2", "#12, 3"},
+        {"Name-Marr",
+         true,
+         false,
+         {"#12, 3"},
+         {"Citations on Name-Marr tags=1", "Citations already excluded=0", "Citations excluded=1"},
+         "FFFTFFFTTFFF"},
+        {"Mother-Biological",
+         true,
+         false,
+         {"#12, 2", "#12, 2", "#12, 3"},
          {"Citations on Mother-Biological tags=3", "Citations already excluded=0", "Citations excluded=3"},
          "FFFTFTTFTFFT"},
-        {"Death", false, false, {"#11, 3"},
-         {"Citations on Death tags=2", "Citations already included=1", "Citations included=1"}, "FFFFFFFFTFFF"},
-        {"Mother-Biological", true, true, {"#12, 2", "#12, 2", "#12, 3"},
+        {"Death",
+         false,
+         false,
+         {"#11, 3"},
+         {"Citations on Death tags=2", "Citations already included=1", "Citations included=1"},
+         "FFFFFFFFTFFF"},
+        {"Mother-Biological",
+         true,
+         true,
+         {"#12, 2", "#12, 2", "#12, 3"},
          {"Citations on Mother-Biological tags=3", "Citations already excluded=0", "Citations excluded=3"},
          "FFFTFFFFTFFF"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.tag) + (c.exclude ? " exclude" : " include") + (c.logOnly ? " log only" : ""));
+        SCOPED_TRACE(std::string(c.tag) + (c.exclude ? " exclude" : " include") +
+                     (c.logOnly ? " log only" : ""));
         FakeWindow w;
         ASSERT_TRUE(w.open(project(v8)));
         w.logOnly = c.logOnly;
@@ -64,7 +91,8 @@ TEST_P(CExcludeCitationsByTagTypeTest, EachKindOfTagFindsOnlyLiveTagsOfTheChosen
         ASSERT_TRUE(CExcludeCitationsByTagType(w).Run(o));
         EXPECT_TRUE(w.errors.empty());
         const QString verb = c.exclude ? QStringLiteral("exclude") : QStringLiteral("include");
-        EXPECT_EQ(w.questions.asked.value(0), "Click [OK] to " + verb + " all citations on " + o.TagText + " tags.");
+        EXPECT_EQ(w.questions.asked.value(0),
+                  "Click [OK] to " + verb + " all citations on " + o.TagText + " tags.");
         EXPECT_EQ(walkLines(w, QStringLiteral("ID, RecNo")), c.lines);
         QStringList counts = c.counts;
         counts.replaceInStrings(QString::fromLatin1(c.tag), o.TagText);
@@ -74,8 +102,9 @@ TEST_P(CExcludeCitationsByTagTypeTest, EachKindOfTagFindsOnlyLiveTagsOfTheChosen
         EXPECT_EQ(excludeFlags(w.folder()), QString::fromLatin1(c.flagsAfter) + (v8 ? "F" : ""));
         const QStringList lines = w.logLines();
         const qsizetype at = lines.indexOf(QStringLiteral("Options:"));
-        EXPECT_EQ(lines.mid(at, 3), (QStringList{"Options:", "  Tag: " + o.TagText,
-                                                 "  Exclude/Include: " + verb.left(1).toUpper() + verb.mid(1)}));
+        EXPECT_EQ(lines.mid(at, 3),
+                  (QStringList{"Options:", "  Tag: " + o.TagText,
+                               "  Exclude/Include: " + verb.left(1).toUpper() + verb.mid(1)}));
     }
 }
 

@@ -64,9 +64,9 @@ TEST_P(CSetOneCitationSuretyTest, BlankOnlySetsTheTagsCitedOnceByTheSource)
 
     const QStringList lines = w.logLines();
     const qsizetype at = lines.indexOf(QStringLiteral("Options:"));
-    EXPECT_EQ(lines.mid(at, 6), (QStringList{"Options:", "  Source#: " + n + " Deaths", "  Surety: 1",
-                                             "  Change All Blank Surety Only: True", "",
-                                             "Source#, New Surety, Context"}));
+    EXPECT_EQ(lines.mid(at, 6),
+              (QStringList{"Options:", "  Source#: " + n + " Deaths", "  Surety: 1",
+                           "  Change All Blank Surety Only: True", "", "Source#, New Surety, Context"}));
     // Cited once: the birth (principal, date, place), the father link
     // (parent and child, memo), the married name (date); the death is cited
     // by two sources and the mother link twice; the marriage's citation is
@@ -75,11 +75,12 @@ TEST_P(CSetOneCitationSuretyTest, BlankOnlySetsTheTagsCitedOnceByTheSource)
     ASSERT_EQ(walk.size(), 3);
     EXPECT_TRUE(walk[0].startsWith(n + ", [1.11.], Event: Birth ")) << walk[0].toStdString();
     EXPECT_TRUE(walk[0].endsWith(", Tom Hart (#13)")) << walk[0].toStdString();
-    EXPECT_EQ(walk[1], n + ", [1...1], Relationship: " + tag("Father-Biological") + ", Parent: John Hart (#11), Child: Tom Hart (#13)");
+    EXPECT_EQ(walk[1], n + ", [1...1], Relationship: " + tag("Father-Biological") +
+                           ", Parent: John Hart (#11), Child: Tom Hart (#13)");
     EXPECT_TRUE(walk[2].startsWith(n + ", [1.1..], Name: Name-Marr ")) << walk[2].toStdString();
     EXPECT_TRUE(walk[2].endsWith(" Mary Hart, Mary Ames (#12)")) << walk[2].toStdString();
-    EXPECT_EQ(countLines(w), (QStringList{"Citations=11", "Citations to source " + n + "=8", "All Blank Surety=4",
-                                          "Citations changed=3"}));
+    EXPECT_EQ(countLines(w), (QStringList{"Citations=11", "Citations to source " + n + "=8",
+                                          "All Blank Surety=4", "Citations changed=3"}));
     EXPECT_TRUE(w.changesReported);
 
     // Citations get the positions that are set; the tags all five, "." as
@@ -88,7 +89,8 @@ TEST_P(CSetOneCitationSuretyTest, BlankOnlySetsTheTagsCitedOnceByTheSource)
               "s1:1.11. s2:2...0 s5:1...1 s8:1.1.. s12:3.... g1:1.11. g2:..... f1:11 f3:.. n3:11.");
     for (const QString& file : changedFiles(before, snapshot(w.folder()))) {
         const QString f = file.toLower();
-        EXPECT_TRUE(f == "cits.dbf" || f == "citg.dbf" || f == "citf.dbf" || f == "citn.dbf") << f.toStdString();
+        EXPECT_TRUE(f == "cits.dbf" || f == "citg.dbf" || f == "citf.dbf" || f == "citn.dbf")
+            << f.toStdString();
     }
 }
 
@@ -101,9 +103,10 @@ TEST_P(CSetOneCitationSuretyTest, WithoutBlankOnlyTheMissingPositionsKeepTheirCi
     // The link without child: only its memo position; the citation keeps its
     // first position, the link's own first position becomes blank.
     EXPECT_EQ(walkLines(w, QStringLiteral("Source#, New Surety, Context")),
-              QStringList{n + ", [....-], Relationship: " + tag("Mother-Biological") + ", Parent: Mary Ames (#12)"});
-    EXPECT_EQ(countLines(w), (QStringList{"Citations=11", "Citations to source " + n + "=2", "All Blank Surety=0",
-                                          "Citations changed=1"}));
+              QStringList{n + ", [....-], Relationship: " + tag("Mother-Biological") +
+                          ", Parent: Mary Ames (#12)"});
+    EXPECT_EQ(countLines(w), (QStringList{"Citations=11", "Citations to source " + n + "=2",
+                                          "All Blank Surety=0", "Citations changed=1"}));
     EXPECT_EQ(sureties(w.folder()),
               "s1:..... s2:2...0 s5:..... s8:..... s12:3...- g1:..... g2:..... f1:.. f3:.- n3:...");
 

@@ -34,13 +34,12 @@ inline QString project(bool v8)
     QString t;
     t += QStringLiteral("prefix: Cit\nversion: ") + (v8 ? QStringLiteral("8.0\n") : QStringLiteral("4.0d\n"));
     t += ds("dataset: 2 = Other tree\n");
-    t += QStringLiteral(
-        "[t]\n"
-        "Admin=11 | ETypeName=Oddity\n"
-        "[$]\n"
-        "Per_No=1 | Ref_ID=11 | Sex=M\n"
-        "Per_No=2 | Ref_ID=12 | Sex=F\n"
-        "Per_No=3 | Ref_ID=13 | Sex=M | Father=1 | Mother=2\n");
+    t += QStringLiteral("[t]\n"
+                        "Admin=11 | ETypeName=Oddity\n"
+                        "[$]\n"
+                        "Per_No=1 | Ref_ID=11 | Sex=M\n"
+                        "Per_No=2 | Ref_ID=12 | Sex=F\n"
+                        "Per_No=3 | Ref_ID=13 | Sex=M | Father=1 | Mother=2\n");
     t += ds("Per_No=4 | Ref_ID=14 | Sex=M | DSID=2\n");
     t += QStringLiteral(
         "[n]\n"
@@ -62,33 +61,34 @@ inline QString project(bool v8)
         "RecNo=4 | EType=Census | Per1=0 | EDate=1860\n"
         "RecNo=5 | EType=Birth | Per1=2 | EDate=1820 | deleted\n");
     t += QStringLiteral("[m]\n");
-    t += QStringLiteral("MAJNUM=1 | ABBREV=Deaths | TITLE=Death Records | MACTIVE=T") + ds(" | REF_ID=101") + "\n";
-    t += QStringLiteral("MAJNUM=2 | ABBREV=Bible | TITLE=Family Bible | MACTIVE=T") + ds(" | REF_ID=102") + "\n";
+    t += QStringLiteral("MAJNUM=1 | ABBREV=Deaths | TITLE=Death Records | MACTIVE=T") + ds(" | REF_ID=101") +
+         "\n";
+    t += QStringLiteral("MAJNUM=2 | ABBREV=Bible | TITLE=Family Bible | MACTIVE=T") + ds(" | REF_ID=102") +
+         "\n";
     t += ds("MAJNUM=3 | ABBREV=Elsewhere | TITLE=Other tree | MACTIVE=T | REF_ID=103 | DSID=2\n");
-    t += QStringLiteral(
-        "[s]\n"
-        // 1: birth, cited once
-        "SType=E | RefRec=1 | MajSource=1\n"
-        // 2: marriage, cited once, a surety set
-        "SType=E | RefRec=2 | MajSource=1 | SNSure=2 | SFSure=0\n"
-        // 3, 4: death, cited by two sources
-        "SType=E | RefRec=3 | MajSource=1\n"
-        "SType=E | RefRec=3 | MajSource=2 | Exclude=T\n"
-        // 5: father link with a memo, cited once
-        "SType=F | RefRec=1 | MajSource=1\n"
-        // 6, 7: mother link cited twice by the same source
-        "SType=F | RefRec=2 | MajSource=1\n"
-        "SType=F | RefRec=2 | MajSource=1\n"
-        // 8: a name that is not its person's primary one
-        "SType=N | RefRec=3 | MajSource=1\n"
-        // 9: a citation whose event is gone, already excluded
-        "SType=E | RefRec=5 | MajSource=1 | Exclude=T\n"
-        // 10: deleted
-        "SType=E | RefRec=4 | MajSource=1 | deleted\n"
-        // 11: a census without principal whose source is gone
-        "SType=E | RefRec=4 | MajSource=0\n"
-        // 12: a link without child
-        "SType=F | RefRec=3 | MajSource=2 | SNSure=3\n");
+    t += QStringLiteral("[s]\n"
+                        // 1: birth, cited once
+                        "SType=E | RefRec=1 | MajSource=1\n"
+                        // 2: marriage, cited once, a surety set
+                        "SType=E | RefRec=2 | MajSource=1 | SNSure=2 | SFSure=0\n"
+                        // 3, 4: death, cited by two sources
+                        "SType=E | RefRec=3 | MajSource=1\n"
+                        "SType=E | RefRec=3 | MajSource=2 | Exclude=T\n"
+                        // 5: father link with a memo, cited once
+                        "SType=F | RefRec=1 | MajSource=1\n"
+                        // 6, 7: mother link cited twice by the same source
+                        "SType=F | RefRec=2 | MajSource=1\n"
+                        "SType=F | RefRec=2 | MajSource=1\n"
+                        // 8: a name that is not its person's primary one
+                        "SType=N | RefRec=3 | MajSource=1\n"
+                        // 9: a citation whose event is gone, already excluded
+                        "SType=E | RefRec=5 | MajSource=1 | Exclude=T\n"
+                        // 10: deleted
+                        "SType=E | RefRec=4 | MajSource=1 | deleted\n"
+                        // 11: a census without principal whose source is gone
+                        "SType=E | RefRec=4 | MajSource=0\n"
+                        // 12: a link without child
+                        "SType=F | RefRec=3 | MajSource=2 | SNSure=3\n");
     t += ds("SType=E | RefRec=4 | MajSource=1 | DSID=2\n");
     if (!v8) // tag type names are cut to 10 characters there
         t.replace(QStringLiteral("Father-Biological"), QString::number(ProjectBuilder::FatherBiological))
