@@ -1,13 +1,34 @@
 #include "tools/sources/SourceTools.h"
 
-#include "tools/common/ToolRegistry.h"
 #include "tools/common/PanelHandlers.h"
+#include "tools/common/ToolRegistry.h"
 #include "tools/sources/CEditExhibitImageMap.h"
+#include "tools/sources/CExcludeCitationsBySource.h"
+#include "tools/sources/CExcludeCitationsByTagType.h"
 #include "tools/sources/CExportImages.h"
+#include "tools/sources/CSetOneCitationSurety.h"
 #include "tools/sources/CVerifyExhibitPaths.h"
+
+#include "tools/common/IMainWindowServices.h"
+
+#include <QPushButton>
 
 namespace SourceTools
 {
+
+namespace
+{
+// The option buttons of the two Exclude Citations panels name the run
+// button's action.
+PanelHandlers::Handler captionOf(int frame, const char* caption)
+{
+    return [frame, caption](IMainWindowServices& window) {
+        if (auto* run =
+                qobject_cast<QPushButton*>(window.OptionControl(QStringLiteral("cmds(%1)").arg(frame))))
+            run->setText(QString::fromLatin1(caption));
+    };
+}
+} // namespace
 
 void RegisterAll()
 {
@@ -16,6 +37,19 @@ void RegisterAll()
     PanelHandlers::Register(QStringLiteral("cmdGetFolder(0)"), &CExportImages::ChooseFolder);
     ToolRegistry::Register(CEditExhibitImageMap::kFrame, &CEditExhibitImageMap::RunFromPanel);
     PanelHandlers::Register(QStringLiteral("cmdEditImageMap"), &CEditExhibitImageMap::EditImageFileMap);
+    ToolRegistry::Register(CExcludeCitationsBySource::kFrame, &CExcludeCitationsBySource::RunFromPanel);
+    ToolRegistry::Register(CExcludeCitationsByTagType::kFrame, &CExcludeCitationsByTagType::RunFromPanel);
+    ToolRegistry::Register(CSetOneCitationSurety::kFrame, &CSetOneCitationSurety::RunFromPanel);
+    PanelHandlers::Register(QStringLiteral("optECBSIncExc(0)"),
+                            captionOf(CExcludeCitationsBySource::kFrame, "Exclude Citations by Source"));
+    PanelHandlers::Register(QStringLiteral("optECBSIncExc(1)"),
+                            captionOf(CExcludeCitationsBySource::kFrame, "Include Citations by Source"));
+    PanelHandlers::Register(
+        QStringLiteral("optIncExcCitations(0)"),
+        captionOf(CExcludeCitationsByTagType::kFrame, "Exclude Citations on Selected Tags"));
+    PanelHandlers::Register(
+        QStringLiteral("optIncExcCitations(1)"),
+        captionOf(CExcludeCitationsByTagType::kFrame, "Include Citations on Selected Tags"));
 }
 
 } // namespace SourceTools

@@ -1,0 +1,258 @@
+// bench-deps: tools_sources fixture_builder Qt6::Widgets
+//
+// Exclude Citations by Source (with "If Other Sources Cited") and Set
+// One-Citation Surety (all citations, not only blank ones) for the source
+// that about a tenth of the citations cite, on a generated project of
+// ARBOU_BENCH_PERSONS people (default 100,000), under Log Only and as real
+// runs. Each is timed against a baseline that does the same with the engine
+// alone: it walks the citation table, seeks each cited tag's citations by
+// the "ByRec" index, and (for the surety) seeks the cited tag by its record
+// number; real baselines write the same fields. Tool and baseline runs are
+// interleaved, each on a fresh copy of the project (copying and opening not
+// timed); the medians and their ratio are printed.
+
+#include "platform/xbase/CodeBase.h"
+#include "projectdb/CArboDB.h"
+#include "tests/support/FakeWindow.h"
+#include "tests/support/ProjectGenerator.h"
+#include "tools/sources/CExcludeCitationsBySource.h"
+#include "tools/sources/CSetOneCitationSurety.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+
+QTemporaryDir& master()
+{
+    static QTemporaryDir dir;
+    static const bool made = [] {
+        long people = qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
+        if (people <= 0)
+            people = 100000;
+        ProjectGenerator::generate(dir.path(), people, 1);
+        return true;
+    }();
+    (void)made;
+    return dir;
+}
+
+void openCopy(FakeWindow& w)
+{
+    QDir from(master().path());
+    for (const QString& name : from.entryList(QDir::Files))
+        QFile::copy(from.filePath(name), w.dir.filePath(name));
+    if (!w.openFile(w.dir.filePath(QStringLiteral("Gen_.pjc"))))
+        std::abort();
+}
+
+// The internal number of the source with reference number 1.
+qint32 firstSource(CArboDB& db)
+{
+    db.OpenTable(QStringLiteral("M"), QStringLiteral("m"));
+    DATA4* m = db.GetTable(QStringLiteral("m"));
+    FIELD4* ref = db.GetField(QStringLiteral("m.REF_ID"));
+    FIELD4* dsid = db.GetField(QStringLiteral("m.DSID"));
+    FIELD4* maj = db.GetField(QStringLiteral("m.MAJNUM"));
+    d4tagSelect(m, nullptr);
+    qint32 found = 0;
+    for (int rc = d4top(m); rc == 0 && !d4eof(m) && !found; rc = d4skip(m, 1))
+        if (!d4deleted(m) && f4long(dsid) == db.DSID && f4long(ref) == 1)
+            found = f4long(maj);
+    db.CloseAllTables();
+    return found;
+}
+
+struct Citations {
+    DATA4* walk;
+    DATA4* seek;
+    FIELD4 *dsid, *maj, *type, *rec, *exclude;
+    FIELD4 *sDsid, *sMaj, *sType, *sRec;
+    FIELD4* sure[5];
+};
+
+Citations openCitations(CArboDB& db)
+{
+    Citations c{};
+    db.OpenTable(QStringLiteral("S"), QStringLiteral("s"));
+    db.OpenTable(QStringLiteral("S"), QStringLiteral("s2"));
+    c.walk = db.GetTable(QStringLiteral("s"));
+    c.seek = db.GetTable(QStringLiteral("s2"));
+    d4tagSelect(c.walk, nullptr);
+    CArboDB::SelectTableTag(c.seek, QStringLiteral("ByRec"));
+    auto f = [&db](const char* name) { return db.GetField(QString::fromLatin1(name)); };
+    c.dsid = f("s.DSID");
+    c.maj = f("s.MajSource");
+    c.type = f("s.SType");
+    c.rec = f("s.RefRec");
+    c.exclude = f("s.Exclude");
+    c.sDsid = f("s2.DSID");
+    c.sMaj = f("s2.MajSource");
+    c.sType = f("s2.SType");
+    c.sRec = f("s2.RefRec");
+    const char* sure[5] = {"s.SNSure", "s.SSSure", "s.SDSure", "s.SPSure", "s.SFSure"};
+    for (int i = 0; i < 5; ++i)
+        c.sure[i] = f(sure[i]);
+    return c;
+}
+
+// Calls visit(source) for each live citation of the data set on the tag.
+template <class Visit>
+void tagCitations(const Citations& c, qint32 ds, const QString& type, qint32 rec, Visit visit)
+{
+    for (int r = d4seekDouble(c.seek, rec); r == 0 && !d4eof(c.seek) && f4long(c.sRec) == rec;
+         r = d4skip(c.seek, 1))
+        if (!d4deleted(c.seek) && f4long(c.sDsid) == ds && CodeBase::FieldString(c.sType) == type)
+            visit(f4long(c.sMaj));
+}
+
+qint32 baselineExclude(CArboDB& db, qint32 source, bool write)
+{
+    const qint32 ds = db.DSID;
+    const Citations c = openCitations(db);
+    qint32 changed = 0;
+    for (int rc = d4top(c.walk); rc == 0 && !d4eof(c.walk); rc = d4skip(c.walk, 1)) {
+        if (d4deleted(c.walk) || f4long(c.dsid) != ds || f4long(c.maj) != source || f4true(c.exclude))
+            continue;
+        QSet<qint32> sources;
+        tagCitations(c, ds, CodeBase::FieldString(c.type), f4long(c.rec),
+                     [&](qint32 s) { sources.insert(s); });
+        if (sources.size() < 2)
+            continue;
+        ++changed;
+        if (write)
+            CodeBase::AssignField(c.exclude, QStringLiteral("T"));
+    }
+    db.CloseAllTables();
+    return changed;
+}
+
+qint32 baselineSurety(CArboDB& db, qint32 source, bool write)
+{
+    const qint32 ds = db.DSID;
+    const Citations c = openCitations(db);
+    struct Tag {
+        DATA4* data;
+        FIELD4* recNo;
+        std::vector<FIELD4*> sure;
+    };
+    auto tag = [&db](const char* suffix, std::initializer_list<const char*> sure) {
+        const QString alias = QString::fromLatin1(suffix).toLower();
+        db.OpenTable(QString::fromLatin1(suffix), alias);
+        Tag t{db.GetTable(alias), db.GetField(alias + QStringLiteral(".RecNo")), {}};
+        for (const char* s : sure)
+            t.sure.push_back(db.GetField(alias + QStringLiteral(".") + QString::fromLatin1(s)));
+        CArboDB::SelectTableTag(t.data, QStringLiteral("ByRecNo"));
+        return t;
+    };
+    const Tag g = tag("G", {"ENSure", "ESSure", "EDSure", "EPSure", "EFSure"});
+    const Tag f = tag("F", {"PSure", "FSure"});
+    const Tag n = tag("N", {"NSure", "DSure", "FSure"});
+    qint32 changed = 0;
+    for (int rc = d4top(c.walk); rc == 0 && !d4eof(c.walk); rc = d4skip(c.walk, 1)) {
+        if (d4deleted(c.walk) || f4long(c.dsid) != ds || f4long(c.maj) != source)
+            continue;
+        const QString type = CodeBase::FieldString(c.type);
+        const qint32 rec = f4long(c.rec);
+        qint32 count = 0;
+        tagCitations(c, ds, type, rec, [&](qint32) { ++count; });
+        if (count != 1)
+            continue;
+        const Tag* t = type == QLatin1String("E") ? &g : type == QLatin1String("F") ? &f : &n;
+        if (d4seekDouble(t->data, rec) != 0 || d4deleted(t->data))
+            continue;
+        ++changed;
+        if (!write)
+            continue;
+        CodeBase::AssignField(c.sure[0], QStringLiteral("1"));
+        for (FIELD4* s : t->sure)
+            CodeBase::AssignField(s, QStringLiteral("1"));
+    }
+    db.CloseAllTables();
+    return changed;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// One interleaved comparison: rounds of baseline then tool, each on a fresh
+// copy; prints the medians in milliseconds and their ratio.
+template <class Baseline, class Tool> void compare(const char* name, int rounds, Baseline baseline, Tool tool)
+{
+    std::vector<double> base, mine;
+    qint32 baseCount = 0, toolCount = 0;
+    for (int i = 0; i < rounds; ++i) {
+        for (int which = 0; which < 2; ++which) {
+            auto w = std::make_unique<FakeWindow>();
+            openCopy(*w);
+            const qint32 source = firstSource(w->Project());
+            QElapsedTimer timer;
+            timer.start();
+            if (which == 0)
+                baseCount = baseline(*w, source);
+            else
+                toolCount = tool(*w);
+            (which == 0 ? base : mine).push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+    const double b = median(base), t = median(mine);
+    std::printf("%-36s baseline %9.1f ms  tool %9.1f ms  ratio %5.2f  (changed %d / %d)\n", name, b, t, t / b,
+                int(baseCount), int(toolCount));
+    std::fflush(stdout);
+}
+
+qint32 runExclude(FakeWindow& w, bool logOnly)
+{
+    w.logOnly = logOnly;
+    w.questions.answers = {IUserQuestions::OK};
+    CExcludeCitationsBySource tool(w);
+    CExcludeCitationsBySource::Options o;
+    o.SourceNumber = QStringLiteral("1");
+    o.IfOthersCited = true;
+    tool.Run(o);
+    return tool.Changed;
+}
+
+qint32 runSurety(FakeWindow& w, bool logOnly)
+{
+    w.logOnly = logOnly;
+    CSetOneCitationSurety tool(w);
+    CSetOneCitationSurety::Options o;
+    o.SourceNumber = QStringLiteral("1");
+    o.BlankOnly = false;
+    tool.Run(o);
+    return tool.Changed;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int rounds = qEnvironmentVariableIntValue("ARBOU_BENCH_ROUNDS");
+    if (rounds <= 0)
+        rounds = 5;
+    master();
+    for (bool logOnly : {true, false}) {
+        compare(
+            logOnly ? "Exclude by Source, Log Only" : "Exclude by Source, real", rounds,
+            [logOnly](FakeWindow& w, qint32 s) { return baselineExclude(w.Project(), s, !logOnly); },
+            [logOnly](FakeWindow& w) { return runExclude(w, logOnly); });
+        compare(
+            logOnly ? "Set One-Citation Surety, Log Only" : "Set One-Citation Surety, real", rounds,
+            [logOnly](FakeWindow& w, qint32 s) { return baselineSurety(w.Project(), s, !logOnly); },
+            [logOnly](FakeWindow& w) { return runSurety(w, logOnly); });
+    }
+    return 0;
+}

@@ -1,0 +1,195 @@
+#include "tests/app/AppFixture.h"
+
+#include "app/ToolFrames.h"
+#include "core/Windows1252.h"
+#include "settings/windows/Log.h"
+#include "tests/settings/windows/FakeQuestions.h"
+#include "tests/support/ProjectBuilder.h"
+#include "tests/support/ProjectDescription.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace
+{
+
+// The citation tools from their panels to their logs, on the sample project.
+class CitationToolsPanelTest : public AppFixture
+{
+  protected:
+    QString folder;
+    std::unique_ptr<frmMain> window;
+    FakeQuestions* questions = nullptr;
+
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        folder = path(QStringLiteral("sample"));
+        const ProjectDescription description =
+            ProjectDescription::parseFile(QStringLiteral(ARBOU_SOURCE_DIR "/examples/sample.txt"));
+        ProjectBuilder::build(description, folder);
+        window = std::make_unique<frmMain>(QStringList{QStringLiteral("arbou")});
+        auto fake = std::make_unique<FakeQuestions>();
+        questions = fake.get();
+        window->setQuestions(std::move(fake));
+        window->Form_Load();
+        ASSERT_TRUE(window->LoadProject(ProjectBuilder::projectFile(description, folder)));
+    }
+
+    void TearDown() override
+    {
+        Log::Instance().hide();
+        window.reset();
+        AppFixture::TearDown();
+    }
+
+    template <class T> T* control(const char* name)
+    {
+        auto* c = qobject_cast<T*>(window->Frames->Control(QString::fromLatin1(name)));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+
+    QMap<QString, QByteArray> files() const
+    {
+        QMap<QString, QByteArray> all;
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly))
+                all[QFileInfo(f.fileName()).fileName()] = f.readAll();
+        }
+        return all;
+    }
+
+    QStringList changedFiles(const QMap<QString, QByteArray>& before) const
+    {
+        QStringList changed;
+        const auto after = files();
+        for (auto it = after.begin(); it != after.end(); ++it)
+            if (before.value(it.key()) != it.value())
+                changed << it.key();
+        return changed;
+    }
+
+    // Presses the run button; the text of the newest log ("" when none).
+    QString run(int frame, bool logOnly)
+    {
+        window->Frames->chkLogOnly->setChecked(logOnly);
+        questions->answers = {IUserQuestions::OK};
+        window->Frames->RunButton(frame)->click();
+        QDir logs(window->LogsFolder);
+        const QStringList names = logs.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Time);
+        if (names.isEmpty())
+            return QString();
+        QFile log(logs.filePath(names.first()));
+        EXPECT_TRUE(log.open(QIODevice::ReadOnly));
+        return Windows1252::decode(log.readAll());
+    }
+};
+
+TEST_F(CitationToolsPanelTest, ExcludeBySourceFromItsPanel)
+{
+    window->ShowToolFrame(28);
+    auto* number = control<QLineEdit>("txtECBSSourceNumber");
+    auto* others = control<QCheckBox>("chkECSIfOthers");
+    QPushButton* runButton = window->Frames->RunButton(28);
+    for (const char* text : {"", "0", "abc"}) {
+        number->setText(QString::fromLatin1(text));
+        EXPECT_FALSE(runButton->isEnabled()) << text;
+    }
+    number->setText(QStringLiteral("3"));
+    EXPECT_TRUE(runButton->isEnabled());
+
+    // The option buttons name the action; If Other Sources only for Exclude.
+    control<QRadioButton>("optECBSIncExc(1)")->click();
+    EXPECT_EQ(runButton->text(), "Include Citations by Source");
+    EXPECT_FALSE(others->isEnabled());
+    control<QRadioButton>("optECBSIncExc(0)")->click();
+    EXPECT_EQ(runButton->text(), "Exclude Citations by Source");
+    EXPECT_TRUE(others->isEnabled());
+
+    const auto before = files();
+    const QString log = run(28, true);
+    EXPECT_EQ(files(), before);
+    EXPECT_TRUE(log.contains("Function=Exclude Citation by Source Number")) << log.toStdString();
+    EXPECT_TRUE(
+        log.contains("  Source: 3 Hartley Bible\r\n  Exclude/Include: exclude\r\n"
+                     "  If Other Sources Cited: False\r\n\r\nType, RecNo\r\nE, 9\r\nE, 1\r\nN, 1\r\n"))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("Citations excluded=3"));
+    EXPECT_TRUE(log.contains("No changes were made because the Log Only option is selected."));
+    EXPECT_EQ(questions->asked.value(0),
+              "Click [OK] to exclude citations to source number 3 (\"Hartley Bible\").");
+
+    run(28, false);
+    EXPECT_EQ(changedFiles(before), QStringList{"Samples.dbf"});
+    EXPECT_TRUE(window->isEnabled());
+}
+
+TEST_F(CitationToolsPanelTest, ExcludeByTagTypeFromItsPanel)
+{
+    window->ShowToolFrame(19);
+    auto* tags = control<QComboBox>("cmbECTags");
+    QPushButton* runButton = window->Frames->RunButton(19);
+    EXPECT_EQ(tags->currentText(), "<Choose tag>");
+    EXPECT_FALSE(runButton->isEnabled());
+    tags->setCurrentIndex(tags->findText(QStringLiteral("Death")));
+    EXPECT_TRUE(runButton->isEnabled());
+    control<QRadioButton>("optIncExcCitations(1)")->click();
+    EXPECT_EQ(runButton->text(), "Include Citations on Selected Tags");
+    EXPECT_TRUE(runButton->isEnabled());
+    control<QRadioButton>("optIncExcCitations(0)")->click();
+    EXPECT_EQ(runButton->text(), "Exclude Citations on Selected Tags");
+
+    const auto before = files();
+    const QString log = run(19, true);
+    EXPECT_EQ(files(), before);
+    EXPECT_TRUE(log.contains("  Tag: Death\r\n  Exclude/Include: Exclude\r\n\r\nID, RecNo\r\n#1, 2\r\n"))
+        << log.toStdString();
+    EXPECT_TRUE(
+        log.contains("Citations on Death tags=1\r\nCitations already excluded=0\r\nCitations excluded=1"))
+        << log.toStdString();
+
+    run(19, false);
+    EXPECT_EQ(changedFiles(before), QStringList{"Samples.dbf"});
+}
+
+TEST_F(CitationToolsPanelTest, SetOneCitationSuretyFromItsPanel)
+{
+    window->ShowToolFrame(33);
+    auto* source = control<QLineEdit>("txtSuretySource");
+    QPushButton* runButton = window->Frames->RunButton(33);
+    EXPECT_EQ(control<QComboBox>("cmbSureties")->currentText(), "1");
+    EXPECT_TRUE(control<QCheckBox>("chkOCSBlankOnly")->isChecked());
+    source->setText(QStringLiteral("0"));
+    EXPECT_FALSE(runButton->isEnabled());
+    source->setText(QStringLiteral("3"));
+    EXPECT_TRUE(runButton->isEnabled());
+
+    const auto before = files();
+    const QString log = run(33, true);
+    EXPECT_EQ(files(), before);
+    // The marriage's citation has a date surety and is left alone; John's
+    // birth (principal, date, place) and his name get the surety.
+    EXPECT_TRUE(log.contains("Source#, New Surety, Context\r\n3, [1.11.], Event: Birth "))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("3, [1....], Name: Name-Std ")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Citations to source 3=3\r\nAll Blank Surety=2\r\nCitations changed=2"))
+        << log.toStdString();
+    EXPECT_TRUE(questions->asked.isEmpty());
+
+    run(33, false);
+    QStringList changed = changedFiles(before);
+    changed.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(changed, (QStringList{"Sampleg.dbf", "Samplen.dbf", "Samples.dbf"}))
+        << changed.join(',').toStdString();
+}
+
+} // namespace

@@ -1,0 +1,248 @@
+#include "tools/sources/CSetOneCitationSurety.h"
+
+#include "core/ArbouError.h"
+#include "loaders/CArboCitationLoader.h"
+#include "loaders/CArboEventLoader.h"
+#include "loaders/CArboNameLoader.h"
+#include "loaders/CArboParentChildLoader.h"
+#include "loaders/CFactory.h"
+#include "platform/xbase/CodeBase.h"
+#include "projectdb/CArboDB.h"
+#include "projectdb/CArboTagTypes.h"
+#include "settings/CLogFile.h"
+#include "tools/common/IMainWindowServices.h"
+#include "tools/common/ToolRun.h"
+#include "values/CArboDate.h"
+#include "values/CArboStyleFormatter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHash>
+#include <QLineEdit>
+
+#include <array>
+#include <memory>
+
+namespace
+{
+// Progress moves every this many citations to the source.
+constexpr qint32 kProgressInterval = 10;
+constexpr int kPositions = 5;
+const QString kAllBlank = QStringLiteral(".....");
+
+// Five positions as a code: each the first character of its text, "." when
+// empty.
+QString codeOf(const std::array<QString, kPositions>& positions)
+{
+    QString code;
+    for (const QString& p : positions) {
+        const QString t = p.trimmed();
+        code += t.isEmpty() ? QStringLiteral(".") : t.left(1);
+    }
+    return code;
+}
+} // namespace
+
+CSetOneCitationSurety::CSetOneCitationSurety(IMainWindowServices& window) : m_window(window) {}
+
+void CSetOneCitationSurety::RunFromPanel(IMainWindowServices& window)
+{
+    auto* source = qobject_cast<QLineEdit*>(window.OptionControl(QStringLiteral("txtSuretySource")));
+    auto* sureties = qobject_cast<QComboBox*>(window.OptionControl(QStringLiteral("cmbSureties")));
+    auto* blankOnly = qobject_cast<QCheckBox*>(window.OptionControl(QStringLiteral("chkOCSBlankOnly")));
+    if (!source || !sureties || !blankOnly)
+        throw ArbouError(-1, QStringLiteral("[frmMain.RunSetOneCitationSurety]"),
+                         QStringLiteral("The Set One-Citation Surety panel is missing."));
+    Options options;
+    options.SourceNumber = source->text();
+    options.Surety = sureties->currentText();
+    options.BlankOnly = blankOnly->isChecked();
+    CSetOneCitationSurety(window).Run(options);
+}
+
+bool CSetOneCitationSurety::Run(const Options& options)
+{
+    Citations = CitationsToSource = AllBlank = Changed = 0;
+
+    bool converts = false;
+    qint32 n = options.SourceNumber.trimmed().toInt(&converts);
+    if (!converts)
+        n = 0;
+    const QString surety = options.Surety.trimmed().left(1);
+
+    ToolRun run(m_window, QStringLiteral("Set One-Citation Surety"));
+    CArboDB& db = m_window.Project();
+    auto citations = std::make_shared<CArboCitationLoader>();
+    bool found = false;
+    try {
+        citations->OpenTable(db);
+        found = citations->LoadSourceByRefID(n);
+    } catch (...) {
+        db.CloseAllTables();
+        throw;
+    }
+    if (!found)
+        db.CloseAllTables();
+    // A number that names no source would otherwise match the citations
+    // whose source is gone (MajSource 0).
+    if (!run.Require(found, QStringLiteral("Invalid source number: ") + QString::number(n)))
+        return false;
+    const qint32 majNum = citations->MajNum;
+
+    run.AddOption(QStringLiteral("Source#"), QString::number(n) + QStringLiteral(" ") + citations->Abbrev);
+    run.AddOption(QStringLiteral("Surety"), surety);
+    run.AddOption(QStringLiteral("Change All Blank Surety Only"),
+                  options.BlankOnly ? QStringLiteral("True") : QStringLiteral("False"));
+    run.SetColumnHeader(QStringLiteral("Source#, New Surety, Context"));
+    run.AddCount(QStringLiteral("Citations"), Citations);
+    run.AddCount(QStringLiteral("Citations to source ") + QString::number(n), CitationsToSource);
+    run.AddCount(QStringLiteral("All Blank Surety"), AllBlank);
+    run.AddCount(QStringLiteral("Citations changed"), Changed);
+    run.SetChangeCount(Changed);
+
+    std::unique_ptr<CArboEventLoader> events;
+    std::unique_ptr<CArboNameLoader> names;
+    std::unique_ptr<CArboParentChildLoader> links;
+    run.AtEnd([&] {
+        events.reset();
+        names.reset();
+        links.reset();
+        citations.reset();
+    });
+    const CArboDate dates;
+    CArboTagTypes& tagTypes = m_window.ProjectTagTypes();
+
+    run.Execute([&] {
+        const QString alias = db.NewAlias();
+        db.OpenTable(QStringLiteral("S"), alias);
+        DATA4* s = db.GetTable(alias);
+        FIELD4* dsid = db.GetFieldIfExists(alias + QStringLiteral(".DSID"));
+        FIELD4* majSource = db.GetField(alias + QStringLiteral(".MajSource"));
+        FIELD4* sType = db.GetField(alias + QStringLiteral(".SType"));
+        FIELD4* refRec = db.GetField(alias + QStringLiteral(".RefRec"));
+        std::array<FIELD4*, kPositions> sure{};
+        const char* sureNames[kPositions] = {".SNSure", ".SSSure", ".SDSure", ".SPSure", ".SFSure"};
+        for (int i = 0; i < kPositions; ++i)
+            sure[size_t(i)] = db.GetField(alias + QLatin1String(sureNames[i]));
+        d4tagSelect(s, nullptr);
+
+        std::shared_ptr<CArboStyleFormatter> formatter = CFactory::Current()->StyleFormatter();
+        formatter->LoadStyles(db);
+        events = std::make_unique<CArboEventLoader>();
+        events->OpenTable(db);
+        links = std::make_unique<CArboParentChildLoader>();
+        links->OpenTable(db);
+        names = std::make_unique<CArboNameLoader>(formatter);
+        names->OpenTable(db, false);
+        links->setIndexTag(QStringLiteral("ByRecNo"));
+
+        // "name (#id)" of a person's primary name; the run changes no name,
+        // so each person's is looked up once.
+        QHash<qint32, QString> people;
+        auto person = [&](qint32 perNo) {
+            auto known = people.constFind(perNo);
+            if (known != people.cend())
+                return *known;
+            names->LoadPrimaryName(perNo);
+            const QString text =
+                names->FormatName(0) + QStringLiteral(" (") + m_window.PersonID(perNo) + QStringLiteral(")");
+            people.insert(perNo, text);
+            return text;
+        };
+
+        const qint32 records = db.RecordCount(alias);
+        if (records <= 0)
+            return;
+        run.StartProgress(records);
+        const bool logOnly = run.LogOnly();
+        for (int rc = d4top(s); rc == 0 && !d4eof(s); rc = d4skip(s, 1)) {
+            if (!run.IsWalked(s, dsid))
+                continue;
+            ++Citations;
+            if (f4long(majSource) != majNum)
+                continue;
+            ++CitationsToSource;
+            if (CitationsToSource % kProgressInterval == 0)
+                run.SetProgress(qint32(d4recNo(s)));
+            const QString type = CodeBase::FieldString(sType).trimmed();
+            const qint32 rec = f4long(refRec);
+            if (citations->CitationCount(type, rec) != 1)
+                continue;
+            std::array<QString, kPositions> current;
+            for (int i = 0; i < kPositions; ++i)
+                current[size_t(i)] = CodeBase::FieldString(sure[size_t(i)]);
+            const bool blank = codeOf(current) == kAllBlank;
+            if (blank)
+                ++AllBlank;
+            if (options.BlankOnly && !blank)
+                continue;
+
+            std::array<QString, kPositions> wanted;
+            QString context;
+            if (type == QLatin1String("E")) {
+                events->GoToTopByEvent(rec);
+                if (events->GetNextEventRecord()) {
+                    wanted[0] = events->Per1 != 0 ? surety : QString();
+                    wanted[1] = events->Per2 != 0 ? surety : QString();
+                    wanted[2] = !CArboDate::IsEmpty(events->EDate) ? surety : QString();
+                    wanted[3] = events->PlaceNum > 1 ? surety : QString();
+                    wanted[4] = !events->EFoot.trimmed().isEmpty() ? surety : QString();
+                    context = QStringLiteral("Event: ") + tagTypes.TagName(events->EType) +
+                              QStringLiteral(" ") + dates.FormatDate(events->EDate);
+                    const qint32 principals[2] = {events->Per1, events->Per2};
+                    for (qint32 p : principals)
+                        if (p != 0)
+                            context += QStringLiteral(", ") + person(p);
+                }
+            } else if (type == QLatin1String("F")) {
+                links->GoToTop(rec);
+                if (links->GetNextParentChild()) {
+                    wanted[0] = links->Parent != 0 && links->Child != 0 ? surety : QString();
+                    wanted[4] = !links->PNote.trimmed().isEmpty() ? surety : QString();
+                    context = QStringLiteral("Relationship: ") + tagTypes.TagName(links->PType);
+                    const qint32 parent = links->Parent;
+                    const qint32 child = links->Child;
+                    if (parent != 0)
+                        context += QStringLiteral(", Parent: ") + person(parent);
+                    if (child != 0)
+                        context += QStringLiteral(", Child: ") + person(child);
+                }
+            } else if (type == QLatin1String("N")) {
+                if (names->LoadName(rec)) {
+                    wanted[0] = surety;
+                    wanted[2] = !CArboDate::IsEmpty(names->NDate) ? surety : QString();
+                    wanted[4] = !names->NNote.trimmed().isEmpty() ? surety : QString();
+                    const qint32 perNo = names->NPer;
+                    context = QStringLiteral("Name: ") + tagTypes.TagName(names->ALType) +
+                              QStringLiteral(" ") + dates.FormatDate(names->NDate) + QStringLiteral(" ") +
+                              names->FormatName(0);
+                    if (!names->Primary && perNo != 0) {
+                        names->LoadPrimaryName(perNo);
+                        context += QStringLiteral(", ") + names->FormatName(0);
+                    }
+                    context += QStringLiteral(" (") + m_window.PersonID(perNo) + QStringLiteral(")");
+                }
+            }
+
+            const QString code = codeOf(wanted);
+            if (code == kAllBlank)
+                continue;
+            ++Changed;
+            run.Log().LineOut(QString::number(n) + QStringLiteral(", [") + code + QStringLiteral("], ") +
+                              context);
+            if (logOnly)
+                continue;
+            for (int i = 0; i < kPositions; ++i)
+                if (!wanted[size_t(i)].isEmpty())
+                    CodeBase::AssignField(sure[size_t(i)], wanted[size_t(i)]);
+            if (type == QLatin1String("E"))
+                events->SetSurety(rec, code);
+            else if (type == QLatin1String("F"))
+                links->SetSurety(rec, code);
+            else
+                names->SetSurety(rec, code);
+        }
+        run.FinishProgress();
+    });
+    return true;
+}
