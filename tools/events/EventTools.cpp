@@ -4,6 +4,7 @@
 #include "tools/events/CAddEvents.h"
 #include "tools/events/CAddMarriages.h"
 #include "tools/events/CAdjustBirthDeath.h"
+#include "tools/events/CChangeEventType.h"
 #include "tools/events/CCopyCustomSentences.h"
 #include "tools/events/CExportSentences.h"
 #include "tools/events/CImportSentences.h"
@@ -23,6 +24,7 @@ void RegisterAll()
     ToolRegistry::Register(CAddEvents::kFrame, &CAddEvents::RunFromPanel);
     ToolRegistry::Register(CAdjustBirthDeath::kFrame, &CAdjustBirthDeath::RunFromPanel);
     ToolRegistry::Register(CSetYearOnlyDates::kFrame, &CSetYearOnlyDates::RunFromPanel);
+    CChangeEventType::Register();
 }
 
 } // namespace EventTools
