@@ -1,0 +1,155 @@
+#include "tests/app/AppFixture.h"
+
+#include "app/ToolFrames.h"
+#include "core/Windows1252.h"
+#include "settings/windows/Log.h"
+#include "tests/settings/windows/FakeQuestions.h"
+#include "tests/support/ProjectBuilder.h"
+#include "tests/support/ProjectDescription.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace
+{
+
+// Change Event Type, Make P1 Male and Delete Tags by Type from their panels
+// to their logs, on the sample project, each option set through its control
+// as a user sets it.
+class EventTypePanelsTest : public AppFixture
+{
+  protected:
+    QString folder;
+
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        folder = path(QStringLiteral("sample"));
+        const ProjectDescription description =
+            ProjectDescription::parseFile(QStringLiteral(ARBOU_SOURCE_DIR "/examples/sample.txt"));
+        ProjectBuilder::build(description, folder);
+        window = std::make_unique<frmMain>(QStringList{QStringLiteral("arbou")});
+        auto fake = std::make_unique<FakeQuestions>();
+        questions = fake.get();
+        window->setQuestions(std::move(fake));
+        window->Form_Load();
+        ASSERT_TRUE(window->LoadProject(ProjectBuilder::projectFile(description, folder)));
+    }
+
+    void TearDown() override
+    {
+        Log::Instance().hide();
+        window.reset();
+        AppFixture::TearDown();
+    }
+
+    QMap<QString, QByteArray> files() const
+    {
+        QMap<QString, QByteArray> all;
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            // The program's own indexes ("style_idx.cdx", ...) are its
+            // temporaries, made while lists are filled and deleted when a
+            // run closes its tables; Arbo never reads them.
+            if (f.fileName().endsWith(QStringLiteral("_idx.cdx"), Qt::CaseInsensitive))
+                continue;
+            if (f.open(QIODevice::ReadOnly))
+                all[QFileInfo(f.fileName()).fileName()] = f.readAll();
+        }
+        return all;
+    }
+    QStringList changed(const QMap<QString, QByteArray>& before) const
+    {
+        QStringList names;
+        const auto after = files();
+        for (auto it = after.begin(); it != after.end(); ++it)
+            if (before.value(it.key()) != it.value())
+                names << it.key();
+        for (auto it = before.begin(); it != before.end(); ++it)
+            if (!after.contains(it.key()))
+                names << it.key();
+        return names;
+    }
+
+    template <class T> T* control(const QString& name)
+    {
+        auto* found = qobject_cast<T*>(window->Frames->Control(name));
+        EXPECT_TRUE(found) << name.toStdString();
+        return found;
+    }
+
+    // Presses the frame's run button with Log Only as given; the run's log.
+    QString press(int frame, bool logOnly)
+    {
+        window->Frames->chkLogOnly->setChecked(logOnly);
+        QDir logs(window->LogsFolder);
+        for (const QString& name : logs.entryList({QStringLiteral("*.log")}, QDir::Files))
+            logs.remove(name);
+        auto* runButton = window->Frames->RunButton(frame);
+        EXPECT_TRUE(runButton->isEnabled());
+        runButton->click();
+        const QStringList names = logs.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Time);
+        if (names.isEmpty())
+            return QString();
+        QFile log(logs.filePath(names.first()));
+        EXPECT_TRUE(log.open(QIODevice::ReadOnly));
+        return Windows1252::decode(log.readAll());
+    }
+
+    std::unique_ptr<frmMain> window;
+    FakeQuestions* questions = nullptr;
+};
+
+TEST_F(EventTypePanelsTest, ChangeEventTypeFromItsPanel)
+{
+    window->ShowToolFrame(2);
+    auto* from = control<QComboBox>(QStringLiteral("cmbCEEventTags1"));
+    auto* to = control<QComboBox>(QStringLiteral("cmbCEEventTags2"));
+    auto* roles = control<QListWidget>(QStringLiteral("lstCERoleMap"));
+    auto* runButton = window->Frames->RunButton(2);
+    EXPECT_FALSE(runButton->isEnabled());
+    from->setCurrentIndex(from->findText(QStringLiteral("Burial")));
+    EXPECT_FALSE(runButton->isEnabled());
+    EXPECT_EQ(roles->count(), 0);
+    to->setCurrentIndex(to->findText(QStringLiteral("Residence")));
+    EXPECT_TRUE(runButton->isEnabled());
+    QStringList shown;
+    for (int i = 0; i < roles->count(); ++i)
+        shown << roles->item(i)->text();
+    EXPECT_EQ(shown, (QStringList{"Interred = Witness", "Witness = Witness"}));
+    // The placeholder leaves the map on display and disables the run.
+    to->setCurrentIndex(0);
+    EXPECT_EQ(roles->count(), 2);
+    EXPECT_FALSE(runButton->isEnabled());
+    to->setCurrentIndex(to->findText(QStringLiteral("Residence")));
+
+    const auto before = files();
+    questions->answers = {IUserQuestions::OK};
+    const QString logOnly = press(2, true);
+    EXPECT_EQ(changed(before), QStringList());
+    EXPECT_TRUE(logOnly.contains("Options:\r\n  From Event: Burial\r\n  To Event: Residence\r\n"
+                                 "  Flag Filter: <No Filter>\r\n  Role map:\r\n"
+                                 "    Interred (00001) -> Witness (00002)\r\n"
+                                 "    Witness (00002) -> Witness (00002)\r\n\r\nP1, P2\r\n#1, #0\r\n#9, #0\r\n"))
+        << logOnly.toStdString();
+    EXPECT_TRUE(logOnly.contains("Burial events changed=2\r\nResidence events (total)=2"));
+    EXPECT_TRUE(logOnly.contains("No changes were made because the Log Only option is selected."));
+
+    questions->answers = {IUserQuestions::OK};
+    const QString real = press(2, false);
+    EXPECT_EQ(real.mid(real.indexOf("Options:"), real.indexOf("Finished") - real.indexOf("Options:")),
+              logOnly.mid(logOnly.indexOf("Options:"), logOnly.indexOf("Finished") - logOnly.indexOf("Options:")));
+    for (const QString& name : changed(before))
+        EXPECT_TRUE(name.startsWith("Sampleg.", Qt::CaseInsensitive) || name.startsWith("Samplee.", Qt::CaseInsensitive))
+            << name.toStdString();
+    questions->answers = {IUserQuestions::OK};
+    EXPECT_TRUE(press(2, true).contains("Burial events changed=0"));
+}
+
+} // namespace
