@@ -8,6 +8,7 @@
 #include "tools/events/CCopyCustomSentences.h"
 #include "tools/events/CExportSentences.h"
 #include "tools/events/CImportSentences.h"
+#include "tools/events/CMakeP1Male.h"
 #include "tools/events/CRenameLanguage.h"
 #include "tools/events/CSetYearOnlyDates.h"
 
@@ -25,6 +26,7 @@ void RegisterAll()
     ToolRegistry::Register(CAdjustBirthDeath::kFrame, &CAdjustBirthDeath::RunFromPanel);
     ToolRegistry::Register(CSetYearOnlyDates::kFrame, &CSetYearOnlyDates::RunFromPanel);
     CChangeEventType::Register();
+    ToolRegistry::Register(CMakeP1Male::kFrame, &CMakeP1Male::RunFromPanel);
 }
 
 } // namespace EventTools
