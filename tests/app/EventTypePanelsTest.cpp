@@ -152,4 +152,30 @@ TEST_F(EventTypePanelsTest, ChangeEventTypeFromItsPanel)
     EXPECT_TRUE(press(2, true).contains("Burial events changed=0"));
 }
 
+TEST_F(EventTypePanelsTest, MakeP1MaleFromItsPanel)
+{
+    window->ShowToolFrame(3);
+    auto* tags = control<QComboBox>(QStringLiteral("cmbMPMTags"));
+    auto* filter = control<QCheckBox>(QStringLiteral("chkVariableUsage"));
+    EXPECT_EQ(tags->currentText(), "<All two-principal events>");
+    EXPECT_TRUE(filter->isChecked());
+    filter->setChecked(false);
+    tags->setCurrentIndex(tags->findText(QStringLiteral("Marriage")));
+
+    const auto before = files();
+    const QString logOnly = press(3, true);
+    EXPECT_EQ(changed(before), QStringList());
+    EXPECT_TRUE(questions->asked.isEmpty());
+    EXPECT_TRUE(logOnly.contains("Options:\r\n  For Event type: Marriage\r\n  Filter by sentence: Unchecked\r\n"
+                                 "\r\nP1, P2\r\n\r\nFinished"))
+        << logOnly.toStdString();
+    EXPECT_TRUE(logOnly.contains("Events read=14\r\nEvents with P1 Female, P2 Male=0\r\nPrincipal swaps=0\r\n"
+                                 "Principal swaps skipped=0\r\n"));
+    // Every couple of the sample has the man first: nothing to write.
+    const QString real = press(3, false);
+    EXPECT_TRUE(real.contains("Principal swaps=0\r\nPrincipal swaps skipped=0\r\nSurety swaps=0"))
+        << real.toStdString();
+    EXPECT_EQ(changed(before), QStringList());
+}
+
 } // namespace
