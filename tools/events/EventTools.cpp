@@ -6,6 +6,7 @@
 #include "tools/events/CAdjustBirthDeath.h"
 #include "tools/events/CChangeEventType.h"
 #include "tools/events/CCopyCustomSentences.h"
+#include "tools/events/CDeleteTagsByType.h"
 #include "tools/events/CExportSentences.h"
 #include "tools/events/CImportSentences.h"
 #include "tools/events/CMakeP1Male.h"
@@ -27,6 +28,7 @@ void RegisterAll()
     ToolRegistry::Register(CSetYearOnlyDates::kFrame, &CSetYearOnlyDates::RunFromPanel);
     CChangeEventType::Register();
     ToolRegistry::Register(CMakeP1Male::kFrame, &CMakeP1Male::RunFromPanel);
+    ToolRegistry::Register(CDeleteTagsByType::kFrame, &CDeleteTagsByType::RunFromPanel);
 }
 
 } // namespace EventTools
