@@ -178,4 +178,44 @@ TEST_F(EventTypePanelsTest, MakeP1MaleFromItsPanel)
     EXPECT_EQ(changed(before), QStringList());
 }
 
+TEST_F(EventTypePanelsTest, DeleteTagsByTypeFromItsPanel)
+{
+    window->ShowToolFrame(29);
+    auto* tags = control<QComboBox>(QStringLiteral("cmbDTTags"));
+    auto* runButton = window->Frames->RunButton(29);
+    EXPECT_FALSE(runButton->isEnabled());
+    tags->setCurrentIndex(tags->findText(QStringLiteral("Death")));
+    EXPECT_TRUE(runButton->isEnabled());
+    for (int i = 0; i < 5; ++i)
+        control<QCheckBox>(QStringLiteral("chkDTTRetain(%1)").arg(i))->setChecked(i == 4);
+
+    const auto before = files();
+    questions->answers = {IUserQuestions::OK};
+    const QString logOnly = press(29, true);
+    EXPECT_EQ(changed(before), QStringList());
+    EXPECT_EQ(questions->asked.value(0), "Click [OK] to delete all Death tags that do not meet retention criteria.");
+    EXPECT_TRUE(logOnly.contains("  Tag Type: Death\r\n  Retain if primary: False\r\n"
+                                 "  Retain if date not empty: False\r\n  Retain if place not empty: False\r\n"
+                                 "  Retain if memo not empty: False\r\n  Retain if has citation: True\r\n"))
+        << logOnly.toStdString();
+    // The first death is cited.
+    EXPECT_TRUE(logOnly.contains("RecNo, P1, P2\r\n2, #1, #0 (R:C)\r\n7, #5, #0\r\n10, #9, #0\r\n"))
+        << logOnly.toStdString();
+    EXPECT_TRUE(logOnly.contains("Death Events=3\r\nEvents retained=1\r\n"
+                                 "... Retained because tag has citation=1\r\nEvents deleted=2\r\n"
+                                 "Witnesses deleted=2\r\nCitations deleted=0"));
+
+    // Without the citation rule the cited one goes too, with its citation.
+    control<QCheckBox>(QStringLiteral("chkDTTRetain(4)"))->setChecked(false);
+    questions->answers = {IUserQuestions::OK};
+    const QString real = press(29, false);
+    EXPECT_TRUE(real.contains("RecNo, P1, P2\r\n2, #1, #0\r\n7, #5, #0\r\n10, #9, #0\r\n")) << real.toStdString();
+    EXPECT_TRUE(real.contains("Events deleted=3\r\nWitnesses deleted=3\r\nCitations deleted=1"))
+        << real.toStdString();
+    for (const QString& name : changed(before))
+        EXPECT_TRUE(name.startsWith("Sampleg.", Qt::CaseInsensitive) || name.startsWith("Samplee.", Qt::CaseInsensitive) ||
+                    name.startsWith("Samples.", Qt::CaseInsensitive))
+            << name.toStdString();
+}
+
 } // namespace
