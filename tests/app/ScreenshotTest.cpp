@@ -155,7 +155,7 @@ class ScreenshotTest : public AppFixture
             shoot(*window, path(QString()), QStringLiteral("arbou-marriages") + suffix + ".png");
             expectCaptionsFit(*window, 26);
             // The fuller frames, those without a tree node shown directly.
-            for (int frame : {1, 2, 5, 9, 10, 11, 13, 17, 18, 21, 22, 23, 24, 25, 29, 32, 36, 37, 40, 41, 42, 43, 44, 48}) {
+            for (int frame : {1, 2, 3, 5, 9, 10, 11, 13, 17, 18, 21, 22, 23, 24, 25, 29, 32, 36, 37, 40, 41, 42, 43, 44, 48}) {
                 window->ShowToolFrame(frame);
                 shoot(*window, path(QString()), QStringLiteral("arbou-frame%1").arg(frame) + suffix + ".png");
                 expectCaptionsFit(*window, frame);
