@@ -253,3 +253,26 @@ INSTANTIATE_TEST_SUITE_P(Versions, CChangeEventTypeTest, ::testing::Values("4.0d
                          [](const auto& info) { return info.param[0] == '4' ? "V4" : "V8"; });
 
 } // namespace
+
+namespace
+{
+
+TEST(CChangeEventTypeFlagFilter, OnlyEventsWhosePrincipalsPassChange)
+{
+    FakeWindow w;
+    ASSERT_TRUE(w.open("prefix: Cef\nversion: 8.0\nflag: Proved\n[$]\nSex=M | Proved=Y\nSex=F | Proved=N\n[g]\n"
+                       "EType=Census | Per1=1\nEType=Census | Per1=2\nEType=Census | Per1=0\nEType=Census | Per1=2 | "
+                       "Per2=1\n"));
+    w.flagFilter.SetFilter(QStringLiteral("Proved"), true, QStringLiteral("Y"));
+    w.logOnly = true;
+    w.questions.answers = {IUserQuestions::OK};
+    CChangeEventType tool(w);
+    tool.Run({tagNumber(w.ProjectTagTypes(), "Census"), tagNumber(w.ProjectTagTypes(), "Note"), "Census", "Note"});
+    EXPECT_EQ(w.questions.asked.value(0),
+              "Click [OK] to change all Census events to Note events where principal(s) have Proved = 'Y'.");
+    EXPECT_EQ(walkLines(w, "P1, P2"), (QStringList{"#1, #0"}));
+    // Person 2 fails; no principal at all fails too.
+    EXPECT_TRUE(countLines(w).contains("Census events skipped due to Flag Filter=3")) << countLines(w).join(' ').toStdString();
+}
+
+} // namespace

@@ -195,3 +195,49 @@ TEST_F(CDeleteTagsByTypeTest, NamesKeepPrimariesSilently)
 }
 
 } // namespace
+
+namespace
+{
+
+// Person 1 passes the filter, 2 does not; event 3 has no principal.
+const char* const kFlagged = R"(prefix: Dtf
+version: 8.0
+flag: Proved
+[t]
+Admin=99 | ETypeName=Gathering
+[$]
+Sex=M | Proved=Y
+Sex=F | Proved=N
+[n]
+NPer=1 | AlType=Name-Std | Primary=T | Given=Ann
+NPer=2 | AlType=Name-Std | Primary=T | Given=Bo
+NPer=1 | AlType=Name-Var | Given=Di
+NPer=2 | AlType=Name-Var | Given=Ed
+[g]
+EType=Gathering | Per1=1
+EType=Gathering | Per1=2
+EType=Gathering | Per1=0
+[e]
+EPer=1 | GNum=1 | Role=00001
+EPer=2 | GNum=2 | Role=00001
+EPer=1 | GNum=3 | Role=00002
+)";
+
+TEST(CDeleteTagsByTypeFlagFilter, PeopleWhoFailTheFilterKeepTheirTags)
+{
+    FakeWindow w;
+    ASSERT_TRUE(w.open(kFlagged));
+    w.flagFilter.SetFilter(QStringLiteral("Proved"), true, QStringLiteral("Y"));
+    w.logOnly = true;
+    for (const char* type : {"Gathering", "Name-Var"}) {
+        w.questions.answers = {IUserQuestions::OK};
+        CDeleteTagsByType(w).Run({tagNumber(w.ProjectTagTypes(), type), type, {false, false, false, false, false}});
+        EXPECT_TRUE(w.logText.contains("  Flag Filter: Proved = 'Y'\r\n")) << w.logText.toStdString();
+        EXPECT_TRUE(w.logText.contains("  R:F = Retained because of flag filter\r\n"));
+        EXPECT_TRUE(countLines(w).contains("... Retained because of flag filter=" + QString(type[0] == 'G' ? "2" : "1")))
+            << countLines(w).join(' ').toStdString();
+    }
+    EXPECT_EQ(walkLines(w, "RecNo, P1"), (QStringList{"3, #1", "4, #2 (R:F)"}));
+}
+
+} // namespace
