@@ -67,9 +67,9 @@ struct Events {
 Events openEvents(CArboDB& db, const char* tag)
 {
     db.OpenTable(QStringLiteral("G"), QStringLiteral("g"));
-    Events ev{db.GetTable(QStringLiteral("g")), db.GetField(QStringLiteral("g.DSID")),
+    Events ev{db.GetTable(QStringLiteral("g")),       db.GetField(QStringLiteral("g.DSID")),
               db.GetField(QStringLiteral("g.EType")), db.GetField(QStringLiteral("g.Per1")),
-              db.GetField(QStringLiteral("g.Per2")), db.GetField(QStringLiteral("g.RecNo"))};
+              db.GetField(QStringLiteral("g.Per2")),  db.GetField(QStringLiteral("g.RecNo"))};
     if (tag)
         db.SelectTag(QString::fromLatin1(tag));
     return ev;
@@ -238,14 +238,26 @@ void run(benchmark::State& state, Tool which, bool tool, bool logOnly)
     state.counters["events"] = result;
 }
 
-#define EVENT_TYPE_BENCH(name, which)                                                                             \
-    void Baseline##name##LogOnly(benchmark::State& s) { run(s, which, false, true); }                            \
-    void name##LogOnly(benchmark::State& s) { run(s, which, true, true); }                                       \
-    void Baseline##name##RealRun(benchmark::State& s) { run(s, which, false, false); }                           \
-    void name##RealRun(benchmark::State& s) { run(s, which, true, false); }                                      \
-    BENCHMARK(Baseline##name##LogOnly)->Unit(benchmark::kMillisecond)->Iterations(1);                            \
-    BENCHMARK(name##LogOnly)->Unit(benchmark::kMillisecond)->Iterations(1);                                      \
-    BENCHMARK(Baseline##name##RealRun)->Unit(benchmark::kMillisecond)->Iterations(1);                            \
+#define EVENT_TYPE_BENCH(name, which)                                                                        \
+    void Baseline##name##LogOnly(benchmark::State& s)                                                        \
+    {                                                                                                        \
+        run(s, which, false, true);                                                                          \
+    }                                                                                                        \
+    void name##LogOnly(benchmark::State& s)                                                                  \
+    {                                                                                                        \
+        run(s, which, true, true);                                                                           \
+    }                                                                                                        \
+    void Baseline##name##RealRun(benchmark::State& s)                                                        \
+    {                                                                                                        \
+        run(s, which, false, false);                                                                         \
+    }                                                                                                        \
+    void name##RealRun(benchmark::State& s)                                                                  \
+    {                                                                                                        \
+        run(s, which, true, false);                                                                          \
+    }                                                                                                        \
+    BENCHMARK(Baseline##name##LogOnly)->Unit(benchmark::kMillisecond)->Iterations(1);                        \
+    BENCHMARK(name##LogOnly)->Unit(benchmark::kMillisecond)->Iterations(1);                                  \
+    BENCHMARK(Baseline##name##RealRun)->Unit(benchmark::kMillisecond)->Iterations(1);                        \
     BENCHMARK(name##RealRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 EVENT_TYPE_BENCH(ChangeEventType, ChangeType)

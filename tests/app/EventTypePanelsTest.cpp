@@ -133,20 +133,23 @@ TEST_F(EventTypePanelsTest, ChangeEventTypeFromItsPanel)
     questions->answers = {IUserQuestions::OK};
     const QString logOnly = press(2, true);
     EXPECT_EQ(changed(before), QStringList());
-    EXPECT_TRUE(logOnly.contains("Options:\r\n  From Event: Burial\r\n  To Event: Residence\r\n"
-                                 "  Flag Filter: <No Filter>\r\n  Role map:\r\n"
-                                 "    Interred (00001) -> Witness (00002)\r\n"
-                                 "    Witness (00002) -> Witness (00002)\r\n\r\nP1, P2\r\n#1, #0\r\n#9, #0\r\n"))
+    EXPECT_TRUE(
+        logOnly.contains("Options:\r\n  From Event: Burial\r\n  To Event: Residence\r\n"
+                         "  Flag Filter: <No Filter>\r\n  Role map:\r\n"
+                         "    Interred (00001) -> Witness (00002)\r\n"
+                         "    Witness (00002) -> Witness (00002)\r\n\r\nP1, P2\r\n#1, #0\r\n#9, #0\r\n"))
         << logOnly.toStdString();
     EXPECT_TRUE(logOnly.contains("Burial events changed=2\r\nResidence events (total)=2"));
     EXPECT_TRUE(logOnly.contains("No changes were made because the Log Only option is selected."));
 
     questions->answers = {IUserQuestions::OK};
     const QString real = press(2, false);
-    EXPECT_EQ(real.mid(real.indexOf("Options:"), real.indexOf("Finished") - real.indexOf("Options:")),
-              logOnly.mid(logOnly.indexOf("Options:"), logOnly.indexOf("Finished") - logOnly.indexOf("Options:")));
+    EXPECT_EQ(
+        real.mid(real.indexOf("Options:"), real.indexOf("Finished") - real.indexOf("Options:")),
+        logOnly.mid(logOnly.indexOf("Options:"), logOnly.indexOf("Finished") - logOnly.indexOf("Options:")));
     for (const QString& name : changed(before))
-        EXPECT_TRUE(name.startsWith("Sampleg.", Qt::CaseInsensitive) || name.startsWith("Samplee.", Qt::CaseInsensitive))
+        EXPECT_TRUE(name.startsWith("Sampleg.", Qt::CaseInsensitive) ||
+                    name.startsWith("Samplee.", Qt::CaseInsensitive))
             << name.toStdString();
     questions->answers = {IUserQuestions::OK};
     EXPECT_TRUE(press(2, true).contains("Burial events changed=0"));
@@ -166,8 +169,9 @@ TEST_F(EventTypePanelsTest, MakeP1MaleFromItsPanel)
     const QString logOnly = press(3, true);
     EXPECT_EQ(changed(before), QStringList());
     EXPECT_TRUE(questions->asked.isEmpty());
-    EXPECT_TRUE(logOnly.contains("Options:\r\n  For Event type: Marriage\r\n  Filter by sentence: Unchecked\r\n"
-                                 "\r\nP1, P2\r\n\r\nFinished"))
+    EXPECT_TRUE(
+        logOnly.contains("Options:\r\n  For Event type: Marriage\r\n  Filter by sentence: Unchecked\r\n"
+                         "\r\nP1, P2\r\n\r\nFinished"))
         << logOnly.toStdString();
     EXPECT_TRUE(logOnly.contains("Events read=14\r\nEvents with P1 Female, P2 Male=0\r\nPrincipal swaps=0\r\n"
                                  "Principal swaps skipped=0\r\n"));
@@ -193,7 +197,8 @@ TEST_F(EventTypePanelsTest, DeleteTagsByTypeFromItsPanel)
     questions->answers = {IUserQuestions::OK};
     const QString logOnly = press(29, true);
     EXPECT_EQ(changed(before), QStringList());
-    EXPECT_EQ(questions->asked.value(0), "Click [OK] to delete all Death tags that do not meet retention criteria.");
+    EXPECT_EQ(questions->asked.value(0),
+              "Click [OK] to delete all Death tags that do not meet retention criteria.");
     EXPECT_TRUE(logOnly.contains("  Tag Type: Death\r\n  Retain if primary: False\r\n"
                                  "  Retain if date not empty: False\r\n  Retain if place not empty: False\r\n"
                                  "  Retain if memo not empty: False\r\n  Retain if has citation: True\r\n"))
@@ -209,11 +214,13 @@ TEST_F(EventTypePanelsTest, DeleteTagsByTypeFromItsPanel)
     control<QCheckBox>(QStringLiteral("chkDTTRetain(4)"))->setChecked(false);
     questions->answers = {IUserQuestions::OK};
     const QString real = press(29, false);
-    EXPECT_TRUE(real.contains("RecNo, P1, P2\r\n2, #1, #0\r\n7, #5, #0\r\n10, #9, #0\r\n")) << real.toStdString();
+    EXPECT_TRUE(real.contains("RecNo, P1, P2\r\n2, #1, #0\r\n7, #5, #0\r\n10, #9, #0\r\n"))
+        << real.toStdString();
     EXPECT_TRUE(real.contains("Events deleted=3\r\nWitnesses deleted=3\r\nCitations deleted=1"))
         << real.toStdString();
     for (const QString& name : changed(before))
-        EXPECT_TRUE(name.startsWith("Sampleg.", Qt::CaseInsensitive) || name.startsWith("Samplee.", Qt::CaseInsensitive) ||
+        EXPECT_TRUE(name.startsWith("Sampleg.", Qt::CaseInsensitive) ||
+                    name.startsWith("Samplee.", Qt::CaseInsensitive) ||
                     name.startsWith("Samples.", Qt::CaseInsensitive))
             << name.toStdString();
 }

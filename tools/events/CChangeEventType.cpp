@@ -50,7 +50,8 @@ void assignLong(CArboDB& db, FIELD4* field, qint32 value, const QString& what)
     db.CheckError(rc, QStringLiteral("writing ") + what);
     if (rc < 0)
         throw ArbouError(-1, QStringLiteral("CArboDB"),
-                         QStringLiteral("Error (") + QString::number(rc) + QStringLiteral(") writing ") + what);
+                         QStringLiteral("Error (") + QString::number(rc) + QStringLiteral(") writing ") +
+                             what);
 }
 } // namespace
 
@@ -103,9 +104,10 @@ bool CChangeEventType::RunChangeTagTypeByDate(const Options& options)
 
 bool CChangeEventType::run(const Options& options, bool byDate)
 {
-    EventsRead = ExistingFrom = ExistingTo = SkippedByFilter = SkippedTwoPrincipals = EventsChanged = TotalTo = 0;
-    const QString title =
-        byDate ? QStringLiteral("Change Tag Type Based on Date Contents") : QStringLiteral("Change Event Type");
+    EventsRead = ExistingFrom = ExistingTo = SkippedByFilter = SkippedTwoPrincipals = EventsChanged =
+        TotalTo = 0;
+    const QString title = byDate ? QStringLiteral("Change Tag Type Based on Date Contents")
+                                 : QStringLiteral("Change Event Type");
     ToolRun run(m_window, title);
     if (!run.Require(options.FromType > 0 && options.ToType > 0,
                      QStringLiteral("Choose the 'from' and the 'to' event types.")))
@@ -118,7 +120,8 @@ bool CChangeEventType::run(const Options& options, bool byDate)
 
     const CArboFlagFilter& filter = m_window.PersonFlagFilter();
     const bool filtered = !byDate && !filter.FlagField().isEmpty();
-    const QString description = byDate ? QString() : filter.GetDescription(m_window.FlagNames(), m_window.FlagLabels());
+    const QString description =
+        byDate ? QString() : filter.GetDescription(m_window.FlagNames(), m_window.FlagLabels());
     if (!byDate) {
         QString question = QStringLiteral("Click [OK] to change all ") + options.FromText +
                            QStringLiteral(" events to ") + options.ToText + QStringLiteral(" events");
@@ -135,29 +138,31 @@ bool CChangeEventType::run(const Options& options, bool byDate)
 
     QString prefix;
     if (byDate)
-        prefix = options.FromType == 1003 ? QStringLiteral("0WP ")
+        prefix = options.FromType == 1003   ? QStringLiteral("0WP ")
                  : options.FromType == 1002 ? QStringLiteral("0BP ")
                                             : QString();
     run.AddOption(QStringLiteral("From Event"), options.FromText);
     run.AddOption(QStringLiteral("To Event"), options.ToText);
     CRoleMap map;
     if (byDate) {
-        run.AddOptionLine(QStringLiteral("  With irregular date that starts with \"") + prefix + QStringLiteral("\""));
+        run.AddOptionLine(QStringLiteral("  With irregular date that starts with \"") + prefix +
+                          QStringLiteral("\""));
     } else {
         run.AddOption(QStringLiteral("Flag Filter"), description);
         run.AddOptionLine(QStringLiteral("  Role map:"));
         map = CRoleMap::Build(m_window.DefaultLanguageTagTypes(), options.FromType, options.ToType);
         for (const CRoleMapItem& item : map.Items())
-            run.AddOptionLine(QStringLiteral("    ") + item.TagInLabel + QStringLiteral(" (") + item.TagInRole +
-                              QStringLiteral(") -> ") + item.TagOutLabel + QStringLiteral(" (") + item.TagOutRole +
-                              QStringLiteral(")"));
+            run.AddOptionLine(QStringLiteral("    ") + item.TagInLabel + QStringLiteral(" (") +
+                              item.TagInRole + QStringLiteral(") -> ") + item.TagOutLabel +
+                              QStringLiteral(" (") + item.TagOutRole + QStringLiteral(")"));
     }
     run.SetColumnHeader(onePrincipal ? QStringLiteral("P1") : QStringLiteral("P1, P2"));
     run.AddCount(QStringLiteral("Events"), EventsRead);
     run.AddCount(QStringLiteral("Existing ") + options.FromText + QStringLiteral(" Events"), ExistingFrom);
     run.AddCount(QStringLiteral("Existing ") + options.ToText + QStringLiteral(" Events"), ExistingTo);
     if (filtered)
-        run.AddCount(options.FromText + QStringLiteral(" events skipped due to Flag Filter"), SkippedByFilter);
+        run.AddCount(options.FromText + QStringLiteral(" events skipped due to Flag Filter"),
+                     SkippedByFilter);
     run.AddCountIfAny(options.FromText + QStringLiteral(" events skipped due to having two principals"),
                       SkippedTwoPrincipals);
     run.AddCount(options.FromText + QStringLiteral(" events changed"), EventsChanged);
@@ -247,12 +252,14 @@ bool CChangeEventType::run(const Options& options, bool byDate)
             run.Log().LineOut(line);
             if (!logOnly) {
                 const qint32 eventNumber = qint32(f4long(recNo));
-                assignLong(db, type, options.ToType, QStringLiteral("g.EType of event ") + QString::number(eventNumber));
+                assignLong(db, type, options.ToType,
+                           QStringLiteral("g.EType of event ") + QString::number(eventNumber));
                 if (!byDate) {
                     const QString text = CodeBase::MemoString(memo).trimmed();
                     if (text.contains(QStringLiteral("[R")))
                         SentenceTools::WriteMemo(db, memo, CWitnessRole::RemapRoleCodes(text, map),
-                                                 QStringLiteral("g.EFoot of event ") + QString::number(eventNumber));
+                                                 QStringLiteral("g.EFoot of event ") +
+                                                     QString::number(eventNumber));
                 }
                 if (needsPrimary)
                     events->SetPrimary(p1, eventNumber, primary);
@@ -266,7 +273,8 @@ bool CChangeEventType::run(const Options& options, bool byDate)
     return true;
 }
 
-bool CChangeEventType::IsStandardPrincipalRole(CArboDB& db, const QString& tagTypeName, const QString& roleName)
+bool CChangeEventType::IsStandardPrincipalRole(CArboDB& db, const QString& tagTypeName,
+                                               const QString& roleName)
 {
     bool standard = false;
     try {

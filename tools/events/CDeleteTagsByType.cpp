@@ -31,12 +31,12 @@ const QString kSource = QStringLiteral("[frmMain.RunDeleteTagsByType]");
 const char* const kCaptions[] = {"Retain if primary", "Retain if date not empty", "Retain if place not empty",
                                  "Retain if memo not empty", "Retain if has citation"};
 const char kLetters[] = "PDLMCFER";
-const char* const kLegends[] = {"tag is primary",      "date is not empty",      "location is not empty",
-                                "memo is not empty",   "tag has citation(s)",    "of flag filter",
-                                "tag linked to exhibit", "tag linked to research log task"};
-const char* const kCountNames[] = {"tag is primary",      "date is not empty",      "location is not empty",
-                                   "memo is not empty",   "tag has citation",       "of flag filter",
-                                   "tag linked to exhibit", "tag linked to research log task"};
+const char* const kLegends[] = {
+    "tag is primary",      "date is not empty", "location is not empty", "memo is not empty",
+    "tag has citation(s)", "of flag filter",    "tag linked to exhibit", "tag linked to research log task"};
+const char* const kCountNames[] = {
+    "tag is primary",   "date is not empty", "location is not empty", "memo is not empty",
+    "tag has citation", "of flag filter",    "tag linked to exhibit", "tag linked to research log task"};
 
 QString trueFalse(bool value)
 {
@@ -118,7 +118,8 @@ void CDeleteTagsByType::runEvents(const Options& options)
     run.AddOption(QStringLiteral("Tag Type"), options.TagText);
     for (int i = 0; i < 5; ++i)
         run.AddOption(QLatin1String(kCaptions[i]), trueFalse(flags[size_t(i)]));
-    run.AddOption(QStringLiteral("Flag Filter"), filter.GetDescription(m_window.FlagNames(), m_window.FlagLabels()));
+    run.AddOption(QStringLiteral("Flag Filter"),
+                  filter.GetDescription(m_window.FlagNames(), m_window.FlagLabels()));
     run.AddOptionLine(QString());
     run.AddOptionLine(QStringLiteral("Legend: "));
     for (int i = 0; i < kFlagCount; ++i)
@@ -153,8 +154,9 @@ void CDeleteTagsByType::runEvents(const Options& options)
         // Projects before structure 5 cannot delete events: say so before
         // anything, not after an event's citations are gone.
         if (db.VersionMajor < 5)
-            throw ArbouError(-1, Utility::ErrorSource(QStringLiteral("CArboEventLoader"), QStringLiteral("DeleteEvent")),
-                             QStringLiteral("Wrong dataset version: ") + db.VersionString);
+            throw ArbouError(
+                -1, Utility::ErrorSource(QStringLiteral("CArboEventLoader"), QStringLiteral("DeleteEvent")),
+                QStringLiteral("Wrong dataset version: ") + db.VersionString);
         db.OpenTable(QStringLiteral("G"), QStringLiteral("g"));
         DATA4* g = db.GetTable(QStringLiteral("g"));
         FIELD4* dsid = db.GetFieldIfExists(QStringLiteral("g.DSID"));
@@ -250,10 +252,12 @@ void CDeleteTagsByType::runEvents(const Options& options)
                 if (holds)
                     letter = flag;
             }
-            QString line = QString::number(eventNumber) + QStringLiteral(", ") + m_window.PersonID(events->Per1) +
-                           QStringLiteral(", ") + m_window.PersonID(events->Per2);
+            QString line = QString::number(eventNumber) + QStringLiteral(", ") +
+                           m_window.PersonID(events->Per1) + QStringLiteral(", ") +
+                           m_window.PersonID(events->Per2);
             if (letter >= 0) {
-                run.Log().LineOut(line + QStringLiteral(" (R:") + QLatin1Char(kLetters[letter]) + QStringLiteral(")"));
+                run.Log().LineOut(line + QStringLiteral(" (R:") + QLatin1Char(kLetters[letter]) +
+                                  QStringLiteral(")"));
                 ++Retained;
                 ++RetainedBy[size_t(letter)];
                 continue;
@@ -286,7 +290,8 @@ void CDeleteTagsByType::runNames(const Options& options)
     run.AddOption(QStringLiteral("Tag Type"), options.TagText);
     for (int i : {Primary, Dated, Memo, Cited})
         run.AddOption(QLatin1String(kCaptions[i]), trueFalse(flags[size_t(i)]));
-    run.AddOption(QStringLiteral("Flag Filter"), filter.GetDescription(m_window.FlagNames(), m_window.FlagLabels()));
+    run.AddOption(QStringLiteral("Flag Filter"),
+                  filter.GetDescription(m_window.FlagNames(), m_window.FlagLabels()));
     run.AddOptionLine(QString());
     run.AddOptionLine(QStringLiteral("Legend: "));
     for (int i : {Dated, Memo, Cited, Filter})
@@ -364,10 +369,12 @@ void CDeleteTagsByType::runNames(const Options& options)
                 if (!filter.TestValue(value))
                     letter = Filter;
             }
-            const QString line = QString::number(nameNumber) + QStringLiteral(", ") + m_window.PersonID(names->NPer);
+            const QString line =
+                QString::number(nameNumber) + QStringLiteral(", ") + m_window.PersonID(names->NPer);
             if (letter >= 0) {
                 if (letter != Primary)
-                    run.Log().LineOut(line + QStringLiteral(" (R:") + QLatin1Char(kLetters[letter]) + QStringLiteral(")"));
+                    run.Log().LineOut(line + QStringLiteral(" (R:") + QLatin1Char(kLetters[letter]) +
+                                      QStringLiteral(")"));
                 ++Retained;
                 ++RetainedBy[size_t(letter)];
                 continue;

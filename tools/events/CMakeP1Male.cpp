@@ -31,7 +31,8 @@ void assign(FIELD4* field, const QString& text, const QString& what)
     const int rc = CodeBase::AssignField(field, text);
     if (rc < 0)
         throw ArbouError(-1, QStringLiteral("CArboDB"),
-                         QStringLiteral("Error (") + QString::number(rc) + QStringLiteral(") writing ") + what);
+                         QStringLiteral("Error (") + QString::number(rc) + QStringLiteral(") writing ") +
+                             what);
 }
 
 bool namesPrincipal(const QString& sentence)
@@ -71,14 +72,16 @@ QString CMakeP1Male::GetParticipantSentences(DATA4* participants, FIELD4* senten
     return sentences;
 }
 
-qint32 CMakeP1Male::SwapCitationSureties(DATA4* citations, qint32 eventNumber, QChar& highest1, QChar& highest2)
+qint32 CMakeP1Male::SwapCitationSureties(DATA4* citations, qint32 eventNumber, QChar& highest1,
+                                         QChar& highest2)
 {
     FIELD4* nSure = d4field(citations, "SNSure");
     FIELD4* sSure = d4field(citations, "SSSure");
     FIELD4* sType = d4field(citations, "SType");
     highest1 = highest2 = QChar(u' ');
     qint32 changed = 0;
-    for (int rc = d4seekDouble(citations, eventNumber); rc == 0; rc = d4seekNextDouble(citations, eventNumber)) {
+    for (int rc = d4seekDouble(citations, eventNumber); rc == 0;
+         rc = d4seekNextDouble(citations, eventNumber)) {
         if (d4deleted(citations) || firstChar(sType) != QLatin1Char('E'))
             continue;
         const QChar n = firstChar(nSure);
@@ -103,11 +106,12 @@ bool CMakeP1Male::Run(const Options& options)
 
     ToolRun run(m_window, QStringLiteral("Make P1 Male"));
     run.AddOption(QStringLiteral("For Event type"), options.TagText);
-    run.AddOptionLine(QStringLiteral("  ") +
-                      (options.FilterLine.isEmpty()
-                           ? QStringLiteral("Filter by sentence: ") +
-                                 (options.FilterBySentence ? QStringLiteral("Checked") : QStringLiteral("Unchecked"))
-                           : options.FilterLine));
+    run.AddOptionLine(
+        QStringLiteral("  ") +
+        (options.FilterLine.isEmpty()
+             ? QStringLiteral("Filter by sentence: ") +
+                   (options.FilterBySentence ? QStringLiteral("Checked") : QStringLiteral("Unchecked"))
+             : options.FilterLine));
     run.SetColumnHeader(everyType ? QStringLiteral("Event, P1, P2") : QStringLiteral("P1, P2"));
     const bool logOnly = m_window.IsLogOnly();
     run.AddCount(QStringLiteral("Events read"), EventsRead);
@@ -132,14 +136,14 @@ bool CMakeP1Male::Run(const Options& options)
         FIELD4* nSure = db.GetField(QStringLiteral("g.ENSure"));
         FIELD4* sSure = db.GetField(QStringLiteral("g.ESSure"));
         const QString perNo = db.PersonTablePerNoIndex;
-        db.OpenRelatedTable(QStringLiteral("$"), QStringLiteral("p1"), perNo + QStringLiteral("=g.Per1"), kExactMatch,
-                            kBlankRecord);
+        db.OpenRelatedTable(QStringLiteral("$"), QStringLiteral("p1"), perNo + QStringLiteral("=g.Per1"),
+                            kExactMatch, kBlankRecord);
         FIELD4* sex1 = db.GetField(QStringLiteral("p1.Sex"));
-        db.OpenRelatedTable(QStringLiteral("$"), QStringLiteral("p2"), perNo + QStringLiteral("=g.Per2"), kExactMatch,
-                            kBlankRecord);
+        db.OpenRelatedTable(QStringLiteral("$"), QStringLiteral("p2"), perNo + QStringLiteral("=g.Per2"),
+                            kExactMatch, kBlankRecord);
         FIELD4* sex2 = db.GetField(QStringLiteral("p2.Sex"));
-        db.OpenRelatedTable(QStringLiteral("T"), QStringLiteral("t"), QStringLiteral("EvtByNum=g.EType"), kExactMatch,
-                            kBlankRecord);
+        db.OpenRelatedTable(QStringLiteral("T"), QStringLiteral("t"), QStringLiteral("EvtByNum=g.EType"),
+                            kExactMatch, kBlankRecord);
         FIELD4* typeName = db.GetField(QStringLiteral("t.ETypeName"));
         FIELD4* typeSentence = db.GetField(QStringLiteral("t.TSentence"));
         RELATE4* top = db.MakeRelations();
@@ -173,13 +177,15 @@ bool CMakeP1Male::Run(const Options& options)
             QString line;
             if (everyType)
                 line = CodeBase::FieldString(typeName).trimmed() + QStringLiteral(", ");
-            line += m_window.PersonID(p1) + QStringLiteral(" (") + s1 + QStringLiteral("), ") + m_window.PersonID(p2) +
-                    QStringLiteral(" (") + s2 + QStringLiteral(")");
+            line += m_window.PersonID(p1) + QStringLiteral(" (") + s1 + QStringLiteral("), ") +
+                    m_window.PersonID(p2) + QStringLiteral(" (") + s2 + QStringLiteral(")");
             run.Log().TextOut(line);
-            if (options.FilterBySentence && (namesPrincipal(GetParticipantSentences(e, wSentence, eventNumber)) ||
-                                             namesPrincipal(CodeBase::MemoString(typeSentence)))) {
+            if (options.FilterBySentence &&
+                (namesPrincipal(GetParticipantSentences(e, wSentence, eventNumber)) ||
+                 namesPrincipal(CodeBase::MemoString(typeSentence)))) {
                 run.Log().NewLine();
-                run.Log().LineOut(QStringLiteral(" (The previous swap was skipped because of the sentence definition)"));
+                run.Log().LineOut(
+                    QStringLiteral(" (The previous swap was skipped because of the sentence definition)"));
                 ++SwapsSkipped;
                 continue;
             }
@@ -189,8 +195,10 @@ bool CMakeP1Male::Run(const Options& options)
                 const bool shown1 = f4true(show1) != 0;
                 const bool shown2 = f4true(show2) != 0;
                 if (shown1 != shown2) {
-                    assign(show1, shown2 ? QStringLiteral("T") : QStringLiteral("F"), QStringLiteral("g.Per1Show"));
-                    assign(show2, shown1 ? QStringLiteral("T") : QStringLiteral("F"), QStringLiteral("g.Per2Show"));
+                    assign(show1, shown2 ? QStringLiteral("T") : QStringLiteral("F"),
+                           QStringLiteral("g.Per1Show"));
+                    assign(show2, shown1 ? QStringLiteral("T") : QStringLiteral("F"),
+                           QStringLiteral("g.Per2Show"));
                 }
                 QChar highest1, highest2;
                 const qint32 changed = SwapCitationSureties(s, eventNumber, highest1, highest2);

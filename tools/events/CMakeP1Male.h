@@ -40,7 +40,8 @@ class CMakeP1Male
     // event whose two differ; the number changed. The highest principal 1
     // and principal 2 sureties after the swap (over every event citation,
     // from " ") come back in highest1 and highest2.
-    static qint32 SwapCitationSureties(DATA4* citations, qint32 eventNumber, QChar& highest1, QChar& highest2);
+    static qint32 SwapCitationSureties(DATA4* citations, qint32 eventNumber, QChar& highest1,
+                                       QChar& highest2);
 
     // The counts of the last run.
     qint32 EventsRead = 0;

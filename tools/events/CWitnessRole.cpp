@@ -77,7 +77,8 @@ void CWitnessRole::ReadWitness()
 void CWitnessRole::write(FIELD4* field, const QString& text, const QString& what)
 {
     SentenceTools::WriteMemo(*m_db, field, text,
-                             what + QStringLiteral(" of the participant of event ") + QString::number(m_event));
+                             what + QStringLiteral(" of the participant of event ") +
+                                 QString::number(m_event));
 }
 
 void CWitnessRole::RemapRoles(qint32 eventNumber, const CRoleMap& map, qint32 principal1, qint32 principal2)

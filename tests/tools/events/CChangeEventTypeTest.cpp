@@ -79,7 +79,8 @@ TEST(CWitnessRoleCodes, RewritesReferencesOnceAndLiterally)
         CRoleMap map;
         const char* expected;
     } cases[] = {
-        {"[R:00003] met [RX:00004]", mapOf({{"00003", "00004"}, {"00004", "00003"}}), "[R:00004] met [RX:00003]"},
+        {"[R:00003] met [RX:00004]", mapOf({{"00003", "00004"}, {"00004", "00003"}}),
+         "[R:00004] met [RX:00003]"},
         {"[R:00003] [R:00006] [RXY:00003] [R:00033]", mapOf({{"00003", "00002"}, {"00006", "00002"}}),
          "[R:00002] [R:00002] [RXY:00003] [R:00033]"},
         {"kept [R:00001] and [R:00004:R]", mapOf({{"00001", "00001"}, {"00003", "00004"}}),
@@ -90,7 +91,8 @@ TEST(CWitnessRoleCodes, RewritesReferencesOnceAndLiterally)
         {"[R:\n:00003]", mapOf({{"00003", "00004"}}), "[R:\n:00003]"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CWitnessRole::RemapRoleCodes(QString::fromLatin1(c.text), c.map), QString::fromLatin1(c.expected))
+        EXPECT_EQ(CWitnessRole::RemapRoleCodes(QString::fromLatin1(c.text), c.map),
+                  QString::fromLatin1(c.expected))
             << c.text;
 }
 
@@ -134,7 +136,8 @@ class CChangeEventTypeTest : public ::testing::TestWithParam<const char*>
 
     CChangeEventType::Options options(qint32 from, qint32 to)
     {
-        return {from, to, w.ProjectTagTypes().TagName(from).trimmed(), w.ProjectTagTypes().TagName(to).trimmed()};
+        return {from, to, w.ProjectTagTypes().TagName(from).trimmed(),
+                w.ProjectTagTypes().TagName(to).trimmed()};
     }
 };
 
@@ -147,7 +150,8 @@ TEST_P(CChangeEventTypeTest, RoleMapPairsVisibleRolesByName)
     // to "00002", shown as the ID itself.
     EXPECT_EQ(CRoleMap::Build(w.DefaultLanguageTagTypes(), bare, party).Count(), 0);
     EXPECT_EQ(mapLines(CRoleMap::Build(w.DefaultLanguageTagTypes(), party, bare)),
-              "00001/Principal>00002/00002 00002/Witness>00002/00002 00003/HOST>00002/00002 00004/Cook>00002/00002");
+              "00001/Principal>00002/00002 00002/Witness>00002/00002 00003/HOST>00002/00002 "
+              "00004/Cook>00002/00002");
     EXPECT_TRUE(CRoleMap::Build(w.DefaultLanguageTagTypes(), feast, party).Find("00003"));
 }
 
@@ -157,18 +161,20 @@ TEST_P(CChangeEventTypeTest, ChangesTypeRolesAndTexts)
     ASSERT_TRUE(run(feast, party));
     EXPECT_TRUE(w.errors.empty()) << w.shown.join('\n').toStdString();
     EXPECT_EQ(w.questions.asked.value(0), "Click [OK] to change all Feast events to Party events.");
-    EXPECT_TRUE(w.logText.contains("Options:\r\n  From Event: Feast\r\n  To Event: Party\r\n  Flag Filter: <No Filter>\r\n"
-                                   "  Role map:\r\n    Principal (00001) -> Principal (00001)\r\n"
-                                   "    Witness (00002) -> Witness (00002)\r\n    Cook (00003) -> Cook (00004)\r\n"
-                                   "    Host (00004) -> Host (00003)\r\n    Guest (00006) -> Witness (00002)\r\n"
-                                   "\r\nP1, P2\r\n"))
+    EXPECT_TRUE(w.logText.contains(
+        "Options:\r\n  From Event: Feast\r\n  To Event: Party\r\n  Flag Filter: <No Filter>\r\n"
+        "  Role map:\r\n    Principal (00001) -> Principal (00001)\r\n"
+        "    Witness (00002) -> Witness (00002)\r\n    Cook (00003) -> Cook (00004)\r\n"
+        "    Host (00004) -> Host (00003)\r\n    Guest (00006) -> Witness (00002)\r\n"
+        "\r\nP1, P2\r\n"))
         << w.logText.toStdString();
     EXPECT_EQ(walkLines(w, "P1, P2"), (QStringList{"#1, #0", "#2, #1"}));
     EXPECT_EQ(countLines(w), (QStringList{"Events=7", "Existing Feast Events=2", "Existing Party Events=1",
                                           "Feast events changed=2", "Party events (total)=3"}));
     EXPECT_TRUE(w.changesReported);
     for (const QString& file : changedFiles(before, snapshot(w.folder())))
-        EXPECT_TRUE(file.startsWith("Cetg.", Qt::CaseInsensitive) || file.startsWith("Cete.", Qt::CaseInsensitive))
+        EXPECT_TRUE(file.startsWith("Cetg.", Qt::CaseInsensitive) ||
+                    file.startsWith("Cete.", Qt::CaseInsensitive))
             << file.toStdString();
     const QString f = QString::number(feast), p = QString::number(party);
     const QStringList lines = readBack().split('\n');
@@ -207,8 +213,7 @@ TEST_P(CChangeEventTypeTest, PrimaryFlagsAndTwoPrincipals)
     ASSERT_GE(lines.size(), 2);
     // Rows of events 5 to 8: Child, Groom, Witness and Principal have no
     // counterpart in Burial.
-    EXPECT_TRUE(lines[1].endsWith("|00002F:|00002F:|00002F:|00002T:|00001T:"))
-        << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith("|00002F:|00002F:|00002F:|00002T:|00001T:")) << lines[1].toStdString();
 }
 
 TEST_P(CChangeEventTypeTest, LogOnlyLogsTheSameAndWritesNoByte)
@@ -241,11 +246,12 @@ TEST_P(CChangeEventTypeTest, StandardPrincipalRoles)
         const char* type;
         const char* role;
         bool expected;
-    } cases[] = {{"Birth", "Child", true},       {"birth", "Child", true},     {"Birth", "child", false},
-                 {"Marriage", "Bride", true},    {"Divorce", "Divorce'", true}, {"Burial", "Interred", true},
+    } cases[] = {{"Birth", "Child", true},        {"birth", "Child", true},      {"Birth", "child", false},
+                 {"Marriage", "Bride", true},     {"Divorce", "Divorce'", true}, {"Burial", "Interred", true},
                  {"Residence", "Resident", true}, {"Feast", "Principal", false}, {"Nothing", "Child", false}};
     for (const auto& c : cases)
-        EXPECT_EQ(CChangeEventType::IsStandardPrincipalRole(w.Project(), c.type, c.role), c.expected) << c.type;
+        EXPECT_EQ(CChangeEventType::IsStandardPrincipalRole(w.Project(), c.type, c.role), c.expected)
+            << c.type;
     EXPECT_EQ(w.Project().OpenTableCount(), 0);
 }
 
@@ -260,19 +266,22 @@ namespace
 TEST(CChangeEventTypeFlagFilter, OnlyEventsWhosePrincipalsPassChange)
 {
     FakeWindow w;
-    ASSERT_TRUE(w.open("prefix: Cef\nversion: 8.0\nflag: Proved\n[$]\nSex=M | Proved=Y\nSex=F | Proved=N\n[g]\n"
-                       "EType=Census | Per1=1\nEType=Census | Per1=2\nEType=Census | Per1=0\nEType=Census | Per1=2 | "
-                       "Per2=1\n"));
+    ASSERT_TRUE(
+        w.open("prefix: Cef\nversion: 8.0\nflag: Proved\n[$]\nSex=M | Proved=Y\nSex=F | Proved=N\n[g]\n"
+               "EType=Census | Per1=1\nEType=Census | Per1=2\nEType=Census | Per1=0\nEType=Census | Per1=2 | "
+               "Per2=1\n"));
     w.flagFilter.SetFilter(QStringLiteral("Proved"), true, QStringLiteral("Y"));
     w.logOnly = true;
     w.questions.answers = {IUserQuestions::OK};
     CChangeEventType tool(w);
-    tool.Run({tagNumber(w.ProjectTagTypes(), "Census"), tagNumber(w.ProjectTagTypes(), "Note"), "Census", "Note"});
+    tool.Run(
+        {tagNumber(w.ProjectTagTypes(), "Census"), tagNumber(w.ProjectTagTypes(), "Note"), "Census", "Note"});
     EXPECT_EQ(w.questions.asked.value(0),
               "Click [OK] to change all Census events to Note events where principal(s) have Proved = 'Y'.");
     EXPECT_EQ(walkLines(w, "P1, P2"), (QStringList{"#1, #0"}));
     // Person 2 fails; no principal at all fails too.
-    EXPECT_TRUE(countLines(w).contains("Census events skipped due to Flag Filter=3")) << countLines(w).join(' ').toStdString();
+    EXPECT_TRUE(countLines(w).contains("Census events skipped due to Flag Filter=3"))
+        << countLines(w).join(' ').toStdString();
 }
 
 } // namespace

@@ -90,10 +90,11 @@ class CDeleteTagsByTypeTest : public ::testing::Test
     // The deletion marks of events, participant rows and citations.
     QString readBack()
     {
-        return readWithPythonDbf(w.folder(), "import dbf,sys\n"
-                                             "for t in 'ges':\n"
-                                             "  d=dbf.Table(sys.argv[1]+'/Dtt'+t+'.dbf'); d.open()\n"
-                                             "  print(''.join('x' if dbf.is_deleted(r) else '.' for r in d))\n");
+        return readWithPythonDbf(w.folder(),
+                                 "import dbf,sys\n"
+                                 "for t in 'ges':\n"
+                                 "  d=dbf.Table(sys.argv[1]+'/Dtt'+t+'.dbf'); d.open()\n"
+                                 "  print(''.join('x' if dbf.is_deleted(r) else '.' for r in d))\n");
     }
 };
 
@@ -104,12 +105,12 @@ TEST_F(CDeleteTagsByTypeTest, EachRuleRetainsInFlagOrder)
     ASSERT_TRUE(run("Gathering", {true, true, true, true, false}));
     EXPECT_EQ(w.questions.asked.value(0),
               "Click [OK] to delete all Gathering tags that do not meet retention criteria.");
+    EXPECT_TRUE(w.logText.contains("Function=Delete Events by Type\r\n")) << w.logText.toStdString();
     EXPECT_TRUE(w.logText.contains(
-        "Function=Delete Events by Type\r\n"))
-        << w.logText.toStdString();
-    EXPECT_TRUE(w.logText.contains(
-        "Options:\r\n  Tag Type: Gathering\r\n  Retain if primary: True\r\n  Retain if date not empty: True\r\n"
-        "  Retain if place not empty: True\r\n  Retain if memo not empty: True\r\n  Retain if has citation: False\r\n"
+        "Options:\r\n  Tag Type: Gathering\r\n  Retain if primary: True\r\n  Retain if date not empty: "
+        "True\r\n"
+        "  Retain if place not empty: True\r\n  Retain if memo not empty: True\r\n  Retain if has citation: "
+        "False\r\n"
         "  Flag Filter: <No Filter>\r\n\r\nLegend: \r\n  R:P = Retained because tag is primary\r\n"
         "  R:D = Retained because date is not empty\r\n  R:L = Retained because location is not empty\r\n"
         "  R:M = Retained because memo is not empty\r\n"
@@ -121,17 +122,19 @@ TEST_F(CDeleteTagsByTypeTest, EachRuleRetainsInFlagOrder)
                            "5, #2, #0", "3, #3, #0 (R:L)", "6, #3, #0 (R:E)", "9, #3, #1"}));
     // Event 9 takes its live row of the data set; the deleted row and the
     // other data set's row are not counted.
-    EXPECT_EQ(countLines(w),
-              (QStringList{"Events=10", "Gathering Events=8", "Events retained=6",
-                           "... Retained because tag is primary=1", "... Retained because date is not empty=1",
-                           "... Retained because location is not empty=1", "... Retained because memo is not empty=1",
-                           "... Retained because tag linked to exhibit=1",
-                           "... Retained because tag linked to research log task=1", "Events deleted=2",
-                           "Witnesses deleted=2", "Citations deleted=2"}));
+    EXPECT_EQ(countLines(w), (QStringList{"Events=10", "Gathering Events=8", "Events retained=6",
+                                          "... Retained because tag is primary=1",
+                                          "... Retained because date is not empty=1",
+                                          "... Retained because location is not empty=1",
+                                          "... Retained because memo is not empty=1",
+                                          "... Retained because tag linked to exhibit=1",
+                                          "... Retained because tag linked to research log task=1",
+                                          "Events deleted=2", "Witnesses deleted=2", "Citations deleted=2"}));
     EXPECT_TRUE(w.changesReported);
     EXPECT_EQ(readBack(), "....x...xx.\n....x..xx...\nxx.\n");
     for (const QString& file : changedFiles(before, snapshot(w.folder())))
-        EXPECT_TRUE(file.startsWith("Dttg.", Qt::CaseInsensitive) || file.startsWith("Dtte.", Qt::CaseInsensitive) ||
+        EXPECT_TRUE(file.startsWith("Dttg.", Qt::CaseInsensitive) ||
+                    file.startsWith("Dtte.", Qt::CaseInsensitive) ||
                     file.startsWith("Dtts.", Qt::CaseInsensitive))
             << file.toStdString();
 }
@@ -147,7 +150,8 @@ TEST_F(CDeleteTagsByTypeTest, ClearedBoxesLeaveExhibitsAndResearchLog)
               (QStringList{"1, #1, #0", "4, #1, #0", "7, #1, #0 (R:R)", "2, #2, #0", "5, #2, #0", "3, #3, #0",
                            "6, #3, #0 (R:E)", "9, #3, #1"}));
     // Only the live row of the data set would go with event 9.
-    EXPECT_EQ(countLines(w).mid(5), (QStringList{"Events deleted=6", "Witnesses deleted=6", "Citations deleted=2"}));
+    EXPECT_EQ(countLines(w).mid(5),
+              (QStringList{"Events deleted=6", "Witnesses deleted=6", "Citations deleted=2"}));
     EXPECT_TRUE(w.changesReported);
     // Citations keep both cited events.
     run("Gathering", {true, true, true, true, true});
@@ -177,19 +181,22 @@ TEST_F(CDeleteTagsByTypeTest, NamesKeepPrimariesSilently)
                 w.logText.contains("Function=Delete Names by Type"));
     EXPECT_TRUE(w.logText.contains(
         "  Tag Type: Tithe\r\n  Retain if primary: True\r\n  Retain if date not empty: True\r\n"
-        "  Retain if memo not empty: True\r\n  Retain if has citation: True\r\n  Flag Filter: <No Filter>\r\n\r\n"
-        "Legend: \r\n  R:D = Retained because date is not empty\r\n  R:M = Retained because memo is not empty\r\n"
+        "  Retain if memo not empty: True\r\n  Retain if has citation: True\r\n  Flag Filter: <No "
+        "Filter>\r\n\r\n"
+        "Legend: \r\n  R:D = Retained because date is not empty\r\n  R:M = Retained because memo is not "
+        "empty\r\n"
         "  R:C = Retained because tag has citation(s)\r\n\r\nRecNo, P1\r\n"))
         << w.logText.toStdString();
     EXPECT_EQ(walkLines(w, "RecNo, P1"), (QStringList{"4, #1 (R:D)", "7, #1", "5, #2 (R:M)", "6, #3 (R:C)"}));
-    EXPECT_EQ(countLines(w), (QStringList{"Names=7", "Tithe Names=5", "Names retained=4",
-                                          "... Retained because date is not empty=1",
-                                          "... Retained because memo is not empty=1",
-                                          "... Retained because tag has citation=1", "Names deleted=1",
-                                          "Citations deleted=0"}));
-    const QString marks = readWithPythonDbf(w.folder(), "import dbf,sys\n"
-                                                        "d=dbf.Table(sys.argv[1]+'/Dttn.dbf'); d.open()\n"
-                                                        "print(''.join('x' if dbf.is_deleted(r) else '.' for r in d))\n");
+    EXPECT_EQ(
+        countLines(w),
+        (QStringList{"Names=7", "Tithe Names=5", "Names retained=4",
+                     "... Retained because date is not empty=1", "... Retained because memo is not empty=1",
+                     "... Retained because tag has citation=1", "Names deleted=1", "Citations deleted=0"}));
+    const QString marks =
+        readWithPythonDbf(w.folder(), "import dbf,sys\n"
+                                      "d=dbf.Table(sys.argv[1]+'/Dttn.dbf'); d.open()\n"
+                                      "print(''.join('x' if dbf.is_deleted(r) else '.' for r in d))\n");
     EXPECT_EQ(marks, "......x\n");
     EXPECT_EQ(w.nameIndexDeletions, 1);
 }
@@ -231,10 +238,12 @@ TEST(CDeleteTagsByTypeFlagFilter, PeopleWhoFailTheFilterKeepTheirTags)
     w.logOnly = true;
     for (const char* type : {"Gathering", "Name-Var"}) {
         w.questions.answers = {IUserQuestions::OK};
-        CDeleteTagsByType(w).Run({tagNumber(w.ProjectTagTypes(), type), type, {false, false, false, false, false}});
+        CDeleteTagsByType(w).Run(
+            {tagNumber(w.ProjectTagTypes(), type), type, {false, false, false, false, false}});
         EXPECT_TRUE(w.logText.contains("  Flag Filter: Proved = 'Y'\r\n")) << w.logText.toStdString();
         EXPECT_TRUE(w.logText.contains("  R:F = Retained because of flag filter\r\n"));
-        EXPECT_TRUE(countLines(w).contains("... Retained because of flag filter=" + QString(type[0] == 'G' ? "2" : "1")))
+        EXPECT_TRUE(countLines(w).contains("... Retained because of flag filter=" +
+                                           QString(type[0] == 'G' ? "2" : "1")))
             << countLines(w).join(' ').toStdString();
     }
     EXPECT_EQ(walkLines(w, "RecNo, P1"), (QStringList{"3, #1", "4, #2 (R:F)"}));

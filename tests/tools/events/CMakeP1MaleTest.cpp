@@ -57,13 +57,13 @@ class CMakeP1MaleTest : public ::testing::TestWithParam<const char*>
     // Per event: principals, show flags and sureties; then each citation's.
     QString readBack()
     {
-        return readWithPythonDbf(w.folder(),
-                                 "import dbf,sys\n"
-                                 "g=dbf.Table(sys.argv[1]+'/Mpmg.dbf'); g.open()\n"
-                                 "print(' '.join('%d%d%s%s%s%s' % (r.per1, r.per2, 'T' if r.per1show else 'F', "
-                                 "'T' if r.per2show else 'F', r.ensure, r.essure) for r in g))\n"
-                                 "s=dbf.Table(sys.argv[1]+'/Mpms.dbf'); s.open()\n"
-                                 "print(' '.join(r.snsure + r.sssure for r in s))\n");
+        return readWithPythonDbf(
+            w.folder(), "import dbf,sys\n"
+                        "g=dbf.Table(sys.argv[1]+'/Mpmg.dbf'); g.open()\n"
+                        "print(' '.join('%d%d%s%s%s%s' % (r.per1, r.per2, 'T' if r.per1show else 'F', "
+                        "'T' if r.per2show else 'F', r.ensure, r.essure) for r in g))\n"
+                        "s=dbf.Table(sys.argv[1]+'/Mpms.dbf'); s.open()\n"
+                        "print(' '.join(r.snsure + r.sssure for r in s))\n");
     }
 };
 
@@ -83,11 +83,13 @@ TEST_P(CMakeP1MaleTest, SwapsFemaleFirstPrincipalsWithSureties)
                            "Wed, #1 (F), #4 (M)",
                            " (The previous swap was skipped because of the sentence definition)",
                            "Divorce, #3 (F), #2 (M)"}));
-    EXPECT_EQ(countLines(w), (QStringList{"Events read=6", "Events with P1 Female, P2 Male=4", "Principal swaps=2",
-                                          "Principal swaps skipped=2", "Surety swaps=2"}));
+    EXPECT_EQ(countLines(w),
+              (QStringList{"Events read=6", "Events with P1 Female, P2 Male=4", "Principal swaps=2",
+                           "Principal swaps skipped=2", "Surety swaps=2"}));
     EXPECT_TRUE(w.changesReported);
     for (const QString& file : changedFiles(before, snapshot(w.folder())))
-        EXPECT_TRUE(file.startsWith("Mpmg.", Qt::CaseInsensitive) || file.startsWith("Mpms.", Qt::CaseInsensitive))
+        EXPECT_TRUE(file.startsWith("Mpmg.", Qt::CaseInsensitive) ||
+                    file.startsWith("Mpms.", Qt::CaseInsensitive))
             << file.toStdString();
     // Event 1: principals and show flags traded, sureties the highest of
     // the swapped citations ("3" and "2"); event 7 keeps its own.
@@ -104,8 +106,9 @@ TEST_P(CMakeP1MaleTest, OneTypeWithoutTheSentenceFilter)
     filter.setChecked(false);
     w.controls = {{"cmbMPMTags", &tags}, {"chkVariableUsage", &filter}};
     CMakeP1Male::RunFromPanel(w);
-    EXPECT_TRUE(w.logText.contains("  For Event type: Wed\r\n  Filter by sentence: Unchecked\r\n\r\nP1, P2\r\n"
-                                   "#1 (F), #4 (M)\r\n"))
+    EXPECT_TRUE(
+        w.logText.contains("  For Event type: Wed\r\n  Filter by sentence: Unchecked\r\n\r\nP1, P2\r\n"
+                           "#1 (F), #4 (M)\r\n"))
         << w.logText.toStdString();
     EXPECT_TRUE(countLines(w).contains("Principal swaps=1"));
     EXPECT_TRUE(countLines(w).contains("Surety swaps=0"));
@@ -118,8 +121,8 @@ TEST_P(CMakeP1MaleTest, LogOnlyLogsTheSameAndWritesNoByte)
     CMakeP1Male(w).Run({0, "<All two-principal events>", true, {}});
     EXPECT_EQ(snapshot(w.folder()), before);
     EXPECT_EQ(walkLines(w, "Event, P1, P2").value(0), "Marriage, #1 (F), #2 (M)");
-    EXPECT_EQ(countLines(w), (QStringList{"Events read=6", "Events with P1 Female, P2 Male=4", "Principal swaps=2",
-                                          "Principal swaps skipped=2"}));
+    EXPECT_EQ(countLines(w), (QStringList{"Events read=6", "Events with P1 Female, P2 Male=4",
+                                          "Principal swaps=2", "Principal swaps skipped=2"}));
     EXPECT_TRUE(w.changesReported);
 }
 
