@@ -75,12 +75,14 @@ Events openEvents(CArboDB& db, const char* tag)
     return ev;
 }
 
-// Change Event Type with the engine alone: the type written, each
-// participant row's role read and rewritten when it differs, the primary
-// flag of principal 1 looked up among its rows and written.
-qint32 changeTypeBaseline(CArboDB& db, qint32 from, qint32 to, bool write)
+// Change Event Type with the engine alone: principal 1's primary rows
+// looked up with their events' group (as the primary lookup does), the type
+// written, each participant row's role read and rewritten when it differs,
+// the primary flag written.
+qint32 changeTypeBaseline(CArboDB& db, const CArboTagTypes& tags, qint32 from, qint32 to, bool write)
 {
     const qint32 ds = db.DSID;
+    const qint32 toGroup = tags.TagGroup(to);
     Events ev = openEvents(db, "g.BYPER1");
     db.OpenTable(QStringLiteral("E"), QStringLiteral("e"));
     DATA4* e = db.GetTable(QStringLiteral("e"));
@@ -91,17 +93,30 @@ qint32 changeTypeBaseline(CArboDB& db, qint32 from, qint32 to, bool write)
     db.OpenTable(QStringLiteral("E"), QStringLiteral("e2"));
     DATA4* e2 = db.GetTable(QStringLiteral("e2"));
     FIELD4* e2Per = db.GetField(QStringLiteral("e2.EPer"));
+    FIELD4* e2Dsid = db.GetField(QStringLiteral("e2.DSID"));
+    FIELD4* e2GNum = db.GetField(QStringLiteral("e2.GNum"));
     FIELD4* e2Primary = db.GetField(QStringLiteral("e2.Primary"));
     CArboDB::SelectTableTag(e2, QStringLiteral("EVBYPER"));
     CArboDB::SelectTableTag(e, QStringLiteral("BYGNUM"));
+    db.OpenTable(QStringLiteral("G"), QStringLiteral("g2"));
+    DATA4* g2 = db.GetTable(QStringLiteral("g2"));
+    FIELD4* g2Type = db.GetField(QStringLiteral("g2.EType"));
+    FIELD4* g2Dsid = db.GetField(QStringLiteral("g2.DSID"));
+    CArboDB::SelectTableTag(g2, QStringLiteral("BYRECNO"));
     qint32 changed = 0;
     for (int rc = d4top(ev.g); rc == 0 && !d4eof(ev.g); rc = d4skip(ev.g, 1)) {
         if (d4deleted(ev.g) || f4long(ev.dsid) != ds || f4long(ev.type) != from)
             continue;
         const qint32 p1 = f4long(ev.per1);
         bool hasPrimary = false;
-        for (int r = d4seekDouble(e2, p1); r == 0 && !d4eof(e2) && f4long(e2Per) == p1; r = d4skip(e2, 1))
-            hasPrimary = hasPrimary || f4true(e2Primary);
+        for (int r = d4seekDouble(e2, p1); !hasPrimary && r == 0 && !d4eof(e2) && f4long(e2Per) == p1;
+             r = d4skip(e2, 1)) {
+            if (d4deleted(e2) || f4long(e2Dsid) != ds || !f4true(e2Primary))
+                continue;
+            const qint32 gnum = f4long(e2GNum);
+            hasPrimary = d4seekDouble(g2, gnum) == 0 && !d4deleted(g2) && f4long(g2Dsid) == ds &&
+                         tags.TagGroup(f4long(g2Type)) == toGroup;
+        }
         ++changed;
         if (!write)
             continue;
@@ -208,7 +223,7 @@ void run(benchmark::State& state, Tool which, bool tool, bool logOnly)
                 t.Run({death, burial, QStringLiteral("Death"), QStringLiteral("Burial")});
                 result = t.EventsChanged;
             } else {
-                result = changeTypeBaseline(db, death, burial, !logOnly);
+                result = changeTypeBaseline(db, w->project.tagTypes, death, burial, !logOnly);
             }
             break;
         case MakeP1Male:
