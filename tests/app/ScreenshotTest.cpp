@@ -181,7 +181,7 @@ class ScreenshotTest : public AppFixture
             shoot(*window, path(QString()), QStringLiteral("arbou-marriages") + suffix + ".png");
             expectCaptionsFit(*window, 26);
             // The fuller frames, those without a tree node shown directly.
-            for (int frame : {1, 2, 5, 9, 10, 11, 13, 17, 18, 19, 21, 22, 23, 24, 25, 28, 29, 32, 33, 34, 36, 37,
+            for (int frame : {1, 2, 3, 5, 9, 10, 11, 13, 17, 18, 19, 21, 22, 23, 24, 25, 28, 29, 32, 33, 34, 36, 37,
                               40, 41, 42, 43, 44, 47, 48}) {
                 window->ShowToolFrame(frame);
                 shoot(*window, path(QString()), QStringLiteral("arbou-frame%1").arg(frame) + suffix + ".png");

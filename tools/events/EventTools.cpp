@@ -4,10 +4,13 @@
 #include "tools/events/CAddEvents.h"
 #include "tools/events/CAddMarriages.h"
 #include "tools/events/CAdjustBirthDeath.h"
+#include "tools/events/CChangeEventType.h"
 #include "tools/events/CCopyCustomSentences.h"
+#include "tools/events/CDeleteTagsByType.h"
 #include "tools/events/CExportSentences.h"
 #include "tools/events/CFixSortDates.h"
 #include "tools/events/CImportSentences.h"
+#include "tools/events/CMakeP1Male.h"
 #include "tools/events/CRenameLanguage.h"
 #include "tools/events/CSetSortDates.h"
 #include "tools/events/CSetYearOnlyDates.h"
@@ -27,6 +30,9 @@ void RegisterAll()
     ToolRegistry::Register(CSetYearOnlyDates::kFrame, &CSetYearOnlyDates::RunFromPanel);
     ToolRegistry::Register(CFixSortDates::kFrame, &CFixSortDates::RunFromPanel);
     CSetSortDates::Register();
+    CChangeEventType::Register();
+    ToolRegistry::Register(CMakeP1Male::kFrame, &CMakeP1Male::RunFromPanel);
+    ToolRegistry::Register(CDeleteTagsByType::kFrame, &CDeleteTagsByType::RunFromPanel);
 }
 
 } // namespace EventTools

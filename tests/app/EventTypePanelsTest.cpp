@@ -1,0 +1,228 @@
+#include "tests/app/AppFixture.h"
+
+#include "app/ToolFrames.h"
+#include "core/Windows1252.h"
+#include "settings/windows/Log.h"
+#include "tests/settings/windows/FakeQuestions.h"
+#include "tests/support/ProjectBuilder.h"
+#include "tests/support/ProjectDescription.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace
+{
+
+// Change Event Type, Make P1 Male and Delete Tags by Type from their panels
+// to their logs, on the sample project, each option set through its control
+// as a user sets it.
+class EventTypePanelsTest : public AppFixture
+{
+  protected:
+    QString folder;
+
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        folder = path(QStringLiteral("sample"));
+        const ProjectDescription description =
+            ProjectDescription::parseFile(QStringLiteral(ARBOU_SOURCE_DIR "/examples/sample.txt"));
+        ProjectBuilder::build(description, folder);
+        window = std::make_unique<frmMain>(QStringList{QStringLiteral("arbou")});
+        auto fake = std::make_unique<FakeQuestions>();
+        questions = fake.get();
+        window->setQuestions(std::move(fake));
+        window->Form_Load();
+        ASSERT_TRUE(window->LoadProject(ProjectBuilder::projectFile(description, folder)));
+    }
+
+    void TearDown() override
+    {
+        Log::Instance().hide();
+        window.reset();
+        AppFixture::TearDown();
+    }
+
+    QMap<QString, QByteArray> files() const
+    {
+        QMap<QString, QByteArray> all;
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            // The program's own indexes ("style_idx.cdx", ...) are its
+            // temporaries, made while lists are filled and deleted when a
+            // run closes its tables; Arbo never reads them.
+            if (f.fileName().endsWith(QStringLiteral("_idx.cdx"), Qt::CaseInsensitive))
+                continue;
+            if (f.open(QIODevice::ReadOnly))
+                all[QFileInfo(f.fileName()).fileName()] = f.readAll();
+        }
+        return all;
+    }
+    QStringList changed(const QMap<QString, QByteArray>& before) const
+    {
+        QStringList names;
+        const auto after = files();
+        for (auto it = after.begin(); it != after.end(); ++it)
+            if (before.value(it.key()) != it.value())
+                names << it.key();
+        for (auto it = before.begin(); it != before.end(); ++it)
+            if (!after.contains(it.key()))
+                names << it.key();
+        return names;
+    }
+
+    template <class T> T* control(const QString& name)
+    {
+        auto* found = qobject_cast<T*>(window->Frames->Control(name));
+        EXPECT_TRUE(found) << name.toStdString();
+        return found;
+    }
+
+    // Presses the frame's run button with Log Only as given; the run's log.
+    QString press(int frame, bool logOnly)
+    {
+        window->Frames->chkLogOnly->setChecked(logOnly);
+        QDir logs(window->LogsFolder);
+        for (const QString& name : logs.entryList({QStringLiteral("*.log")}, QDir::Files))
+            logs.remove(name);
+        auto* runButton = window->Frames->RunButton(frame);
+        EXPECT_TRUE(runButton->isEnabled());
+        runButton->click();
+        const QStringList names = logs.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Time);
+        if (names.isEmpty())
+            return QString();
+        QFile log(logs.filePath(names.first()));
+        EXPECT_TRUE(log.open(QIODevice::ReadOnly));
+        return Windows1252::decode(log.readAll());
+    }
+
+    std::unique_ptr<frmMain> window;
+    FakeQuestions* questions = nullptr;
+};
+
+TEST_F(EventTypePanelsTest, ChangeEventTypeFromItsPanel)
+{
+    window->ShowToolFrame(2);
+    auto* from = control<QComboBox>(QStringLiteral("cmbCEEventTags1"));
+    auto* to = control<QComboBox>(QStringLiteral("cmbCEEventTags2"));
+    auto* roles = control<QListWidget>(QStringLiteral("lstCERoleMap"));
+    auto* runButton = window->Frames->RunButton(2);
+    EXPECT_FALSE(runButton->isEnabled());
+    from->setCurrentIndex(from->findText(QStringLiteral("Burial")));
+    EXPECT_FALSE(runButton->isEnabled());
+    EXPECT_EQ(roles->count(), 0);
+    to->setCurrentIndex(to->findText(QStringLiteral("Residence")));
+    EXPECT_TRUE(runButton->isEnabled());
+    QStringList shown;
+    for (int i = 0; i < roles->count(); ++i)
+        shown << roles->item(i)->text();
+    EXPECT_EQ(shown, (QStringList{"Interred = Witness", "Witness = Witness"}));
+    // The placeholder leaves the map on display and disables the run.
+    to->setCurrentIndex(0);
+    EXPECT_EQ(roles->count(), 2);
+    EXPECT_FALSE(runButton->isEnabled());
+    to->setCurrentIndex(to->findText(QStringLiteral("Residence")));
+
+    const auto before = files();
+    questions->answers = {IUserQuestions::OK};
+    const QString logOnly = press(2, true);
+    EXPECT_EQ(changed(before), QStringList());
+    EXPECT_TRUE(
+        logOnly.contains("Options:\r\n  From Event: Burial\r\n  To Event: Residence\r\n"
+                         "  Flag Filter: <No Filter>\r\n  Role map:\r\n"
+                         "    Interred (00001) -> Witness (00002)\r\n"
+                         "    Witness (00002) -> Witness (00002)\r\n\r\nP1, P2\r\n#1, #0\r\n#9, #0\r\n"))
+        << logOnly.toStdString();
+    EXPECT_TRUE(logOnly.contains("Burial events changed=2\r\nResidence events (total)=2"));
+    EXPECT_TRUE(logOnly.contains("No changes were made because the Log Only option is selected."));
+
+    questions->answers = {IUserQuestions::OK};
+    const QString real = press(2, false);
+    EXPECT_EQ(
+        real.mid(real.indexOf("Options:"), real.indexOf("Finished") - real.indexOf("Options:")),
+        logOnly.mid(logOnly.indexOf("Options:"), logOnly.indexOf("Finished") - logOnly.indexOf("Options:")));
+    for (const QString& name : changed(before))
+        EXPECT_TRUE(name.startsWith("Sampleg.", Qt::CaseInsensitive) ||
+                    name.startsWith("Samplee.", Qt::CaseInsensitive))
+            << name.toStdString();
+    questions->answers = {IUserQuestions::OK};
+    EXPECT_TRUE(press(2, true).contains("Burial events changed=0"));
+}
+
+TEST_F(EventTypePanelsTest, MakeP1MaleFromItsPanel)
+{
+    window->ShowToolFrame(3);
+    auto* tags = control<QComboBox>(QStringLiteral("cmbMPMTags"));
+    auto* filter = control<QCheckBox>(QStringLiteral("chkVariableUsage"));
+    EXPECT_EQ(tags->currentText(), "<All two-principal events>");
+    EXPECT_TRUE(filter->isChecked());
+    filter->setChecked(false);
+    tags->setCurrentIndex(tags->findText(QStringLiteral("Marriage")));
+
+    const auto before = files();
+    const QString logOnly = press(3, true);
+    EXPECT_EQ(changed(before), QStringList());
+    EXPECT_TRUE(questions->asked.isEmpty());
+    EXPECT_TRUE(
+        logOnly.contains("Options:\r\n  For Event type: Marriage\r\n  Filter by sentence: Unchecked\r\n"
+                         "\r\nP1, P2\r\n\r\nFinished"))
+        << logOnly.toStdString();
+    EXPECT_TRUE(logOnly.contains("Events read=14\r\nEvents with P1 Female, P2 Male=0\r\nPrincipal swaps=0\r\n"
+                                 "Principal swaps skipped=0\r\n"));
+    // Every couple of the sample has the man first: nothing to write.
+    const QString real = press(3, false);
+    EXPECT_TRUE(real.contains("Principal swaps=0\r\nPrincipal swaps skipped=0\r\nSurety swaps=0"))
+        << real.toStdString();
+    EXPECT_EQ(changed(before), QStringList());
+}
+
+TEST_F(EventTypePanelsTest, DeleteTagsByTypeFromItsPanel)
+{
+    window->ShowToolFrame(29);
+    auto* tags = control<QComboBox>(QStringLiteral("cmbDTTags"));
+    auto* runButton = window->Frames->RunButton(29);
+    EXPECT_FALSE(runButton->isEnabled());
+    tags->setCurrentIndex(tags->findText(QStringLiteral("Death")));
+    EXPECT_TRUE(runButton->isEnabled());
+    for (int i = 0; i < 5; ++i)
+        control<QCheckBox>(QStringLiteral("chkDTTRetain(%1)").arg(i))->setChecked(i == 4);
+
+    const auto before = files();
+    questions->answers = {IUserQuestions::OK};
+    const QString logOnly = press(29, true);
+    EXPECT_EQ(changed(before), QStringList());
+    EXPECT_EQ(questions->asked.value(0),
+              "Click [OK] to delete all Death tags that do not meet retention criteria.");
+    EXPECT_TRUE(logOnly.contains("  Tag Type: Death\r\n  Retain if primary: False\r\n"
+                                 "  Retain if date not empty: False\r\n  Retain if place not empty: False\r\n"
+                                 "  Retain if memo not empty: False\r\n  Retain if has citation: True\r\n"))
+        << logOnly.toStdString();
+    // The first death is cited.
+    EXPECT_TRUE(logOnly.contains("RecNo, P1, P2\r\n2, #1, #0 (R:C)\r\n7, #5, #0\r\n10, #9, #0\r\n"))
+        << logOnly.toStdString();
+    EXPECT_TRUE(logOnly.contains("Death Events=3\r\nEvents retained=1\r\n"
+                                 "... Retained because tag has citation=1\r\nEvents deleted=2\r\n"
+                                 "Witnesses deleted=2\r\nCitations deleted=0"));
+
+    // Without the citation rule the cited one goes too, with its citation.
+    control<QCheckBox>(QStringLiteral("chkDTTRetain(4)"))->setChecked(false);
+    questions->answers = {IUserQuestions::OK};
+    const QString real = press(29, false);
+    EXPECT_TRUE(real.contains("RecNo, P1, P2\r\n2, #1, #0\r\n7, #5, #0\r\n10, #9, #0\r\n"))
+        << real.toStdString();
+    EXPECT_TRUE(real.contains("Events deleted=3\r\nWitnesses deleted=3\r\nCitations deleted=1"))
+        << real.toStdString();
+    for (const QString& name : changed(before))
+        EXPECT_TRUE(name.startsWith("Sampleg.", Qt::CaseInsensitive) ||
+                    name.startsWith("Samplee.", Qt::CaseInsensitive) ||
+                    name.startsWith("Samples.", Qt::CaseInsensitive))
+            << name.toStdString();
+}
+
+} // namespace
