@@ -4,6 +4,7 @@
 #include "tools/common/ToolRegistry.h"
 #include "tools/people/CAddMarriedNames.h"
 #include "tools/people/CAddStandardNames.h"
+#include "tools/people/CCapitalizeNames.h"
 #include "tools/people/CChangeNameType.h"
 #include "tools/people/CFixNames.h"
 
@@ -17,6 +18,7 @@ void RegisterAll()
     ToolRegistry::Register(CAddStandardNames::kFrame, &CAddStandardNames::RunFromPanel);
     ToolRegistry::Register(CChangeNameType::kFrame, &CChangeNameType::RunFromPanel);
     ToolRegistry::Register(CFixNames::kFrame, &CFixNames::RunFromPanel);
+    ToolRegistry::Register(CCapitalizeNames::kFrame, &CCapitalizeNames::RunFromPanel);
 }
 
 } // namespace PeopleTools
