@@ -5,6 +5,7 @@
 #include "tools/people/CAddMarriedNames.h"
 #include "tools/people/CAddStandardNames.h"
 #include "tools/people/CCapitalizeNames.h"
+#include "tools/people/CCapitalizePlaces.h"
 #include "tools/people/CChangeNameType.h"
 #include "tools/people/CFixNames.h"
 
@@ -19,6 +20,7 @@ void RegisterAll()
     ToolRegistry::Register(CChangeNameType::kFrame, &CChangeNameType::RunFromPanel);
     ToolRegistry::Register(CFixNames::kFrame, &CFixNames::RunFromPanel);
     ToolRegistry::Register(CCapitalizeNames::kFrame, &CCapitalizeNames::RunFromPanel);
+    ToolRegistry::Register(CCapitalizePlaces::kFrame, &CCapitalizePlaces::RunFromPanel);
 }
 
 } // namespace PeopleTools
