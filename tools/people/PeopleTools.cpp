@@ -7,6 +7,7 @@
 #include "tools/people/CCapitalizeNames.h"
 #include "tools/people/CCapitalizePlaces.h"
 #include "tools/people/CChangeNameType.h"
+#include "tools/people/CChangeStyle.h"
 #include "tools/people/CFixNames.h"
 
 namespace PeopleTools
@@ -21,6 +22,8 @@ void RegisterAll()
     ToolRegistry::Register(CFixNames::kFrame, &CFixNames::RunFromPanel);
     ToolRegistry::Register(CCapitalizeNames::kFrame, &CCapitalizeNames::RunFromPanel);
     ToolRegistry::Register(CCapitalizePlaces::kFrame, &CCapitalizePlaces::RunFromPanel);
+    ToolRegistry::Register(CChangeStyle::kPlaceFrame, &CChangeStyle::RunPlacesFromPanel);
+    ToolRegistry::Register(CChangeStyle::kNameFrame, &CChangeStyle::RunNamesFromPanel);
 }
 
 } // namespace PeopleTools
