@@ -9,6 +9,7 @@
 #include "tools/people/CChangeNameType.h"
 #include "tools/people/CChangeStyle.h"
 #include "tools/people/CFixNames.h"
+#include "tools/people/COptimizeStyles.h"
 
 namespace PeopleTools
 {
@@ -24,6 +25,7 @@ void RegisterAll()
     ToolRegistry::Register(CCapitalizePlaces::kFrame, &CCapitalizePlaces::RunFromPanel);
     ToolRegistry::Register(CChangeStyle::kPlaceFrame, &CChangeStyle::RunPlacesFromPanel);
     ToolRegistry::Register(CChangeStyle::kNameFrame, &CChangeStyle::RunNamesFromPanel);
+    ToolRegistry::Register(COptimizeStyles::kFrame, &COptimizeStyles::RunFromPanel);
 }
 
 } // namespace PeopleTools
