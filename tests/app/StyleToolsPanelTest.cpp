@@ -71,7 +71,8 @@ class StyleToolsPanelTest : public AppFixture
     }
 
     // The files whose bytes differ, or that came or went.
-    static QStringList changed(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after)
+    static QStringList changed(const QMap<QString, QByteArray>& before,
+                               const QMap<QString, QByteArray>& after)
     {
         QStringList names;
         for (auto it = after.begin(); it != after.end(); ++it)

@@ -63,7 +63,8 @@ void CCapitalizeNames::RunFromPanel(IMainWindowServices& window)
     Options options;
     for (int i = 0; i < kParts; ++i)
         options.Parts[i] =
-            PanelControl::Find<QCheckBox>(window, QStringLiteral("chkNameFields(%1)").arg(i), procedure)->isChecked();
+            PanelControl::Find<QCheckBox>(window, QStringLiteral("chkNameFields(%1)").arg(i), procedure)
+                ->isChecked();
     options.AllUppercaseOnly =
         PanelControl::Find<QCheckBox>(window, QStringLiteral("chkAllUpperNames"), procedure)->isChecked();
     CCapitalizeNames(window).Run(options);
@@ -104,7 +105,8 @@ bool CCapitalizeNames::Run(const Options& options)
     for (int i = 0; i < kParts; ++i)
         run.AddOptionLine(QStringLiteral(" ") + QLatin1String(kCaptions[i]) + QStringLiteral(": ") +
                           trueFalse(options.Parts[i]));
-    run.AddOptionLine(QStringLiteral(" Capitalize All Uppercase Only: ") + trueFalse(options.AllUppercaseOnly));
+    run.AddOptionLine(QStringLiteral(" Capitalize All Uppercase Only: ") +
+                      trueFalse(options.AllUppercaseOnly));
     if (filtered)
         run.AddOptionLine(QStringLiteral(" Flag Filter: ") +
                           filter.GetDescription(m_window.FlagNames(), m_window.FlagLabels()));

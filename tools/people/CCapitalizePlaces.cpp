@@ -30,9 +30,9 @@ void CCapitalizePlaces::RunFromPanel(IMainWindowServices& window)
     options.AllUppercaseOnly =
         PanelControl::Find<QCheckBox>(window, QStringLiteral("chkAllUpperPlaces"), procedure)->isChecked();
     for (int i = 0; i <= 6; ++i)
-        options.Parts[i] = PanelControl::Find<QCheckBox>(window, QStringLiteral("chkPlaceFields(%1)").arg(i),
-                                                         procedure)
-                               ->isChecked();
+        options.Parts[i] =
+            PanelControl::Find<QCheckBox>(window, QStringLiteral("chkPlaceFields(%1)").arg(i), procedure)
+                ->isChecked();
     options.Parts[kPhone] = options.Parts[kLatLong] = false;
     // The box of the last position of the panel is the temple's.
     options.Parts[kTemple] =
@@ -143,7 +143,8 @@ bool CCapitalizePlaces::Run(const Options& options)
                 continue;
             }
             if (!logOnly)
-                db.CheckError(CodeBase::AssignField(place, PackPlace(changed)), QStringLiteral("writing the place"));
+                db.CheckError(CodeBase::AssignField(place, PackPlace(changed)),
+                              QStringLiteral("writing the place"));
             run.Log().LineOut(line);
             ++PlacesChanged;
         }

@@ -48,7 +48,8 @@ void CChangeStyle::RunNamesFromPanel(IMainWindowServices& window)
 void CChangeStyle::runFromPanel(IMainWindowServices& window, Kind kind)
 {
     const bool names = kind == Names;
-    const QString procedure = names ? QStringLiteral("RunChangeNameStyle") : QStringLiteral("RunChangePlaceStyle");
+    const QString procedure =
+        names ? QStringLiteral("RunChangeNameStyle") : QStringLiteral("RunChangePlaceStyle");
     const int element = names ? 1 : 0;
     auto find = [&]<class T>(const QString& name) { return PanelControl::Find<T>(window, name, procedure); };
     Options options;

@@ -44,7 +44,8 @@ struct StyleCursor {
         if (CodeBase::FieldString(group) != CodeBase::FieldString(other.group))
             return false;
         for (size_t i = 0; i < templates.size(); ++i)
-            if (CodeBase::MemoString(templates[i]).trimmed() != CodeBase::MemoString(other.templates[i]).trimmed())
+            if (CodeBase::MemoString(templates[i]).trimmed() !=
+                CodeBase::MemoString(other.templates[i]).trimmed())
                 return false;
         return true;
     }
@@ -89,7 +90,8 @@ bool COptimizeStyles::Run()
 {
     Before = Merged = Removed = Deleted = After = 0;
     ToolRun run(m_window, QStringLiteral("Optimize Styles"));
-    if (!run.Confirm(QStringLiteral("Click [OK] to delete unused Name and Place styles and merge duplicate styles.")))
+    if (!run.Confirm(
+            QStringLiteral("Click [OK] to delete unused Name and Place styles and merge duplicate styles.")))
         return false;
     run.WriteOwnHeading();
     run.AddCount(QStringLiteral("Styles (Before)"), Before);
@@ -136,8 +138,8 @@ bool COptimizeStyles::Run()
                                   : group == QLatin1String("P") ? QStringLiteral("Place Style")
                                                                 : QStringLiteral("style");
             const QString name = CodeBase::FieldString(a.styleName).trimmed();
-            const QString namePart =
-                name.isEmpty() ? QStringLiteral(" with no name") : QStringLiteral(" '") + name + QStringLiteral("'");
+            const QString namePart = name.isEmpty() ? QStringLiteral(" with no name")
+                                                    : QStringLiteral(" '") + name + QStringLiteral("'");
             const QString head = label + QLatin1Char(' ') + QString::number(style) + namePart;
             const Usage* usage = group == QLatin1String("N") ? &names : known ? &places : nullptr;
 
@@ -167,7 +169,8 @@ bool COptimizeStyles::Run()
                     // being walked.
                     for (const long row : rows) {
                         db.CheckError(d4go(usage->data, row), QStringLiteral("reading a styled record"));
-                        db.CheckError(f4assignLong(usage->styleId, target), QStringLiteral("changing a style"));
+                        db.CheckError(f4assignLong(usage->styleId, target),
+                                      QStringLiteral("changing a style"));
                     }
                 }
                 const qsizetype count = rows.size();
@@ -177,7 +180,8 @@ bool COptimizeStyles::Run()
                                   QStringLiteral(")"));
                 ++Merged;
             } else {
-                run.Log().LineOut(QStringLiteral("Deleted unused ") + head + (known ? QStringLiteral(".") : QString()));
+                run.Log().LineOut(QStringLiteral("Deleted unused ") + head +
+                                  (known ? QStringLiteral(".") : QString()));
             }
             ++Removed;
             Deleted = Removed - Merged;

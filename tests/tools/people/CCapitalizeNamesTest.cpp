@@ -34,7 +34,8 @@ class CCapitalizeNamesTest : public NameToolFixture
         Capitalize::SurnameExceptions.Add(Capitalize::ExceptionRow(QStringLiteral("MacDonald")),
                                           QStringLiteral("MacDonald"));
         Capitalize::TitleExceptions.Clear();
-        Capitalize::TitleExceptions.Add(Capitalize::ExceptionRow(QStringLiteral("Dr.")), QStringLiteral("Dr"));
+        Capitalize::TitleExceptions.Add(Capitalize::ExceptionRow(QStringLiteral("Dr.")),
+                                        QStringLiteral("Dr"));
     }
     static void TearDownTestSuite()
     {
@@ -92,10 +93,9 @@ TEST_F(CCapitalizeNamesTest, RealRunRewritesNamesAndSortPartsThatFollowed)
     ASSERT_TRUE(tool.Run(options));
     EXPECT_TRUE(w.errors.empty()) << w.logText.toStdString();
     EXPECT_EQ(w.questions.asked.value(0), "Click OK to update names as indicated by the options.");
-    EXPECT_EQ(optionLines(),
-              (QStringList{" Title: True", " Prefix: True", " Given Name: True", " PreSurname: True",
-                           " Surname: True", " Suffix: True", " OtherName: True",
-                           " Capitalize All Uppercase Only: True"}));
+    EXPECT_EQ(optionLines(), (QStringList{" Title: True", " Prefix: True", " Given Name: True",
+                                          " PreSurname: True", " Surname: True", " Suffix: True",
+                                          " OtherName: True", " Capitalize All Uppercase Only: True"}));
     const QStringList lines = walkLines(QStringLiteral("ID, Old Name, New Name"));
     ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines[0].startsWith("#1, '")) << lines[0].toStdString();

@@ -29,7 +29,8 @@ class CCapitalizePlacesTest : public NameToolFixture
     static void SetUpTestSuite()
     {
         Capitalize::PlaceExceptions.Clear();
-        Capitalize::PlaceExceptions.Add(Capitalize::ExceptionRow(QStringLiteral("USA")), QStringLiteral("USA"));
+        Capitalize::PlaceExceptions.Add(Capitalize::ExceptionRow(QStringLiteral("USA")),
+                                        QStringLiteral("USA"));
     }
     static void TearDownTestSuite() { Capitalize::PlaceExceptions.Clear(); }
 
@@ -38,17 +39,19 @@ class CCapitalizePlacesTest : public NameToolFixture
     QStringList placesRead() const
     {
         QProcess reader;
-        reader.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral("-c"),
-                      QStringLiteral("import dbf,sys\n"
-                                     "t=dbf.Table(sys.argv[1]+'/Testp.dbf'); t.open()\n"
-                                     "for r in t: print(('*' if dbf.is_deleted(r) else '')+(r.place or ''))\n"),
-                      w.folder()});
+        reader.start(
+            QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import dbf,sys\n"
+                            "t=dbf.Table(sys.argv[1]+'/Testp.dbf'); t.open()\n"
+                            "for r in t: print(('*' if dbf.is_deleted(r) else '')+(r.place or ''))\n"),
+             w.folder()});
         if (!reader.waitForFinished(20000) || reader.exitCode() != 0) {
             ADD_FAILURE() << reader.readAllStandardError().toStdString();
             return {};
         }
-        return QString::fromLatin1(reader.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return QString::fromLatin1(reader.readAllStandardOutput())
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 };
 
@@ -60,10 +63,14 @@ TEST_F(CCapitalizePlacesTest, PartRulesOnTheExamples)
         const char* out;
     };
     const Case cases[] = {
-        {"ny", false, "NY"},         {"ny", true, "ny"},
-        {"ISLE OF WIGHT", true, "Isle of Wight"}, {"NEAR ALBANY", true, "near Albany"},
-        {"usa", false, "USA"},       {"12345", true, "12345"},
-        {"Albany", false, "Albany"}, {"AB", true, "AB"},
+        {"ny", false, "NY"},
+        {"ny", true, "ny"},
+        {"ISLE OF WIGHT", true, "Isle of Wight"},
+        {"NEAR ALBANY", true, "near Albany"},
+        {"usa", false, "USA"},
+        {"12345", true, "12345"},
+        {"Albany", false, "Albany"},
+        {"AB", true, "AB"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CCapitalizePlaces::CapitalizedPart(QString::fromLatin1(c.in), c.upperOnly),
@@ -77,7 +84,8 @@ TEST_F(CCapitalizePlacesTest, OlderPlacesKeepAllTenPartsAndTheTempleBoxActsOnThe
     w.questions.answers = {IUserQuestions::OK};
     const QStringList before = placesRead();
     ASSERT_EQ(before.size(), 4);
-    EXPECT_EQ(before[0], "JOHN DOE$!&NEAR ALBANY$!&ALBANY$!&ALBANY CO$!&ny$!&USA$!&AB12$!&555 ABC$!&N42 W73$!&SLAKE$!&");
+    EXPECT_EQ(before[0],
+              "JOHN DOE$!&NEAR ALBANY$!&ALBANY$!&ALBANY CO$!&ny$!&USA$!&AB12$!&555 ABC$!&N42 W73$!&SLAKE$!&");
     options.Parts[7] = options.Parts[8] = true; // never acted on
     options.AllUppercaseOnly = false;
     ASSERT_TRUE(CCapitalizePlaces(w).Run(options));

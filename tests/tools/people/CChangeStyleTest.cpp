@@ -54,16 +54,18 @@ class CChangeStyleTest : public NameToolFixture
         QProcess reader;
         reader.start(QStringLiteral("/usr/bin/python3"),
                      {QStringLiteral("-c"),
-                      QStringLiteral("import dbf,sys\n"
-                                     "t=dbf.Table(sys.argv[1]+'/Testp.dbf'); t.open()\n"
-                                     "for r in t:\n"
-                                     "  if not dbf.is_deleted(r) and r.dsid==1: print('%d:%d' % (r.recno,r.styleid))\n"),
+                      QStringLiteral(
+                          "import dbf,sys\n"
+                          "t=dbf.Table(sys.argv[1]+'/Testp.dbf'); t.open()\n"
+                          "for r in t:\n"
+                          "  if not dbf.is_deleted(r) and r.dsid==1: print('%d:%d' % (r.recno,r.styleid))\n"),
                       w.folder()});
         if (!reader.waitForFinished(20000) || reader.exitCode() != 0) {
             ADD_FAILURE() << reader.readAllStandardError().toStdString();
             return {};
         }
-        return QString::fromLatin1(reader.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return QString::fromLatin1(reader.readAllStandardOutput())
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 };
 
@@ -158,11 +160,11 @@ TEST_F(CChangeStyleTest, PlaceRunLogsOldAndNewTextAndWritesTheStyle)
     options.SubFieldText = QStringLiteral("City");
     ASSERT_TRUE(CChangeStyle(w).Run(options));
     EXPECT_TRUE(w.errors.empty()) << w.logText.toStdString();
-    EXPECT_EQ(optionLines(),
-              (QStringList{"  Old Style: City only (5)", "  New Style: City and country (6)",
-                           "  Filter: Places that contain target", "  Target subfield: City",
-                           "  Target text: \"alb\"", "  Use Pattern Matching: False"}));
-    EXPECT_EQ(walkLines(QStringLiteral("#, Old Place, New Place")), (QStringList{"1, 'Albany', 'Albany; USA'"}));
+    EXPECT_EQ(optionLines(), (QStringList{"  Old Style: City only (5)", "  New Style: City and country (6)",
+                                          "  Filter: Places that contain target", "  Target subfield: City",
+                                          "  Target text: \"alb\"", "  Use Pattern Matching: False"}));
+    EXPECT_EQ(walkLines(QStringLiteral("#, Old Place, New Place")),
+              (QStringList{"1, 'Albany', 'Albany; USA'"}));
     EXPECT_EQ(countLines(), (QStringList{"Places=3", "Places with old style=2", "... and with target=1",
                                          "Place styles changed=1"}));
     EXPECT_EQ(placeStyles(), (QStringList{"1:6", "2:5", "3:1"}));

@@ -76,7 +76,8 @@ class COptimizeStylesTest : public NameToolFixture
             ADD_FAILURE() << reader.readAllStandardError().toStdString();
             return {};
         }
-        return QString::fromLatin1(reader.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return QString::fromLatin1(reader.readAllStandardOutput())
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
     // The style of each name, deleted ones included, in table order.
     QStringList nameStyles() const
