@@ -204,7 +204,7 @@ qint32 CArboLoader::nextRecordNumber(Table* table, FIELD4* numberField, const QS
 }
 
 qint32 CArboLoader::findDictionaryValue(Dictionary& dictionary, const QString& value,
-                                        const QString& source) const
+                                        const QString& source, bool matchCase) const
 {
     const Table* table = dictionary.table;
     DATA4* data = table->data;
@@ -222,6 +222,8 @@ qint32 CArboLoader::findDictionaryValue(Dictionary& dictionary, const QString& v
         if (sameLetters == 0 && stored.compare(value, Qt::CaseInsensitive) == 0)
             sameLetters = readLong(dictionary.uid);
     }
+    if (matchCase)
+        return 0;
     if (sameLetters != 0)
         return sameLetters;
 

@@ -139,7 +139,9 @@ class CArboLoader
     // in case reuses it (a row of the same case wins). The text is compared
     // in its stored form, so text the code page cannot hold raises as its
     // write would. Moves the dictionary's cursor and selects "ByValue".
-    qint32 findDictionaryValue(Dictionary& dictionary, const QString& value, const QString& source) const;
+    // With matchCase only a row of the same case is taken.
+    qint32 findDictionaryValue(Dictionary& dictionary, const QString& value, const QString& source,
+                               bool matchCase = false) const;
 
     // Raises the code-page error for text that a write is about to store;
     // members check every text before their first write, so that a refused

@@ -704,7 +704,8 @@ qint32 CArboNameLoader::FindDictionaryValue(const QString& value)
 {
     requireWritable(QStringLiteral("FindDictionaryValue"), false);
     return findDictionaryValue(m_dictionary, value,
-                               Utility::ErrorSource(kClassName, QStringLiteral("FindDictionaryValue")));
+                               Utility::ErrorSource(kClassName, QStringLiteral("FindDictionaryValue")),
+                               m_dictionaryMatchCase);
 }
 
 qint32 CArboNameLoader::AddDictionaryValue(const QString& value, const QString& sdx)

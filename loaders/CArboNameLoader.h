@@ -173,6 +173,11 @@ class CArboNameLoader : public CArboLoader
     void setDecodeEntities(bool decode) { m_decodeEntities = decode; }
     bool LoadSortFields() const { return m_loadSortFields; }
     void setLoadSortFields(bool load) { m_loadSortFields = load; }
+    // Parts are stored under a dictionary text of exactly their case (a new
+    // row when there is none), for the tools whose change is a change of
+    // case; by default a text differing only in case reuses the stored one.
+    bool DictionaryMatchCase() const { return m_dictionaryMatchCase; }
+    void setDictionaryMatchCase(bool match) { m_dictionaryMatchCase = match; }
 
     // --- Writing (structure 5 on) ----------------------------------------------------
     // The person's PBirth, PDeath, Ref_ID, Reference and Last_Edit for the
@@ -229,6 +234,7 @@ class CArboNameLoader : public CArboLoader
     QString m_lastSurnamePart;
     QString m_sRefer;
     bool m_decodeEntities = false;
+    bool m_dictionaryMatchCase = false;
     bool m_loadSortFields = false;
     bool m_givenCaps = false;
     bool m_surnameCaps = false;

@@ -192,7 +192,7 @@ class ScreenshotTest : public AppFixture
             // The name tools' frames, frame 0 with its surname sub-frame open.
             window->ShowToolFrame(0);
             qobject_cast<QAbstractButton*>(window->Frames->Control(QStringLiteral("chkSurToSuf(0)")))->click();
-            for (int frame : {0, 8, 15}) {
+            for (int frame : {0, 8, 15, 6, 7, 38, 39, 46}) {
                 window->ShowToolFrame(frame);
                 shoot(*window, path(QString()), QStringLiteral("arbou-frame%1").arg(frame) + suffix + ".png");
                 expectCaptionsFit(*window, frame);

@@ -4,7 +4,10 @@
 #include "tools/common/ToolRegistry.h"
 #include "tools/people/CAddMarriedNames.h"
 #include "tools/people/CAddStandardNames.h"
+#include "tools/people/CCapitalizeNames.h"
+#include "tools/people/CCapitalizePlaces.h"
 #include "tools/people/CChangeNameType.h"
+#include "tools/people/CChangeStyle.h"
 #include "tools/people/CFixNames.h"
 #include "tools/people/CSetBirthOrder.h"
 #include "tools/people/CSetGroupNumber.h"
@@ -12,6 +15,7 @@
 #include "tools/people/CSelectDNADescendants.h"
 #include "tools/people/CSetPersonField.h"
 #include "tools/people/CSetReferenceByName.h"
+#include "tools/people/COptimizeStyles.h"
 
 namespace PeopleTools
 {
@@ -37,6 +41,11 @@ void RegisterAll()
     ToolRegistry::Register(CSetReferenceByName::kFrame, &CSetReferenceByName::RunFromPanel);
     PanelHandlers::Register(QStringLiteral("cmdGetFile(0)"), &CSetReferenceByName::ChooseSurnameFile);
     PanelHandlers::Register(QStringLiteral("cmdGetFile(1)"), &CSetReferenceByName::ChooseGivenFile);
+    ToolRegistry::Register(CCapitalizeNames::kFrame, &CCapitalizeNames::RunFromPanel);
+    ToolRegistry::Register(CCapitalizePlaces::kFrame, &CCapitalizePlaces::RunFromPanel);
+    ToolRegistry::Register(CChangeStyle::kPlaceFrame, &CChangeStyle::RunPlacesFromPanel);
+    ToolRegistry::Register(CChangeStyle::kNameFrame, &CChangeStyle::RunNamesFromPanel);
+    ToolRegistry::Register(COptimizeStyles::kFrame, &COptimizeStyles::RunFromPanel);
 }
 
 } // namespace PeopleTools
