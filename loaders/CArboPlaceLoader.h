@@ -126,6 +126,11 @@ class CArboPlaceLoader : public CArboLoader
     // The display parts joined by ", " (the detail's first "||" piece).
     QString JoinPlaceParts();
     void ClearFormatCache() { m_joinedCache.clear(); }
+    // Parts are stored under a dictionary text of exactly their case (a new
+    // row when there is none), for the tools whose change may be a change of
+    // case; by default a text differing only in case reuses the stored one.
+    bool DictionaryMatchCase() const { return m_dictionaryMatchCase; }
+    void setDictionaryMatchCase(bool match) { m_dictionaryMatchCase = match; }
     // Display parts 9 down to 0 joined by the character of code 1.
     QString PlaceSortKey() const;
     // Detail, city, state and country, URL-encoded.
@@ -255,4 +260,5 @@ class CArboPlaceLoader : public CArboLoader
     FIELD4* m_uniqueHash = nullptr;
     FIELD4* m_uniquePlace = nullptr;
     QString m_uniquePath;
+    bool m_dictionaryMatchCase = false;
 };

@@ -182,7 +182,8 @@ void CArboPlaceLoader::AppendPartValue(qint32 recNo, qint32 uid, qint32 type, qi
 qint32 CArboPlaceLoader::FindDictionaryValue(const QString& value)
 {
     return findDictionaryValue(m_dictionary, value,
-                               Utility::ErrorSource(kClass, QStringLiteral("FindDictionaryValue")));
+                               Utility::ErrorSource(kClass, QStringLiteral("FindDictionaryValue")),
+                               m_dictionaryMatchCase);
 }
 
 qint32 CArboPlaceLoader::AddDictionaryValue(const QString& value, const QString& sdx)

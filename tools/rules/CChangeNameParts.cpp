@@ -105,6 +105,8 @@ bool CChangeNameParts::Run(const Options& options)
         formatter->LoadStyles(db);
         names = std::make_unique<CArboNameLoader>(formatter);
         names->OpenTable(db, true);
+        // A rule may change only the case of a part; that change is stored.
+        names->setDictionaryMatchCase(true);
         db.OpenTable(QStringLiteral("$"), QStringLiteral("p"));
         DATA4* p = db.GetTable(QStringLiteral("p"));
         FIELD4* perNo = db.GetField(QStringLiteral("p.Per_No"));

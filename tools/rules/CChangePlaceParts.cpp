@@ -107,6 +107,9 @@ bool CChangePlaceParts::Run(const Options& options)
     std::shared_ptr<CArboPlaceLoader> place;
     std::shared_ptr<CArboStyleFormatter> formatter;
     run.AtEnd([&] {
+        // The loader is the factory's, shared with later callers this run.
+        if (place)
+            place->setDictionaryMatchCase(false);
         place.reset();
         formatter.reset();
     });
@@ -119,6 +122,8 @@ bool CChangePlaceParts::Run(const Options& options)
         formatter->LoadStyles(db);
         place = factory->PlaceLoader();
         place->OpenTable(db);
+        // A rule may change only the case of a part; that change is stored.
+        place->setDictionaryMatchCase(true);
         db.OpenTable(QStringLiteral("P"), QStringLiteral("p"));
         DATA4* p = db.GetTable(QStringLiteral("p"));
         FIELD4* recNo = db.GetField(QStringLiteral("p.RecNo"));

@@ -176,11 +176,11 @@ TEST_P(CChangeNamePartsTest, RealRunWritesEveryPassingName)
     while (names.GetNextName())
         after << QString::number(names.NPer) + ":" + names.NamePartsList();
     w.Project().CloseAllTables();
-    // The dictionary keeps one spelling of a value whatever its case, and
-    // parts are stored trimmed.
+    // Each part is stored as the rule made it, its case included, and
+    // trimmed.
     EXPECT_EQ(after,
               (QStringList{"1:,,Donal,,McDonald,,Donal x,MacDonald,Donal",
-                           "1:,,Don,,McDonald,,Donal x,MACDONALD,Don",
+                           "1:,,Don,,McDONALD,,Donal x,MACDONALD,Don",
                            "2:,,Mary,,Mcintosh,,Mary x,Macintosh,Mary", "3:,,Tom,,Mckay,,x,Mackay,Tom"}));
     const QStringList display = XBaseReader::read(w.folder(), "Cn", "n", {"NPer", "SrNameDisp", "DSID"});
     EXPECT_TRUE(display.value(0).startsWith("0|1|McDonald")) << display.join('\n').toStdString();

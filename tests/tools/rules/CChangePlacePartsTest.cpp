@@ -151,9 +151,13 @@ TEST_P(CChangePlacePartsTest, ChangedPlacesAreLoggedAsBlocksAndWritten)
     EXPECT_EQ(endLines(), (QStringList{"Places=3", "If Country" + nb + "is not empty" + nb + " = 3",
                                        "Places changed=2"}));
     EXPECT_TRUE(w.changesReported);
-    // The shared dictionary keeps the spelling it holds for a value that
-    // differs only in case, so these changes of case are not stored.
-    EXPECT_EQ(places(), before);
+    // A change of case alone is stored: the tool takes a dictionary text of
+    // exactly the new case, adding one where the dictionary holds the value
+    // only in another case.
+    QStringList expected = before;
+    expected[0] = "1:Boston, MA, USA, 02101";
+    expected[2] = "123456789:Salem, USA, x1";
+    EXPECT_EQ(places(), expected);
 
     // A new text is stored, and an independent reader finds it in the
     // dictionary.
@@ -161,9 +165,10 @@ TEST_P(CChangePlacePartsTest, ChangedPlacesAreLoggedAsBlocksAndWritten)
         ruleText({{"If City", "equal to", quoted("salem")}, {"Change City", "append", quoted(" Town")}});
     const CChangePlaceParts again = run();
     EXPECT_EQ(again.PlacesChanged, 1);
-    EXPECT_EQ(places().value(2), "123456789:salem Town, USA, x1");
+    EXPECT_EQ(places().value(2), "123456789:Salem Town, USA, x1");
     const QStringList values = XBaseReader::read(w.folder(), "Cp", "pd", {"Value"});
-    EXPECT_TRUE(values.contains("0|salem Town")) << values.join('\n').toStdString();
+    EXPECT_TRUE(values.contains("0|Salem Town")) << values.join('\n').toStdString();
+    EXPECT_TRUE(values.contains("0|Boston") && values.contains("0|boston")) << values.join('\n').toStdString();
 }
 
 TEST_P(CChangePlacePartsTest, LogOnlyLogsTheSameBlocksAndWritesNoByte)
