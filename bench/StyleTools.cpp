@@ -1,0 +1,635 @@
+// bench-deps: tools_people fixture_builder Qt6::Widgets
+//
+// The capitalization and style tools on generated projects of
+// ARBOU_BENCH_PERSONS people (default 100,000; about three names a person),
+// under Log Only and as real runs, each against a baseline that does the
+// same walks, seeks, reads and writes with the engine alone:
+// - Capitalize Names (every part, capitals only): every person of the data
+//   set with his names, and (real) each changed name's person read again
+//   and its parts and row rewritten;
+// - Capitalize Places (structure 4 project, default parts): every live
+//   place's packed memo, and (real) the changed ones written back;
+// - Change Name Style (style A to style B, every tag type): the name table
+//   in person order, each name of style A read with its parts, and (real)
+//   its person read and the name rewritten with style B;
+// - Optimize Styles: the data set's styles, the names and places of each by
+//   style, the earlier styles compared with it, and (real) the duplicate's
+//   names moved to the first equal style and the unused styles deleted.
+// The structure-8 project gets three name styles of its own data set before
+// the runs: A and B (equal, so B merges into A) split the data set's names
+// between them, and a third is used by nothing.
+//
+// A name is read as the loader reads it: the name row, its part-value rows
+// and each part's dictionary memo; a name written replaces its part-value
+// rows, looks each part up in the dictionary (adding what is missing) and
+// writes the name row.
+//
+// Runs are interleaved (baseline, tool, baseline, tool, ...) for
+// ARBOU_BENCH_ROUNDS rounds (default 3), each on a fresh copy of the
+// project; copying and opening are not timed. The closing table gives the
+// median times and their ratio.
+
+#include "platform/xbase/CdxApi.h"
+#include "platform/xbase/CodeBase.h"
+#include "projectdb/CArboDB.h"
+#include "tests/support/FakeWindow.h"
+#include "tests/support/ProjectGenerator.h"
+#include "tools/people/CCapitalizeNames.h"
+#include "tools/people/CCapitalizePlaces.h"
+#include "tools/people/CChangeStyle.h"
+#include "tools/people/COptimizeStyles.h"
+#include "values/CArboDate.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QStringList>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+constexpr qint32 kStyleA = 3, kStyleB = 4, kStyleUnused = 5;
+
+long benchPeople()
+{
+    const long people = qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
+    return people > 0 ? people : 100000;
+}
+
+QString temporaryPattern()
+{
+    return QStringLiteral("/tmp/arbou-bench-style-XXXXXX");
+}
+
+// Three name styles of the data set, copies of the standard name style;
+// the data set's names alternate between the first two.
+void addStyles(const QString& folder)
+{
+    FakeWindow w;
+    if (!w.openFile(folder + QStringLiteral("/Gen_.pjc")))
+        std::abort();
+    CArboDB& db = w.Project();
+    db.OpenTable(QStringLiteral("ST"), QStringLiteral("st"));
+    DATA4* st = db.GetTable(QStringLiteral("st"));
+    FIELD4* styleId = db.GetField(QStringLiteral("st.StyleID"));
+    FIELD4* dsid = db.GetField(QStringLiteral("st.DSID"));
+    FIELD4* styleName = db.GetField(QStringLiteral("st.StyleName"));
+    FIELD4* group = db.GetField(QStringLiteral("st.Group"));
+    std::vector<std::pair<int, QString>> texts;
+    for (int rc = d4top(st); rc == 0 && !d4eof(st); rc = d4skip(st, 1)) {
+        if (d4deleted(st) || CodeBase::FieldString(group).trimmed() != QLatin1String("N"))
+            continue;
+        for (int j = 1; j <= d4numFields(st); ++j) {
+            FIELD4* f = d4fieldJ(st, j);
+            if (f4type(f) == 'M')
+                texts.emplace_back(j, CodeBase::MemoString(f));
+            else if (f4type(f) == 'C')
+                texts.emplace_back(j, CodeBase::FieldString(f));
+        }
+        break;
+    }
+    if (texts.empty())
+        std::abort();
+    for (const qint32 id : {kStyleA, kStyleB, kStyleUnused}) {
+        d4appendStart(st, 0);
+        d4blank(st);
+        for (const auto& [j, text] : texts)
+            CodeBase::AssignField(d4fieldJ(st, j), text);
+        f4assignLong(styleId, id);
+        f4assignLong(dsid, db.DSID);
+        CodeBase::AssignField(styleName, QStringLiteral("Bench style %1").arg(id));
+        d4append(st);
+    }
+    db.OpenTable(QStringLiteral("N"), QStringLiteral("n"));
+    DATA4* n = db.GetTable(QStringLiteral("n"));
+    FIELD4* nSet = db.GetField(QStringLiteral("n.DSID"));
+    FIELD4* nStyle = db.GetField(QStringLiteral("n.StyleID"));
+    long k = 0;
+    for (int rc = d4top(n); rc == 0 && !d4eof(n); rc = d4skip(n, 1))
+        if (!d4deleted(n) && f4long(nSet) == db.DSID)
+            f4assignLong(nStyle, (k++ % 2) ? kStyleB : kStyleA);
+    db.CloseAllTables();
+}
+
+QTemporaryDir& master(int version)
+{
+    static QTemporaryDir dir8(temporaryPattern()), dir4(temporaryPattern());
+    static bool made8 = false, made4 = false;
+    QTemporaryDir& dir = version == 4 ? dir4 : dir8;
+    bool& made = version == 4 ? made4 : made8;
+    if (!made) {
+        ProjectGenerator::Options o;
+        o.people = benchPeople();
+        o.seed = 1;
+        o.version = version;
+        ProjectGenerator::generate(dir.path(), o);
+        if (version == 8)
+            addStyles(dir.path());
+        made = true;
+    }
+    return dir;
+}
+
+void openCopy(FakeWindow& w, int version)
+{
+    QDir from(master(version).path());
+    for (const QString& name : from.entryList(QDir::Files))
+        QFile::copy(from.filePath(name), w.dir.filePath(name));
+    if (!w.openFile(w.dir.filePath(QStringLiteral("Gen_.pjc"))))
+        std::abort();
+}
+
+using Parts = std::array<QString, 9>;
+struct Name {
+    qint32 recNo = 0, type = 0, style = 0;
+    bool primary = false;
+    Parts parts;
+};
+
+// The name tables with the engine alone.
+class EngineNames
+{
+  public:
+    explicit EngineNames(CArboDB& db) : m_db(db)
+    {
+        db.OpenTable(QStringLiteral("N"), QStringLiteral("bn"));
+        db.OpenTable(QStringLiteral("N"), QStringLiteral("bnu"));
+        db.OpenTable(QStringLiteral("NPV"), QStringLiteral("bpv"));
+        db.OpenTable(QStringLiteral("ND"), QStringLiteral("bnd"));
+        n = db.GetTable(QStringLiteral("bn"));
+        nu = db.GetTable(QStringLiteral("bnu"));
+        pv = db.GetTable(QStringLiteral("bpv"));
+        nd = db.GetTable(QStringLiteral("bnd"));
+        CArboDB::SelectTableTag(n, QStringLiteral("ByNPer"));
+        CArboDB::SelectTableTag(nu, QStringLiteral("ByRecNo"));
+        CArboDB::SelectTableTag(pv, QStringLiteral("RecNo"));
+        for (const char* f : {"NPER",    "ALTYPE",  "PRIMARY",    "RECNO",      "STYLEID",    "DSID",
+                              "NDATE",   "SRTDATE", "INFG",       "INFS",       "NNOTE",      "SENTENCE",
+                              "SURID",   "GIVID",   "SRNAMESORT", "GVNAMESORT", "SRNAMEDISP", "SNDXSURN",
+                              "SNDXGVN", "PBIRTH",  "PDEATH",     "PREF_ID"}) {
+            nf[f] = d4field(n, f);
+            uf[f] = d4field(nu, f);
+        }
+        pvRecNo = d4field(pv, "RECNO");
+        pvUid = d4field(pv, "UID");
+        pvType = d4field(pv, "TYPE");
+        pvDsid = d4field(pv, "DSID");
+        pvId = d4field(pv, "ID");
+        ndUid = d4field(nd, "UID");
+        ndValue = d4field(nd, "VALUE");
+        ds = db.DSID;
+        CArboDB::SelectTableTag(nu, QStringLiteral("ByRecNo"));
+        lastRecNo = d4bottom(nu) == 0 ? qint32(f4long(uf["RECNO"])) : 0;
+        CArboDB::SelectTableTag(nd, QStringLiteral("UID"));
+        lastUid = d4bottom(nd) == 0 ? qint32(f4long(ndUid)) : 0;
+    }
+
+    // The parts of the name row the cursor is on.
+    void readParts(qint32 recNo, Parts& parts)
+    {
+        for (QString& p : parts)
+            p.clear();
+        CArboDB::SelectTableTag(nd, QStringLiteral("UID"));
+        for (int rc = d4seekDouble(pv, recNo); rc == 0; rc = d4seekNextDouble(pv, recNo)) {
+            if (d4deleted(pv))
+                continue;
+            const long type = f4long(pvType);
+            if (type < 1 || type > 9 || d4seekDouble(nd, double(f4long(pvUid))) != 0)
+                continue;
+            parts[size_t(type - 1)] = CodeBase::MemoString(ndValue);
+        }
+    }
+    Name readRow(DATA4* t, std::map<std::string, FIELD4*>& f)
+    {
+        Name name;
+        name.recNo = qint32(f4long(f["RECNO"]));
+        name.type = qint32(f4long(f["ALTYPE"]));
+        name.style = qint32(f4long(f["STYLEID"]));
+        name.primary = f4true(f["PRIMARY"]);
+        for (const char* memo : {"NNOTE", "SENTENCE", "NDATE", "SRTDATE"})
+            benchmark::DoNotOptimize(CodeBase::MemoString(f[memo]));
+        (void)t;
+        readParts(name.recNo, name.parts);
+        return name;
+    }
+    // The person's names of the data set, the primary one first.
+    std::vector<Name> personNames(qint32 perNo)
+    {
+        std::vector<Name> names;
+        for (int rc = d4seekDouble(n, perNo); rc == 0; rc = d4seekNextDouble(n, perNo)) {
+            if (d4deleted(n) || f4long(nf["DSID"]) != ds)
+                continue;
+            Name name = readRow(n, nf);
+            if (name.primary)
+                names.insert(names.begin(), std::move(name));
+            else
+                names.push_back(std::move(name));
+        }
+        return names;
+    }
+    bool loadName(qint32 recNo, Name& name)
+    {
+        for (int rc = d4seekDouble(nu, recNo); rc == 0; rc = d4seekNextDouble(nu, recNo))
+            if (!d4deleted(nu) && f4long(uf["DSID"]) == ds) {
+                name = readRow(nu, uf);
+                return true;
+            }
+        return false;
+    }
+
+    qint32 uidOf(const QString& value)
+    {
+        CArboDB::SelectTableTag(nd, QStringLiteral("ByValue"));
+        const QByteArray key = value.leftJustified(100, QLatin1Char(' '), true).toLatin1();
+        for (int rc = d4seek(nd, key.constData()); rc == 0; rc = d4seekNext(nd, key.constData()))
+            if (!d4deleted(nd) && CodeBase::MemoString(ndValue).compare(value, Qt::CaseInsensitive) == 0)
+                return qint32(f4long(ndUid));
+        d4appendStart(nd, 0);
+        d4blank(nd);
+        f4assignLong(ndUid, ++lastUid);
+        CodeBase::AssignField(ndValue, value);
+        d4append(nd);
+        return lastUid;
+    }
+    void writeParts(qint32 recNo, const Parts& parts)
+    {
+        std::vector<long> old;
+        for (int rc = d4seekDouble(pv, recNo); rc == 0; rc = d4seekNextDouble(pv, recNo))
+            if (!d4deleted(pv))
+                old.push_back(d4recNoLow(pv));
+        for (long r : old) {
+            d4go(pv, r);
+            d4delete(pv);
+            d4flush(pv);
+        }
+        for (int i = 0; i < 9; ++i) {
+            const QString value = parts[size_t(i)].trimmed();
+            if (value.isEmpty())
+                continue;
+            const qint32 uid = uidOf(value);
+            d4appendStart(pv, 0);
+            d4blank(pv);
+            f4assignLong(pvRecNo, recNo);
+            f4assignLong(pvDsid, ds);
+            f4assignLong(pvUid, uid);
+            f4assignLong(pvType, i + 1);
+            f4assignLong(pvId, 0);
+            d4append(pv);
+        }
+    }
+    void writeRow(qint32 recNo, const Parts& parts, qint32 style = 0)
+    {
+        if (d4seekDouble(nu, recNo) != 0)
+            return;
+        if (style > 0)
+            f4assignLong(uf["STYLEID"], style);
+        f4assignLong(uf["SURID"], 0);
+        f4assignLong(uf["GIVID"], 0);
+        CodeBase::AssignField(uf["SRNAMESORT"],
+                              parts[7].toUpper() + QStringLiteral(", ") + parts[8].toUpper());
+        CodeBase::AssignField(uf["GVNAMESORT"], parts[8].toUpper() + QLatin1Char(' ') + parts[7].toUpper());
+        CodeBase::AssignField(uf["SRNAMEDISP"], parts[4] + QStringLiteral(", ") + parts[2]);
+        d4flush(nu);
+    }
+    void addName(qint32 perNo, qint32 type, qint32 style, const Parts& parts)
+    {
+        const qint32 recNo = ++lastRecNo;
+        d4appendStart(n, 0);
+        d4blank(n);
+        f4assignLong(nf["NPER"], perNo);
+        f4assignLong(nf["ALTYPE"], type);
+        f4assignLong(nf["DSID"], ds);
+        f4assignLong(nf["STYLEID"], style);
+        f4assignLong(nf["RECNO"], recNo);
+        CodeBase::AssignField(nf["NDATE"], CArboDate::EmptyDate);
+        CodeBase::AssignField(nf["SRTDATE"], CArboDate::EmptyDate);
+        d4append(n);
+        writeParts(recNo, parts);
+        writeRow(recNo, parts);
+    }
+
+    CArboDB& m_db;
+    DATA4 *n, *nu, *pv, *nd;
+    std::map<std::string, FIELD4*> nf, uf;
+    FIELD4 *pvRecNo, *pvUid, *pvType, *pvDsid, *pvId, *ndUid, *ndValue;
+    qint32 ds = 0, lastRecNo = 0, lastUid = 0;
+};
+
+
+// The person's own row, as the person loader reads it.
+struct EnginePerson {
+    explicit EnginePerson(CArboDB& db)
+    {
+        db.OpenTable(QStringLiteral("$"), QStringLiteral("bpl"));
+        p = db.GetTable(QStringLiteral("bpl"));
+        CArboDB::SelectTableTag(p, QStringLiteral("Per_No"));
+    }
+    bool load(qint32 perNo)
+    {
+        if (d4seekDouble(p, perNo) != 0)
+            return false;
+        for (int j = 1; j <= d4numFields(p); ++j)
+            benchmark::DoNotOptimize(CodeBase::FieldString(d4fieldJ(p, j)));
+        return true;
+    }
+    DATA4* p;
+};
+
+qint32 baselineCapitalizeNames(CArboDB& db, bool write)
+{
+    db.OpenTable(QStringLiteral("$"), QStringLiteral("bp"));
+    DATA4* p = db.GetTable(QStringLiteral("bp"));
+    FIELD4* perNo = db.GetField(QStringLiteral("bp.Per_No"));
+    FIELD4* dsid = db.GetField(QStringLiteral("bp.DSID"));
+    CArboDB::SelectTableTag(p, QStringLiteral("Per_No"));
+    EngineNames names(db);
+    EnginePerson person(db);
+    qint32 changed = 0;
+    for (int rc = d4top(p); rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
+        if (d4deleted(p) || f4long(dsid) != db.DSID)
+            continue;
+        const qint32 number = qint32(f4long(perNo));
+        person.load(number);
+        for (const Name& n : names.personNames(number)) {
+            Parts parts = n.parts;
+            for (int i = 0; i < CCapitalizeNames::kParts; ++i) {
+                const QString value = CCapitalizeNames::CapitalizedPart(i, n.parts[size_t(i)], true);
+                if (value == n.parts[size_t(i)])
+                    continue;
+                if (i == 2 && parts[8] == n.parts[2])
+                    parts[8] = value;
+                if (i == 4 && parts[7] == n.parts[4])
+                    parts[7] = value;
+                parts[size_t(i)] = value;
+            }
+            if (parts == n.parts)
+                continue;
+            if (write) {
+                person.load(number);
+                names.writeParts(n.recNo, parts);
+                names.writeRow(n.recNo, parts);
+            }
+            ++changed;
+        }
+    }
+    db.CloseAllTables();
+    return changed;
+}
+
+qint32 baselineCapitalizePlaces(CArboDB& db, bool write)
+{
+    db.OpenTable(QStringLiteral("P"), QStringLiteral("bpp"));
+    DATA4* p = db.GetTable(QStringLiteral("bpp"));
+    FIELD4* place = db.GetField(QStringLiteral("bpp.Place"));
+    const CCapitalizePlaces::Options options;
+    qint32 changed = 0;
+    for (int rc = d4top(p); rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
+        if (d4deleted(p))
+            continue;
+        const QStringList parts = CCapitalizePlaces::UnpackPlace(CodeBase::MemoString(place));
+        QStringList next = parts;
+        for (int i = 0; i < CCapitalizePlaces::kParts; ++i)
+            if (options.Parts[size_t(i)] && i != 7 && i != 8)
+                next[i] = CCapitalizePlaces::CapitalizedPart(parts[i], true);
+        if (next == parts)
+            continue;
+        if (write)
+            CodeBase::AssignField(place, CCapitalizePlaces::PackPlace(next));
+        ++changed;
+    }
+    db.CloseAllTables();
+    return changed;
+}
+
+qint32 baselineChangeStyle(CArboDB& db, qint32 from, qint32 to, bool write)
+{
+    EngineNames names(db);
+    EnginePerson person(db);
+    db.OpenTable(QStringLiteral("N"), QStringLiteral("bw"));
+    DATA4* n = db.GetTable(QStringLiteral("bw"));
+    FIELD4* dsid = db.GetField(QStringLiteral("bw.DSID"));
+    FIELD4* style = db.GetField(QStringLiteral("bw.StyleID"));
+    FIELD4* recNo = db.GetField(QStringLiteral("bw.RecNo"));
+    FIELD4* nPer = db.GetField(QStringLiteral("bw.NPer"));
+    CArboDB::SelectTableTag(n, QStringLiteral("ByNPer"));
+    qint32 changed = 0;
+    for (int rc = d4top(n); rc == 0 && !d4eof(n); rc = d4skip(n, 1)) {
+        if (d4deleted(n) || f4long(dsid) != db.DSID || f4long(style) != from)
+            continue;
+        Name name;
+        if (!names.loadName(qint32(f4long(recNo)), name))
+            continue;
+        if (write) {
+            person.load(qint32(f4long(nPer)));
+            names.writeParts(name.recNo, name.parts);
+            names.writeRow(name.recNo, name.parts, to);
+        }
+        ++changed;
+    }
+    db.CloseAllTables();
+    return changed;
+}
+
+struct StyleRow {
+    DATA4* data;
+    FIELD4 *id, *dsid, *group;
+    std::vector<FIELD4*> templates;
+    StyleRow(CArboDB& db, const QString& alias)
+    {
+        db.OpenTable(QStringLiteral("ST"), alias);
+        data = db.GetTable(alias);
+        id = db.GetField(alias + QStringLiteral(".StyleID"));
+        dsid = db.GetField(alias + QStringLiteral(".DSID"));
+        group = db.GetField(alias + QStringLiteral(".Group"));
+        for (const char* t :
+             {"ST_Display", "ST_Output", "SrnameSort", "SrnameDisp", "GvnameSort", "GvnameDisp", "OtherDisp"})
+            templates.push_back(db.GetField(alias + QLatin1Char('.') + QLatin1String(t)));
+    }
+    bool same(const StyleRow& o) const
+    {
+        if (CodeBase::FieldString(group) != CodeBase::FieldString(o.group))
+            return false;
+        for (size_t i = 0; i < templates.size(); ++i)
+            if (CodeBase::MemoString(templates[i]).trimmed() != CodeBase::MemoString(o.templates[i]).trimmed())
+                return false;
+        return true;
+    }
+};
+
+qint32 baselineOptimizeStyles(CArboDB& db, bool write)
+{
+    StyleRow a(db, QStringLiteral("sa")), b(db, QStringLiteral("sb"));
+    struct Use {
+        DATA4* data;
+        FIELD4 *dsid, *style;
+    };
+    db.OpenTable(QStringLiteral("P"), QStringLiteral("up"));
+    Use places{db.GetTable(QStringLiteral("up")), db.GetField(QStringLiteral("up.DSID")),
+               db.GetField(QStringLiteral("up.StyleID"))};
+    db.SelectTag(QStringLiteral("up.ByStyleID"));
+    db.IndexNameStyle = true;
+    db.OpenTable(QStringLiteral("N"), QStringLiteral("un"));
+    Use names{db.GetTable(QStringLiteral("un")), db.GetField(QStringLiteral("un.DSID")),
+              db.GetField(QStringLiteral("un.StyleID"))};
+    db.SelectTag(QStringLiteral("un.ByStyleID"));
+    std::vector<qint32> removedStyles;
+    qint32 removed = 0;
+    for (int rc = d4top(a.data); rc == 0 && !d4eof(a.data); rc = d4skip(a.data, 1)) {
+        if (d4deleted(a.data) || f4long(a.dsid) != db.DSID)
+            continue;
+        const qint32 style = qint32(f4long(a.id));
+        const QString group = CodeBase::FieldString(a.group);
+        const Use* use = group == QLatin1String("N") ? &names : group == QLatin1String("P") ? &places : nullptr;
+        std::vector<long> rows;
+        if (use)
+            for (int r = d4seekDouble(use->data, style); r == 0 && !d4eof(use->data) && f4long(use->style) == style;
+                 r = d4skip(use->data, 1))
+                if (!d4deleted(use->data) && f4long(use->dsid) == db.DSID)
+                    rows.push_back(d4recNo(use->data));
+        if (!rows.empty()) {
+            qint32 target = 0;
+            for (int r = d4top(b.data); r == 0 && !d4eof(b.data); r = d4skip(b.data, 1)) {
+                if (d4deleted(b.data) || f4long(b.dsid) != db.DSID)
+                    continue;
+                const qint32 other = qint32(f4long(b.id));
+                if (!write && std::find(removedStyles.begin(), removedStyles.end(), other) != removedStyles.end())
+                    continue;
+                if (other == style)
+                    break;
+                if (a.same(b)) {
+                    target = other;
+                    break;
+                }
+            }
+            if (target == 0)
+                continue;
+            if (write)
+                for (const long row : rows) {
+                    d4go(use->data, row);
+                    f4assignLong(use->style, target);
+                }
+        }
+        ++removed;
+        if (write)
+            d4delete(a.data);
+        else
+            removedStyles.push_back(style);
+    }
+    db.CloseAllTables();
+    db.IndexNameStyle = false;
+    return removed;
+}
+
+struct Measure {
+    std::vector<double> baseline, tool;
+    qint64 count = 0, baselineCount = 0;
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    master(8);
+    master(4);
+    int rounds = qEnvironmentVariableIntValue("ARBOU_BENCH_ROUNDS");
+    if (rounds <= 0)
+        rounds = 3;
+    const char* names[] = {"Capitalize Names", "Capitalize Places", "Change Name Style", "Optimize Styles"};
+    std::map<std::pair<int, bool>, Measure> results;
+
+    for (int round = 0; round < rounds; ++round) {
+        for (int tool = 0; tool < 4; ++tool) {
+            for (const bool logOnly : {true, false}) {
+                for (const bool engine : {true, false}) {
+                    auto w = std::make_unique<FakeWindow>();
+                    openCopy(*w, tool == 1 ? 4 : 8);
+                    w->logOnly = logOnly;
+                    w->questions.answers = {IUserQuestions::OK};
+                    QElapsedTimer timer;
+                    timer.start();
+                    qint64 count = 0;
+                    CArboDB& db = w->Project();
+                    if (engine) {
+                        switch (tool) {
+                        case 0:
+                            count = baselineCapitalizeNames(db, !logOnly);
+                            break;
+                        case 1:
+                            count = baselineCapitalizePlaces(db, !logOnly);
+                            break;
+                        case 2:
+                            count = baselineChangeStyle(db, kStyleA, kStyleB, !logOnly);
+                            break;
+                        default:
+                            count = baselineOptimizeStyles(db, !logOnly);
+                            break;
+                        }
+                    } else if (tool == 0) {
+                        CCapitalizeNames t(*w);
+                        t.Run(CCapitalizeNames::Options{});
+                        count = t.NamesChanged;
+                    } else if (tool == 1) {
+                        CCapitalizePlaces t(*w);
+                        t.Run(CCapitalizePlaces::Options{});
+                        count = t.PlacesChanged;
+                    } else if (tool == 2) {
+                        CChangeStyle t(*w);
+                        CChangeStyle::Options o;
+                        o.Records = CChangeStyle::Names;
+                        o.OldStyle = kStyleA;
+                        o.OldText = QStringLiteral("Bench style 3");
+                        o.NewStyle = kStyleB;
+                        o.NewText = QStringLiteral("Bench style 4");
+                        o.TagType = 0;
+                        o.TagText = QStringLiteral("(all)");
+                        o.Test = CChangeStyle::NoFilter;
+                        o.FilterText = QStringLiteral("(none)");
+                        t.Run(o);
+                        count = t.StylesChanged;
+                    } else {
+                        COptimizeStyles t(*w);
+                        t.Run();
+                        count = t.Removed;
+                    }
+                    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+                    if (!w->errors.empty())
+                        std::fprintf(stderr, "%s: %s\n", names[tool],
+                                     qPrintable(w->errors.front().description()));
+                    Measure& m = results[{tool, logOnly}];
+                    (engine ? m.baseline : m.tool).push_back(seconds);
+                    (engine ? m.baselineCount : m.count) = count;
+                    std::fprintf(stderr, "round %d %-18s %-8s %-8s %8.3f s  %lld\n", round + 1, names[tool],
+                                 logOnly ? "LogOnly" : "real", engine ? "engine" : "tool", seconds,
+                                 static_cast<long long>(count));
+                    w.reset();
+                }
+            }
+        }
+    }
+    std::printf("%-20s %-9s %12s %12s %7s %10s %10s\n", "tool", "run", "engine (s)", "tool (s)", "ratio",
+                "changes", "(engine)");
+    for (const auto& [key, m] : results) {
+        const double b = median(m.baseline), t = median(m.tool);
+        std::printf("%-20s %-9s %12.3f %12.3f %7.2f %10lld %10lld\n", names[key.first],
+                    key.second ? "Log Only" : "real", b, t, b > 0 ? t / b : 0, static_cast<long long>(m.count),
+                    static_cast<long long>(m.baselineCount));
+    }
+    return 0;
+}
