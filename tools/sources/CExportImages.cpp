@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QLineEdit>
 #include <QSaveFile>
 
@@ -158,6 +159,14 @@ bool CExportImages::Run(const Options& options)
     CYesNo yesNo(m_window.Questions());
 
     run.AddOption(QStringLiteral("Output Folder"), outputFolder);
+    // Exhibits share a few folders: each is resolved on the disk once a run.
+    QHash<QString, QString> resolvedFolders;
+    auto resolvedFolder = [&](const QString& folder) {
+        auto it = resolvedFolders.constFind(folder);
+        if (it == resolvedFolders.cend())
+            it = resolvedFolders.insert(folder, fs.ResolvePath(folder));
+        return it.value();
+    };
     run.AddOption(QStringLiteral("Exhibit Type"), options.ExhibitTypesText);
     run.AddOption(QStringLiteral("Convert Internal to External"),
                   options.ExhibitTypes == 0 ? trueFalse(convert) : QStringLiteral("(na)"));
@@ -335,7 +344,7 @@ bool CExportImages::Run(const Options& options)
                     }
                     outName = fileName;
                     if (outputFolder.compare(sourceFolder, Qt::CaseInsensitive) == 0 ||
-                        fs.ResolvePath(outputFolder) == fs.ResolvePath(sourceFolder)) {
+                        resolvedFolder(outputFolder) == resolvedFolder(sourceFolder)) {
                         log.Note(sourceFolder + fileName + QStringLiteral(" for ") + context +
                                  QStringLiteral(": Ignored; already in output folder"));
                         ++AlreadyInOutput;
