@@ -88,9 +88,9 @@ TEST(CdxLongKeyTest, RandomOrderStaysNearTheDepthOfABulkBuild)
             keys.push_back(key);
         }
         auto cdx = CdxFile::create(dir.filePath(QStringLiteral("depth%1.cdx").arg(keyLength)));
-        const CdxTagSpec spec{"GROWN", keyLength, CdxKey::Type::Character, "PADR(VALUE,240)", "",
+        const CdxTagSpec grownTag{"GROWN", keyLength, CdxKey::Type::Character, "PADR(VALUE,240)", "",
                               false,   false};
-        CdxTag& grown = cdx->addTag(spec);
+        CdxTag& grown = cdx->addTag(grownTag);
         for (uint32_t n = 0; n < kCount; ++n)
             ASSERT_TRUE(grown.insert(keys[n], n + 1));
         for (uint32_t n = 0; n < kCount; n += 4)
@@ -103,9 +103,9 @@ TEST(CdxLongKeyTest, RandomOrderStaysNearTheDepthOfABulkBuild)
             flat.insert(flat.end(), keys[n].begin(), keys[n].end());
             recnos.push_back(n + 1);
         }
-        CdxTagSpec bulkSpec = spec;
-        bulkSpec.name = "BUILT";
-        CdxTag& built = cdx->addTag(bulkSpec);
+        CdxTagSpec bulkTag = grownTag;
+        bulkTag.name = "BUILT";
+        CdxTag& built = cdx->addTag(bulkTag);
         built.build(flat.data(), recnos.data(), recnos.size());
         ASSERT_EQ(grown.check(), recnos.size());
         ASSERT_EQ(built.check(), recnos.size());
