@@ -6,6 +6,7 @@
 #include "tools/sources/CExcludeCitationsBySource.h"
 #include "tools/sources/CExcludeCitationsByTagType.h"
 #include "tools/sources/CExportImages.h"
+#include "tools/sources/CMakeSourcePage.h"
 #include "tools/sources/CSetOneCitationSurety.h"
 #include "tools/sources/CVerifyExhibitPaths.h"
 
@@ -33,6 +34,7 @@ PanelHandlers::Handler captionOf(int frame, const char* caption)
 void RegisterAll()
 {
     ToolRegistry::Register(CVerifyExhibitPaths::kFrame, &CVerifyExhibitPaths::RunFromPanel);
+    ToolRegistry::Register(CMakeSourcePage::kFrame, &CMakeSourcePage::RunFromPanel);
     ToolRegistry::Register(CExportImages::kFrame, &CExportImages::RunFromPanel);
     PanelHandlers::Register(QStringLiteral("cmdGetFolder(0)"), &CExportImages::ChooseFolder);
     ToolRegistry::Register(CEditExhibitImageMap::kFrame, &CEditExhibitImageMap::RunFromPanel);
