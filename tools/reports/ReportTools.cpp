@@ -2,6 +2,8 @@
 
 #include "tools/common/PanelHandlers.h"
 #include "tools/reports/CFindAndReplace.h"
+#include "tools/common/ToolRegistry.h"
+#include "tools/reports/CPersonAndSourceReport.h"
 
 namespace ReportTools
 {
@@ -18,6 +20,7 @@ void RegisterAll()
     PanelHandlers::Register(QStringLiteral("cmbFindReplaceField"), &CFindAndReplace::FieldChosen);
     PanelHandlers::Register(QStringLiteral("chkUsePattern"), &CFindAndReplace::EnableOptions);
     PanelHandlers::Register(QStringLiteral("chkWholeFieldMatch"), &CFindAndReplace::EnableOptions);
+    ToolRegistry::Register(CPersonAndSourceReport::kFrame, &CPersonAndSourceReport::RunFromPanel);
 }
 
 } // namespace ReportTools

@@ -1,0 +1,247 @@
+#include "tools/reports/CPersonAndSourceReport.h"
+
+#include "core/ArbouError.h"
+#include "loaders/CArboCitationLoader.h"
+#include "loaders/CArboEventLoader.h"
+#include "loaders/CArboNameLoader.h"
+#include "loaders/CArboParentChildLoader.h"
+#include "loaders/CArboPersonLoader.h"
+#include "loaders/CFactory.h"
+#include "projectdb/CArboDB.h"
+#include "projectdb/CArboFlagFilter.h"
+#include "projectdb/CDBFSubsetSorter.h"
+#include "settings/windows/IUserQuestions.h"
+#include "settings/windows/Module1Boxes.h"
+#include "tools/common/IMainWindowServices.h"
+#include "tools/common/TextOutputFile.h"
+#include "values/CArboStyleFormatter.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace
+{
+
+const QString kSource = QStringLiteral("[frmMain.RunPersonAndSourceReport]");
+const QChar kTab = QLatin1Char('\t');
+
+QString padded(qint32 number)
+{
+    return QStringLiteral("%1").arg(number, CPersonAndSourceReport::kKeyDigits, 10, QLatin1Char('0'));
+}
+
+// Restores the pointer, hides the progress bar and closes the project's
+// tables however the report ends.
+struct ReportRun {
+    IMainWindowServices& window;
+    bool progressShown = false;
+
+    explicit ReportRun(IMainWindowServices& w) : window(w)
+    {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~ReportRun()
+    {
+        QGuiApplication::restoreOverrideCursor();
+        if (progressShown)
+            window.HideProgress();
+        try {
+            window.Project().CloseAllTables();
+        } catch (...) {
+        }
+    }
+};
+
+} // namespace
+
+CPersonAndSourceReport::CPersonAndSourceReport(IMainWindowServices& window) : m_window(window) {}
+
+void CPersonAndSourceReport::RunFromPanel(IMainWindowServices& window)
+{
+    Options options;
+    if (auto* bySource = qobject_cast<QRadioButton*>(window.OptionControl(QStringLiteral("optPSReportType(1)"))))
+        options.Type = bySource->isChecked() ? PersonBySource : SourceByPerson;
+    if (auto* format = qobject_cast<QComboBox*>(window.OptionControl(QStringLiteral("cmbReportFormat"))))
+        options.OutputFormat = format->currentText() == QStringLiteral("Tab-Delimited") ? TabDelimited : Text;
+    if (auto* person = qobject_cast<QLineEdit*>(window.OptionControl(QStringLiteral("txtReportPerson"))))
+        options.PersonText = person->text();
+    if (auto* source = qobject_cast<QLineEdit*>(window.OptionControl(QStringLiteral("txtReportSource"))))
+        options.SourceText = source->text();
+    CPersonAndSourceReport(window).Run(options);
+}
+
+bool CPersonAndSourceReport::Run(const Options& options)
+{
+    People = Citations = Lines = 0;
+    if (m_window.PositiveNumber(options.PersonText) == -2 || m_window.PositiveNumber(options.SourceText) == -2) {
+        m_window.Questions().ShowMessage(
+            m_window.Owner(), QStringLiteral("Person Number and Source Number must be empty or a whole number above 0."),
+            Module1::ProgramTitle());
+        return false;
+    }
+    const bool text = options.OutputFormat == Text;
+    const QString path = m_window.Questions().AskSaveFileName(
+        m_window.Owner(),
+        text ? QStringLiteral("Save text-format report as...") : QStringLiteral("Save tab-delimited report as..."),
+        text ? QStringLiteral("Text Documents|*.txt") : QStringLiteral("Tab-Delimited Documents|*.txt"),
+        QStringLiteral("txt"), QStringLiteral("PersonAndSource.txt"));
+    if (path.isEmpty())
+        return false;
+    try {
+        WriteReport(options, path);
+    } catch (const ArbouError& error) {
+        m_window.ShowError(error);
+        return false;
+    } catch (const std::exception& error) {
+        m_window.ShowError(ArbouError(-1, kSource, QString::fromLocal8Bit(error.what())));
+        return false;
+    }
+    m_window.ShowFileInLog(path);
+    return true;
+}
+
+void CPersonAndSourceReport::WriteReport(const Options& options, const QString& path)
+{
+    People = Citations = Lines = 0;
+    ReportRun run(m_window);
+    CArboDB& db = m_window.Project();
+    const bool bySource = options.Type == PersonBySource;
+
+    CArboCitationLoader citations;
+    citations.OpenTable(db);
+    // The source limit: only citations of that source; none when it is not
+    // there.
+    const qint32 sourceRef = m_window.PositiveNumber(options.SourceText);
+    qint32 sourceNumber = 0;
+    bool anySource = sourceRef <= 0;
+    if (!anySource && citations.LoadSourceByRefID(sourceRef))
+        sourceNumber = citations.MajNum;
+
+    const qint32 personRef = m_window.PositiveNumber(options.PersonText);
+    const CArboFlagFilter& filter = m_window.PersonFlagFilter();
+    const bool flagFiltered = !filter.FlagField().isEmpty();
+    CArboPersonLoader persons;
+    if (flagFiltered)
+        persons.setCustomFlagField(filter.FlagField());
+    persons.OpenTable(db);
+    CArboEventLoader events;
+    events.OpenTable(db);
+    CArboNameLoader names(CFactory::Current()->StyleFormatter());
+    names.OpenTable(db);
+    CArboParentChildLoader links;
+    links.OpenTable(db);
+    CFactory::Current()->StyleFormatter()->LoadStyles(db);
+
+    CDBFSubsetSorter sorter;
+    sorter.setEngineSession(db.cb);
+    sorter.setColumnCount(2);
+    if (!SortFolder.isEmpty())
+        sorter.setFolder(SortFolder);
+    sorter.Create();
+
+    qint32 personId = 0;
+    const auto countCitations = [&](const QString& recordType, qint32 recordNumber) {
+        citations.GoToTop(recordType, recordNumber);
+        while (citations.GetNextCitation()) {
+            if (!anySource && (sourceNumber == 0 || citations.MajSource != sourceNumber))
+                continue;
+            ++Citations;
+            sorter.NewRow();
+            sorter.setKey(bySource ? padded(citations.Ref_ID) + padded(personId)
+                                   : padded(personId) + padded(citations.Ref_ID));
+            sorter.setColumnValue(0, personId);
+            sorter.setColumnValue(1, citations.Ref_ID);
+            sorter.AppendRow();
+        }
+    };
+
+    const qint32 records = persons.RecordCount();
+    if (records > 0) {
+        m_window.ShowProgress(records);
+        m_window.SetProgress(0);
+        run.progressShown = true;
+        qint32 read = 0;
+        persons.GoToTop();
+        while (persons.GetNextPersonBrief()) {
+            ++read;
+            if (read % kProgressInterval == 0)
+                m_window.SetProgress(qMin(read, records));
+            const bool taken = flagFiltered   ? filter.TestValue(persons.CustomFlag)
+                               : personRef > 0 ? persons.Ref_ID == personRef
+                                               : true;
+            if (!taken)
+                continue;
+            ++People;
+            personId = persons.Ref_ID;
+            const qint32 person = persons.Per_No;
+            events.GoToTop(QStringLiteral("EVBYPER"), person);
+            while (events.GetNextEvent())
+                countCitations(QStringLiteral("E"), events.GNum);
+            QCoreApplication::processEvents();
+            names.GoToTopByPerson(person);
+            while (names.GetNextPersonNameNoParts())
+                countCitations(QStringLiteral("N"), names.RecNo);
+            QCoreApplication::processEvents();
+            for (const char* tag : {"ByParent", "ByChild"}) {
+                links.setIndexTag(QString::fromLatin1(tag));
+                if (!links.GoToTop(person))
+                    continue;
+                while (links.GetNextParentChild())
+                    countCitations(QStringLiteral("F"), links.RecNo);
+            }
+        }
+        m_window.SetProgress(records);
+    }
+    sorter.Sort();
+    QCoreApplication::processEvents();
+
+    TextOutputFile report(path, kSource);
+    const bool text = options.OutputFormat == Text;
+    if (!text)
+        report.Line(bySource ? QStringLiteral("SourceNumber\tSourceAbbrev\tCount\tArbo#\tName")
+                             : QStringLiteral("Arbo#\tName\tCount\tSourceNumber\tSourceAbbrev"));
+    qint32 lastPerson = -1;
+    qint32 lastSource = -1;
+    QString name;
+    QString abbrev;
+    bool firstHeading = true;
+    for (qint32 count = sorter.ReadNextGroup(); count > 0; count = sorter.ReadNextGroup()) {
+        const qint32 person = sorter.ColumnValue(0);
+        const qint32 source = sorter.ColumnValue(1);
+        const bool newPerson = person != lastPerson;
+        const bool newSource = source != lastSource;
+        if (newPerson) {
+            name.clear();
+            if (persons.LoadPersonByID(person) && names.LoadPrimaryName(persons.Per_No))
+                name = names.FormatName(2);
+        }
+        if (newSource)
+            abbrev = citations.LoadSourceByRefID(source) ? citations.Abbrev : QString();
+        const QString personText = name + QStringLiteral(" (#") + QString::number(person) + QLatin1Char(')');
+        const QString sourceText = abbrev + QStringLiteral(" (#") + QString::number(source) + QLatin1Char(')');
+        if (text) {
+            const bool heading = bySource ? newSource : newPerson;
+            if (heading) {
+                if (!firstHeading)
+                    report.Line(QString());
+                firstHeading = false;
+                report.Line(bySource ? sourceText : personText);
+            }
+            report.Line(kTab + QString::number(count) + kTab + (bySource ? personText : sourceText));
+        } else if (bySource) {
+            report.Line(QLatin1Char(' ') + QString::number(source) + QLatin1Char(' ') + kTab + abbrev + kTab +
+                        QString::number(count) + kTab + QString::number(person) + kTab + name);
+        } else {
+            report.Line(QString::number(person) + kTab + name + kTab + QString::number(count) + kTab +
+                        QString::number(source) + kTab + abbrev);
+        }
+        ++Lines;
+        lastPerson = person;
+        lastSource = source;
+    }
+    report.Commit();
+}
