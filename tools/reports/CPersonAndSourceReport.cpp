@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -132,8 +133,13 @@ void CPersonAndSourceReport::WriteReport(const Options& options, const QString& 
     events.OpenTable(db);
     CArboNameLoader names(CFactory::Current()->StyleFormatter());
     names.OpenTable(db);
-    CArboParentChildLoader links;
-    links.OpenTable(db);
+    // One loader per order, so that no walk has to select its tag again.
+    CArboParentChildLoader asParent;
+    CArboParentChildLoader asChild;
+    asParent.OpenTable(db);
+    asParent.setIndexTag(QStringLiteral("ByParent"));
+    asChild.OpenTable(db);
+    asChild.setIndexTag(QStringLiteral("ByChild"));
     CFactory::Current()->StyleFormatter()->LoadStyles(db);
 
     CDBFSubsetSorter sorter;
@@ -186,12 +192,11 @@ void CPersonAndSourceReport::WriteReport(const Options& options, const QString& 
             while (names.GetNextPersonNameNoParts())
                 countCitations(QStringLiteral("N"), names.RecNo);
             QCoreApplication::processEvents();
-            for (const char* tag : {"ByParent", "ByChild"}) {
-                links.setIndexTag(QString::fromLatin1(tag));
-                if (!links.GoToTop(person))
+            for (CArboParentChildLoader* links : {&asParent, &asChild}) {
+                if (!links->GoToTop(person))
                     continue;
-                while (links.GetNextParentChild())
-                    countCitations(QStringLiteral("F"), links.RecNo);
+                while (links->GetNextParentChild())
+                    countCitations(QStringLiteral("F"), links->RecNo);
             }
         }
         m_window.SetProgress(records);
@@ -208,7 +213,10 @@ void CPersonAndSourceReport::WriteReport(const Options& options, const QString& 
     qint32 lastSource = -1;
     QString name;
     QString abbrev;
+    // The abbreviations of the sources met so far.
+    QHash<qint32, QString> abbreviations;
     bool firstHeading = true;
+    // The rows of one key make one line: a person and a source, counted.
     for (qint32 count = sorter.ReadNextGroup(); count > 0; count = sorter.ReadNextGroup()) {
         const qint32 person = sorter.ColumnValue(0);
         const qint32 source = sorter.ColumnValue(1);
@@ -219,8 +227,13 @@ void CPersonAndSourceReport::WriteReport(const Options& options, const QString& 
             if (persons.LoadPersonByID(person) && names.LoadPrimaryName(persons.Per_No))
                 name = names.FormatName(2);
         }
-        if (newSource)
-            abbrev = citations.LoadSourceByRefID(source) ? citations.Abbrev : QString();
+        if (newSource) {
+            auto known = abbreviations.constFind(source);
+            if (known == abbreviations.cend())
+                known = abbreviations.insert(
+                    source, citations.LoadSourceByRefID(source) ? citations.Abbrev : QString());
+            abbrev = *known;
+        }
         const QString personText = name + QStringLiteral(" (#") + QString::number(person) + QLatin1Char(')');
         const QString sourceText = abbrev + QStringLiteral(" (#") + QString::number(source) + QLatin1Char(')');
         if (text) {
