@@ -4,6 +4,7 @@
 #include "tools/reports/CFindAndReplace.h"
 #include "tools/common/ToolRegistry.h"
 #include "tools/reports/CPersonAndSourceReport.h"
+#include "tools/reports/CShowDB.h"
 
 namespace ReportTools
 {
@@ -21,6 +22,7 @@ void RegisterAll()
     PanelHandlers::Register(QStringLiteral("chkUsePattern"), &CFindAndReplace::EnableOptions);
     PanelHandlers::Register(QStringLiteral("chkWholeFieldMatch"), &CFindAndReplace::EnableOptions);
     ToolRegistry::Register(CPersonAndSourceReport::kFrame, &CPersonAndSourceReport::RunFromPanel);
+    ToolRegistry::Register(CShowDB::kFrame, &CShowDB::RunFromPanel);
 }
 
 } // namespace ReportTools
