@@ -188,6 +188,13 @@ class ScreenshotTest : public AppFixture
                 expectCaptionsFit(*window, frame);
                 expectNoOverlaps(*window->Frames->Frame(frame));
             }
+            // The source page and the database listing.
+            for (int frame : {4, 16}) {
+                window->ShowToolFrame(frame);
+                shoot(*window, path(QString()), QStringLiteral("arbou-frame%1").arg(frame) + suffix + ".png");
+                expectCaptionsFit(*window, frame);
+                expectNoOverlaps(*window->Frames->Frame(frame));
+            }
             shootSentenceDialogs(*window, suffix);
             // The name tools' frames, frame 0 with its surname sub-frame open.
             window->ShowToolFrame(0);
