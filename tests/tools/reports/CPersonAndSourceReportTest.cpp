@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 namespace
 {
 
@@ -99,6 +103,22 @@ struct ReportCase {
     const char* expectedFile;
 };
 
+void PrintTo(const ReportCase& c, std::ostream* out)
+{
+    *out << c.expectedFile;
+}
+
+// The expected file's name without its extension, as a test name.
+std::string caseName(const ::testing::TestParamInfo<ReportCase>& info)
+{
+    std::string name = info.param.expectedFile;
+    name = name.substr(0, name.rfind('.'));
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+}
+
 class CPersonAndSourceReportTest : public ::testing::TestWithParam<ReportCase>
 {
 };
@@ -145,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"8.0", R::SourceByPerson, R::Text, "123456", "", true, "report-8-flag.txt"},
         ReportCase{"8.0", R::PersonBySource, R::Text, " 5 ", "8", false, "report-8-person-source.txt"},
         // A source number no source has: the first line only.
-        ReportCase{"8.0", R::SourceByPerson, R::TabDelimited, "", "4", false, "report-8-no-source.txt"}));
+        ReportCase{"8.0", R::SourceByPerson, R::TabDelimited, "", "4", false, "report-8-no-source.txt"}),
+    caseName);
 
 TEST(CPersonAndSourceReport, NumbersThatAreNotWholeAndAboveZeroAreRefusedBeforeAnythingIsAsked)
 {

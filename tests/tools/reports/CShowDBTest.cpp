@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 namespace
 {
 
@@ -102,6 +106,22 @@ struct ListingCase {
     const char* expectedFile;
 };
 
+void PrintTo(const ListingCase& c, std::ostream* out)
+{
+    *out << c.expectedFile;
+}
+
+// The expected file's name without its extension, as a test name.
+std::string caseName(const ::testing::TestParamInfo<ListingCase>& info)
+{
+    std::string name = info.param.expectedFile;
+    name = name.substr(0, name.rfind('.'));
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+}
+
 class CShowDBTest : public ::testing::TestWithParam<ListingCase>
 {
 };
@@ -141,7 +161,8 @@ TEST_P(CShowDBTest, ListsEveryTableAsTheExpectedFileAndWritesTheClassText)
 INSTANTIATE_TEST_SUITE_P(Listings, CShowDBTest,
                          ::testing::Values(ListingCase{"8.0", true, true, "showdb-8.htm"},
                                            ListingCase{"8.0", false, false, "showdb-8-nodna.log"},
-                                           ListingCase{"4.0d", false, false, "showdb-4.log"}));
+                                           ListingCase{"4.0d", false, false, "showdb-4.log"}),
+    caseName);
 
 TEST(CShowDB, ClassTextOfEveryTable)
 {

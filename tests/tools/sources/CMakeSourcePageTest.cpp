@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 namespace
 {
 
@@ -73,6 +77,22 @@ struct PageCase {
     const char* expectedFile;
 };
 
+void PrintTo(const PageCase& c, std::ostream* out)
+{
+    *out << c.expectedFile;
+}
+
+// The expected file's name without its extension, as a test name.
+std::string caseName(const ::testing::TestParamInfo<PageCase>& info)
+{
+    std::string name = info.param.expectedFile;
+    name = name.substr(0, name.rfind('.'));
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+}
+
 class CMakeSourcePageTest : public ::testing::TestWithParam<PageCase>
 {
 };
@@ -109,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PageCase{"8.0", 0, "Abbreviation", false, "sourcepage-8-web.htm"},
                       PageCase{"8.0", 1, "Source Number", true, "sourcepage-8-all.htm"},
                       PageCase{"4.0d", 2, "Title", true, "sourcepage-4-title.htm"},
-                      PageCase{"4.0d", 1, "Source Number", false, "sourcepage-4-web.htm"}));
+                      PageCase{"4.0d", 1, "Source Number", false, "sourcepage-4-web.htm"}),
+    caseName);
 
 TEST(CMakeSourcePage, CancelWritesAndOpensNothing)
 {
