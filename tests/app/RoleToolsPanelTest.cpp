@@ -1,0 +1,184 @@
+#include "tests/app/AppFixture.h"
+
+#include "app/ToolFrames.h"
+#include "core/Windows1252.h"
+#include "settings/windows/Log.h"
+#include "tests/settings/windows/FakeQuestions.h"
+#include "tests/support/ProjectBuilder.h"
+#include "tests/support/ProjectDescription.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QPushButton>
+
+namespace
+{
+
+// The role tools from their panels to their logs, on the sample project,
+// each option set through its control as a user sets it.
+class RoleToolsPanelTest : public AppFixture
+{
+  protected:
+    QString folder;
+
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        folder = path(QStringLiteral("sample"));
+        const ProjectDescription description =
+            ProjectDescription::parseFile(QStringLiteral(ARBOU_SOURCE_DIR "/examples/sample.txt"));
+        ProjectBuilder::build(description, folder);
+        window = std::make_unique<frmMain>(QStringList{QStringLiteral("arbou")});
+        auto fake = std::make_unique<FakeQuestions>();
+        questions = fake.get();
+        window->setQuestions(std::move(fake));
+        window->Form_Load();
+        ASSERT_TRUE(window->LoadProject(ProjectBuilder::projectFile(description, folder)));
+    }
+
+    void TearDown() override
+    {
+        Log::Instance().hide();
+        window.reset();
+        AppFixture::TearDown();
+    }
+
+    QMap<QString, QByteArray> files() const
+    {
+        QMap<QString, QByteArray> all;
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            // The program's own indexes ("style_idx.cdx", ...) are its
+            // temporaries, made while lists are filled and deleted when a
+            // run closes its tables; Arbo never reads them.
+            if (f.fileName().endsWith(QStringLiteral("_idx.cdx"), Qt::CaseInsensitive))
+                continue;
+            if (f.open(QIODevice::ReadOnly))
+                all[QFileInfo(f.fileName()).fileName()] = f.readAll();
+        }
+        return all;
+    }
+    QStringList changed(const QMap<QString, QByteArray>& before) const
+    {
+        QStringList names;
+        const auto after = files();
+        for (auto it = after.begin(); it != after.end(); ++it)
+            if (before.value(it.key()) != it.value())
+                names << it.key();
+        for (auto it = before.begin(); it != before.end(); ++it)
+            if (!after.contains(it.key()))
+                names << it.key();
+        return names;
+    }
+
+    template <class T> T* control(const QString& name)
+    {
+        auto* found = qobject_cast<T*>(window->Frames->Control(name));
+        EXPECT_TRUE(found) << name.toStdString();
+        return found;
+    }
+
+    // Presses the frame's run button with Log Only as given; the run's log.
+    QString press(int frame, bool logOnly)
+    {
+        window->Frames->chkLogOnly->setChecked(logOnly);
+        QDir logs(window->LogsFolder);
+        for (const QString& name : logs.entryList({QStringLiteral("*.log")}, QDir::Files))
+            logs.remove(name);
+        auto* runButton = window->Frames->RunButton(frame);
+        EXPECT_TRUE(runButton->isEnabled());
+        runButton->click();
+        const QStringList names = logs.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Time);
+        if (names.isEmpty())
+            return QString();
+        QFile log(logs.filePath(names.first()));
+        EXPECT_TRUE(log.open(QIODevice::ReadOnly));
+        return Windows1252::decode(log.readAll());
+    }
+
+    std::unique_ptr<frmMain> window;
+    FakeQuestions* questions = nullptr;
+
+    QStringList items(const QString& name)
+    {
+        QStringList texts;
+        auto* box = control<QComboBox>(name);
+        for (int i = 0; box && i < box->count(); ++i)
+            texts << box->itemText(i);
+        return texts;
+    }
+};
+
+TEST_F(RoleToolsPanelTest, RenameRolePanelListsRolesAndCleansTheNewName)
+{
+    window->ShowToolFrame(23);
+    auto* tags = control<QComboBox>(QStringLiteral("cmbRRTags"));
+    auto* newName = control<QLineEdit>(QStringLiteral("txtNewRoleName"));
+    // Left unfilled while the project opened.
+    EXPECT_EQ(items(QStringLiteral("cmbRoles")), QStringList());
+    tags->setCurrentIndex(tags->findText(QStringLiteral("Baptism")));
+    EXPECT_EQ(items(QStringLiteral("cmbRoles")), (QStringList{"<Choose role>", "Witness"}));
+    tags->setCurrentIndex(tags->findText(QStringLiteral("Census")));
+    EXPECT_EQ(items(QStringLiteral("cmbRoles")), QStringList{"<No roles>"});
+    newName->setText(QStringLiteral(" [God parent] "));
+    EXPECT_EQ(newName->text(), QStringLiteral("God parent"));
+    // The button runs nothing.
+    const auto before = files();
+    EXPECT_TRUE(window->Frames->RunButton(23)->isEnabled());
+    window->Frames->RunButton(23)->click();
+    EXPECT_TRUE(QDir(window->LogsFolder).entryList({QStringLiteral("*.log")}, QDir::Files).isEmpty());
+    EXPECT_EQ(changed(before), QStringList());
+}
+
+TEST_F(RoleToolsPanelTest, ChangeRoleFromItsPanel)
+{
+    window->ShowToolFrame(35);
+    auto* tags = control<QComboBox>(QStringLiteral("cmbCRTags"));
+    auto* oldRole = control<QComboBox>(QStringLiteral("cmbCRRoleName(0)"));
+    auto* newRole = control<QComboBox>(QStringLiteral("cmbCRRoleName(1)"));
+    auto* runButton = window->Frames->RunButton(35);
+    EXPECT_EQ(tags->currentText(), QStringLiteral("<Choose event tag>"));
+    EXPECT_EQ(items(QStringLiteral("cmbCRRoleName(0)")), QStringList{"<No roles>"});
+    EXPECT_FALSE(runButton->isEnabled());
+    tags->setCurrentIndex(tags->findText(QStringLiteral("Marriage")));
+    const QStringList roles{"<Choose role>", "Groom", "Bride", "Witness"};
+    EXPECT_EQ(items(QStringLiteral("cmbCRRoleName(0)")), roles);
+    EXPECT_EQ(items(QStringLiteral("cmbCRRoleName(1)")), roles);
+    oldRole->setCurrentIndex(3);
+    EXPECT_FALSE(runButton->isEnabled());
+    newRole->setCurrentIndex(3);
+    EXPECT_FALSE(runButton->isEnabled());
+    newRole->setCurrentIndex(2);
+    EXPECT_TRUE(runButton->isEnabled());
+
+    const auto before = files();
+    const QString logOnly = press(35, true);
+    EXPECT_EQ(changed(before), QStringList());
+    EXPECT_TRUE(questions->asked.isEmpty());
+    EXPECT_TRUE(logOnly.contains("Function=Change Role"));
+    EXPECT_TRUE(logOnly.contains("Options:\r\n  Tag Name: Marriage\r\n  Old Role: Witness (00003)\r\n"
+                                 "  New Role: Bride (00002)\r\n\r\nID\r\n#12\r\n\r\nFinished"))
+        << logOnly.toStdString();
+    EXPECT_TRUE(logOnly.contains("Marriage participants=5\r\nMarriage participants with role Witness (00003)=1\r\n"
+                                 "Marriage roles changed=1\r\n"))
+        << logOnly.toStdString();
+    EXPECT_TRUE(logOnly.contains("No changes were made because the Log Only option is selected."));
+
+    const QString real = press(35, false);
+    EXPECT_EQ(real.mid(real.indexOf("Options:"), real.indexOf("Finished") - real.indexOf("Options:")),
+              logOnly.mid(logOnly.indexOf("Options:"), logOnly.indexOf("Finished") - logOnly.indexOf("Options:")));
+    for (const QString& name : changed(before))
+        EXPECT_TRUE(name.startsWith("Samplee.", Qt::CaseInsensitive)) << name.toStdString();
+    EXPECT_FALSE(changed(before).isEmpty());
+    // Nothing holds the old role any more.
+    EXPECT_TRUE(press(35, true).contains("Marriage participants with role Witness (00003)=0"));
+}
+
+} // namespace
