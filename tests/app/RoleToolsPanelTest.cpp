@@ -181,4 +181,66 @@ TEST_F(RoleToolsPanelTest, ChangeRoleFromItsPanel)
     EXPECT_TRUE(press(35, true).contains("Marriage participants with role Witness (00003)=0"));
 }
 
+TEST_F(RoleToolsPanelTest, AssignPrincipalRolesFromItsPanel)
+{
+    window->ShowToolFrame(24);
+    auto* tags = control<QComboBox>(QStringLiteral("cmbARTags"));
+    auto* first = control<QComboBox>(QStringLiteral("cmbARRole(0)"));
+    auto* second = control<QComboBox>(QStringLiteral("cmbARRole(1)"));
+    auto* byPosition = control<QRadioButton>(QStringLiteral("optARCommand(1)"));
+    auto* runButton = window->Frames->RunButton(24);
+    EXPECT_FALSE(control<QRadioButton>(QStringLiteral("optARCommand(0)"))->isChecked());
+    EXPECT_FALSE(byPosition->isChecked());
+    EXPECT_EQ(control<QLabel>(QStringLiteral("lblRole1"))->text(), QStringLiteral("Choose a role:"));
+    EXPECT_FALSE(runButton->isEnabled());
+    tags->setCurrentIndex(tags->findText(QStringLiteral("Marriage")));
+    const QStringList roles{"<Choose role>", "Groom", "Bride", "Witness"};
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(items(QStringLiteral("cmbARRole(%1)").arg(k)), roles);
+    first->setCurrentIndex(2);
+    second->setCurrentIndex(1);
+    EXPECT_FALSE(runButton->isEnabled());
+    byPosition->setChecked(true);
+    EXPECT_EQ(control<QLabel>(QStringLiteral("lblRole1"))->text(), QStringLiteral("Role for P1:"));
+    EXPECT_TRUE(control<QComboBox>(QStringLiteral("cmbARRole(2)"))->isHidden());
+    EXPECT_TRUE(runButton->isEnabled());
+    // The roles chosen stay chosen when the event type is chosen again.
+    tags->setCurrentIndex(tags->findText(QStringLiteral("Divorce")));
+    EXPECT_EQ(first->currentIndex(), 0);
+    tags->setCurrentIndex(tags->findText(QStringLiteral("Marriage")));
+    EXPECT_EQ(first->currentIndex(), 0);
+    first->setCurrentIndex(2);
+    second->setCurrentIndex(1);
+    tags->setCurrentIndex(tags->findText(QStringLiteral("Burial")));
+    tags->setCurrentIndex(tags->findText(QStringLiteral("Marriage")));
+    EXPECT_EQ(first->currentIndex(), 0);
+    first->setCurrentIndex(2);
+    second->setCurrentIndex(1);
+    tags->setCurrentIndex(tags->findText(QStringLiteral("Marriage")));
+    EXPECT_EQ(first->currentText(), QStringLiteral("Bride"));
+
+    const auto before = files();
+    const QString logOnly = press(24, true);
+    EXPECT_EQ(changed(before), QStringList());
+    EXPECT_TRUE(questions->asked.isEmpty());
+    EXPECT_TRUE(logOnly.contains("Function=Assign Principal Role"));
+    EXPECT_TRUE(logOnly.contains("Options:\r\n  Option: Assign Role by P1/P2\r\n  Tag Name: Marriage\r\n"
+                                 "  Two Principals Required: Checked\r\n  Change Role=Principal only: Unchecked\r\n"
+                                 "  Role for P1: Bride\r\n  Role for P2: Groom\r\n\r\n"
+                                 "ID, New Role, Old Role (if not 'Principal')\r\n"
+                                 "#3, Bride\r\n#4, Groom, Bride\r\n#9, Bride\r\n#10, Groom, Bride\r\n\r\nFinished"))
+        << logOnly.toStdString();
+    EXPECT_TRUE(logOnly.contains("Marriage participants=5\r\nMarriage principals=4\r\n"
+                                 "Marriage w/two principals=4\r\nMarriage roles changed=4\r\n"))
+        << logOnly.toStdString();
+
+    const QString real = press(24, false);
+    EXPECT_EQ(real.mid(real.indexOf("Options:"), real.indexOf("Finished") - real.indexOf("Options:")),
+              logOnly.mid(logOnly.indexOf("Options:"), logOnly.indexOf("Finished") - logOnly.indexOf("Options:")));
+    EXPECT_FALSE(changed(before).isEmpty());
+    for (const QString& name : changed(before))
+        EXPECT_TRUE(name.startsWith("Samplee.", Qt::CaseInsensitive)) << name.toStdString();
+    EXPECT_TRUE(press(24, true).contains("Marriage roles changed=0"));
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "tools/events/CAddEvents.h"
 #include "tools/events/CAddMarriages.h"
 #include "tools/events/CAdjustBirthDeath.h"
+#include "tools/events/CAssignPrincipalRoles.h"
 #include "tools/events/CChangeEventType.h"
 #include "tools/events/CChangeRole.h"
 #include "tools/events/CCopyCustomSentences.h"
@@ -37,6 +38,7 @@ void RegisterAll()
     ToolRegistry::Register(CDeleteTagsByType::kFrame, &CDeleteTagsByType::RunFromPanel);
     RoleTools::Register();
     CChangeRole::Register();
+    CAssignPrincipalRoles::Register();
 }
 
 } // namespace EventTools
