@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QPushButton>
 
 namespace
@@ -241,6 +242,50 @@ TEST_F(RoleToolsPanelTest, AssignPrincipalRolesFromItsPanel)
     for (const QString& name : changed(before))
         EXPECT_TRUE(name.startsWith("Samplee.", Qt::CaseInsensitive)) << name.toStdString();
     EXPECT_TRUE(press(24, true).contains("Marriage roles changed=0"));
+}
+
+TEST_F(RoleToolsPanelTest, ShowRoleUsageFromItsPanel)
+{
+    window->ShowToolFrame(27);
+    auto* unused = control<QCheckBox>(QStringLiteral("chkSRUOptions(0)"));
+    auto* principalWitness = control<QCheckBox>(QStringLiteral("chkSRUOptions(1)"));
+    EXPECT_FALSE(unused->isChecked());
+    EXPECT_FALSE(principalWitness->isChecked());
+    // The line of a report that starts with the text, blanks and dots
+    // between the words and the count taken out.
+    const auto line = [](const QString& log, const QString& start) {
+        for (QString text : log.split(QStringLiteral("\r\n")))
+            if (text.startsWith(start))
+                return text.replace(QLatin1Char('.'), QLatin1Char(' ')).simplified();
+        return QString();
+    };
+
+    const auto before = files();
+    const QString logOnly = press(27, true);
+    EXPECT_TRUE(questions->asked.isEmpty());
+    EXPECT_TRUE(logOnly.contains("Function=Show Role Usage"));
+    EXPECT_TRUE(logOnly.contains("Options:\r\n  Include Unused Roles: Unchecked\r\n"
+                                 "  Include R=Principal, R=Witness: Unchecked\r\n\r\n      Event.Role"))
+        << logOnly.toStdString();
+    // The Marriage's third participant holds its Witness role (00003); the
+    // sentences name the same key.
+    const QString marriage = line(logOnly, QStringLiteral("0"));
+    EXPECT_TRUE(marriage.endsWith(QStringLiteral("Marriage Witness 1"))) << marriage.toStdString();
+    EXPECT_EQ(line(logOnly, QStringLiteral("      Total")), QStringLiteral("Total 1"));
+    EXPECT_EQ(line(logOnly, QStringLiteral("      *.Principal")), QStringLiteral("* Principal 14"));
+    EXPECT_EQ(line(logOnly, QStringLiteral("      *.Witness")), QStringLiteral("* Witness 3"));
+    EXPECT_EQ(line(logOnly, QStringLiteral("      Grand Total")), QStringLiteral("Grand Total 18"));
+    EXPECT_FALSE(logOnly.contains("No changes were made"));
+
+    unused->setChecked(true);
+    principalWitness->setChecked(true);
+    const QString all = press(27, false);
+    EXPECT_TRUE(all.contains("  Include Unused Roles: Checked\r\n  Include R=Principal, R=Witness: Checked\r\n"));
+    EXPECT_EQ(line(all, QStringLiteral("      Total")), QStringLiteral("Total 18"));
+    EXPECT_TRUE(line(all, QStringLiteral("      *.Principal")).isEmpty());
+    EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("\\d{5} Birth\\.Principal\\.* +0\r\n"))))
+        << all.toStdString();
+    EXPECT_EQ(changed(before), QStringList());
 }
 
 } // namespace

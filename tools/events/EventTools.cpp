@@ -16,6 +16,7 @@
 #include "tools/events/CRenameLanguage.h"
 #include "tools/events/CSetSortDates.h"
 #include "tools/events/CSetYearOnlyDates.h"
+#include "tools/events/CShowRoleUsage.h"
 #include "tools/events/RoleTools.h"
 
 namespace EventTools
@@ -39,6 +40,7 @@ void RegisterAll()
     RoleTools::Register();
     CChangeRole::Register();
     CAssignPrincipalRoles::Register();
+    CShowRoleUsage::Register();
 }
 
 } // namespace EventTools
