@@ -78,7 +78,7 @@ qint32 mostFrequentType(CArboDB& db)
 struct Tables {
     DATA4 *g, *e, *p = nullptr;
     FIELD4 *gType, *gRecNo, *gDsid, *gPer1, *gPer2, *eDsid, *ePer, *eRole, *eSentence, *pDsid = nullptr,
-        *pSex = nullptr;
+                                                                                       *pSex = nullptr;
 };
 
 Tables openTables(CArboDB& db, bool people)
@@ -198,7 +198,8 @@ qint32 usageBaseline(CArboDB& db)
     FIELD4* eDsid = db.GetField(QStringLiteral("e.DSID"));
     FIELD4* eRole = db.GetField(QStringLiteral("e.Role"));
     db.OpenRelatedTable(QStringLiteral("G"), QStringLiteral("g"), QStringLiteral("ByRecNo=e.GNum"), 108, 105);
-    db.OpenRelatedTable(QStringLiteral("T"), QStringLiteral("t"), QStringLiteral("EvtByNum=g.EType"), 108, 105);
+    db.OpenRelatedTable(QStringLiteral("T"), QStringLiteral("t"), QStringLiteral("EvtByNum=g.EType"), 108,
+                        105);
     FIELD4* tName = db.GetField(QStringLiteral("t.ETypeName"));
     FIELD4* tNumber = db.GetField(QStringLiteral("t.ETypeNum"));
     RELATE4* top = db.MakeRelations();

@@ -14,9 +14,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QPushButton>
 
 namespace
 {
@@ -167,14 +167,16 @@ TEST_F(RoleToolsPanelTest, ChangeRoleFromItsPanel)
     EXPECT_TRUE(logOnly.contains("Options:\r\n  Tag Name: Marriage\r\n  Old Role: Witness (00003)\r\n"
                                  "  New Role: Bride (00002)\r\n\r\nID\r\n#12\r\n\r\nFinished"))
         << logOnly.toStdString();
-    EXPECT_TRUE(logOnly.contains("Marriage participants=5\r\nMarriage participants with role Witness (00003)=1\r\n"
-                                 "Marriage roles changed=1\r\n"))
+    EXPECT_TRUE(
+        logOnly.contains("Marriage participants=5\r\nMarriage participants with role Witness (00003)=1\r\n"
+                         "Marriage roles changed=1\r\n"))
         << logOnly.toStdString();
     EXPECT_TRUE(logOnly.contains("No changes were made because the Log Only option is selected."));
 
     const QString real = press(35, false);
-    EXPECT_EQ(real.mid(real.indexOf("Options:"), real.indexOf("Finished") - real.indexOf("Options:")),
-              logOnly.mid(logOnly.indexOf("Options:"), logOnly.indexOf("Finished") - logOnly.indexOf("Options:")));
+    EXPECT_EQ(
+        real.mid(real.indexOf("Options:"), real.indexOf("Finished") - real.indexOf("Options:")),
+        logOnly.mid(logOnly.indexOf("Options:"), logOnly.indexOf("Finished") - logOnly.indexOf("Options:")));
     for (const QString& name : changed(before))
         EXPECT_TRUE(name.startsWith("Samplee.", Qt::CaseInsensitive)) << name.toStdString();
     EXPECT_FALSE(changed(before).isEmpty());
@@ -225,19 +227,21 @@ TEST_F(RoleToolsPanelTest, AssignPrincipalRolesFromItsPanel)
     EXPECT_EQ(changed(before), QStringList());
     EXPECT_TRUE(questions->asked.isEmpty());
     EXPECT_TRUE(logOnly.contains("Function=Assign Principal Role"));
-    EXPECT_TRUE(logOnly.contains("Options:\r\n  Option: Assign Role by P1/P2\r\n  Tag Name: Marriage\r\n"
-                                 "  Two Principals Required: Checked\r\n  Change Role=Principal only: Unchecked\r\n"
-                                 "  Role for P1: Bride\r\n  Role for P2: Groom\r\n\r\n"
-                                 "ID, New Role, Old Role (if not 'Principal')\r\n"
-                                 "#3, Bride\r\n#4, Groom, Bride\r\n#9, Bride\r\n#10, Groom, Bride\r\n\r\nFinished"))
+    EXPECT_TRUE(
+        logOnly.contains("Options:\r\n  Option: Assign Role by P1/P2\r\n  Tag Name: Marriage\r\n"
+                         "  Two Principals Required: Checked\r\n  Change Role=Principal only: Unchecked\r\n"
+                         "  Role for P1: Bride\r\n  Role for P2: Groom\r\n\r\n"
+                         "ID, New Role, Old Role (if not 'Principal')\r\n"
+                         "#3, Bride\r\n#4, Groom, Bride\r\n#9, Bride\r\n#10, Groom, Bride\r\n\r\nFinished"))
         << logOnly.toStdString();
     EXPECT_TRUE(logOnly.contains("Marriage participants=5\r\nMarriage principals=4\r\n"
                                  "Marriage w/two principals=4\r\nMarriage roles changed=4\r\n"))
         << logOnly.toStdString();
 
     const QString real = press(24, false);
-    EXPECT_EQ(real.mid(real.indexOf("Options:"), real.indexOf("Finished") - real.indexOf("Options:")),
-              logOnly.mid(logOnly.indexOf("Options:"), logOnly.indexOf("Finished") - logOnly.indexOf("Options:")));
+    EXPECT_EQ(
+        real.mid(real.indexOf("Options:"), real.indexOf("Finished") - real.indexOf("Options:")),
+        logOnly.mid(logOnly.indexOf("Options:"), logOnly.indexOf("Finished") - logOnly.indexOf("Options:")));
     EXPECT_FALSE(changed(before).isEmpty());
     for (const QString& name : changed(before))
         EXPECT_TRUE(name.startsWith("Samplee.", Qt::CaseInsensitive)) << name.toStdString();
@@ -280,7 +284,8 @@ TEST_F(RoleToolsPanelTest, ShowRoleUsageFromItsPanel)
     unused->setChecked(true);
     principalWitness->setChecked(true);
     const QString all = press(27, false);
-    EXPECT_TRUE(all.contains("  Include Unused Roles: Checked\r\n  Include R=Principal, R=Witness: Checked\r\n"));
+    EXPECT_TRUE(
+        all.contains("  Include Unused Roles: Checked\r\n  Include R=Principal, R=Witness: Checked\r\n"));
     EXPECT_EQ(line(all, QStringLiteral("      Total")), QStringLiteral("Total 18"));
     EXPECT_TRUE(line(all, QStringLiteral("      *.Principal")).isEmpty());
     EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("\\d{5} Birth\\.Principal\\.* +0\r\n"))))

@@ -29,7 +29,8 @@ template <class T> T* control(IMainWindowServices& window, const QString& name)
     auto* found = qobject_cast<T*>(window.OptionControl(name));
     if (!found)
         throw ArbouError(-1, kSource,
-                         QStringLiteral("The Assign Principal Roles panel is missing ") + name + QLatin1Char('.'));
+                         QStringLiteral("The Assign Principal Roles panel is missing ") + name +
+                             QLatin1Char('.'));
     return found;
 }
 
@@ -99,12 +100,14 @@ void CAssignPrincipalRoles::RunFromPanel(IMainWindowServices& window)
     auto* tags = control<QComboBox>(window, QStringLiteral("cmbARTags"));
     options.TagType = tags->currentIndex() > 0 ? tags->currentData().toInt() : 0;
     options.TagName = tags->currentText();
-    options.AssignBy = control<QAbstractButton>(window, QStringLiteral("optARCommand(0)"))->isChecked()   ? ByGender
-                       : control<QAbstractButton>(window, QStringLiteral("optARCommand(1)"))->isChecked() ? ByPosition
-                                                                                                        : NoMode;
+    options.AssignBy =
+        control<QAbstractButton>(window, QStringLiteral("optARCommand(0)"))->isChecked()   ? ByGender
+        : control<QAbstractButton>(window, QStringLiteral("optARCommand(1)"))->isChecked() ? ByPosition
+                                                                                           : NoMode;
     options.TwoPrincipalsRequired =
         control<QCheckBox>(window, QStringLiteral("chkAPROpts(0)"))->checkState() == Qt::Checked;
-    options.PrincipalOnly = control<QCheckBox>(window, QStringLiteral("chkAPROpts(1)"))->checkState() == Qt::Checked;
+    options.PrincipalOnly =
+        control<QCheckBox>(window, QStringLiteral("chkAPROpts(1)"))->checkState() == Qt::Checked;
     for (int k = 0; k < 3; ++k) {
         auto* list = control<QComboBox>(window, roleListName(k));
         options.RoleNames[size_t(k)] = list->currentIndex() > 0 ? list->currentText() : QString();
@@ -134,7 +137,9 @@ bool CAssignPrincipalRoles::Run(const Options& options)
         if (chosen(k))
             ids[size_t(k)] = types.RoleIDByName(options.TagType, options.RoleNames[size_t(k)]);
 
-    const auto checkText = [](bool on) { return on ? QStringLiteral("Checked") : QStringLiteral("Unchecked"); };
+    const auto checkText = [](bool on) {
+        return on ? QStringLiteral("Checked") : QStringLiteral("Unchecked");
+    };
     run.AddOption(QStringLiteral("Option"), byGender ? QStringLiteral("Assign Role by Gender")
                                                      : QStringLiteral("Assign Role by P1/P2"));
     run.AddOption(QStringLiteral("Tag Name"), options.TagName);
@@ -144,7 +149,8 @@ bool CAssignPrincipalRoles::Run(const Options& options)
         run.AddOptionLine(QStringLiteral("  ") + options.RoleLabels[size_t(k)] + QLatin1Char(' ') +
                           (chosen(k) ? options.RoleNames[size_t(k)] : QStringLiteral("<No role chosen>")));
     if (byGender)
-        run.AddOptionLine(QStringLiteral("  ") + options.RoleLabels[2] + QLatin1Char(' ') + options.RoleNames[2]);
+        run.AddOptionLine(QStringLiteral("  ") + options.RoleLabels[2] + QLatin1Char(' ') +
+                          options.RoleNames[2]);
     run.SetColumnHeader(QStringLiteral("ID, New Role, Old Role (if not 'Principal')"));
     const QString name = options.TagName;
     run.AddCount(name + QStringLiteral(" participants"), Participants);

@@ -77,9 +77,11 @@ bool CChangeRole::ChangeEventRole(const QString& title, const Options& options)
     const QString oldText = options.OldRoleName + QStringLiteral(" (") + oldID + QStringLiteral(")");
     run.AddOption(QStringLiteral("Tag Name"), options.TagName);
     run.AddOption(QStringLiteral("Old Role"), oldText);
-    run.AddOption(QStringLiteral("New Role"), options.NewRoleName + QStringLiteral(" (") + newID + QStringLiteral(")"));
+    run.AddOption(QStringLiteral("New Role"),
+                  options.NewRoleName + QStringLiteral(" (") + newID + QStringLiteral(")"));
     if (filtered)
-        run.AddOption(QStringLiteral("Flag Filter"), filter.GetDescription(m_window.FlagNames(), m_window.FlagLabels()));
+        run.AddOption(QStringLiteral("Flag Filter"),
+                      filter.GetDescription(m_window.FlagNames(), m_window.FlagLabels()));
     run.SetColumnHeader(QStringLiteral("ID"));
     const QString name = options.TagName;
     run.AddCount(name + QStringLiteral(" participants"), Participants);
@@ -118,8 +120,7 @@ bool CChangeRole::ChangeEventRole(const QString& title, const Options& options)
         const bool logOnly = run.LogOnly();
         // Numeric keys: a seek finds only the number itself, never a
         // number that begins with its digits.
-        for (int rc = d4seekDouble(g, options.TagType); rc == 0;
-             rc = d4seekNextDouble(g, options.TagType)) {
+        for (int rc = d4seekDouble(g, options.TagType); rc == 0; rc = d4seekNextDouble(g, options.TagType)) {
             if (!run.IsWalked(g, eventDSID) || qint32(f4long(type)) != options.TagType)
                 continue;
             const double event = double(f4long(recNo));

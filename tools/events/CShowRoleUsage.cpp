@@ -90,7 +90,8 @@ void CShowRoleUsage::Register()
 void CShowRoleUsage::RunFromPanel(IMainWindowServices& window)
 {
     auto* unused = qobject_cast<QCheckBox*>(window.OptionControl(QStringLiteral("chkSRUOptions(0)")));
-    auto* principalWitness = qobject_cast<QCheckBox*>(window.OptionControl(QStringLiteral("chkSRUOptions(1)")));
+    auto* principalWitness =
+        qobject_cast<QCheckBox*>(window.OptionControl(QStringLiteral("chkSRUOptions(1)")));
     if (!unused || !principalWitness)
         throw ArbouError(-1, kSource, QStringLiteral("The Show Role Usage panel is missing."));
     Options options;
@@ -107,14 +108,16 @@ CShowRoleUsage::Keys CShowRoleUsage::BuildRoleUsageKeys(IMainWindowServices& win
     QString name;
     const CArboTagTypes& types = window.DefaultLanguageTagTypes();
     try {
-        walkSentenceRoles(window.Project(), window.DataSetID(), name, [&](qint32 number, const QString& code) {
-            const QString key = name + QLatin1Char('.') + types.RoleName(number, code);
-            if (!keys.Positions.contains(key) && (allRoles || (code != kPrincipal && code != kWitness)))
-                keys.Add(key);
-        });
+        walkSentenceRoles(
+            window.Project(), window.DataSetID(), name, [&](qint32 number, const QString& code) {
+                const QString key = name + QLatin1Char('.') + types.RoleName(number, code);
+                if (!keys.Positions.contains(key) && (allRoles || (code != kPrincipal && code != kWitness)))
+                    keys.Add(key);
+            });
     } catch (const ArbouError& error) {
         throw ArbouError(error.number(), error.source(),
-                         QStringLiteral("Error processing ") + name + QStringLiteral(": ") + error.description());
+                         QStringLiteral("Error processing ") + name + QStringLiteral(": ") +
+                             error.description());
     }
     return keys;
 }
@@ -142,13 +145,16 @@ bool CShowRoleUsage::Run(const Options& options)
         width = qMax(width, qint32(key.size()));
 
     const auto checkLine = [](const QString& line, const QString& caption, bool on) {
-        return line.isEmpty() ? caption + (on ? QStringLiteral(": Checked") : QStringLiteral(": Unchecked")) : line;
+        return line.isEmpty() ? caption + (on ? QStringLiteral(": Checked") : QStringLiteral(": Unchecked"))
+                              : line;
     };
     ToolRun run(m_window, QStringLiteral("Show Role Usage"));
-    run.AddOptionLine(QStringLiteral("  ") +
-                      checkLine(options.UnusedLine, QStringLiteral("Include Unused Roles"), options.IncludeUnused));
+    run.AddOptionLine(QStringLiteral("  ") + checkLine(options.UnusedLine,
+                                                       QStringLiteral("Include Unused Roles"),
+                                                       options.IncludeUnused));
     run.AddOptionLine(QStringLiteral("  ") + checkLine(options.PrincipalWitnessLine,
-                                                       QStringLiteral("Include R=Principal, R=Witness"), includePW));
+                                                       QStringLiteral("Include R=Principal, R=Witness"),
+                                                       includePW));
     run.OmitColumnHeader();
 
     run.Execute([&] {
@@ -158,14 +164,15 @@ bool CShowRoleUsage::Run(const Options& options)
         DATA4* e = db.GetTable(QStringLiteral("e"));
         FIELD4* dsid = db.GetFieldIfExists(QStringLiteral("e.DSID"));
         FIELD4* role = db.GetField(QStringLiteral("e.Role"));
-        db.OpenRelatedTable(QStringLiteral("G"), QStringLiteral("g"), QStringLiteral("ByRecNo=e.GNum"), kExactMatch,
-                            kBlankRecord);
+        db.OpenRelatedTable(QStringLiteral("G"), QStringLiteral("g"), QStringLiteral("ByRecNo=e.GNum"),
+                            kExactMatch, kBlankRecord);
         db.OpenRelatedTable(QStringLiteral("T"), QStringLiteral("t"), QStringLiteral("EvtByNum=g.EType"),
                             kExactMatch, kBlankRecord);
         FIELD4* typeName = db.GetField(QStringLiteral("t.ETypeName"));
         FIELD4* typeNumber = db.GetField(QStringLiteral("t.ETypeNum"));
         RELATE4* top = db.MakeRelations();
-        db.CheckError(relate4querySet(top, ".NOT. DELETED()"), QStringLiteral("setting the relation's query"));
+        db.CheckError(relate4querySet(top, ".NOT. DELETED()"),
+                      QStringLiteral("setting the relation's query"));
 
         const qint32 records = db.RecordCount(QStringLiteral("e"));
         if (records >= 1) {
@@ -214,7 +221,8 @@ bool CShowRoleUsage::Run(const Options& options)
             QString key = keys.Names.at(i);
             key += QString(qMax(0, width - qint32(key.size())), QLatin1Char('.'));
             log.LineOut(QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')) + QLatin1Char(' ') + key +
-                        QLatin1Char(' ') + FileFunctions::RightJustify(QString::number(counts.at(i)), countWidth));
+                        QLatin1Char(' ') +
+                        FileFunctions::RightJustify(QString::number(counts.at(i)), countWidth));
         }
         total(QStringLiteral("Total"), RowsTaken);
         if (!includePW) {

@@ -67,8 +67,9 @@ class CAssignPrincipalRolesTest : public ::testing::TestWithParam<const char*>
                            QLatin1String(kProject)));
     }
 
-    static CAssignPrincipalRoles::Options options(CAssignPrincipalRoles::Mode mode, bool two, bool principalOnly,
-                                                  const char* r0, const char* r1, const char* r2)
+    static CAssignPrincipalRoles::Options options(CAssignPrincipalRoles::Mode mode, bool two,
+                                                  bool principalOnly, const char* r0, const char* r1,
+                                                  const char* r2)
     {
         CAssignPrincipalRoles::Options o;
         o.TagType = 120;
@@ -115,24 +116,28 @@ TEST_P(CAssignPrincipalRolesTest, AssignsByGenderOrPositionUnderEachOption)
          {"  Option: Assign Role by Gender", "  Tag Name: Wed", "  Two Principals Required: Checked",
           "  Change Role=Principal only: Checked", "  Role for males: Husband", "  Role for females: Wife",
           "  Role for gender unknown: Spouse"},
-         {"#1, Husband", "#2, Wife", "#3, Spouse <gender=\"?\"> <custom sentence>", "#5, Spouse", "#6, Spouse"},
+         {"#1, Husband", "#2, Wife", "#3, Spouse <gender=\"?\"> <custom sentence>", "#5, Spouse",
+          "#6, Spouse"},
          {"Wed participants=9", "Wed principals=8", "Wed w/two principals=7", "Wed roles changed=5"}},
         // Only the first role: events with a principal 2 are left alone.
         {options(Mode::ByPosition, false, false, "Husband", "", ""),
          {"  Option: Assign Role by P1/P2", "  Tag Name: Wed", "  Two Principals Required: Unchecked",
-          "  Change Role=Principal only: Unchecked", "  Role for P1: Husband", "  Role for P2: <No role chosen>"},
+          "  Change Role=Principal only: Unchecked", "  Role for P1: Husband",
+          "  Role for P2: <No role chosen>"},
          {"#7, Husband"},
          {"Wed participants=9", "Wed principals=8", "Wed roles changed=1"}},
         // Only the second role: every event has a principal 1.
         {options(Mode::ByPosition, false, false, "", "Wife", ""),
          {"  Option: Assign Role by P1/P2", "  Tag Name: Wed", "  Two Principals Required: Unchecked",
-          "  Change Role=Principal only: Unchecked", "  Role for P1: <No role chosen>", "  Role for P2: Wife"},
+          "  Change Role=Principal only: Unchecked", "  Role for P1: <No role chosen>",
+          "  Role for P2: Wife"},
          {},
          {"Wed participants=9", "Wed principals=8", "Wed roles changed=0"}},
         {options(Mode::ByPosition, true, false, "Husband", "Wife", ""),
          {"  Option: Assign Role by P1/P2", "  Tag Name: Wed", "  Two Principals Required: Checked",
           "  Change Role=Principal only: Unchecked", "  Role for P1: Husband", "  Role for P2: Wife"},
-         {"#1, Husband", "#2, Wife", "#3, Husband <gender=\"?\"> <custom sentence>", "#5, Husband", "#6, Wife"},
+         {"#1, Husband", "#2, Wife", "#3, Husband <gender=\"?\"> <custom sentence>", "#5, Husband",
+          "#6, Wife"},
          {"Wed participants=9", "Wed principals=8", "Wed w/two principals=7", "Wed roles changed=5"}},
     };
     w.logOnly = true;
@@ -142,8 +147,8 @@ TEST_P(CAssignPrincipalRolesTest, AssignsByGenderOrPositionUnderEachOption)
         EXPECT_TRUE(tool.Run(c.options));
         EXPECT_TRUE(w.errors.empty()) << w.shown.join('\n').toStdString();
         EXPECT_TRUE(w.logText.contains(QStringLiteral("Function=Assign Principal Role\r\nOptions:\r\n") +
-                                       c.optionLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n") +
-                                       kHeader + QStringLiteral("\r\n")))
+                                       c.optionLines.join(QStringLiteral("\r\n")) +
+                                       QStringLiteral("\r\n\r\n") + kHeader + QStringLiteral("\r\n")))
             << w.logText.toStdString();
         EXPECT_EQ(walkLines(w, kHeader), c.lines) << c.optionLines.join('|').toStdString();
         EXPECT_EQ(countLines(w), c.counts) << c.optionLines.join('|').toStdString();

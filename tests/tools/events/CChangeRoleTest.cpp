@@ -98,11 +98,13 @@ TEST_P(CChangeRoleTest, ChangesTheOldRoleOfTheTagTypesParticipants)
                                        "  Old Role: cook (00003)\r\n  New Role: Host (00004)\r\n\r\nID\r\n"))
             << w.logText.toStdString();
         EXPECT_EQ(walkLines(w, "ID"), (QStringList{"#1", "#4"}));
-        EXPECT_EQ(countLines(w), (QStringList{"Feast participants=4", "Feast participants with role cook (00003)=2",
-                                              "Feast roles changed=2"}));
+        EXPECT_EQ(countLines(w),
+                  (QStringList{"Feast participants=4", "Feast participants with role cook (00003)=2",
+                               "Feast roles changed=2"}));
         EXPECT_TRUE(w.changesReported);
-        if (logOnly)
+        if (logOnly) {
             EXPECT_EQ(changedFiles(before, snapshot(w.folder())), QStringList());
+        }
         // Shown with the event table's count, hidden at the end.
         ASSERT_FALSE(w.progress.empty());
         const qint32 maximum = -w.progress.front();
@@ -116,9 +118,11 @@ TEST_P(CChangeRoleTest, ChangesTheOldRoleOfTheTagTypesParticipants)
 
     // Divorce (12): Feast's events (120) are no events of it.
     CChangeRole divorce(w);
-    EXPECT_TRUE(divorce.Run({12, QStringLiteral("Divorce"), QStringLiteral("Witness"), QStringLiteral("Divorcee")}));
-    EXPECT_EQ(countLines(w), (QStringList{"Divorce participants=1", "Divorce participants with role Witness (00003)=1",
-                                          "Divorce roles changed=1"}));
+    EXPECT_TRUE(
+        divorce.Run({12, QStringLiteral("Divorce"), QStringLiteral("Witness"), QStringLiteral("Divorcee")}));
+    EXPECT_EQ(countLines(w),
+              (QStringList{"Divorce participants=1", "Divorce participants with role Witness (00003)=1",
+                           "Divorce roles changed=1"}));
     EXPECT_TRUE(roles().startsWith(QStringLiteral("00001 00004 Cook")));
 }
 
@@ -142,12 +146,12 @@ TEST_P(CChangeRoleTest, RefusesRolesThatAreNotTwoRolesOfTheType)
         const char* oldRole;
         const char* newRole;
     } refused[] = {
-        {120, "Cook", "Cook"},      // two roles of one name lead to one ID
-        {120, "Host", "HOST"},      // names compare without regard to case
-        {120, "Baker", "Host"},     // a name the type does not hold
+        {120, "Cook", "Cook"},  // two roles of one name lead to one ID
+        {120, "Host", "HOST"},  // names compare without regard to case
+        {120, "Baker", "Host"}, // a name the type does not hold
         {120, "Host", "<Choose role>"},
-        {120, "00003", "Host"},     // an ID is no name
-        {0, "Cook", "Host"},        // no tag type chosen
+        {120, "00003", "Host"}, // an ID is no name
+        {0, "Cook", "Host"},    // no tag type chosen
     };
     const Files before = snapshot(w.folder());
     for (const auto& pair : refused) {

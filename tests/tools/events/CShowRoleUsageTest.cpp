@@ -48,7 +48,8 @@ class CShowRoleUsageTest : public ::testing::TestWithParam<const char*>
         // it names.
         const bool structure8 = QLatin1String(GetParam()) == QLatin1String("8.0");
         return w.open(QStringLiteral("prefix: Sru\nversion: ") + QLatin1String(GetParam()) +
-                      (structure8 ? QStringLiteral("\ndataset: 1 = Main") : QString()) + QLatin1String(records));
+                      (structure8 ? QStringLiteral("\ndataset: 1 = Main") : QString()) +
+                      QLatin1String(records));
     }
 
     // The log between the option lines' empty line and the end.
@@ -63,8 +64,8 @@ class CShowRoleUsageTest : public ::testing::TestWithParam<const char*>
 TEST_P(CShowRoleUsageTest, ReportsEveryKeyWithAndWithoutEachOption)
 {
     ASSERT_TRUE(open(kProject));
-    const QStringList totals{"      Total            6", "      *.Principal      2", "      *.Witness        1",
-                             "      Grand Total      9"};
+    const QStringList totals{"      Total            6", "      *.Principal      2",
+                             "      *.Witness        1", "      Grand Total      9"};
     const struct {
         bool unused, principalWitness;
         QStringList report;
@@ -78,7 +79,8 @@ TEST_P(CShowRoleUsageTest, ReportsEveryKeyWithAndWithoutEachOption)
                      "00002 Feast.cook..     0", "00003 Feast.Guest.     0", "00004 Feast.?Guest     1",
                      "00005 Feast.?.....     1", "00006 .00003......     1", "00007 .00004......     1"} +
              totals},
-        {false, true,
+        {false,
+         true,
          {"      Event.Role      Count", "00000 Bare.00001.....     1", "00002 Feast.Principal     1",
           "00003 Feast.Witness..     1", "00004 Feast.Cook.....     2", "00007 Feast.?Guest...     1",
           "00008 Feast.?........     1", "00009 .00003.........     1", "00010 .00004.........     1",
@@ -89,10 +91,10 @@ TEST_P(CShowRoleUsageTest, ReportsEveryKeyWithAndWithoutEachOption)
         CShowRoleUsage tool(w);
         EXPECT_TRUE(tool.Run({c.unused, c.principalWitness, {}, {}}));
         EXPECT_TRUE(w.errors.empty()) << w.shown.join('\n').toStdString();
-        const QString options = QStringLiteral("Function=Show Role Usage\r\nOptions:\r\n  Include Unused Roles: ") +
-                                (c.unused ? "Checked" : "Unchecked") +
-                                QStringLiteral("\r\n  Include R=Principal, R=Witness: ") +
-                                (c.principalWitness ? "Checked" : "Unchecked") + QStringLiteral("\r\n\r\n");
+        const QString options =
+            QStringLiteral("Function=Show Role Usage\r\nOptions:\r\n  Include Unused Roles: ") +
+            (c.unused ? "Checked" : "Unchecked") + QStringLiteral("\r\n  Include R=Principal, R=Witness: ") +
+            (c.principalWitness ? "Checked" : "Unchecked") + QStringLiteral("\r\n\r\n");
         EXPECT_TRUE(w.logText.startsWith(options)) << w.logText.toStdString();
         EXPECT_EQ(report(), c.report) << w.logText.toStdString();
         EXPECT_FALSE(w.changesReported);
@@ -105,8 +107,9 @@ TEST_P(CShowRoleUsageTest, ReportsEveryKeyWithAndWithoutEachOption)
 
 TEST_P(CShowRoleUsageTest, AProjectWithoutParticipantsReportsZeroUnderACutHeader)
 {
-    ASSERT_TRUE(open("\nstandard: no\n[t]\nAdmin=99 | ETypeNum=1 | ETypeName=Ab | TSentence=[LABELS:][RL=00003]"
-                     "[L=ENGLISH]Cook[:LABELS]\\n[L=ENGLISH][R=00003][W] cooked\n[$]\nSex=M\n"));
+    ASSERT_TRUE(
+        open("\nstandard: no\n[t]\nAdmin=99 | ETypeNum=1 | ETypeName=Ab | TSentence=[LABELS:][RL=00003]"
+             "[L=ENGLISH]Cook[:LABELS]\\n[L=ENGLISH][R=00003][W] cooked\n[$]\nSex=M\n"));
     CShowRoleUsage tool(w);
     EXPECT_TRUE(tool.Run({}));
     EXPECT_EQ(report(), (QStringList{"      Event.R Count", "      Total       0", "      *.Principal     0",
@@ -118,8 +121,9 @@ TEST_P(CShowRoleUsageTest, AProjectWithoutParticipantsReportsZeroUnderACutHeader
 TEST_P(CShowRoleUsageTest, AnErrorInTheKnownKeysEndsTheToolBeforeItsLog)
 {
     // A sentence memo with one language twice.
-    ASSERT_TRUE(open("\nstandard: no\n[t]\nAdmin=99 | ETypeNum=1 | ETypeName=Ab | TSentence=[L=ENGLISH][R=00003]x"
-                     "\nAdmin=99 | ETypeNum=2 | ETypeName=Zed | TSentence=[L=ENGLISH][R=00003]x[L=ENGLISH][R=00003]y\n"));
+    ASSERT_TRUE(open(
+        "\nstandard: no\n[t]\nAdmin=99 | ETypeNum=1 | ETypeName=Ab | TSentence=[L=ENGLISH][R=00003]x"
+        "\nAdmin=99 | ETypeNum=2 | ETypeName=Zed | TSentence=[L=ENGLISH][R=00003]x[L=ENGLISH][R=00003]y\n"));
     CShowRoleUsage tool(w);
     try {
         tool.Run({});

@@ -100,15 +100,16 @@ TEST_P(RoleToolsTest, RenamesARoleInEveryLanguageOfTheMemo)
 {
     const Files before = snapshot(w.folder());
     // Nothing to rename: nothing written.
-    RoleTools::RenameRoleInSentences(w.Project(), w.DataSetID(), QStringLiteral("Feast"), QStringLiteral("Baker"),
-                                     QStringLiteral("Chef"));
+    RoleTools::RenameRoleInSentences(w.Project(), w.DataSetID(), QStringLiteral("Feast"),
+                                     QStringLiteral("Baker"), QStringLiteral("Chef"));
     EXPECT_EQ(changedFiles(before, snapshot(w.folder())), QStringList());
-    RoleTools::RenameRoleInSentences(w.Project(), w.DataSetID(), QStringLiteral("Feast"), QStringLiteral("cook"),
-                                     QStringLiteral("Chef"));
+    RoleTools::RenameRoleInSentences(w.Project(), w.DataSetID(), QStringLiteral("Feast"),
+                                     QStringLiteral("cook"), QStringLiteral("Chef"));
     EXPECT_EQ(w.Project().OpenTableCount(), 0);
-    const QString memo = readWithPythonDbf(w.folder(), "import dbf,sys\n"
-                                                       "t=dbf.Table(sys.argv[1]+'/Rolt.dbf'); t.open()\n"
-                                                       "print([r.tsentence for r in t if r.etypename.strip()=='Feast'][0])\n");
+    const QString memo =
+        readWithPythonDbf(w.folder(), "import dbf,sys\n"
+                                      "t=dbf.Table(sys.argv[1]+'/Rolt.dbf'); t.open()\n"
+                                      "print([r.tsentence for r in t if r.etypename.strip()=='Feast'][0])\n");
     EXPECT_TRUE(memo.contains(QStringLiteral("[L=ENGLISH][R=Principal][P] feasted[R=Chef][W] cooked")))
         << memo.toStdString();
     EXPECT_TRUE(memo.contains(QStringLiteral("[L=FRENCH][R=Chef][W] a cuisin"))) << memo.toStdString();
