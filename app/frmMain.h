@@ -227,6 +227,7 @@ class frmMain : public QMainWindow, public IOptionRuleData, public IMainWindowSe
     bool ProjectIsOpen() const override;
     int CurrentFrame() const override { return CurrentTool; }
     bool StylesNeedLoading() const override { return m_stylesNeedLoading; }
+    bool ProjectIsLoading() const override { return ProjectLoading; }
     void LoadStyleCombos(bool load) override;
     bool FindReplaceField(const QString& key, bool& isDateField, QString& contentField,
                           QString& tableSuffix) const override;

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSet>
 #include <QTreeWidget>
 
@@ -121,6 +122,38 @@ class ScreenshotTest : public AppFixture
         for (auto* label : dialog.findChildren<QLabel*>())
             if (!label->wordWrap())
                 EXPECT_GE(label->width(), label->sizeHint().width()) << qPrintable(label->text());
+    }
+    // The role tools' frames with Marriage chosen, Assign Principal Roles by
+    // gender with its three role lists.
+    void shootRoleFrames(frmMain& window, const QString& suffix)
+    {
+        const auto choose = [&](const char* name, const char* text) {
+            QComboBox* box = window.Frames->Combo(QString::fromLatin1(name));
+            box->setCurrentIndex(box->findText(QString::fromLatin1(text)));
+            EXPECT_EQ(box->currentText(), QString::fromLatin1(text)) << name;
+        };
+        window.ShowToolFrame(23);
+        choose("cmbRRTags", "Baptism");
+        choose("cmbRoles", "Witness");
+        qobject_cast<QLineEdit*>(window.Frames->Control(QStringLiteral("txtNewRoleName")))->setText("Sponsor");
+        window.ShowToolFrame(24);
+        choose("cmbARTags", "Marriage");
+        qobject_cast<QAbstractButton*>(window.Frames->Control(QStringLiteral("optARCommand(0)")))->click();
+        choose("cmbARRole(0)", "Groom");
+        choose("cmbARRole(1)", "Bride");
+        choose("cmbARRole(2)", "Witness");
+        EXPECT_TRUE(window.Frames->RunButton(24)->isEnabled());
+        window.ShowToolFrame(35);
+        choose("cmbCRTags", "Marriage");
+        choose("cmbCRRoleName(0)", "Witness");
+        choose("cmbCRRoleName(1)", "Bride");
+        EXPECT_TRUE(window.Frames->RunButton(35)->isEnabled());
+        for (int frame : {23, 24, 27, 35}) {
+            window.ShowToolFrame(frame);
+            shoot(window, path(QString()), QStringLiteral("arbou-roles%1").arg(frame) + suffix + ".png");
+            expectCaptionsFit(window, frame);
+            expectNoOverlaps(*window.Frames->Frame(frame));
+        }
     }
     // The rules editor over the main window with a rule set, the replace
     // action selected so that its "with" row shows.
@@ -229,6 +262,7 @@ class ScreenshotTest : public AppFixture
                 expectNoOverlaps(*window->Frames->Frame(frame));
             }
             shootRulesEditor(*window, suffix);
+            shootRoleFrames(*window, suffix);
         }
         QApplication::setFont(saved);
     }

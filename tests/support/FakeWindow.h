@@ -69,6 +69,7 @@ class FakeWindow : public IMainWindowServices
     CDateParser dateParser;
     UserVariableStore userVariables;
     bool stylesNeedLoading = true;
+    bool projectLoading = false;
 
     ~FakeWindow() override
     {
@@ -177,6 +178,7 @@ class FakeWindow : public IMainWindowServices
     QString DeathLabel() const override { return QStringLiteral("d."); }
     UserVariableStore& UserVariables() override { return userVariables; }
     bool StylesNeedLoading() const override { return stylesNeedLoading; }
+    bool ProjectIsLoading() const override { return projectLoading; }
     void LoadStyleCombos(bool fill) override
     {
         stylesNeedLoading = !fill;

@@ -125,6 +125,8 @@ class IMainWindowServices
     virtual UserVariableStore& UserVariables() = 0;
 
     // --- Lists of the panels -----------------------------------------------
+    // A project is being opened: its lists are being filled.
+    virtual bool ProjectIsLoading() const { return false; }
     // The style lists are stale (a project opened or the styles changed).
     virtual bool StylesNeedLoading() const = 0;
     // Fills the style lists of the panels from the open project (fill), or

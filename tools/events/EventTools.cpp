@@ -4,7 +4,9 @@
 #include "tools/events/CAddEvents.h"
 #include "tools/events/CAddMarriages.h"
 #include "tools/events/CAdjustBirthDeath.h"
+#include "tools/events/CAssignPrincipalRoles.h"
 #include "tools/events/CChangeEventType.h"
+#include "tools/events/CChangeRole.h"
 #include "tools/events/CCopyCustomSentences.h"
 #include "tools/events/CDeleteTagsByType.h"
 #include "tools/events/CExportSentences.h"
@@ -14,6 +16,8 @@
 #include "tools/events/CRenameLanguage.h"
 #include "tools/events/CSetSortDates.h"
 #include "tools/events/CSetYearOnlyDates.h"
+#include "tools/events/CShowRoleUsage.h"
+#include "tools/events/RoleTools.h"
 
 namespace EventTools
 {
@@ -33,6 +37,10 @@ void RegisterAll()
     CChangeEventType::Register();
     ToolRegistry::Register(CMakeP1Male::kFrame, &CMakeP1Male::RunFromPanel);
     ToolRegistry::Register(CDeleteTagsByType::kFrame, &CDeleteTagsByType::RunFromPanel);
+    RoleTools::Register();
+    CChangeRole::Register();
+    CAssignPrincipalRoles::Register();
+    CShowRoleUsage::Register();
 }
 
 } // namespace EventTools
