@@ -90,8 +90,8 @@ QByteArray XML_TransformDoc(const XmlDocument& input, const XmlDocument& stylesh
     XmlExternals::Install();
 
     std::unique_ptr<XslStylesheet> compiled;
-    std::unique_ptr<xsltTransformContext, decltype(&xsltFreeTransformContext)> context(nullptr,
-                                                                                      &xsltFreeTransformContext);
+    std::unique_ptr<xsltTransformContext, decltype(&xsltFreeTransformContext)> context(
+        nullptr, &xsltFreeTransformContext);
     try {
         compiled = std::make_unique<XslStylesheet>(stylesheet);
         context.reset(xsltNewTransformContext(compiled->stylesheet(), input.document()));

@@ -6,8 +6,8 @@
 #include <libxml/xmlIO.h>
 #include <libxslt/documents.h>
 #include <libxslt/security.h>
-#include <libxslt/xsltInternals.h>
 #include <libxslt/xslt.h>
+#include <libxslt/xsltInternals.h>
 
 #include <cctype>
 #include <cstring>

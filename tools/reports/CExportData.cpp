@@ -54,9 +54,8 @@ void copyFolder(const QString& from, const QString& to)
     if (!QDir().mkpath(to))
         throw ArbouError(RunTimeError::PathNotFound, source("CopyTableSorter"),
                          QStringLiteral("The folder could not be created: ") + to);
-    const QFileInfoList entries =
-        QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks,
-                                 QDir::Name);
+    const QFileInfoList entries = QDir(from).entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo& entry : entries) {
         const QString target = to + QLatin1Char('/') + entry.fileName();
         if (entry.isDir()) {
@@ -84,7 +83,8 @@ QString CExportData::XmlFolder()
 QStringList CExportData::StylesheetNames(const QString& dataText)
 {
     const QString prefix = dataText.toLower() + QLatin1Char('-');
-    const QString list = FileFunctions::GetFileList(XmlFolder(), false, QStringLiteral("xsl"), QStringLiteral("|"));
+    const QString list =
+        FileFunctions::GetFileList(XmlFolder(), false, QStringLiteral("xsl"), QStringLiteral("|"));
     QStringList names;
     if (list.isEmpty())
         return names;
@@ -124,7 +124,8 @@ void CExportData::RunFromPanel(IMainWindowServices& window)
 {
     ExportOptions options;
     options.dataText = combo(window, "cmbExportData")->currentText();
-    options.format = combo(window, "cmbExportFormat")->currentIndex() == 1 ? ExportOptions::Html : ExportOptions::Xml;
+    options.format =
+        combo(window, "cmbExportFormat")->currentIndex() == 1 ? ExportOptions::Html : ExportOptions::Xml;
     options.setStylesheet = checked(window, "chkExportSetStylesheet");
     options.stylesheet = combo(window, "cmbExportStylesheet")->currentText();
     options.openFile = checked(window, "chkExportOpenFile");
@@ -138,13 +139,15 @@ void CExportData::Run(IMainWindowServices& window, ExportOptions options)
     try {
         if (!entry || !entry->run)
             throw ArbouError(-1, source("RunExportData"),
-                             QStringLiteral("There is no exporter for ") + options.dataText + QLatin1Char('.'));
+                             QStringLiteral("There is no exporter for ") + options.dataText +
+                                 QLatin1Char('.'));
         if (options.outputPath.isEmpty()) {
             const bool html = options.format == ExportOptions::Html;
             const QString extension = html ? QStringLiteral("htm") : QStringLiteral("xml");
             options.outputPath = window.Questions().AskSaveFileName(
                 window.Owner(),
-                QStringLiteral("Save ") + options.dataText + (html ? QStringLiteral(" HTML as...") : QStringLiteral(" XML as...")),
+                QStringLiteral("Save ") + options.dataText +
+                    (html ? QStringLiteral(" HTML as...") : QStringLiteral(" XML as...")),
                 html ? QStringLiteral("HTML Files|*.htm;") : QStringLiteral("XML Files|*.xml;"), extension,
                 QString::fromLatin1(entry->fileWord) + QLatin1Char('.') + extension);
         }

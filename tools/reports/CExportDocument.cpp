@@ -52,15 +52,16 @@ QString CExportDocument::GeneratorText()
         .arg(ARBOU_VERSION_REVISION, 2, 10, QLatin1Char('0'));
 }
 
-xmlNodePtr CExportDocument::AddPersonElement(xmlNodePtr parent, CArboPersonLoader& person, CArboNameLoader& name,
-                                             qint32 personNumber, const QString& role, bool primary,
-                                             IMainWindowServices& window)
+xmlNodePtr CExportDocument::AddPersonElement(xmlNodePtr parent, CArboPersonLoader& person,
+                                             CArboNameLoader& name, qint32 personNumber, const QString& role,
+                                             bool primary, IMainWindowServices& window)
 {
     xmlNodePtr element = XML_Utilities::AddChildElement(parent, QStringLiteral("person"), QString());
     if (!person.LoadPerson(personNumber))
         return element;
     XML_Utilities::AddAttribute(element, QStringLiteral("id"), QString::number(person.Ref_ID));
-    XML_Utilities::AddAttribute(element, QStringLiteral("p"), primary ? QStringLiteral("1") : QStringLiteral("0"));
+    XML_Utilities::AddAttribute(element, QStringLiteral("p"),
+                                primary ? QStringLiteral("1") : QStringLiteral("0"));
     // A name left over from another person is not this one's.
     if (name.NPer == personNumber) {
         XML_Utilities::AddChildElement(element, QStringLiteral("name"), name.FormatName(0));
@@ -70,8 +71,8 @@ xmlNodePtr CExportDocument::AddPersonElement(xmlNodePtr parent, CArboPersonLoade
     }
     if (!role.isEmpty())
         XML_Utilities::AddChildElement(element, QStringLiteral("role"), role);
-    const QString lifespan =
-        CArboDate::Instance().FormatLifespan(window.BirthLabel(), person.PBirth, window.DeathLabel(), person.PDeath);
+    const QString lifespan = CArboDate::Instance().FormatLifespan(window.BirthLabel(), person.PBirth,
+                                                                  window.DeathLabel(), person.PDeath);
     if (!lifespan.isEmpty())
         XML_Utilities::AddChildElement(element, QStringLiteral("lifespan"), lifespan);
     XML_Utilities::AddChildElement(element, QStringLiteral("gender"), person.Sex);
@@ -80,7 +81,8 @@ xmlNodePtr CExportDocument::AddPersonElement(xmlNodePtr parent, CArboPersonLoade
 
 QString CExportDocument::StylesheetBase(const QString& dataText, const QString& stylesheetName)
 {
-    return CExportData::XmlFolder() + QLatin1Char('/') + (dataText + QLatin1Char('-') + stylesheetName).toLower();
+    return CExportData::XmlFolder() + QLatin1Char('/') +
+           (dataText + QLatin1Char('-') + stylesheetName).toLower();
 }
 
 void CExportDocument::ShowNothingToExport(IMainWindowServices& window, const QString& message)
@@ -98,9 +100,10 @@ void writeWhole(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ArbouError(RunTimeError::PathFileAccessError,
-                         Utility::ErrorSource(QStringLiteral("CExportDocument"), QStringLiteral("FinishExport")),
-                         RunTimeError::description(RunTimeError::PathFileAccessError) + QStringLiteral(": ") + path);
+        throw ArbouError(
+            RunTimeError::PathFileAccessError,
+            Utility::ErrorSource(QStringLiteral("CExportDocument"), QStringLiteral("FinishExport")),
+            RunTimeError::description(RunTimeError::PathFileAccessError) + QStringLiteral(": ") + path);
 }
 
 // The stylesheet with the values the user sets; null after Cancel.
@@ -116,8 +119,8 @@ std::unique_ptr<XmlDocument> customisedStylesheet(IMainWindowServices& window, c
 
 } // namespace
 
-bool CExportDocument::FinishExport(IMainWindowServices& window, const ExportOptions& options, XmlDocument& document,
-                                   const QString& stylesheetBase)
+bool CExportDocument::FinishExport(IMainWindowServices& window, const ExportOptions& options,
+                                   XmlDocument& document, const QString& stylesheetBase)
 {
     const QString& output = options.outputPath;
     const QFileInfo outputInfo(output);
@@ -135,12 +138,13 @@ bool CExportDocument::FinishExport(IMainWindowServices& window, const ExportOpti
             // An apostrophe in the name would end the pseudo-attribute.
             const QChar quote = baseName.contains(QLatin1Char('\'')) ? QLatin1Char('"') : QLatin1Char('\'');
             XML_Utilities::InsertProcessingInstruction(document, QStringLiteral("xml-stylesheet"),
-                                                       QStringLiteral("type='text/xsl' href=") + quote + baseName +
-                                                           QStringLiteral(".xsl") + quote);
+                                                       QStringLiteral("type='text/xsl' href=") + quote +
+                                                           baseName + QStringLiteral(".xsl") + quote);
             const auto stylesheet = customisedStylesheet(window, stylesheetBase);
             if (!stylesheet)
                 return false;
-            stylesheet->Save(outputInfo.absolutePath() + QLatin1Char('/') + baseName + QStringLiteral(".xsl"));
+            stylesheet->Save(outputInfo.absolutePath() + QLatin1Char('/') + baseName +
+                             QStringLiteral(".xsl"));
         }
         document.Save(output);
     }

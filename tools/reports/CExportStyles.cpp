@@ -56,7 +56,8 @@ void CExportStyles::Run(IMainWindowServices& window, const ExportOptions& option
     for (const QString& pass : {QStringLiteral("Name"), QStringLiteral("Place")}) {
         const QString letter = pass.left(1);
         int rc = db.CheckError(d4top(data), QStringLiteral("Styles export"));
-        for (; rc == 0 && !d4eof(data); rc = db.CheckError(d4skip(data, 1), QStringLiteral("Styles export"))) {
+        for (; rc == 0 && !d4eof(data);
+             rc = db.CheckError(d4skip(data, 1), QStringLiteral("Styles export"))) {
             if (d4deleted(data))
                 continue;
             const long recordSet = f4long(dsid);

@@ -40,7 +40,8 @@ bool isXslt(xmlNodePtr node, const char* localName)
 xmlNodePtr child(xmlNodePtr node, const char* name)
 {
     for (xmlNodePtr c = node->children; c; c = c->next) {
-        if (c->type == XML_ELEMENT_NODE && !c->ns && xmlStrEqual(c->name, reinterpret_cast<const xmlChar*>(name)))
+        if (c->type == XML_ELEMENT_NODE && !c->ns &&
+            xmlStrEqual(c->name, reinterpret_cast<const xmlChar*>(name)))
             return c;
     }
     return nullptr;
@@ -54,7 +55,8 @@ xmlNode* FindStylesheetParam(const XmlDocument& stylesheet, const QString& name)
     if (!root || name.isEmpty())
         return nullptr;
     for (xmlNodePtr c = root->children; c; c = c->next) {
-        if (isXslt(c, "param") && XML_Utilities::GetAttributeText(c, QStringLiteral("name"), QString()) == name)
+        if (isXslt(c, "param") &&
+            XML_Utilities::GetAttributeText(c, QStringLiteral("name"), QString()) == name)
             return c;
     }
     return nullptr;
@@ -95,9 +97,10 @@ Parameters LoadParameters(const XmlDocument& stylesheet, const XmlDocument& para
             continue;
         const QString key = parameter->Name.toLower();
         if (keys.contains(key))
-            throw ArbouError(RunTimeError::DuplicateKey, QStringLiteral("XML_Params.LoadParameters"),
-                             QStringLiteral("This key is already associated with an element of this collection") +
-                                 QStringLiteral(" (parameter \"") + parameter->Name + QStringLiteral("\")"));
+            throw ArbouError(
+                RunTimeError::DuplicateKey, QStringLiteral("XML_Params.LoadParameters"),
+                QStringLiteral("This key is already associated with an element of this collection") +
+                    QStringLiteral(" (parameter \"") + parameter->Name + QStringLiteral("\")"));
         keys.insert(key);
         loaded.push_back(std::move(parameter));
     }

@@ -12,8 +12,9 @@
 namespace
 {
 
-const QByteArray kOpen = "<?xml version=\"1.0\"?>\n"
-                         "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n";
+const QByteArray kOpen =
+    "<?xml version=\"1.0\"?>\n"
+    "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n";
 const QByteArray kClose = "</xsl:stylesheet>\n";
 
 class XML_TransformTest : public ::testing::Test
@@ -112,16 +113,19 @@ TEST_F(XML_TransformTest, StylesheetsReadAndWriteNoFiles)
         const char* stage; // nullptr: no failure
     } cases[] = {
         {"document() of a local file",
-         "<xsl:template match=\"/\"><o><xsl:copy-of select=\"document('" + secretUri + "')\"/></o></xsl:template>\n",
+         "<xsl:template match=\"/\"><o><xsl:copy-of select=\"document('" + secretUri +
+             "')\"/></o></xsl:template>\n",
          "Error transforming XML to HTML: "},
         {"document() relative to the stylesheet",
          "<xsl:template match=\"/\"><o><xsl:copy-of select=\"document('secret.xml')\"/></o></xsl:template>\n",
          "Error transforming XML to HTML: "},
-        {"include", "<xsl:include href=\"inc.xsl\"/>\n<xsl:template match=\"/\"><xsl:call-template name=\"t\"/>"
-                    "</xsl:template>\n",
+        {"include",
+         "<xsl:include href=\"inc.xsl\"/>\n<xsl:template match=\"/\"><xsl:call-template name=\"t\"/>"
+         "</xsl:template>\n",
          "Error creating XSL processor: "},
-        {"import", "<xsl:import href=\"inc.xsl\"/>\n<xsl:template match=\"/\"><xsl:call-template name=\"t\"/>"
-                   "</xsl:template>\n",
+        {"import",
+         "<xsl:import href=\"inc.xsl\"/>\n<xsl:template match=\"/\"><xsl:call-template name=\"t\"/>"
+         "</xsl:template>\n",
          "Error creating XSL processor: "},
         {"xsl:document writes a file",
          "<xsl:template match=\"/\"><xsl:document href=\"" + writtenUri +
@@ -129,11 +133,14 @@ TEST_F(XML_TransformTest, StylesheetsReadAndWriteNoFiles)
          "Error transforming XML to HTML: "},
         {"the library's own output element",
          "<xsl:template match=\"/\" xmlns:l=\"http://xmlsoft.org/XSLT/\" extension-element-prefixes=\"l\">"
-         "<l:document href=\"" + writtenUri + "\" method=\"text\">x</l:document><o/></xsl:template>\n",
+         "<l:document href=\"" +
+             writtenUri + "\" method=\"text\">x</l:document><o/></xsl:template>\n",
          nullptr},
         {"an EXSLT extension",
-         "<xsl:template match=\"/\" xmlns:exsl=\"http://exslt.org/common\" extension-element-prefixes=\"exsl\">"
-         "<exsl:document href=\"" + writtenUri + "\" method=\"text\">x</exsl:document><o/></xsl:template>\n",
+         "<xsl:template match=\"/\" xmlns:exsl=\"http://exslt.org/common\" "
+         "extension-element-prefixes=\"exsl\">"
+         "<exsl:document href=\"" +
+             writtenUri + "\" method=\"text\">x</exsl:document><o/></xsl:template>\n",
          nullptr},
     };
     for (const auto& c : cases) {

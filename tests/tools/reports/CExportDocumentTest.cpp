@@ -3,10 +3,10 @@
 #include "loaders/CArboNameLoader.h"
 #include "loaders/CArboPersonLoader.h"
 #include "loaders/CFactory.h"
-#include "values/CArboStyleFormatter.h"
 #include "platform/xml/XML_Utilities.h"
 #include "platform/xml/XmlDocument.h"
 #include "tests/support/FakeWindow.h"
+#include "values/CArboStyleFormatter.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -49,16 +49,18 @@ TEST(CExportDocumentTest, PersonElements)
     CExportDocument::AddExportHeader(root, window);
 
     QString xml = document.xml();
-    xml.replace(QRegularExpression(QStringLiteral("<v t=\"project\">[^<]*</v>")), QStringLiteral("{project}"));
+    xml.replace(QRegularExpression(QStringLiteral("<v t=\"project\">[^<]*</v>")),
+                QStringLiteral("{project}"));
     // The lifespan as the date display formats it; the gender as stored.
     EXPECT_TRUE(xml.contains(
         QStringLiteral("<person id=\"11\" p=\"1\"><name>John Hartley</name><surname>Hartley</surname>"
                        "<role>Principal</role><lifespan>b.")))
         << xml.toStdString();
-    EXPECT_TRUE(xml.contains(QStringLiteral("1901</lifespan><gender>M</gender></person>"
-                                            "<person id=\"12\" p=\"0\"><gender> </gender></person>"
-                                            "<person id=\"12\" p=\"0\"><name>Mary</name><gender> </gender></person>"
-                                            "<person/><export>{project}<v t=\"dataset\">Main</v>")))
+    EXPECT_TRUE(
+        xml.contains(QStringLiteral("1901</lifespan><gender>M</gender></person>"
+                                    "<person id=\"12\" p=\"0\"><gender> </gender></person>"
+                                    "<person id=\"12\" p=\"0\"><name>Mary</name><gender> </gender></person>"
+                                    "<person/><export>{project}<v t=\"dataset\">Main</v>")))
         << xml.toStdString();
     const QRegularExpression header(QStringLiteral(
         "<v t=\"date\">\\d\\d \\S+ \\d{4}</v><v t=\"time\">(0\\d|1[0-2]):[0-5]\\d:[0-5]\\d [AP]M</v>"

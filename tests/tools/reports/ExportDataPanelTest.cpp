@@ -47,8 +47,9 @@ const char* kStyles = "[st]\n"
 QString project(const char* version)
 {
     // Structure 4 has one data set.
-    const QString second = QLatin1String(version).startsWith(QLatin1Char('4')) ? QString()
-                                                                               : QStringLiteral("dataset: 2 = Second\n");
+    const QString second = QLatin1String(version).startsWith(QLatin1Char('4'))
+                               ? QString()
+                               : QStringLiteral("dataset: 2 = Second\n");
     return QStringLiteral("prefix: Ex\nversion: %1\n").arg(QLatin1String(version)) + second +
            QString::fromLatin1(kStyles);
 }
@@ -186,7 +187,8 @@ class ExportDataPanelTest : public AppFixture
         QString text = QString::fromUtf8(readFile(file));
         text.replace(QDir(projectFolder).absolutePath(), QStringLiteral("{project}"));
         text.replace(QRegularExpression(QStringLiteral("\\d\\d \\S+ \\d{4}")), QStringLiteral("{date}"));
-        text.replace(QRegularExpression(QStringLiteral("\\d\\d:\\d\\d:\\d\\d [AP]M")), QStringLiteral("{time}"));
+        text.replace(QRegularExpression(QStringLiteral("\\d\\d:\\d\\d:\\d\\d [AP]M")),
+                     QStringLiteral("{time}"));
         text.replace(QRegularExpression(QStringLiteral("Arbo Utility \\(\\d+\\.\\d+\\.\\d\\d+\\)")),
                      QStringLiteral("{generator}"));
         return text.toUtf8();
@@ -344,11 +346,12 @@ TEST_F(ExportDataPanelTest, StylesAsHtml)
 TEST_F(ExportDataPanelTest, LegacyDoctypeReplacedAtTheStartOnly)
 {
     writeData("XML/Styles-Legacy.xml", "<document/>");
-    writeData("XML/Styles-Legacy.xsl",
-              "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
-              "<xsl:output method='text'/><xsl:template match='/'>"
-              "<xsl:text>&lt;!DOCTYPE html SYSTEM \"about:legacy-compat\"&gt;\n"
-              "&lt;!DOCTYPE html SYSTEM \"about:legacy-compat\"&gt;</xsl:text></xsl:template></xsl:stylesheet>");
+    writeData(
+        "XML/Styles-Legacy.xsl",
+        "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+        "<xsl:output method='text'/><xsl:template match='/'>"
+        "<xsl:text>&lt;!DOCTYPE html SYSTEM \"about:legacy-compat\"&gt;\n"
+        "&lt;!DOCTYPE html SYSTEM \"about:legacy-compat\"&gt;</xsl:text></xsl:template></xsl:stylesheet>");
     writeData("XML/Styles-Later.xml", "<document/>");
     writeData("XML/Styles-Later.xsl",
               "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
@@ -367,18 +370,19 @@ TEST_F(ExportDataPanelTest, LegacyDoctypeReplacedAtTheStartOnly)
 // Every failure writes no data file and leaves the project as it was.
 TEST_F(ExportDataPanelTest, FailuresWriteNoDataFile)
 {
-    const QByteArray open1 = "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>";
+    const QByteArray open1 =
+        "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>";
     const QByteArray params = "<document/>";
     const QString written = path(QStringLiteral("written.txt"));
     const struct {
         const char* name;
         const char* format;
-        const char* stylesheet;   // the file Styles-<name>.xsl written ("" none)
+        const char* stylesheet; // the file Styles-<name>.xsl written ("" none)
         QByteArray xsl;
-        QByteArray xml;           // its parameter file ("" none)
+        QByteArray xml; // its parameter file ("" none)
         bool cancelDialog;
-        const char* error;        // a part of the error shown ("" none)
-        bool tableSorter;         // copied before the failure
+        const char* error; // a part of the error shown ("" none)
+        bool tableSorter;  // copied before the failure
     } cases[] = {
         {"stylesheet missing", "HTML", "Gone", "", "", false, "Error -1 from XML_LoadXML", true},
         {"parameter file missing", "HTML", "NoParams", open1 + "</xsl:stylesheet>", "", false,
@@ -391,14 +395,16 @@ TEST_F(ExportDataPanelTest, FailuresWriteNoDataFile)
          open1 + "<xsl:template match='/'><xsl:message terminate='yes'>no styles here</xsl:message>"
                  "</xsl:template></xsl:stylesheet>",
          params, false, "Error transforming XML to HTML: ", true},
-        {"not a stylesheet", "HTML", "Plain", "<html/>", params, false, "Error creating XSL processor: ", true},
+        {"not a stylesheet", "HTML", "Plain", "<html/>", params, false,
+         "Error creating XSL processor: ", true},
         {"two parameters of one name", "HTML", "Twice", open1 + "</xsl:stylesheet>",
          "<document><parameter name='a' type='text'><fullname>A</fullname></parameter>"
          "<parameter name='A' type='text'><fullname>A again</fullname></parameter></document>",
          false, "Error 457", true},
         {"stylesheet reads a file", "HTML", "Reads",
-         open1 + "<xsl:template match='/'><xsl:copy-of select=\"document('../arboutil.ini')\"/></xsl:template>"
-                 "</xsl:stylesheet>",
+         open1 +
+             "<xsl:template match='/'><xsl:copy-of select=\"document('../arboutil.ini')\"/></xsl:template>"
+             "</xsl:stylesheet>",
          params, false, "read rights for", true},
         {"stylesheet writes a file", "HTML", "Writes",
          open1 + "<xsl:template match='/'><xsl:document href='" + QFile::encodeName(written) +
@@ -469,7 +475,8 @@ TEST_F(ExportDataPanelTest, QuietEndsAndNothingToExport)
     run("Styles", "XML", false, true, out("styles.xml"));
     const QStringList shownErrors = errors();
     ASSERT_EQ(shownErrors.size(), 1);
-    EXPECT_TRUE(shownErrors.first().contains(QStringLiteral("tablesorter"))) << shownErrors.first().toStdString();
+    EXPECT_TRUE(shownErrors.first().contains(QStringLiteral("tablesorter")))
+        << shownErrors.first().toStdString();
     EXPECT_EQ(int(questions->asked.size()), asked + 1) << "only the Save As question";
     EXPECT_EQ(QDir(outFolder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
 }

@@ -51,7 +51,8 @@ class XML_ParamsTest : public ::testing::Test
     // A stylesheet with these top-level parameters ("name=value" pairs).
     std::unique_ptr<XmlDocument> stylesheet(const QByteArray& params)
     {
-        return load("<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>" + params +
+        return load("<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>" +
+                    params +
                     "<xsl:template match='/'><xsl:param name='inner'>keep</xsl:param></xsl:template>"
                     "</xsl:stylesheet>");
     }
@@ -60,9 +61,8 @@ class XML_ParamsTest : public ::testing::Test
     // handed to the script.
     bool edit(XmlDocument& xsl, const XmlDocument& definitions, ScriptedParams::Script script)
     {
-        XML_Params::SetDialogFactory([script](QWidget* owner) {
-            return std::make_unique<ScriptedParams>(owner, script);
-        });
+        XML_Params::SetDialogFactory(
+            [script](QWidget* owner) { return std::make_unique<ScriptedParams>(owner, script); });
         return XML_Params::EditParameters(xsl, definitions, nullptr);
     }
 
@@ -91,9 +91,9 @@ const QByteArray kAB = "<document><parameter name='p' type='choice' all='YES'><f
 TEST_F(XML_ParamsTest, ChoiceOpensOnTheStylesheetValueInAnyCase)
 {
     const struct {
-        const char* held;     // the stylesheet's value
-        int selected;         // the entry selected at first
-        const char* written;  // after OK untouched
+        const char* held;    // the stylesheet's value
+        int selected;        // the entry selected at first
+        const char* written; // after OK untouched
     } cases[] = {
         {"b", 2, "b"},
         {"B", 2, "b"},     // matched without regard to case, written as the option has it
@@ -177,12 +177,15 @@ TEST_F(XML_ParamsTest, DefinitionsKeptAndLeftOut)
 {
     const auto definitions = load(
         "<document>"
-        "<parameter name=\"x' or '1'='1\" type='text'><fullname>Odd</fullname><default>odd</default></parameter>"
-        "<parameter name=\"it's\" type='text'><fullname>Apostrophe</fullname><default>yes</default></parameter>"
+        "<parameter name=\"x' or '1'='1\" "
+        "type='text'><fullname>Odd</fullname><default>odd</default></parameter>"
+        "<parameter name=\"it's\" "
+        "type='text'><fullname>Apostrophe</fullname><default>yes</default></parameter>"
         "<parameter type='text'><fullname>No name</fullname></parameter>"
         "<parameter name='nolabel' type='text'/>"
         "<parameter name='nooptions' type='choice'><fullname>Empty</fullname><option>x</option></parameter>"
-        "<parameter name='other' type='Choice'><fullname>Case</fullname><option value='v'>v</option></parameter>"
+        "<parameter name='other' type='Choice'><fullname>Case</fullname><option "
+        "value='v'>v</option></parameter>"
         "<group><parameter name='nested' type='text'><fullname>Nested</fullname></parameter></group>"
         "<parameter name='missing' type='text'><fullname>Missing</fullname><default>m</default></parameter>"
         "</document>");
@@ -213,13 +216,14 @@ TEST_F(XML_ParamsTest, DefinitionsKeptAndLeftOut)
 
 TEST_F(XML_ParamsTest, LanguageOptions)
 {
-    auto definitions =
-        load("<document><parameter name='show-language' type='choice'><fullname>Language</fullname></parameter>"
-             "<parameter name='show-language' type='list'><fullname>Not a choice</fullname></parameter>"
-             "</document>");
+    auto definitions = load(
+        "<document><parameter name='show-language' type='choice'><fullname>Language</fullname></parameter>"
+        "<parameter name='show-language' type='list'><fullname>Not a choice</fullname></parameter>"
+        "</document>");
     XML_Params::AddLanguageOptions(*definitions, {"ENGLISH", "ENGLISHUK", "NORWEGIA2", "FRENCH", "NEW-LANG"});
-    EXPECT_EQ(XML_Utilities::SelectNodes(definitions->documentElement(), "parameter[@type='list']/option").size(),
-              0u);
+    EXPECT_EQ(
+        XML_Utilities::SelectNodes(definitions->documentElement(), "parameter[@type='list']/option").size(),
+        0u);
     auto xsl = stylesheet("<xsl:param name='show-language'>englishuk</xsl:param>");
     const auto loaded = XML_Params::LoadParameters(*xsl, *definitions);
     ASSERT_EQ(loaded.size(), 1u);
@@ -227,8 +231,8 @@ TEST_F(XML_ParamsTest, LanguageOptions)
     QStringList options;
     for (int i = 0; i < languages.OptionCount(); ++i)
         options << languages.OptionText(i) + QLatin1Char('=') + languages.OptionValue(i);
-    EXPECT_EQ(options, (QStringList{"English (U.S.)=ENGLISH", "English (UK)=ENGLISHUK", "Norwegian2=NORWEGIA2",
-                                    "French=FRENCH", "New-Lang=NEW-LANG"}));
+    EXPECT_EQ(options, (QStringList{"English (U.S.)=ENGLISH", "English (UK)=ENGLISHUK",
+                                    "Norwegian2=NORWEGIA2", "French=FRENCH", "New-Lang=NEW-LANG"}));
     EXPECT_EQ(languages.Value, QStringLiteral("englishuk"));
 }
 
