@@ -117,7 +117,12 @@ void CExportData::CopyTableSorter(const QString& outputPath)
     if (!QFileInfo(from).isDir())
         throw ArbouError(RunTimeError::PathNotFound, source("CopyTableSorter"),
                          QStringLiteral("Path not found: ") + from);
-    copyFolder(from, QFileInfo(outputPath).absolutePath() + QStringLiteral("/tablesorter"));
+    const QString to = QFileInfo(outputPath).absolutePath() + QStringLiteral("/tablesorter");
+    // An output file in the XML folder itself: the folder is already there,
+    // and copying it onto itself would delete it.
+    if (QFileInfo(to).canonicalFilePath() == QFileInfo(from).canonicalFilePath())
+        return;
+    copyFolder(from, to);
 }
 
 void CExportData::RunFromPanel(IMainWindowServices& window)

@@ -467,6 +467,12 @@ TEST_F(ExportDataPanelTest, QuietEndsAndNothingToExport)
     EXPECT_EQ(questions->asked.last(), QStringLiteral("No styles to export."));
     EXPECT_FALSE(QFileInfo::exists(out("styles.xml")));
 
+    // An output file in the XML folder: its table sorter stays whole.
+    const QByteArray script = readFile(dataDir + QStringLiteral("/XML/tablesorter/tablesorter.js"));
+    run("Styles", "XML", false, true, dataDir + QStringLiteral("/XML/out.xml"));
+    EXPECT_TRUE(errors().isEmpty());
+    EXPECT_EQ(readFile(dataDir + QStringLiteral("/XML/tablesorter/tablesorter.js")), script);
+
     // Without the table sorter nothing is read or written.
     QDir(dataDir + QStringLiteral("/XML/tablesorter")).removeRecursively();
     QDir(outFolder).removeRecursively();
