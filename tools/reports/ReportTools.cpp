@@ -1,8 +1,9 @@
 #include "tools/reports/ReportTools.h"
 
 #include "tools/common/PanelHandlers.h"
-#include "tools/reports/CFindAndReplace.h"
 #include "tools/common/ToolRegistry.h"
+#include "tools/reports/CExportData.h"
+#include "tools/reports/CFindAndReplace.h"
 #include "tools/reports/CPersonAndSourceReport.h"
 #include "tools/reports/CShowDB.h"
 
@@ -23,6 +24,9 @@ void RegisterAll()
     PanelHandlers::Register(QStringLiteral("chkWholeFieldMatch"), &CFindAndReplace::EnableOptions);
     ToolRegistry::Register(CPersonAndSourceReport::kFrame, &CPersonAndSourceReport::RunFromPanel);
     ToolRegistry::Register(CShowDB::kFrame, &CShowDB::RunFromPanel);
+
+    ToolRegistry::Register(45, &CExportData::RunFromPanel);
+    PanelHandlers::Register(QStringLiteral("cmbExportData"), &CExportData::DataChosen);
 }
 
 } // namespace ReportTools
