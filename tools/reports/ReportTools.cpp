@@ -1,6 +1,8 @@
 #include "tools/reports/ReportTools.h"
 
 #include "tools/common/PanelHandlers.h"
+#include "tools/common/ToolRegistry.h"
+#include "tools/reports/CExportData.h"
 #include "tools/reports/CFindAndReplace.h"
 
 namespace ReportTools
@@ -18,6 +20,9 @@ void RegisterAll()
     PanelHandlers::Register(QStringLiteral("cmbFindReplaceField"), &CFindAndReplace::FieldChosen);
     PanelHandlers::Register(QStringLiteral("chkUsePattern"), &CFindAndReplace::EnableOptions);
     PanelHandlers::Register(QStringLiteral("chkWholeFieldMatch"), &CFindAndReplace::EnableOptions);
+
+    ToolRegistry::Register(45, &CExportData::RunFromPanel);
+    PanelHandlers::Register(QStringLiteral("cmbExportData"), &CExportData::DataChosen);
 }
 
 } // namespace ReportTools
