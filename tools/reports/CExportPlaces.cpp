@@ -7,6 +7,7 @@
 #include "projectdb/Arbo_Utilities.h"
 #include "projectdb/CArboDB.h"
 #include "tools/common/IMainWindowServices.h"
+#include "tools/reports/CExportDocument.h"
 #include "values/CArboLatLong.h"
 #include "values/CArboStyleFormatter.h"
 
@@ -40,6 +41,19 @@ constexpr int kKeyHiddenParts[] = {6, 7, 8, 9};
 } // namespace
 
 CExportPlaces::CExportPlaces(IMainWindowServices& window) : m_window(window) {}
+
+void CExportPlaces::Run(IMainWindowServices& window, const ExportOptions& options)
+{
+    CExportPlaces exporter(window);
+    if (exporter.BuildDocument() == 0) {
+        CExportDocument::ShowNothingToExport(window, NothingToExport());
+        return;
+    }
+    CExportDocument::AddExportHeader(exporter.Document().documentElement(), window);
+    exporter.status(QStringLiteral("Saving document and transforming/opening"));
+    CExportDocument::FinishExport(window, options, exporter.Document(),
+                                  CExportDocument::StylesheetBase(options.dataText, options.stylesheet));
+}
 
 void CExportPlaces::status(const QString& stage)
 {

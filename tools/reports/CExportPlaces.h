@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/xml/XmlDocument.h"
+#include "tools/reports/ExportOptions.h"
 
 #include <QString>
 #include <memory>
@@ -20,6 +21,10 @@ class CExportPlaces
 {
   public:
     explicit CExportPlaces(IMainWindowServices& window);
+
+    // The export of this data: the document, then "No places to export." or
+    // the finishing step. Errors escape to the Export Data tool.
+    static void Run(IMainWindowServices& window, const ExportOptions& options);
 
     // A new document whose root "document" holds one "place" element per
     // place in sorted order; the number of places written.

@@ -10,6 +10,7 @@
 #include "platform/xml/XML_Utilities.h"
 #include "projectdb/CArboDB.h"
 #include "tools/common/IMainWindowServices.h"
+#include "tools/reports/CExportDocument.h"
 #include "values/CArboStyleFormatter.h"
 
 namespace
@@ -47,6 +48,18 @@ void addTemplate(xmlNodePtr source, const QString& kind, const QString& text)
 } // namespace
 
 CExportSources::CExportSources(IMainWindowServices& window) : m_window(window) {}
+
+void CExportSources::Run(IMainWindowServices& window, const ExportOptions& options)
+{
+    CExportSources exporter(window);
+    if (exporter.BuildDocument() == 0) {
+        CExportDocument::ShowNothingToExport(window, NothingToExport());
+        return;
+    }
+    CExportDocument::AddExportHeader(exporter.Document().documentElement(), window);
+    CExportDocument::FinishExport(window, options, exporter.Document(),
+                                  CExportDocument::StylesheetBase(options.dataText, options.stylesheet));
+}
 
 qint32 CExportSources::BuildDocument()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/xml/XmlDocument.h"
+#include "tools/reports/ExportOptions.h"
 
 #include <QString>
 #include <memory>
@@ -15,6 +16,10 @@ class CExportSources
 {
   public:
     explicit CExportSources(IMainWindowServices& window);
+
+    // The export of this data: the document, then "No sources to export." or
+    // the finishing step. Errors escape to the Export Data tool.
+    static void Run(IMainWindowServices& window, const ExportOptions& options);
 
     // A new document whose root "document" holds one "source" element per
     // source that loads; the number written. The progress bar moves every

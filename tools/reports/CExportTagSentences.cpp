@@ -6,6 +6,7 @@
 #include "projectdb/CArboTagTypes.h"
 #include "projectdb/TagTypeGroups.h"
 #include "tools/common/IMainWindowServices.h"
+#include "tools/reports/CExportDocument.h"
 
 namespace
 {
@@ -34,6 +35,18 @@ bool exportedGroup(qint32 group)
 } // namespace
 
 CExportTagSentences::CExportTagSentences(IMainWindowServices& window) : m_window(window) {}
+
+void CExportTagSentences::Run(IMainWindowServices& window, const ExportOptions& options)
+{
+    CExportTagSentences exporter(window);
+    if (exporter.BuildDocument() == 0) {
+        CExportDocument::ShowNothingToExport(window, NothingToExport());
+        return;
+    }
+    CExportDocument::AddExportHeader(exporter.Document().documentElement(), window);
+    CExportDocument::FinishExport(window, options, exporter.Document(),
+                                  CExportDocument::StylesheetBase(options.dataText, options.stylesheet));
+}
 
 QString CExportTagSentences::ReplaceRoleIDs(qint32 tagType, const QString& sentence)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/xml/XmlDocument.h"
+#include "tools/reports/ExportOptions.h"
 
 #include <QString>
 #include <memory>
@@ -18,6 +19,10 @@ class CExportTagSentences
 {
   public:
     explicit CExportTagSentences(IMainWindowServices& window);
+
+    // The export of this data: the document, then "No sentences to export." or
+    // the finishing step. Errors escape to the Export Data tool.
+    static void Run(IMainWindowServices& window, const ExportOptions& options);
 
     // A new document whose root "document" holds one "tag" element per tag
     // type exported; the number written. An error while a tag type is
