@@ -1,0 +1,158 @@
+#pragma once
+
+// What the Export Data exporters' tests share: a window over a project built
+// at a given structure version, one export run as XML into a folder beside
+// the project, the written document made comparable (date, time, generator
+// and the project's folder taken out) and compared with an expected file,
+// node lookups, and snapshots of the project's files.
+
+#include "platform/xml/XML_Utilities.h"
+#include "tests/support/FakeWindow.h"
+#include "tools/reports/ExportOptions.h"
+
+#include <QDirIterator>
+#include <QMap>
+#include <QRegularExpression>
+#include <libxml/parser.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace ExportTest
+{
+
+using Files = QMap<QString, QByteArray>;
+
+// Every file under the folder by relative name, the export's output folder
+// left out.
+inline Files snapshot(const QString& folder)
+{
+    Files files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = QDir(folder).relativeFilePath(path);
+        if (name.startsWith(QStringLiteral("out/")))
+            continue;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            files[name] = file.readAll();
+    }
+    return files;
+}
+
+inline QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The document indented, one element a line, so that expected files read
+// and compare line by line.
+inline QString indented(const QByteArray& xml)
+{
+    xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr, XML_PARSE_NOBLANKS);
+    if (!doc)
+        return QString::fromUtf8(xml);
+    xmlChar* text = nullptr;
+    int size = 0;
+    xmlDocDumpFormatMemoryEnc(doc, &text, &size, "UTF-8", 1);
+    const QString result = QString::fromUtf8(reinterpret_cast<const char*>(text), size);
+    xmlFree(text);
+    xmlFreeDoc(doc);
+    return result;
+}
+
+// The document text with what changes from run to run replaced: the
+// export's date, time and generator, and the project's folder ("{project}").
+inline QString comparable(QString text, const QString& projectFolder)
+{
+    for (const char* name : {"date", "time", "generator"})
+        text.replace(QRegularExpression(QStringLiteral("<v t=\"%1\">[^<]*</v>").arg(QLatin1String(name))),
+                     QStringLiteral("<v t=\"%1\">*</v>").arg(QLatin1String(name)));
+    text.replace(projectFolder, QStringLiteral("{project}"));
+    return text;
+}
+
+// Compares the text with tests/tools/reports/expected/<name>. With
+// ARBOU_WRITE_EXPECTED set the file is written instead (to make or renew it;
+// the result must then be read before it is committed).
+inline void expectMatchesFile(const QString& text, const QString& name)
+{
+    const QString path = QStringLiteral(ARBOU_SOURCE_DIR "/tests/tools/reports/expected/") + name;
+    if (qEnvironmentVariableIsSet("ARBOU_WRITE_EXPECTED")) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+        return;
+    }
+    const QByteArray expected = readFile(path);
+    ASSERT_FALSE(expected.isEmpty()) << "no expected file " << path.toStdString();
+    EXPECT_EQ(QString::fromUtf8(expected).toStdString(), text.toStdString()) << "expected file " << name.toStdString();
+}
+
+// A window over a project built from a description; `{version}` in the
+// description is the structure version the test runs at.
+class ExportFixture : public ::testing::TestWithParam<const char*>
+{
+  protected:
+    FakeWindow w;
+
+    bool current() const { return QString::fromLatin1(GetParam()).toDouble() >= 5; }
+    QString version() const { return QString::fromLatin1(GetParam()); }
+
+    void open(QString description)
+    {
+        description.replace(QStringLiteral("{version}"), version());
+        ASSERT_TRUE(w.open(description));
+        QDir(w.folder()).mkdir(QStringLiteral("out"));
+    }
+
+    QString outputPath(const QString& fileName) const
+    {
+        return QDir(w.folder()).filePath(QStringLiteral("out/") + fileName);
+    }
+
+    // One export as XML without a stylesheet, announced rather than opened,
+    // through the exporter's own run; the project's files must not change.
+    QString runXml(const std::function<void(IMainWindowServices&, const ExportOptions&)>& run,
+                   const QString& dataText, const QString& fileName)
+    {
+        ExportOptions options;
+        options.dataText = dataText;
+        options.format = ExportOptions::Xml;
+        options.setStylesheet = false;
+        options.stylesheet = QStringLiteral("Standard");
+        options.openFile = false;
+        options.outputPath = outputPath(fileName);
+        const Files before = snapshot(w.folder());
+        run(w, options);
+        w.Project().CloseAllTables();
+        EXPECT_EQ(snapshot(w.folder()), before) << "the export changed a project file";
+        return options.outputPath;
+    }
+
+    // The written document, comparable.
+    QString comparableOutput(const QString& path) const
+    {
+        return comparable(indented(readFile(path)), w.folder());
+    }
+};
+
+// The texts of the nodes the XPath expression selects in the document.
+inline QStringList texts(XmlDocument& document, const QString& path)
+{
+    QStringList result;
+    for (xmlNodePtr node : XML_Utilities::SelectNodes(xmlDocGetRootElement(document.document()), path))
+        result << XML_Utilities::NodeText(node);
+    return result;
+}
+
+} // namespace ExportTest
