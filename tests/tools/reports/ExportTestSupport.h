@@ -71,10 +71,11 @@ inline QString indented(const QByteArray& xml)
 }
 
 // The document text with what changes from run to run replaced: the
-// export's date, time and generator, and the project's folder ("{project}").
+// export's date, time and generator, the project's folder ("{project}") and
+// the image map names the program numbers as it goes.
 inline QString comparable(QString text, const QString& projectFolder)
 {
-    for (const char* name : {"date", "time", "generator"})
+    for (const char* name : {"date", "time", "generator", "mapname"})
         text.replace(QRegularExpression(QStringLiteral("<v t=\"%1\">[^<]*</v>").arg(QLatin1String(name))),
                      QStringLiteral("<v t=\"%1\">*</v>").arg(QLatin1String(name)));
     text.replace(projectFolder, QStringLiteral("{project}"));
