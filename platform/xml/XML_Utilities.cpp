@@ -318,6 +318,12 @@ QString NodeText(xmlNodePtr node)
     return text;
 }
 
+void SetNodeText(xmlNodePtr element, const QString& text)
+{
+    requireNode(element, "XML_Utilities.SetNodeText");
+    setText(element, text);
+}
+
 std::vector<xmlNodePtr> SelectNodes(xmlNodePtr node, const QString& path)
 {
     requireNode(node, "XML_Utilities.SelectNodes");

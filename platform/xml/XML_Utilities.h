@@ -65,6 +65,8 @@ std::vector<xmlNodePtr> SelectNodes(xmlNodePtr node, const QString& path);
 QString XPathLiteral(const QString& text);
 // The text content of a node (elements: all descendant text).
 QString NodeText(xmlNodePtr node);
+// Replaces the element's content by the text (children included).
+void SetNodeText(xmlNodePtr element, const QString& text);
 
 // How a file is parsed. Validation checks the document against its own
 // internal DTD subset when it has one and names no outside DTD; otherwise it

@@ -3,6 +3,7 @@
 #include "core/ArbouError.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <new>
 
 XmlDocument::XmlDocument() : m_document(xmlNewDoc(BAD_CAST "1.0"))
@@ -34,7 +35,17 @@ QString XmlDocument::xml() const
 
 void XmlDocument::Save(const QString& path) const
 {
-    if (xmlSaveFileEnc(QFile::encodeName(path).constData(), m_document, "UTF-8") < 0)
+    xmlChar* buffer = nullptr;
+    int size = 0;
+    xmlDocDumpMemoryEnc(m_document, &buffer, &size, "UTF-8");
+    if (!buffer)
+        throw std::bad_alloc();
+    const QByteArray bytes(reinterpret_cast<const char*>(buffer), size);
+    xmlFree(buffer);
+    // Written whole or not at all: an existing file is replaced only once
+    // the new one is complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw ArbouError(RunTimeError::PathFileAccessError, QStringLiteral("XmlDocument.Save"),
                          RunTimeError::description(RunTimeError::PathFileAccessError) + QStringLiteral(": ") +
                              path);

@@ -23,8 +23,9 @@ class XmlDocument
 
     // The document as UTF-8 XML text, with its declaration.
     QString xml() const;
-    // Writes the document as UTF-8 to the file; a failure raises run-time
-    // error 75 naming the path.
+    // Writes the document as UTF-8 to the file, replacing it only once the
+    // new one is complete; a failure raises run-time error 75 naming the
+    // path.
     void Save(const QString& path) const;
 
   private:

@@ -6,6 +6,7 @@
 #include <libxml/xmlIO.h>
 #include <libxslt/documents.h>
 #include <libxslt/security.h>
+#include <libxslt/xsltInternals.h>
 #include <libxslt/xslt.h>
 
 #include <cctype>
@@ -58,6 +59,16 @@ xmlDocPtr stylesheetLoader(const xmlChar* uri, xmlDictPtr dict, int options, voi
     return document;
 }
 
+// Every refusal of the security preferences: while a transformation runs,
+// it is stopped, so that a refused read or write fails the transformation
+// instead of leaving a gap in its result.
+int refuse(xsltSecurityPrefsPtr, xsltTransformContextPtr context, const char*)
+{
+    if (context)
+        context->state = XSLT_STATE_STOPPED;
+    return 0;
+}
+
 } // namespace
 
 void XmlExternals::Install()
@@ -71,10 +82,13 @@ void XmlExternals::Install()
         xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
         if (!prefs)
             throw std::bad_alloc();
-        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
-        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
-        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
-        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
+        // Stylesheets come from users: they read no file (no import,
+        // include or document()), write none and reach no network.
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_FILE, &refuse);
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, &refuse);
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, &refuse);
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, &refuse);
+        xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, &refuse);
         xsltSetDefaultSecurityPrefs(prefs);
     });
 }

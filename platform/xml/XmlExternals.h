@@ -6,11 +6,10 @@
 // What documents and stylesheets may read beyond their own file.
 //
 // By default nothing: no DTD named in a DOCTYPE, no external entity, no
-// network resource, for documents and for everything the XSLT library loads
-// (imports, includes, document()). Stylesheets still read the local files
-// their imports and includes name, parsed as a document is parsed here:
-// their DTDs and external entities stay unread. The network is never
-// reached, whatever the caller asks.
+// network resource. Stylesheets read no file at all (imports, includes and
+// document() are refused), write none and reach no network; a refusal while
+// a transformation runs stops it. The network is never reached, whatever the
+// caller asks.
 //
 // Install() is called by every loader before it parses; it is cheap after
 // the first call.

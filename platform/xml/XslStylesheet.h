@@ -5,9 +5,9 @@
 #include <libxslt/xsltInternals.h>
 
 // A compiled XSL stylesheet. It is compiled from a copy of a loaded
-// document, so the document stays the caller's. Stylesheets may import and
-// include local files only, without their DTDs and external entities;
-// reading from the network and writing files are refused (XmlExternals).
+// document, so the document stays the caller's. Stylesheets read and write
+// no file and reach no network: imports, includes and document() are
+// refused (XmlExternals).
 class XslStylesheet
 {
   public:

@@ -3,8 +3,10 @@
 #include "core/ArbouError.h"
 #include "core/CStrings.h"
 #include "core/Module1.h"
+#include "core/Utility.h"
 #include "loaders/CArboNameLoader.h"
 #include "loaders/CArboPersonLoader.h"
+#include "platform/xml/XML_Transform.h"
 #include "platform/xml/XML_Utilities.h"
 #include "platform/xml/XmlDocument.h"
 #include "projectdb/CArboDB.h"
@@ -12,12 +14,14 @@
 #include "settings/windows/Module1Boxes.h"
 #include "tools/common/IMainWindowServices.h"
 #include "tools/reports/CExportData.h"
+#include "tools/reports/XML_Params.h"
 #include "values/CArboDate.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSaveFile>
 
 #ifndef ARBOU_VERSION_MAJOR
 #define ARBOU_VERSION_MAJOR 0
@@ -84,18 +88,67 @@ void CExportDocument::ShowNothingToExport(IMainWindowServices& window, const QSt
     window.Questions().ShowMessage(window.Owner(), message, Module1::ProgramTitle());
 }
 
+namespace
+{
+
+// The HTML5 doctype some stylesheets spell for XSLT 1.0 processors.
+const QByteArray kLegacyDoctype = "<!DOCTYPE html SYSTEM \"about:legacy-compat\">";
+
+void writeWhole(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw ArbouError(RunTimeError::PathFileAccessError,
+                         Utility::ErrorSource(QStringLiteral("CExportDocument"), QStringLiteral("FinishExport")),
+                         RunTimeError::description(RunTimeError::PathFileAccessError) + QStringLiteral(": ") + path);
+}
+
+// The stylesheet with the values the user sets; null after Cancel.
+std::unique_ptr<XmlDocument> customisedStylesheet(IMainWindowServices& window, const QString& stylesheetBase)
+{
+    auto stylesheet = XML_Utilities::XML_LoadXML(stylesheetBase + QStringLiteral(".xsl"));
+    auto parameters = XML_Utilities::XML_LoadXML(stylesheetBase + QStringLiteral(".xml"));
+    XML_Params::AddLanguageOptions(*parameters, window.KnownLanguageNames());
+    if (!XML_Params::EditParameters(*stylesheet, *parameters, window.Owner()))
+        return nullptr;
+    return stylesheet;
+}
+
+} // namespace
+
 bool CExportDocument::FinishExport(IMainWindowServices& window, const ExportOptions& options, XmlDocument& document,
                                    const QString& stylesheetBase)
 {
-    Q_UNUSED(stylesheetBase);
-    if (options.format == ExportOptions::Html || options.setStylesheet)
-        throw ArbouError(-1, QStringLiteral("[CExportDocument.FinishExport]"),
-                         QStringLiteral("Stylesheets are not available yet."));
-    document.Save(options.outputPath);
+    const QString& output = options.outputPath;
+    const QFileInfo outputInfo(output);
+    if (options.format == ExportOptions::Html) {
+        const auto stylesheet = customisedStylesheet(window, stylesheetBase);
+        if (!stylesheet)
+            return false;
+        QByteArray html = XML_Transform::XML_TransformDoc(document, *stylesheet);
+        if (html.startsWith(kLegacyDoctype))
+            html.replace(0, kLegacyDoctype.size(), QByteArrayLiteral("<!DOCTYPE html>\r\n"));
+        writeWhole(output, html);
+    } else {
+        if (options.setStylesheet) {
+            const QString baseName = Module1::Strings().GetBaseName(output);
+            // An apostrophe in the name would end the pseudo-attribute.
+            const QChar quote = baseName.contains(QLatin1Char('\'')) ? QLatin1Char('"') : QLatin1Char('\'');
+            XML_Utilities::InsertProcessingInstruction(document, QStringLiteral("xml-stylesheet"),
+                                                       QStringLiteral("type='text/xsl' href=") + quote + baseName +
+                                                           QStringLiteral(".xsl") + quote);
+            const auto stylesheet = customisedStylesheet(window, stylesheetBase);
+            if (!stylesheet)
+                return false;
+            stylesheet->Save(outputInfo.absolutePath() + QLatin1Char('/') + baseName + QStringLiteral(".xsl"));
+        }
+        document.Save(output);
+    }
+
     if (options.openFile)
-        window.OpenWithDesktop(options.outputPath, QFileInfo(options.outputPath).absolutePath());
+        window.OpenWithDesktop(output, outputInfo.absolutePath());
     else
-        window.Questions().ShowMessage(window.Owner(), QStringLiteral("Created ") + options.outputPath,
+        window.Questions().ShowMessage(window.Owner(), QStringLiteral("Created ") + output,
                                        QStringLiteral("Arbo Utility - Export Data"));
     return true;
 }

@@ -76,8 +76,9 @@ TEST_F(XslStylesheetTest, CompileErrorsGiveReasonLineAndText)
          "xsltCompilePattern : failed to compile 'a//['", 4, "<xsl:template match=\"a//[\">", nullptr},
         {"missing include", "<xsl:include href=\"missing.xsl\"/>\n", "xsl:include : unable to load ", 3,
          "<xsl:include href=\"missing.xsl\"/>", nullptr},
-        {"malformed include", "<xsl:include href=\"broken.xsl\"/>\n",
-         "Opening and ending tag mismatch: a line 4 and b", 4, "  <a></b>", "broken.xsl"},
+        // Stylesheets read no other file, so even a well-formed one fails.
+        {"included file", "<xsl:include href=\"broken.xsl\"/>\n", "xsl:include : unable to load ", 3,
+         "<xsl:include href=\"broken.xsl\"/>", nullptr},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -110,9 +111,9 @@ TEST_F(XslStylesheetTest, CompileErrorsGiveReasonLineAndText)
     }
 }
 
-// What a stylesheet imports or includes is read from local files only, and
-// without its DTD and external entities; the network is never reached, not
-// even by document() while transforming.
+// A stylesheet imports and includes nothing, neither local files nor
+// anything on the network, and document() reaches no host while
+// transforming.
 TEST_F(XslStylesheetTest, ImportsAndIncludesReachNothingOutside)
 {
     LocalHttpListener answering(LocalHttpListener::Mode::Answer, "<!ENTITY e 'SECRET'>SECRET");
@@ -134,13 +135,13 @@ TEST_F(XslStylesheetTest, ImportsAndIncludesReachNothingOutside)
              "\" [<!ENTITY e SYSTEM \"" + secret + "\">]>\n" +
              "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">" +
              templateOf + "&e;</out></xsl:template></xsl:stylesheet>\n",
-         "<xsl:include href=\"inc1.xsl\"/>", true},
+         "<xsl:include href=\"inc1.xsl\"/>", false},
         {"import with a local dtd and an entity on a host",
          "<?xml version=\"1.0\"?>\n<!DOCTYPE xsl:stylesheet SYSTEM \"" + localDtd +
              "\" [<!ENTITY h SYSTEM \"" + answering.url("/e.txt") + "\">]>\n" +
              "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">" +
              templateOf + "&d;&h;</out></xsl:template></xsl:stylesheet>\n",
-         "<xsl:import href=\"inc2.xsl\"/>", true},
+         "<xsl:import href=\"inc2.xsl\"/>", false},
         {"import from a host", "", "<xsl:import href=\"" + answering.url("/x.xsl") + "\"/>", false},
         {"include from a silent host", "", "<xsl:include href=\"" + silent.url("/x.xsl") + "\"/>", false},
         {"document() from a host", "",
