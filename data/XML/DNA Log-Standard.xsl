@@ -27,7 +27,7 @@
         <table class="sortable">
           <thead>
             <tr>
-              <th>#</th>
+              <th class="number">#</th>
               <th>Person</th>
               <th>Test</th>
               <th>Markers</th>

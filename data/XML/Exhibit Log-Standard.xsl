@@ -24,7 +24,7 @@
         <table class="sortable">
           <thead>
             <tr>
-              <th>#</th>
+              <th class="number">#</th>
               <th>Type</th>
               <th>Name</th>
               <th>Attached to</th>

@@ -25,7 +25,7 @@
         <table class="sortable">
           <thead>
             <tr>
-              <th>#</th>
+              <th class="number">#</th>
               <th>Place</th>
               <xsl:if test="$show-coordinates = 'yes'">
                 <th>Latitude</th>

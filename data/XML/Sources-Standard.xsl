@@ -25,7 +25,7 @@
         <table class="sortable">
           <thead>
             <tr>
-              <th>#</th>
+              <th class="number">#</th>
               <th>Abbreviation</th>
               <th>Title</th>
               <th>Links</th>

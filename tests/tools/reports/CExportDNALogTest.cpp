@@ -100,4 +100,13 @@ TEST_P(CExportDNALogTest, NoTestsNoFile)
     }
 }
 
+TEST_P(CExportDNALogTest, HtmlThroughTheStandardStylesheet)
+{
+    const QString html = runHtml(&CExportDNALog::Run, QStringLiteral("DNA Log"), QStringLiteral("dna.htm"));
+    EXPECT_TRUE(html.contains(QStringLiteral("DYS393=13, DYS390=24")));
+    EXPECT_TRUE(html.contains(QStringLiteral("rs12=AG, rs34=CT")));
+    EXPECT_TRUE(html.contains(QStringLiteral("Mary JONES #2")));
+    EXPECT_TRUE(html.contains(QStringLiteral("3 tests.")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, CExportDNALogTest, ::testing::Values("8.0"));

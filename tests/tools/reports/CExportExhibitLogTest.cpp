@@ -142,6 +142,15 @@ TEST_P(CExportExhibitLogTest, NoExhibitsNoFile)
     EXPECT_FALSE(QFile::exists(options.outputPath));
 }
 
+TEST_P(CExportExhibitLogTest, HtmlThroughTheStandardStylesheetMissingOnly)
+{
+    const QString html = runHtml(&CExportExhibitLog::Run, QStringLiteral("Exhibit Log"),
+                                 QStringLiteral("exhibits.htm"),
+                                 chooseEntry(QStringLiteral("Only those whose file is missing")));
+    EXPECT_TRUE(html.contains(QStringLiteral("href=\"file:///C:/Pics/a%20b.jpg\"")));
+    EXPECT_FALSE(html.contains(QStringLiteral("Exhibits/a.jpg")));
+}
+
 TEST(CExportExhibitLogUrl, FileUrls)
 {
     EXPECT_EQ(CExportExhibitLog::FileUrl("C:\\Pics\\a b.jpg"), "file:///C:/Pics/a b.jpg");

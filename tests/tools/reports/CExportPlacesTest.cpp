@@ -146,4 +146,13 @@ TEST_P(CExportPlacesTest, NoPlacesNoFile)
     EXPECT_FALSE(QFile::exists(options.outputPath));
 }
 
+TEST_P(CExportPlacesTest, HtmlThroughTheStandardStylesheet)
+{
+    const QString html = runHtml(&CExportPlaces::Run, QStringLiteral("Places"), QStringLiteral("places.htm"));
+    EXPECT_TRUE(html.contains(QStringLiteral("<td>Springfield, Sangamon, Illinois, USA</td>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("mlat=39.8017&amp;mlon=-89.6436")));
+    EXPECT_TRUE(html.contains(QStringLiteral("query=Paris,+France")));
+    EXPECT_TRUE(html.contains(QStringLiteral("5 places.")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, CExportPlacesTest, ::testing::Values("4.0d", "8.0"));

@@ -97,4 +97,15 @@ TEST_P(CExportSourcesTest, NoSourcesNoFile)
     EXPECT_FALSE(QFile::exists(options.outputPath));
 }
 
+TEST_P(CExportSourcesTest, HtmlThroughTheStandardStylesheet)
+{
+    // The bibliography column asked for.
+    const QString html = runHtml(&CExportSources::Run, QStringLiteral("Sources"), QStringLiteral("sources.htm"),
+                                 chooseEntry(QStringLiteral("Yes")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<a href=\"http://example.org/Town\">")));
+    EXPECT_TRUE(html.contains(QStringLiteral("mailto:")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<td>[Author].[Title].</td>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("2 sources.")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, CExportSourcesTest, ::testing::Values("4.0d", "8.0"));

@@ -116,4 +116,14 @@ TEST_P(CExportTagSentencesTest, OnlyParentGroupsNothingToExport)
     EXPECT_FALSE(QFile::exists(options.outputPath));
 }
 
+TEST_P(CExportTagSentencesTest, HtmlThroughTheStandardStylesheetInOneLanguage)
+{
+    w.knownLanguages = {QStringLiteral("ENGLISH"), QStringLiteral("FRENCH")};
+    const QString html = runHtml(&CExportTagSentences::Run, QStringLiteral("Sentences"),
+                                 QStringLiteral("sentences.htm"), chooseEntry(QStringLiteral("French")));
+    EXPECT_TRUE(html.contains(QStringLiteral("[P] a epouse[R:Temoin].")));
+    EXPECT_FALSE(html.contains(QStringLiteral("[R:Groom]")));
+    EXPECT_TRUE(defaultIsEnglish(w));
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, CExportTagSentencesTest, ::testing::Values("4.0d", "8.0"));

@@ -9,6 +9,11 @@
 #include "platform/xml/XML_Utilities.h"
 #include "tests/support/FakeWindow.h"
 #include "tools/reports/ExportOptions.h"
+#include "tools/reports/XML_Params.h"
+#include "tools/reports/frmEditParams.h"
+
+#include <QComboBox>
+#include <QPushButton>
 
 #include <QDirIterator>
 #include <QMap>
@@ -99,6 +104,38 @@ inline void expectMatchesFile(const QString& text, const QString& name)
     EXPECT_EQ(QString::fromUtf8(expected).toStdString(), text.toStdString()) << "expected file " << name.toStdString();
 }
 
+// "Set Parameter Values" answered by the test: the rows set as `drive`
+// wants, then OK.
+class AnsweringParamsDialog : public frmEditParams
+{
+  public:
+    AnsweringParamsDialog(QWidget* owner, std::function<void(frmEditParams&)> drive)
+        : frmEditParams(owner), m_drive(std::move(drive))
+    {
+    }
+    void ShowModal() override
+    {
+        if (m_drive)
+            m_drive(*this);
+        cmdOK->click();
+    }
+
+  private:
+    std::function<void(frmEditParams&)> m_drive;
+};
+
+// Selects the entry of that text in the first list of the dialog.
+inline std::function<void(frmEditParams&)> chooseEntry(const QString& text)
+{
+    return [text](frmEditParams& dialog) {
+        for (int r = 0; r < int(dialog.Params().size()); ++r)
+            if (QComboBox* list = dialog.cmbValue(r)) {
+                list->setCurrentIndex(list->findText(text));
+                return;
+            }
+    };
+}
+
 // A window over a project built from a description; `{version}` in the
 // description is the structure version the test runs at.
 class ExportFixture : public ::testing::TestWithParam<const char*>
@@ -138,6 +175,35 @@ class ExportFixture : public ::testing::TestWithParam<const char*>
         w.Project().CloseAllTables();
         EXPECT_EQ(snapshot(w.folder()), before) << "the export changed a project file";
         return options.outputPath;
+    }
+
+    // One export as HTML through the program's own stylesheet of the data
+    // ("Standard"), the parameter dialog answered by `drive` and OK; the
+    // HTML text written.
+    QString runHtml(const std::function<void(IMainWindowServices&, const ExportOptions&)>& run,
+                    const QString& dataText, const QString& fileName,
+                    std::function<void(frmEditParams&)> drive = {})
+    {
+        ExportOptions options;
+        options.dataText = dataText;
+        options.format = ExportOptions::Html;
+        options.stylesheet = QStringLiteral("Standard");
+        options.openFile = false;
+        options.outputPath = outputPath(fileName);
+        XML_Params::SetDialogFactory([drive](QWidget* owner) -> std::unique_ptr<frmEditParams> {
+            return std::make_unique<AnsweringParamsDialog>(owner, drive);
+        });
+        const Files before = snapshot(w.folder());
+        run(w, options);
+        XML_Params::SetDialogFactory({});
+        w.Project().CloseAllTables();
+        EXPECT_EQ(snapshot(w.folder()), before) << "the export changed a project file";
+        EXPECT_TRUE(w.errors.empty()) << (w.errors.empty() ? std::string() : w.shown.join('\n').toStdString());
+        // HTML output never leaves a stylesheet beside it.
+        EXPECT_EQ(QDir(w.folder() + QStringLiteral("/out")).entryList({QStringLiteral("*.xsl")}), QStringList());
+        const QString html = QString::fromUtf8(readFile(options.outputPath));
+        EXPECT_TRUE(html.startsWith(QStringLiteral("<!DOCTYPE html>"))) << html.left(80).toStdString();
+        return html;
     }
 
     // The written document, comparable.
