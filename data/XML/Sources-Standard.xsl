@@ -14,7 +14,6 @@
   <xsl:template match="/">
     <html>
       <head>
-        <meta charset="UTF-8"/>
         <title><xsl:value-of select="$title"/></title>
         <link rel="stylesheet" href="tablesorter/tablesorter.css"/>
         <script src="tablesorter/tablesorter.js"></script>

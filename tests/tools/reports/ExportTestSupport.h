@@ -202,6 +202,9 @@ class ExportFixture : public ::testing::TestWithParam<const char*>
         // HTML output never leaves a stylesheet beside it.
         EXPECT_EQ(QDir(w.folder() + QStringLiteral("/out")).entryList({QStringLiteral("*.xsl")}), QStringList());
         const QString html = QString::fromUtf8(readFile(options.outputPath));
+        // ARBOU_KEEP_HTML names a folder that keeps a copy to look at.
+        if (qEnvironmentVariableIsSet("ARBOU_KEEP_HTML"))
+            QFile::copy(options.outputPath, qEnvironmentVariable("ARBOU_KEEP_HTML") + QLatin1Char('/') + fileName);
         EXPECT_TRUE(html.startsWith(QStringLiteral("<!DOCTYPE html>"))) << html.left(80).toStdString();
         return html;
     }
