@@ -10,7 +10,7 @@
 // row and repository links. Baseline and export runs are interleaved, each
 // on a freshly opened project (opening not timed); the medians and their
 // ratio are printed. The project is generated into a temporary folder under
-// TMPDIR and deleted at the end.
+// TMPDIR and deleted at the end, unless ARBOU_BENCH_PROJECT names one.
 
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CodeBase.h"
@@ -48,10 +48,18 @@ QTemporaryDir& master()
     return dir;
 }
 
+// The generated project, or the folder ARBOU_BENCH_PROJECT names (one that
+// arbou_fixture generated).
+QString projectFolder()
+{
+    const QString given = qEnvironmentVariable("ARBOU_BENCH_PROJECT");
+    return given.isEmpty() ? master().path() : given;
+}
+
 // Exports only read: every run opens the one generated project.
 void openProject(FakeWindow& w)
 {
-    if (!w.openFile(QDir(master().path()).filePath(QStringLiteral("Gen_.pjc"))))
+    if (!w.openFile(QDir(projectFolder()).filePath(QStringLiteral("Gen_.pjc"))))
         std::abort();
 }
 
@@ -238,7 +246,7 @@ int main(int argc, char** argv)
     int rounds = qEnvironmentVariableIntValue("ARBOU_BENCH_ROUNDS");
     if (rounds <= 0)
         rounds = 5;
-    master();
+    projectFolder();
     compare(
         "Places", rounds, [](FakeWindow& w) { return baselinePlaces(w.Project()); },
         [](FakeWindow& w) { return runExport<CExportPlaces>(w, QStringLiteral("Places")); });

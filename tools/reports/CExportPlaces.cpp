@@ -78,11 +78,10 @@ qint32 CExportPlaces::BuildDocument()
     m_document = std::make_unique<XmlDocument>();
     xmlNodePtr root = XML_Utilities::AddRootElement(*m_document, QStringLiteral("document"));
 
-    const qint32 count = places->PlaceCount();
+    // The arrays grow with the key pass: counting the places first would
+    // be one more walk of the place table.
     std::vector<QString> keys;
     std::vector<qint32> placeNumbers;
-    keys.reserve(std::size_t(std::max(count, 0)));
-    placeNumbers.reserve(std::size_t(std::max(count, 0)));
 
     status(QStringLiteral("Getting places"));
     Arbo_Utilities::ExclusionMode = 1;

@@ -81,10 +81,31 @@ qint32 CExportSources::BuildDocument()
     std::shared_ptr<CFactory> factory = CFactory::Current();
     std::shared_ptr<CArboStyleFormatter> formatter = factory->StyleFormatter();
     formatter->LoadStyles(db);
-    CArboNameLoader names(formatter);
-    names.OpenTable(db);
-    std::shared_ptr<CArboPlaceLoader> places = factory->PlaceLoader();
-    places->OpenTable(db);
+    // Names and places are needed only for a repository kept as a person or
+    // with an address; their tables open on first use (the name table's own
+    // index can take longer to build than the whole export).
+    std::unique_ptr<CArboNameLoader> names;
+    std::shared_ptr<CArboPlaceLoader> places;
+    const auto personName = [&](qint32 personNumber, QString& formatted) {
+        if (!names) {
+            names = std::make_unique<CArboNameLoader>(formatter);
+            names->OpenTable(db);
+        }
+        if (!names->LoadPrimaryName(personNumber))
+            return false;
+        formatted = names->FormatName(0);
+        return true;
+    };
+    const auto placeText = [&](qint32 placeNumber, QString& formatted) {
+        if (!places) {
+            places = factory->PlaceLoader();
+            places->OpenTable(db);
+        }
+        if (!places->LoadPlace(placeNumber))
+            return false;
+        formatted = places->FormatPlace();
+        return true;
+    };
     CArboRepositoryLoader repositories;
     repositories.OpenTable(db);
     CFindURL finder;
@@ -115,7 +136,7 @@ qint32 CExportSources::BuildDocument()
                                                      QString::number(citations.IbidType));
             XML_Utilities::AddValueElementIfNotEmpty(source, QStringLiteral("reminder"), citations.Reminder);
 
-            citations.LoadElementValues(repositories, names, *places);
+            citations.LoadElementValues(repositories, personName, placeText);
             citations.LoadTemplateElements();
             // Group 1 is the title, written above.
             for (qint32 group = 2; group <= citations.MaxElementGroup(); ++group) {
