@@ -11,7 +11,8 @@ namespace
 // elements that the templates use and one they do not, the same web address
 // twice in different case, two e-mail addresses that differ in case, a
 // template with a line break, an empty title, a deleted source and one of
-// the other data set.
+// the other data set. The first source's repository is kept as a person and
+// has an address: both are looked up by the name and place loaders.
 const char* const kSources = R"(prefix: So
 version: {version}
 dataset: 2 = Other
@@ -20,8 +21,20 @@ Element=[Title] | GroupNum=1
 Element=[Author] | GroupNum=2
 Element=[Publisher] | GroupNum=3
 Element=[Volume] | GroupNum=4
+Element=[Repository] | GroupNum=22
+Element=[Repository Address] | GroupNum=23
+[$]
+Sex=F
+[n]
+NPer=1 | AlType=Name-Std | Primary=T | Given=Ann | Surname=KEEPER
+[p]
+City=Salem | State=Oregon
+[r]
+RecNo=7 | Name=State Archive | RPerNo=1 | Address=1
+[w]
+MNumber=1 | RNumber=7 | Reference=Shelf 9 | Primary=T
 [m]
-MAJNUM=1 {ref20} | ABBREV=History | TITLE=A History of http://example.org/Town | INFO=A History$!&Smith$!&Town Press$!&Vol 2 | FFORM=[Author], [Title] ([Publisher]) | SFORM=[Author] | BFORM=[Author].\n[Title]. | TEXT=See HTTP://EXAMPLE.ORG/TOWN again.\nWrite to clerk@example.org or CLERK@example.org.\n\nLast line
+MAJNUM=1 {ref20} | ABBREV=History | TITLE=A History of http://example.org/Town | INFO=A History$!&Smith$!&Town Press$!&Vol 2 | FFORM=[Author], [Title] ([Publisher]), [Repository], [Repository Address] | SFORM=[Author] | BFORM=[Author].\n[Title]. | TEXT=See HTTP://EXAMPLE.ORG/TOWN again.\nWrite to clerk@example.org or CLERK@example.org.\n\nLast line
 MAJNUM=2 {ref10} | ABBREV=Plain | FFORM=[Author] | INFO=$!&Jones
 deleted | MAJNUM=3 | ABBREV=Gone
 {other}
@@ -62,7 +75,10 @@ TEST_P(CExportSourcesTest, ValuesLinksAndTemplates)
     const QString history = "/document/source[v[@t='abbreviation']='History']/";
     // The title is not repeated among the elements; an element no template
     // uses is left out.
-    EXPECT_EQ(texts(doc, history + "v[starts-with(@t, '[')]/@t"), (QStringList{"[Author]", "[Publisher]"}));
+    EXPECT_EQ(texts(doc, history + "v[starts-with(@t, '[')]/@t"),
+              (QStringList{"[Author]", "[Publisher]", "[Repository]", "[Repository Address]"}));
+    EXPECT_EQ(texts(doc, history + "v[@t='[Repository]']"), QStringList{"Ann KEEPER"});
+    EXPECT_EQ(texts(doc, history + "v[@t='[Repository Address]']"), QStringList{"Salem, Oregon"});
     EXPECT_EQ(texts(doc, history + "v[@t='[Author]']"), QStringList{"Smith"});
     // One link per address whatever its case; URLs first.
     const QStringList links = texts(doc, history + "link");
