@@ -61,12 +61,12 @@ void CExportExhibitLog::Run(IMainWindowServices& window, const ExportOptions& op
 
 QString CExportExhibitLog::FileUrl(const QString& path)
 {
+    QString url = path;
+    url.replace(QLatin1Char('\\'), QLatin1Char('/'));
     // A path that starts with "/" brings its own slash: "file:///" would
     // make four.
     if (path.startsWith(QLatin1Char('/')))
-        return QStringLiteral("file://") + path;
-    QString url = path;
-    url.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        return QStringLiteral("file://") + url;
     return QStringLiteral("file:///") + url;
 }
 

@@ -29,9 +29,9 @@ class CExportExhibitLog
     qint32 BuildDocument();
     XmlDocument& Document() { return *m_document; }
 
-    // The "url" value of a file path: "file:///" and the path with "\" turned
-    // into "/" (a drive path), or "file://" and the path when it starts with
-    // "/" already.
+    // The "url" value of a file path: the path with every "\" turned into
+    // "/", after "file:///" (a drive path), or after "file://" when the path
+    // starts with "/" already.
     static QString FileUrl(const QString& path);
 
     static QString NothingToExport() { return QStringLiteral("No exhibits to export."); }

@@ -12,7 +12,8 @@ namespace
 // image folder, a source exhibit whose file is missing, a citation's, a
 // place's with an image map, a repository's, a general text kept in the
 // project, an unknown subject type, an event and a place that do not exist,
-// a deleted exhibit and (structure 8) one of the other data set.
+// a path written the Windows way in other case, a deleted exhibit and
+// (structure 8) one of the other data set.
 const char* const kExhibits = R"(prefix: Ex
 version: {version}
 dataset: 2 = Other
@@ -46,6 +47,7 @@ XName=Note | Text=First line\nSecond line | RlType=@ {text}
 XName=Odd | IFilename={project}/Exhibits/a.jpg | RlType=X | RlNum=5 {image}
 XName=NoEvent | IFilename={project}/Exhibits/a.jpg | RlType=G | RlNum=99 {image}
 XName=NoPlace | IFilename={project}/Exhibits/a.jpg | RlType=P | RlNum=99 {image}
+XName=Upper | IFilename={project}\EXHIBITS\A.JPG | RlType=@ {image}
 deleted | XName=Gone | IFilename={project}/Exhibits/a.jpg | RlType=@ {image}
 {other}
 )";
@@ -78,7 +80,7 @@ TEST_P(CExportExhibitLogTest, XmlMatchesTheExpectedDocument)
     ASSERT_TRUE(w.errors.empty());
     expectMatchesFile(comparableOutput(path), QStringLiteral("exhibits-%1.xml").arg(version()));
     // Once per record of the table, deleted ones and other data sets' too.
-    const qint32 records = current() ? 12 : 11;
+    const qint32 records = current() ? 13 : 12;
     ASSERT_EQ(w.progress.size(), std::size_t(records + 3));
     EXPECT_EQ(w.progress.front(), -records);
     EXPECT_EQ(w.progress.at(std::size_t(records + 1)), records);
@@ -87,7 +89,7 @@ TEST_P(CExportExhibitLogTest, XmlMatchesTheExpectedDocument)
 TEST_P(CExportExhibitLogTest, FilesAndAttachments)
 {
     CExportExhibitLog exporter(w);
-    ASSERT_EQ(exporter.BuildDocument(), 10);
+    ASSERT_EQ(exporter.BuildDocument(), 11);
     XmlDocument& doc = exporter.Document();
     const QString project = w.folder();
 
@@ -100,6 +102,8 @@ TEST_P(CExportExhibitLogTest, FilesAndAttachments)
     EXPECT_EQ(texts(doc, exhibit("Face") + "v[@t='url']"), QStringList{"file://" + project + "/Exhibits/a.jpg"});
     EXPECT_EQ(texts(doc, exhibit("Face") + "v[@t='file-found']"), QStringList{"true"});
     EXPECT_EQ(texts(doc, exhibit("Face") + "v[@t='person']/person/name"), QStringList{"John SMITH"});
+    // Found as the loader finds files: "\\" separators, any case.
+    EXPECT_EQ(texts(doc, exhibit("Upper") + "v[@t='file-found']"), QStringList{"true"});
     // Found by name in the image folder (a setting of the newer project
     // files only).
     if (current()) {
@@ -115,7 +119,7 @@ TEST_P(CExportExhibitLogTest, FilesAndAttachments)
 
     EXPECT_EQ(texts(doc, "/document/exhibit/v[@t='attached-to']"),
               (QStringList{"person", "event", "source", "citation", "place", "repository", "general", "X 5",
-                           "event", "place"}));
+                           "event", "place", "general"}));
     // A subject that does not load leaves the "attached-to" value alone.
     EXPECT_EQ(texts(doc, exhibit("NoEvent") + "v[@t='attached-to']"), QStringList{"event"});
     EXPECT_TRUE(texts(doc, exhibit("NoEvent") + "v[@t='event-type']").isEmpty());
@@ -156,6 +160,8 @@ TEST(CExportExhibitLogUrl, FileUrls)
     EXPECT_EQ(CExportExhibitLog::FileUrl("C:\\Pics\\a b.jpg"), "file:///C:/Pics/a b.jpg");
     EXPECT_EQ(CExportExhibitLog::FileUrl("/home/u/a.jpg"), "file:///home/u/a.jpg");
     EXPECT_EQ(CExportExhibitLog::FileUrl("pics\\a.jpg"), "file:///pics/a.jpg");
+    EXPECT_EQ(CExportExhibitLog::FileUrl("/home/u\\Pics\\A.JPG"), "file:///home/u/Pics/A.JPG");
+    EXPECT_EQ(CExportExhibitLog::FileUrl("\\\\server\\share\\a.jpg"), "file://///server/share/a.jpg");
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, CExportExhibitLogTest, ::testing::Values("4.0d", "8.0"));
