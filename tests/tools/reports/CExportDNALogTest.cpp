@@ -85,6 +85,30 @@ TEST_P(CExportDNALogTest, PersonsOnceResultsNumberedWithEveryTest)
     EXPECT_TRUE(texts(doc, plain + "comment").isEmpty());
 }
 
+TEST_P(CExportDNALogTest, MissingDefinitionsStopTheExport)
+{
+    QTemporaryDir data;
+    const QByteArray before = qgetenv("ARBOU_DATA_DIR");
+    qputenv("ARBOU_DATA_DIR", data.path().toUtf8());
+    ExportOptions options;
+    options.dataText = QStringLiteral("DNA Log");
+    options.setStylesheet = false;
+    options.outputPath = outputPath(QStringLiteral("dna.xml"));
+    try {
+        CExportDNALog::Run(w, options);
+        ADD_FAILURE() << "no error";
+    } catch (const ArbouError& error) {
+        // The definitions loader's own error.
+        EXPECT_TRUE(error.description().startsWith(QStringLiteral("The system cannot locate the object specified.")))
+            << error.description().toStdString();
+    }
+    if (before.isEmpty())
+        qunsetenv("ARBOU_DATA_DIR");
+    else
+        qputenv("ARBOU_DATA_DIR", before);
+    EXPECT_FALSE(QFile::exists(options.outputPath));
+}
+
 TEST_P(CExportDNALogTest, NoTestsNoFile)
 {
     for (const char* version : {"4.0d", "8.0"}) {

@@ -79,6 +79,16 @@ TEST_P(CExportTagSentencesTest, RolesNamedInTheirLanguageAndSelfTestedBeforeRepl
     EXPECT_TRUE(defaultIsEnglish(w));
 }
 
+TEST_P(CExportTagSentencesTest, LanguageWithoutTagTypesOfItsOwnTakesEnglishLabels)
+{
+    w.tagTypesByLanguage.remove(QStringLiteral("FRENCH"));
+    CExportTagSentences exporter(w);
+    exporter.BuildDocument();
+    const QString french = "/document/tag[@id='1']/language[v[@t='name']='FRENCH']/role/";
+    EXPECT_EQ(texts(exporter.Document(), french + "v[@t='label']"), QStringList{"Groom"});
+    EXPECT_EQ(texts(exporter.Document(), french + "v[@t='sentence']"), QStringList{"[P] a epouse[R:Witness]."});
+}
+
 TEST_P(CExportTagSentencesTest, DefaultTagTypesComeBackAfterAnError)
 {
     // The French block points the default at the French set; the next tag
