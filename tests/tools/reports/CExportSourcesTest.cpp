@@ -68,6 +68,10 @@ TEST_P(CExportSourcesTest, ValuesLinksAndTemplates)
     CExportSources exporter(w);
     ASSERT_EQ(exporter.BuildDocument(), 2);
     XmlDocument& doc = exporter.Document();
+    // Over every record of the table; moved every 25 sources, so only shown,
+    // started and filled here.
+    const qint32 records = current() ? 4 : 3;
+    EXPECT_EQ(w.progress, (std::vector<qint32>{-records, 0, records}));
     // Reference-ID order where the project has reference IDs.
     EXPECT_EQ(texts(doc, "/document/source/v[@t='abbreviation']"),
               current() ? QStringList({"Plain", "History"}) : QStringList({"History", "Plain"}));
@@ -97,6 +101,18 @@ TEST_P(CExportSourcesTest, ValuesLinksAndTemplates)
     EXPECT_TRUE(texts(doc, plain + "v[@t='title']").isEmpty());
     EXPECT_TRUE(texts(doc, plain + "link").isEmpty());
     EXPECT_TRUE(texts(doc, plain + "v[@t='text']").isEmpty());
+}
+
+TEST_P(CExportSourcesTest, ProgressEveryTwentyFiveSources)
+{
+    QString description = QStringLiteral("prefix: Many\nversion: %1\n[m]\n").arg(version());
+    for (int i = 1; i <= 60; ++i)
+        description += QStringLiteral("%1MAJNUM=%2 | ABBREV=Source %2\n").arg(i == 7 ? "deleted | " : "").arg(i);
+    FakeWindow many;
+    ASSERT_TRUE(many.open(description));
+    CExportSources exporter(many);
+    EXPECT_EQ(exporter.BuildDocument(), 59);
+    EXPECT_EQ(many.progress, (std::vector<qint32>{-60, 0, 25, 50, 60}));
 }
 
 TEST_P(CExportSourcesTest, NoSourcesNoFile)
