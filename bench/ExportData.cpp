@@ -131,7 +131,8 @@ qint32 baselinePlaces(CArboDB& db)
     }
     std::vector<std::size_t> order(keys.size());
     std::iota(order.begin(), order.end(), std::size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
     qsizetype characters = 0;
     for (std::size_t i : order)
         for (int pass = 0; pass < 2; ++pass)
@@ -161,7 +162,8 @@ qint32 baselineSources(CArboDB& db)
     FIELD4* majNum = d4field(m, "MAJNUM");
     FIELD4* type = d4field(m, "TYPE");
     std::vector<FIELD4*> texts;
-    for (const char* f : {"ABBREV", "DEFSURE", "TITLE", "TEXT", "FFORM", "SFORM", "BFORM", "INFO", "REMINDERS"})
+    for (const char* f :
+         {"ABBREV", "DEFSURE", "TITLE", "TEXT", "FFORM", "SFORM", "BFORM", "INFO", "REMINDERS"})
         texts.push_back(d4field(m, f));
     std::vector<FIELD4*> templates;
     for (const char* f : {"FOOT", "SHORT", "BIB", "CUSTFOOT", "CUSTSHORT", "CUSTBIB"})

@@ -28,7 +28,8 @@ xmlNodePtr AddExhibitElement(xmlNodePtr parent, const CArboExtExhibitLoader& exh
     XML_Utilities::AddValueElementIfNotEmpty(element, QStringLiteral("filename"), exhibit.FilePath);
     if (exhibit.ExhType == 2) {
         if (exhibit.Width > 0 && exhibit.Height > 0) {
-            XML_Utilities::AddValueElementIfNotEmpty(element, QStringLiteral("width"), QString::number(exhibit.Width));
+            XML_Utilities::AddValueElementIfNotEmpty(element, QStringLiteral("width"),
+                                                     QString::number(exhibit.Width));
             XML_Utilities::AddValueElementIfNotEmpty(element, QStringLiteral("height"),
                                                      QString::number(exhibit.Height));
         }

@@ -83,20 +83,22 @@ qint32 CExportDNALog::BuildDocument()
         if (!ref.isEmpty()) {
             ++counter;
             xmlNodePtr definition = m_tests.FindTestByKey(dna.DNAName);
-            xmlNodePtr result = XML_Utilities::AddChildElement(root, QStringLiteral("test-result"), QString());
+            xmlNodePtr result =
+                XML_Utilities::AddChildElement(root, QStringLiteral("test-result"), QString());
             XML_Utilities::AddAttribute(result, QStringLiteral("id"), QString::number(counter));
             XML_Utilities::AddAttribute(result, QStringLiteral("ref"), ref);
             XML_Utilities::AddAttribute(result, QStringLiteral("person"), person);
             for (qint16 j = 1; j <= dna.MarkerCount(); ++j) {
-                xmlNodePtr marker =
-                    XML_Utilities::AddChildElement(result, QStringLiteral("mv"), dna.MarkerValue(qint16(j - 1)));
+                xmlNodePtr marker = XML_Utilities::AddChildElement(result, QStringLiteral("mv"),
+                                                                   dna.MarkerValue(qint16(j - 1)));
                 XML_Utilities::AddAttribute(marker, QStringLiteral("seq"), QString::number(j));
                 xmlNodePtr id = definition ? XML_Utilities::SelectSingleNode(
                                                  definition, QStringLiteral("marker-id[@seq=%1]").arg(j))
                                            : nullptr;
                 if (id)
-                    XML_Utilities::AddAttribute(marker, QStringLiteral("mkid"),
-                                                XML_Utilities::GetAttributeText(id, QStringLiteral("mkid"), QString()));
+                    XML_Utilities::AddAttribute(
+                        marker, QStringLiteral("mkid"),
+                        XML_Utilities::GetAttributeText(id, QStringLiteral("mkid"), QString()));
             }
             addComment(result, dna.Comments);
             for (qint16 j = 0; j < dna.FieldCount(); ++j)

@@ -120,7 +120,8 @@ qint32 CExportExhibitLog::BuildDocument()
             auto value = [exhibit](const QString& name, const QString& text) {
                 return XML_Utilities::AddValueElement(exhibit, name, text);
             };
-            value(QStringLiteral("where"), exhibits.Where == 3 ? QStringLiteral("external") : QStringLiteral("internal"));
+            value(QStringLiteral("where"),
+                  exhibits.Where == 3 ? QStringLiteral("external") : QStringLiteral("internal"));
             if (!exhibits.FilePath.isEmpty()) {
                 value(QStringLiteral("url"), FileUrl(exhibits.FilePath));
                 // Found as the loader finds files: Windows paths, any case,
@@ -154,8 +155,8 @@ qint32 CExportExhibitLog::BuildDocument()
                         xmlNodePtr holder = value(QStringLiteral("person"), QString());
                         CExportDocument::AddPersonElement(
                             holder, persons, names, person,
-                            m_window.DefaultLanguageTagTypes().RoleName(eventType, events.Role), events.Primary,
-                            m_window);
+                            m_window.DefaultLanguageTagTypes().RoleName(eventType, events.Role),
+                            events.Primary, m_window);
                     }
                 }
             } else if (type == QLatin1String("M")) {

@@ -57,7 +57,8 @@ void CExportPlaces::Run(IMainWindowServices& window, const ExportOptions& option
 
 void CExportPlaces::status(const QString& stage)
 {
-    m_window.StatusText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(": ") + stage);
+    m_window.StatusText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(": ") +
+                        stage);
 }
 
 qint32 CExportPlaces::BuildDocument()

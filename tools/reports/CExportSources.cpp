@@ -131,7 +131,8 @@ qint32 CExportSources::BuildDocument()
             XML_Utilities::AddAttribute(source, QStringLiteral("id"), QString::number(citations.Ref_ID));
             XML_Utilities::AddValueElement(source, QStringLiteral("abbreviation"), citations.Abbrev);
             XML_Utilities::AddValueElementIfNotEmpty(source, QStringLiteral("title"), citations.Title);
-            XML_Utilities::AddValueElementIfNotEmpty(source, QStringLiteral("default surety"), citations.DefSure);
+            XML_Utilities::AddValueElementIfNotEmpty(source, QStringLiteral("default surety"),
+                                                     citations.DefSure);
             XML_Utilities::AddValueElementIfNotEmpty(source, QStringLiteral("ibid"),
                                                      QString::number(citations.IbidType));
             XML_Utilities::AddValueElementIfNotEmpty(source, QStringLiteral("reminder"), citations.Reminder);

@@ -94,21 +94,23 @@ qint32 CExportTagSentences::BuildDocument()
                     xmlNodePtr roleElement =
                         XML_Utilities::AddChildElement(languageElement, QStringLiteral("role"), QString());
                     XML_Utilities::AddValueElement(roleElement, QStringLiteral("name"), role.Role);
-                    XML_Utilities::AddValueElement(roleElement, QStringLiteral("label"),
-                                                   m_window.DefaultLanguageTagTypes().RoleName(number, role.Role));
+                    XML_Utilities::AddValueElement(
+                        roleElement, QStringLiteral("label"),
+                        m_window.DefaultLanguageTagTypes().RoleName(number, role.Role));
                     // Tested before the IDs become names.
-                    const bool self = role.Sentence.contains(QStringLiteral("[R:") + role.Role + QLatin1Char(']'),
-                                                             Qt::CaseSensitive);
+                    const bool self = role.Sentence.contains(
+                        QStringLiteral("[R:") + role.Role + QLatin1Char(']'), Qt::CaseSensitive);
                     xmlNodePtr sentence = XML_Utilities::AddValueElement(
                         roleElement, QStringLiteral("sentence"), ReplaceRoleIDs(number, role.Sentence));
                     if (self)
-                        XML_Utilities::AddAttribute(sentence, QStringLiteral("class"), QStringLiteral("self"));
+                        XML_Utilities::AddAttribute(sentence, QStringLiteral("class"),
+                                                    QStringLiteral("self"));
                 }
             }
         } catch (const ArbouError& error) {
             throw ArbouError(error.number(), error.source(),
-                             QStringLiteral("Error processing Tag Type '") + tagName + QStringLiteral("'\r\n") +
-                                 error.description());
+                             QStringLiteral("Error processing Tag Type '") + tagName +
+                                 QStringLiteral("'\r\n") + error.description());
         }
         ++written;
     }

@@ -44,7 +44,8 @@ TEST_P(CExportDNALogTest, XmlMatchesTheExpectedDocument)
     // The definitions come first, their whitespace kept; the expected file
     // holds only what the export adds to them.
     const QString text = QString::fromUtf8(readFile(path));
-    EXPECT_TRUE(text.contains(QStringLiteral("<test-definition id=\"Y12\">\n    <key>Y-DNA 12 Markers</key>")));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("<test-definition id=\"Y12\">\n    <key>Y-DNA 12 Markers</key>")));
     XmlDocument added;
     xmlNodePtr root = XML_Utilities::AddRootElement(added, QStringLiteral("added"));
     std::unique_ptr<XmlDocument> written = XML_Utilities::XML_LoadFile(path, false);
@@ -99,7 +100,8 @@ TEST_P(CExportDNALogTest, MissingDefinitionsStopTheExport)
         ADD_FAILURE() << "no error";
     } catch (const ArbouError& error) {
         // The definitions loader's own error.
-        EXPECT_TRUE(error.description().startsWith(QStringLiteral("The system cannot locate the object specified.")))
+        EXPECT_TRUE(
+            error.description().startsWith(QStringLiteral("The system cannot locate the object specified.")))
             << error.description().toStdString();
     }
     if (before.isEmpty())
@@ -113,7 +115,8 @@ TEST_P(CExportDNALogTest, NoTestsNoFile)
 {
     for (const char* version : {"4.0d", "8.0"}) {
         FakeWindow empty;
-        ASSERT_TRUE(empty.open(QStringLiteral("prefix: No\nversion: %1\n[$]\nSex=M\n").arg(QLatin1String(version))));
+        ASSERT_TRUE(
+            empty.open(QStringLiteral("prefix: No\nversion: %1\n[$]\nSex=M\n").arg(QLatin1String(version))));
         ExportOptions options;
         options.dataText = QStringLiteral("DNA Log");
         options.setStylesheet = false;

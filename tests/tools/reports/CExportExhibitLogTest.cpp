@@ -99,7 +99,8 @@ TEST_P(CExportExhibitLogTest, FilesAndAttachments)
     EXPECT_EQ(texts(doc, exhibit("Lost") + "v[@t='file-found']"), QStringList{"false"});
     EXPECT_EQ(texts(doc, exhibit("Lost") + "v[@t='source-abbrev']"), QStringList{"Census"});
     // A path that starts with "/" gets "file://" and keeps its own slash.
-    EXPECT_EQ(texts(doc, exhibit("Face") + "v[@t='url']"), QStringList{"file://" + project + "/Exhibits/a.jpg"});
+    EXPECT_EQ(texts(doc, exhibit("Face") + "v[@t='url']"),
+              QStringList{"file://" + project + "/Exhibits/a.jpg"});
     EXPECT_EQ(texts(doc, exhibit("Face") + "v[@t='file-found']"), QStringList{"true"});
     EXPECT_EQ(texts(doc, exhibit("Face") + "v[@t='person']/person/name"), QStringList{"John SMITH"});
     // Found as the loader finds files: "\\" separators, any case.
@@ -107,7 +108,8 @@ TEST_P(CExportExhibitLogTest, FilesAndAttachments)
     // Found by name in the image folder (a setting of the newer project
     // files only).
     if (current()) {
-        EXPECT_EQ(texts(doc, exhibit("Wedding") + "v[@t='filename']"), QStringList{project + "/Folder/c.png"});
+        EXPECT_EQ(texts(doc, exhibit("Wedding") + "v[@t='filename']"),
+                  QStringList{project + "/Folder/c.png"});
         EXPECT_EQ(texts(doc, exhibit("Wedding") + "v[@t='file-found']"), QStringList{"true"});
     }
 
@@ -148,9 +150,9 @@ TEST_P(CExportExhibitLogTest, NoExhibitsNoFile)
 
 TEST_P(CExportExhibitLogTest, HtmlThroughTheStandardStylesheetMissingOnly)
 {
-    const QString html = runHtml(&CExportExhibitLog::Run, QStringLiteral("Exhibit Log"),
-                                 QStringLiteral("exhibits.htm"),
-                                 chooseEntry(QStringLiteral("Only those whose file is missing")));
+    const QString html =
+        runHtml(&CExportExhibitLog::Run, QStringLiteral("Exhibit Log"), QStringLiteral("exhibits.htm"),
+                chooseEntry(QStringLiteral("Only those whose file is missing")));
     EXPECT_TRUE(html.contains(QStringLiteral("href=\"file:///C:/Pics/a%20b.jpg\"")));
     EXPECT_FALSE(html.contains(QStringLiteral("Exhibits/a.jpg")));
 }

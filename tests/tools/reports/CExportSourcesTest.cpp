@@ -49,7 +49,8 @@ class CExportSourcesTest : public ExportFixture
         text.replace(QStringLiteral("{ref20}"), current() ? QStringLiteral("| REF_ID=20") : QString());
         text.replace(QStringLiteral("{ref10}"), current() ? QStringLiteral("| REF_ID=10") : QString());
         text.replace(QStringLiteral("{other}"),
-                     current() ? QStringLiteral("MAJNUM=4 | REF_ID=1 | ABBREV=Elsewhere | DSID=2") : QString());
+                     current() ? QStringLiteral("MAJNUM=4 | REF_ID=1 | ABBREV=Elsewhere | DSID=2")
+                               : QString());
         open(text);
     }
 };
@@ -58,7 +59,8 @@ class CExportSourcesTest : public ExportFixture
 
 TEST_P(CExportSourcesTest, XmlMatchesTheExpectedDocument)
 {
-    const QString path = runXml(&CExportSources::Run, QStringLiteral("Sources"), QStringLiteral("sources.xml"));
+    const QString path =
+        runXml(&CExportSources::Run, QStringLiteral("Sources"), QStringLiteral("sources.xml"));
     ASSERT_TRUE(w.errors.empty());
     expectMatchesFile(comparableOutput(path), QStringLiteral("sources-%1.xml").arg(version()));
 }
@@ -107,7 +109,8 @@ TEST_P(CExportSourcesTest, ProgressEveryTwentyFiveSources)
 {
     QString description = QStringLiteral("prefix: Many\nversion: %1\n[m]\n").arg(version());
     for (int i = 1; i <= 60; ++i)
-        description += QStringLiteral("%1MAJNUM=%2 | ABBREV=Source %2\n").arg(i == 7 ? "deleted | " : "").arg(i);
+        description +=
+            QStringLiteral("%1MAJNUM=%2 | ABBREV=Source %2\n").arg(i == 7 ? "deleted | " : "").arg(i);
     FakeWindow many;
     ASSERT_TRUE(many.open(description));
     CExportSources exporter(many);
@@ -118,8 +121,8 @@ TEST_P(CExportSourcesTest, ProgressEveryTwentyFiveSources)
 TEST_P(CExportSourcesTest, NoSourcesNoFile)
 {
     FakeWindow empty;
-    ASSERT_TRUE(empty.open(QStringLiteral("prefix: No\nversion: %1\n[m]\ndeleted | MAJNUM=1 | ABBREV=Gone\n")
-                               .arg(version())));
+    ASSERT_TRUE(empty.open(
+        QStringLiteral("prefix: No\nversion: %1\n[m]\ndeleted | MAJNUM=1 | ABBREV=Gone\n").arg(version())));
     ExportOptions options;
     options.dataText = QStringLiteral("Sources");
     options.setStylesheet = false;
@@ -132,8 +135,8 @@ TEST_P(CExportSourcesTest, NoSourcesNoFile)
 TEST_P(CExportSourcesTest, HtmlThroughTheStandardStylesheet)
 {
     // The bibliography column asked for.
-    const QString html = runHtml(&CExportSources::Run, QStringLiteral("Sources"), QStringLiteral("sources.htm"),
-                                 chooseEntry(QStringLiteral("Yes")));
+    const QString html = runHtml(&CExportSources::Run, QStringLiteral("Sources"),
+                                 QStringLiteral("sources.htm"), chooseEntry(QStringLiteral("Yes")));
     EXPECT_TRUE(html.contains(QStringLiteral("<a href=\"http://example.org/Town\">")));
     EXPECT_TRUE(html.contains(QStringLiteral("mailto:")));
     EXPECT_TRUE(html.contains(QStringLiteral("<td>[Author].[Title].</td>")));

@@ -39,7 +39,8 @@ class CExportTagSentencesTest : public ExportFixture
     // The set the window's default points at now is the ENGLISH one.
     static bool defaultIsEnglish(FakeWindow& window)
     {
-        return &window.DefaultLanguageTagTypes() == window.tagTypesByLanguage.value(QStringLiteral("ENGLISH")).get();
+        return &window.DefaultLanguageTagTypes() ==
+               window.tagTypesByLanguage.value(QStringLiteral("ENGLISH")).get();
     }
 };
 
@@ -86,7 +87,8 @@ TEST_P(CExportTagSentencesTest, LanguageWithoutTagTypesOfItsOwnTakesEnglishLabel
     exporter.BuildDocument();
     const QString french = "/document/tag[@id='1']/language[v[@t='name']='FRENCH']/role/";
     EXPECT_EQ(texts(exporter.Document(), french + "v[@t='label']"), QStringList{"Groom"});
-    EXPECT_EQ(texts(exporter.Document(), french + "v[@t='sentence']"), QStringList{"[P] a epouse[R:Witness]."});
+    EXPECT_EQ(texts(exporter.Document(), french + "v[@t='sentence']"),
+              QStringList{"[P] a epouse[R:Witness]."});
 }
 
 TEST_P(CExportTagSentencesTest, DefaultTagTypesComeBackAfterAnError)
@@ -95,8 +97,9 @@ TEST_P(CExportTagSentencesTest, DefaultTagTypesComeBackAfterAnError)
     // type's memo has two English blocks and cannot be read.
     FakeWindow broken;
     QString tags = QString::fromLatin1(kTags);
-    tags.replace(QStringLiteral("ETypeNum=5 | Admin=99 | ETypeName=Note | TSentence="),
-                 QStringLiteral("ETypeNum=5 | Admin=99 | ETypeName=Note | TSentence=[L=ENGLISH]a[L=ENGLISH]"));
+    tags.replace(
+        QStringLiteral("ETypeNum=5 | Admin=99 | ETypeName=Note | TSentence="),
+        QStringLiteral("ETypeNum=5 | Admin=99 | ETypeName=Note | TSentence=[L=ENGLISH]a[L=ENGLISH]"));
     ASSERT_TRUE(broken.open(description(tags)));
     CExportTagSentences exporter(broken);
     try {

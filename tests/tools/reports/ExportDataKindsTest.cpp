@@ -40,14 +40,16 @@ TEST(ExportDataKinds, EachKindExportsWithItsStandardStylesheet)
         options.setStylesheet = true;
         options.stylesheet = QStringLiteral("Standard");
         options.openFile = false;
-        options.outputPath = QDir(w.folder()).filePath(QString::fromLatin1(kind.file) + QStringLiteral(".xml"));
+        options.outputPath =
+            QDir(w.folder()).filePath(QString::fromLatin1(kind.file) + QStringLiteral(".xml"));
         CExportData::Run(w, options);
         ASSERT_TRUE(w.errors.empty()) << w.shown.join(QLatin1Char('\n')).toStdString();
         const QString xml = QString::fromUtf8(readFile(options.outputPath));
         EXPECT_TRUE(xml.contains(QStringLiteral("<?xml-stylesheet type='text/xsl' href='%1.xsl'?>")
                                      .arg(QLatin1String(kind.file))));
         EXPECT_TRUE(xml.contains(QStringLiteral("<") + QLatin1String(kind.element) + QLatin1Char(' ')));
-        EXPECT_TRUE(QFile::exists(QDir(w.folder()).filePath(QString::fromLatin1(kind.file) + QStringLiteral(".xsl"))));
+        EXPECT_TRUE(QFile::exists(
+            QDir(w.folder()).filePath(QString::fromLatin1(kind.file) + QStringLiteral(".xsl"))));
     }
     XML_Params::SetDialogFactory({});
     EXPECT_EQ(snapshot(generated.path()), before) << "the export changed a project file";

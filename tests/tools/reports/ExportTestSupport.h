@@ -101,7 +101,8 @@ inline void expectMatchesFile(const QString& text, const QString& name)
     }
     const QByteArray expected = readFile(path);
     ASSERT_FALSE(expected.isEmpty()) << "no expected file " << path.toStdString();
-    EXPECT_EQ(QString::fromUtf8(expected).toStdString(), text.toStdString()) << "expected file " << name.toStdString();
+    EXPECT_EQ(QString::fromUtf8(expected).toStdString(), text.toStdString())
+        << "expected file " << name.toStdString();
 }
 
 // "Set Parameter Values" answered by the test: the rows set as `drive`
@@ -198,13 +199,16 @@ class ExportFixture : public ::testing::TestWithParam<const char*>
         XML_Params::SetDialogFactory({});
         w.Project().CloseAllTables();
         EXPECT_EQ(snapshot(w.folder()), before) << "the export changed a project file";
-        EXPECT_TRUE(w.errors.empty()) << (w.errors.empty() ? std::string() : w.shown.join('\n').toStdString());
+        EXPECT_TRUE(w.errors.empty())
+            << (w.errors.empty() ? std::string() : w.shown.join('\n').toStdString());
         // HTML output never leaves a stylesheet beside it.
-        EXPECT_EQ(QDir(w.folder() + QStringLiteral("/out")).entryList({QStringLiteral("*.xsl")}), QStringList());
+        EXPECT_EQ(QDir(w.folder() + QStringLiteral("/out")).entryList({QStringLiteral("*.xsl")}),
+                  QStringList());
         const QString html = QString::fromUtf8(readFile(options.outputPath));
         // ARBOU_KEEP_HTML names a folder that keeps a copy to look at.
         if (qEnvironmentVariableIsSet("ARBOU_KEEP_HTML"))
-            QFile::copy(options.outputPath, qEnvironmentVariable("ARBOU_KEEP_HTML") + QLatin1Char('/') + fileName);
+            QFile::copy(options.outputPath,
+                        qEnvironmentVariable("ARBOU_KEEP_HTML") + QLatin1Char('/') + fileName);
         EXPECT_TRUE(html.startsWith(QStringLiteral("<!DOCTYPE html>"))) << html.left(80).toStdString();
         return html;
     }
