@@ -11,7 +11,6 @@
   <xsl:template match="/document">
     <html>
       <head>
-        <meta charset="utf-8"/>
         <title><xsl:value-of select="$title"/></title>
         <link rel="stylesheet" href="tablesorter/tablesorter.css"/>
         <script src="tablesorter/tablesorter.js"></script>

@@ -6,6 +6,10 @@
 #include "tools/events/frmImport.h"
 #include "tools/events/frmRenameRole.h"
 #include "tools/rules/frmRulesEditor.h"
+#include "platform/xml/XML_Utilities.h"
+#include "tools/reports/CExportData.h"
+#include "tools/reports/XML_Params.h"
+#include "tools/reports/frmEditParams.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSet>
 #include <QTreeWidget>
 
@@ -146,6 +151,33 @@ class ScreenshotTest : public AppFixture
             expectNoOverlaps(*frame);
     }
 
+    // Export Data with the styles' stylesheet, and its parameter dialog as
+    // the shipped stylesheet fills it.
+    void shootExportData(frmMain& window, const QString& suffix)
+    {
+        window.ShowToolFrame(45);
+        auto* data = window.Frames->Combo(QStringLiteral("cmbExportData"));
+        data->setCurrentIndex(data->findText(QStringLiteral("Styles")));
+        EXPECT_EQ(window.Frames->Combo(QStringLiteral("cmbExportStylesheet"))->currentText(),
+                  QStringLiteral("Standard"));
+        shoot(window, path(QString()), QStringLiteral("arbou-frame45") + suffix + ".png");
+        expectCaptionsFit(window, 45);
+        expectNoOverlaps(*window.Frames->Frame(45));
+        const QString base = CExportData::XmlFolder() + QStringLiteral("/Styles-Standard");
+        auto stylesheet = XML_Utilities::XML_LoadXML(base + QStringLiteral(".xsl"));
+        auto parameters = XML_Utilities::XML_LoadXML(base + QStringLiteral(".xml"));
+        frmEditParams dialog(&window);
+        dialog.setParams(XML_Params::LoadParameters(*stylesheet, *parameters));
+        dialog.show();
+        shoot(dialog, path(QString()), QStringLiteral("arbou-editparams") + suffix + ".png");
+        expectFits(dialog);
+        for (int r = 0; dialog.lblParam(r); ++r) {
+            QWidget* value = dialog.cmbValue(r) ? static_cast<QWidget*>(dialog.cmbValue(r)) : dialog.txtValue(r);
+            EXPECT_LE(value->geometry().right(), dialog.cmdOK->geometry().left()) << r;
+        }
+        dialog.hide();
+    }
+
     void shotAt(double pointSize, const QString& suffix)
     {
         QFont font = QApplication::font();
@@ -222,6 +254,7 @@ class ScreenshotTest : public AppFixture
                 expectNoOverlaps(*window->Frames->Frame(frame));
             }
             shootRulesEditor(*window, suffix);
+            shootExportData(*window, suffix);
         }
         QApplication::setFont(saved);
     }

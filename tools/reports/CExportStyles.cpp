@@ -1,5 +1,6 @@
 #include "tools/reports/CExportStyles.h"
 
+#include "core/VbFormat.h"
 #include "platform/xbase/CodeBase.h"
 #include "platform/xbase/XbApi.h"
 #include "platform/xml/XML_Utilities.h"
@@ -61,19 +62,19 @@ void CExportStyles::Run(IMainWindowServices& window, const ExportOptions& option
             const long recordSet = f4long(dsid);
             if (recordSet != 0 && recordSet != dataSet)
                 continue;
-            if (CodeBase::FieldString(group).trimmed() != letter)
+            if (VbFormat::Trim(CodeBase::FieldString(group)) != letter)
                 continue;
             xmlNodePtr style = XML_Utilities::AddChildElement(root, QStringLiteral("style"), QString());
             XML_Utilities::AddAttribute(style, QStringLiteral("id"), QString::number(f4long(styleId)));
             XML_Utilities::AddValueElement(style, QStringLiteral("name"),
-                                           CodeBase::FieldString(styleName).trimmed());
+                                           VbFormat::Trim(CodeBase::FieldString(styleName)));
             XML_Utilities::AddValueElement(style, QStringLiteral("group"), pass);
             XML_Utilities::AddValueElementIfNotEmpty(style, QStringLiteral("display"),
-                                                     CodeBase::MemoString(display).trimmed());
+                                                     VbFormat::Trim(CodeBase::MemoString(display)));
             for (size_t i = 0; i < kTemplates.size(); ++i)
                 XML_Utilities::AddValueElementIfNotEmpty(
                     style, QLatin1String(kTemplates[i].label) + QStringLiteral(" template"),
-                    CodeBase::MemoString(templates[i]).trimmed());
+                    VbFormat::Trim(CodeBase::MemoString(templates[i])));
             any = true;
         }
     }

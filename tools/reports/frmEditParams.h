@@ -19,6 +19,8 @@ class QPushButton;
 // buttons (Enter is OK, Escape Cancel) and leaves Result 1 or 2.
 class frmEditParams : public QDialog
 {
+    Q_OBJECT
+
   public:
     enum : int { ResultNone = 0, ResultOK = 1, ResultCancel = 2 };
 
