@@ -151,3 +151,10 @@ QString CFloatNoLocale::FormatSingle(float value, const QString& picture) const
     const double shown = QString::number(static_cast<double>(value), 'g', 7).toDouble();
     return FormatDouble(shown, picture);
 }
+
+QString CFloatNoLocale::FormatGeneral(double value) const
+{
+    // QString::number never uses the locale: "." whatever the user's
+    // settings, which is USNumberText already.
+    return QString::number(value, 'g', 15).toUpper();
+}

@@ -36,6 +36,10 @@ class CFloatNoLocale
     // The value formatted with a numeric picture, as USNumberText.
     QString FormatDouble(double value, const QString& picture) const;
     QString FormatSingle(float value, const QString& picture) const;
+    // The value as the run time's general conversion writes it (up to 15
+    // significant digits, no grouping, an exponent only for very large or
+    // small values), as USNumberText.
+    QString FormatGeneral(double value) const;
 
     // USNumberText to the locale's notation, and back.
     QString USToLocale(const QString& text) const;

@@ -108,6 +108,22 @@ TEST(CFloatNoLocale, SingleFormatsItsOwnDigits)
     EXPECT_EQ(conv.FormatSingle(-33.8675f, QStringLiteral("#0.0###")), QStringLiteral("-33.8675"));
 }
 
+TEST(CFloatNoLocale, GeneralFormatKeepsFifteenDigitsAndThePoint)
+{
+    const QLocale before;
+    for (const LocaleCase& c : localeCases()) {
+        SCOPED_TRACE(c.name);
+        QLocale::setDefault(c.locale);
+        const CFloatNoLocale conv(c.locale);
+        EXPECT_EQ(conv.FormatGeneral(51.5), QStringLiteral("51.5"));
+        EXPECT_EQ(conv.FormatGeneral(-0.1275), QStringLiteral("-0.1275"));
+        EXPECT_EQ(conv.FormatGeneral(45.508333333333333), QStringLiteral("45.5083333333333"));
+        EXPECT_EQ(conv.FormatGeneral(1234567.0), QStringLiteral("1234567"));
+        EXPECT_EQ(conv.FormatGeneral(0.00001), QStringLiteral("1E-05"));
+    }
+    QLocale::setDefault(before);
+}
+
 TEST(CFloatNoLocale, LocaleNotationSwaps)
 {
     const CFloatNoLocale de(QLocale(QLocale::German, QLocale::Germany));

@@ -4,11 +4,11 @@
 #include "tools/reports/CExportData.h"
 
 // --- Exporters (one include per line) ---------------------------------------
-// DNA Log exporter include
-// Exhibit Log exporter include
-// Places exporter include
-// Sentences exporter include
-// Sources exporter include
+#include "tools/reports/CExportDNALog.h"
+#include "tools/reports/CExportExhibitLog.h"
+#include "tools/reports/CExportPlaces.h"
+#include "tools/reports/CExportTagSentences.h"
+#include "tools/reports/CExportSources.h"
 #include "tools/reports/CExportStyles.h"
 // -----------------------------------------------------------------------------
 
@@ -16,11 +16,11 @@ namespace
 {
 
 const CExportData::ExporterEntry kExporters[] = {
-    {"DNA Log", "dna", nullptr /* DNA Log exporter */},
-    {"Exhibit Log", "exhibits", nullptr /* Exhibit Log exporter */},
-    {"Places", "places", nullptr /* Places exporter */},
-    {"Sentences", "sentences", nullptr /* Sentences exporter */},
-    {"Sources", "sources", nullptr /* Sources exporter */},
+    {"DNA Log", "dna", &CExportDNALog::Run},
+    {"Exhibit Log", "exhibits", &CExportExhibitLog::Run},
+    {"Places", "places", &CExportPlaces::Run},
+    {"Sentences", "sentences", &CExportTagSentences::Run},
+    {"Sources", "sources", &CExportSources::Run},
     {"Styles", "styles", &CExportStyles::Run},
 };
 
