@@ -89,7 +89,10 @@ QStringList CExportData::StylesheetNames(const QString& dataText)
     if (list.isEmpty())
         return names;
     for (const QString& name : list.split(QLatin1Char('|'))) {
-        if (name.size() > prefix.size() && name.left(prefix.size()).toLower() == prefix)
+        // Names that differ only in case are one stylesheet: the files are
+        // found in any case.
+        if (name.size() > prefix.size() && name.left(prefix.size()).toLower() == prefix &&
+            !names.contains(name.mid(prefix.size()), Qt::CaseInsensitive))
             names << name.mid(prefix.size());
     }
     return names;
