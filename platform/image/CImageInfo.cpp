@@ -149,8 +149,8 @@ void CImageInfo::ReadGIFHeader(CBinaryFile& file)
     file.SetByteOrder(LittleEndian);
     SubFormat = file.ReadFixedString(6);
     if (!SubFormat.startsWith(QLatin1String("GIF"))) {
-        FormatError = QStringLiteral("Bad GIF header \"") + SubFormat + QStringLiteral("\" in file ") +
-                      file.Path();
+        FormatError =
+            QStringLiteral("Bad GIF header \"") + SubFormat + QStringLiteral("\" in file ") + file.Path();
         SubFormat.clear();
         return;
     }
@@ -257,8 +257,8 @@ void CImageInfo::ReadPNGHeader(CBinaryFile& file)
     (void)file.ReadLong(); // chunk length
     const QString chunk = file.ReadFixedString(4);
     if (chunk != QLatin1String("IHDR")) {
-        FormatError =
-            QStringLiteral("Invalid PNG IHDR chunk identifier (") + chunk + QStringLiteral(") in file ") + file.Path();
+        FormatError = QStringLiteral("Invalid PNG IHDR chunk identifier (") + chunk +
+                      QStringLiteral(") in file ") + file.Path();
         return;
     }
     Width = file.ReadLong();

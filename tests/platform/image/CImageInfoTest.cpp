@@ -350,7 +350,7 @@ TEST_F(ImageHeaderReaderTest, PhotoshopHeaderAndResourceNames)
     const struct {
         int mode;
         const char* name;
-    } modes[] = {{0, "Bitmap"}, {1, "Grayscale"}, {2, "Indexed"}, {3, "RGB"},
+    } modes[] = {{0, "Bitmap"}, {1, "Grayscale"}, {2, "Indexed"},      {3, "RGB"},
                  {4, "CMYK"},   {5, "5"},         {7, "Multichannel"}, {8, "8"}};
     for (const auto& m : modes)
         EXPECT_EQ(CAdobeFileInfo::ColorModeName(m.mode), m.name);
@@ -380,15 +380,21 @@ TEST_F(ImageHeaderReaderTest, CreationDateAsDayNumber)
         const char* date;
         const char* day;
     } cases[] = {
-        {"20200229", "43890"}, {"18991231", "1"},     {"19000101", "2"},
+        {"20200229", "43890"},
+        {"18991231", "1"},
+        {"19000101", "2"},
         // Months and days beyond their range carry over.
-        {"20201301", "44197"}, {"20200231", "43892"}, {"20200001", "43800"}, {"20200300", "43890"},
+        {"20201301", "44197"},
+        {"20200231", "43892"},
+        {"20200001", "43800"},
+        {"20200300", "43890"},
         // Parts that are not numbers leave the date as it was.
-        {"2020AB01", "7"},     {"2020", "7"},         {"", "7"},
+        {"2020AB01", "7"},
+        {"2020", "7"},
+        {"", "7"},
     };
     for (const auto& c : cases) {
-        const QByteArray resources =
-            resource(1028, "", dataset(2, 55, "19000106") + dataset(2, 55, c.date));
+        const QByteArray resources = resource(1028, "", dataset(2, 55, "19000106") + dataset(2, 55, c.date));
         const CImageInfo info = read("d.jpg", jpeg(app13(resources)));
         EXPECT_EQ(info.PictureDate, c.day) << c.date;
         EXPECT_EQ(info.FormatError, "") << c.date;
@@ -406,7 +412,8 @@ TEST_F(ImageHeaderReaderTest, LongOctetCountsAndSizesBeyondTheFile)
     // Lengths far beyond the file end the reading at the file's end, at
     // once.
     const QByteArray huge = Bytes().u8(0x1C).u8(2).u8(120).be16(0x8004).be32(0xFFFFFFF0u).str("Hi").b;
-    const QByteArray resourcesTooLong = Bytes().str("8BIM").be16(1028).u8(0).u8(0).be32(0x7FFFFFF0u).add(huge).b;
+    const QByteArray resourcesTooLong =
+        Bytes().str("8BIM").be16(1028).u8(0).u8(0).be32(0x7FFFFFF0u).add(huge).b;
     QElapsedTimer timer;
     timer.start();
     CAdobeFileInfo adobe;
@@ -424,7 +431,7 @@ TEST_F(ImageHeaderReaderTest, TaggedDirectoryEntries)
 {
     const struct {
         int type, size;
-    } sizes[] = {{1, 1}, {2, 1}, {3, 2}, {4, 4}, {5, 8}, {6, 1}, {7, 1},
+    } sizes[] = {{1, 1}, {2, 1}, {3, 2},  {4, 4},  {5, 8},  {6, 1}, {7, 1},
                  {8, 2}, {9, 4}, {10, 8}, {11, 4}, {12, 8}, {0, 0}, {13, 0}};
     for (const auto& s : sizes)
         EXPECT_EQ(CImageInfo::TagTypeSize(s.type), s.size) << s.type;
