@@ -10,8 +10,9 @@
 // the engine alone and plain file calls: it walks the exhibit table, reads
 // the fields and memos the tool reads, seeks each event exhibit's event by
 // its record number, checks each named file (else by name in the exhibit
-// folder) and, for a real export, copies it into the output folder. Tool
-// and baseline runs are interleaved, each on a fresh copy of the project
+// folder) and, for a real export, copies it into the output folder; it
+// writes the lines the tool logs (one per exhibit exported or missing, the
+// sorted lists) to a file. Tool and baseline runs are interleaved, each on a fresh copy of the project
 // and a fresh output folder (copying and opening not timed); the medians
 // and their ratio are printed.
 
@@ -37,20 +38,26 @@
 namespace
 {
 
-QTemporaryDir& master()
+// The generated project every run copies. ARBOU_BENCH_MASTER names a folder
+// to keep it in across runs (generated there when it holds none yet).
+const QString& master()
 {
-    static QTemporaryDir dir;
-    static const bool made = [] {
+    static QTemporaryDir temporary;
+    static const QString path = [] {
+        const QString kept = qEnvironmentVariable("ARBOU_BENCH_MASTER");
+        const QString dir = kept.isEmpty() ? temporary.path() : kept;
+        if (!kept.isEmpty() && QFileInfo::exists(dir + QStringLiteral("/Gen_.pjc")))
+            return dir;
+        QDir().mkpath(dir);
         long people = qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
         if (people <= 0)
             people = 100000;
-        const ProjectGenerator::Counts counts = ProjectGenerator::generate(dir.path(), people, 1);
+        const ProjectGenerator::Counts counts = ProjectGenerator::generate(dir, people, 1);
         std::printf("%ld people, %ld exhibits (%ld missing)\n", counts.people, counts.exhibits,
                     counts.missingExhibits);
-        return true;
+        return dir;
     }();
-    (void)made;
-    return dir;
+    return path;
 }
 
 void copyFolder(const QDir& from, const QDir& to)
@@ -63,7 +70,7 @@ void copyFolder(const QDir& from, const QDir& to)
 // name the master's files.
 void openCopy(FakeWindow& w)
 {
-    const QDir from(master().path());
+    const QDir from(master());
     copyFolder(from, QDir(w.dir.path()));
     QDir(w.dir.path()).mkdir(QStringLiteral("Exhibits"));
     copyFolder(QDir(from.filePath(QStringLiteral("Exhibits"))), QDir(w.dir.filePath(QStringLiteral("Exhibits"))));
@@ -125,7 +132,7 @@ QString foundPath(const QString& stored, const QString& imageFolder)
     return !imageFolder.isEmpty() && QFileInfo(there).isFile() ? there : QString();
 }
 
-qint32 baselineVerify(CArboDB& db)
+qint32 baselineVerify(CArboDB& db, const QString& logPath)
 {
     const QString imageFolder = ProjectExhibitFolder(db);
     const Exhibits x = openExhibits(db);
@@ -156,6 +163,9 @@ qint32 baselineVerify(CArboDB& db)
     }
     std::sort(lines.begin(), lines.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    QFile log(logPath);
+    if (!log.open(QIODevice::WriteOnly) || log.write(lines.join(QStringLiteral("\r\n")).toLatin1()) < 0)
+        std::abort();
     // The folder report: each folder's files against the found ones.
     qint32 others = 0;
     for (const QString& folder : std::as_const(folders))
@@ -166,8 +176,11 @@ qint32 baselineVerify(CArboDB& db)
     return found + (others < 0 ? 1 : 0);
 }
 
-qint32 baselineExport(CArboDB& db, const QString& outputFolder, bool write)
+qint32 baselineExport(CArboDB& db, const QString& outputFolder, bool write, const QString& logPath)
 {
+    QFile log(logPath);
+    if (!log.open(QIODevice::WriteOnly))
+        std::abort();
     const QString imageFolder = ProjectExhibitFolder(db);
     const QString out = outputFolder + u'/';
     const Exhibits x = openExhibits(db);
@@ -179,13 +192,22 @@ qint32 baselineExport(CArboDB& db, const QString& outputFolder, bool write)
         const QString stored = CodeBase::MemoString(x.files[0]).trimmed();
         if (stored.isEmpty())
             continue;
-        if (eventPrincipal(x) < 0)
+        const qint32 principal = eventPrincipal(x);
+        if (principal < 0)
             continue;
-        topics += CodeBase::FieldString(x.xName).trimmed().size();
+        const QString topic = CodeBase::FieldString(x.xName).trimmed();
+        topics += topic.size();
+        const QString context = QStringLiteral("Event for Person #") + QString::number(principal) +
+                                QStringLiteral(", ") + topic;
         const QString path = foundPath(stored, imageFolder);
-        if (path.isEmpty())
+        if (path.isEmpty()) {
+            log.write((QStringLiteral("*Warning* ") + stored + QStringLiteral(" for ") + context +
+                       QStringLiteral(": File not found\r\n"))
+                          .toLatin1());
             continue;
+        }
         const QString target = out + QFileInfo(path).fileName();
+        log.write((target + QStringLiteral(", ") + context + QStringLiteral("\r\n")).toLatin1());
         (void)QFileInfo(target).isFile();
         ++exported;
         if (!write)
@@ -211,6 +233,10 @@ double median(std::vector<double> v)
 // their ratio.
 template <class Baseline, class Tool> void compare(const char* name, int rounds, Baseline baseline, Tool tool)
 {
+    // ARBOU_BENCH_ONLY, when set, picks the comparisons whose names hold it.
+    const QString only = qEnvironmentVariable("ARBOU_BENCH_ONLY");
+    if (!only.isEmpty() && !QString::fromLatin1(name).contains(only, Qt::CaseInsensitive))
+        return;
     std::vector<double> base, mine;
     qint32 baseCount = 0, toolCount = 0;
     for (int i = 0; i < rounds; ++i) {
@@ -272,12 +298,14 @@ int main(int argc, char** argv)
     master();
     // Verify Exhibit Paths only reads: Log Only changes nothing it does.
     compare(
-        "Verify Exhibit Paths", rounds, [](FakeWindow& w, const QString&) { return baselineVerify(w.Project()); },
+        "Verify Exhibit Paths", rounds, [](FakeWindow& w, const QString&) { return baselineVerify(w.Project(), w.dir.filePath(QStringLiteral("base.log"))); },
         [](FakeWindow& w, const QString&) { return runVerify(w, false); });
     for (bool logOnly : {true, false})
         compare(
             logOnly ? "Export Images, Log Only" : "Export Images, real", rounds,
-            [logOnly](FakeWindow& w, const QString& out) { return baselineExport(w.Project(), out, !logOnly); },
+            [logOnly](FakeWindow& w, const QString& out) {
+                return baselineExport(w.Project(), out, !logOnly, w.dir.filePath(QStringLiteral("base.log")));
+            },
             [logOnly](FakeWindow& w, const QString& out) { return runExport(w, out, logOnly); });
     return 0;
 }

@@ -25,10 +25,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLineEdit>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <QSet>
+
+#include <filesystem>
+#include <system_error>
 
 namespace
 {
@@ -60,14 +66,43 @@ qint32 sizeFrom(const QString& text)
     return VbFormat::CLng(QStringLiteral("0") + text);
 }
 
-// Writes the bytes as the file, replacing one that is there; an existing
-// file is left as it was when the write fails.
+// Writes the bytes as the file, replacing one that is there. They go into a
+// new file beside it that is renamed over the target once whole, so a failed
+// write or a killed run leaves an existing file as it was and never puts a
+// half-written copy under the target's name. The copies are not forced onto
+// the disk one by one, as a save of the user's own data would be: that wait
+// per image buys nothing for a folder of copies made from files that stay.
 void writeFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    const auto fail = [&](const QString& why) {
         throw ArbouError(RunTimeError::PermissionDenied, QStringLiteral("[CExportImages.writeFile]"),
-                         QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString());
+                         QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + why);
+    };
+    const QFileInfo target(path);
+    if (target.exists() && !target.isWritable())
+        fail(QStringLiteral("Existing file %1 is not writable").arg(path));
+    QFile part;
+    for (int attempt = 0; !part.isOpen(); ++attempt) {
+        part.setFileName(path + QStringLiteral(".part") +
+                         QString::number(QRandomGenerator::global()->generate(), 36));
+        if (!part.open(QIODevice::WriteOnly | QIODevice::NewOnly) && attempt == 9)
+            fail(part.errorString());
+    }
+    const bool written = part.write(bytes) == bytes.size() && part.flush();
+    QString why = part.errorString();
+    part.close();
+    std::error_code code;
+    if (written) {
+        if (target.exists())
+            QFile::setPermissions(part.fileName(), target.permissions());
+        std::filesystem::rename(std::filesystem::path(part.fileName().toStdU16String()),
+                                std::filesystem::path(path.toStdU16String()), code);
+        why = QString::fromStdString(code.message());
+    }
+    if (!written || code) {
+        QFile::remove(part.fileName());
+        fail(why);
+    }
 }
 
 QByteArray readFile(const QString& path)
@@ -166,6 +201,30 @@ bool CExportImages::Run(const Options& options)
         if (it == resolvedFolders.cend())
             it = resolvedFolders.insert(folder, fs.ResolvePath(folder));
         return it.value();
+    };
+    // Every exhibit asks whether its file is there and whether its copy is.
+    // A name spelt as on the disk is one look; a name that is not there as
+    // spelt is searched for in any case only when its folder (listed once a
+    // run, with the names the run writes added) holds it in some case.
+    QHash<QString, QSet<QString>> folderNames;
+    auto namesIn = [&](const QString& resolved) -> QSet<QString>& {
+        auto it = folderNames.find(resolved);
+        if (it == folderNames.end()) {
+            QSet<QString> names;
+            const QDir dir(resolved.isEmpty() ? QStringLiteral(".") : resolved);
+            for (const QString& name :
+                 dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+                names.insert(name.toCaseFolded());
+            it = folderNames.insert(resolved, names);
+        }
+        return it.value();
+    };
+    auto fileExists = [&](const QString& folder, const QString& name) {
+        const QString resolved = resolvedFolder(folder);
+        const QFileInfo info(resolved + name);
+        if (info.exists())
+            return !info.isDir();
+        return namesIn(resolved).contains(name.toCaseFolded()) && FileFunctions::FileExists(folder + name);
     };
     run.AddOption(QStringLiteral("Exhibit Type"), options.ExhibitTypesText);
     run.AddOption(QStringLiteral("Convert Internal to External"),
@@ -332,8 +391,8 @@ bool CExportImages::Run(const Options& options)
                 if (external) {
                     // A stored path that is no file (a folder, "..") is
                     // missing like any other.
-                    if (!FileFunctions::FileExists(sourceFolder + fileName)) {
-                        if (!imageFolder.isEmpty() && FileFunctions::FileExists(imageFolder + fileName)) {
+                    if (!fileExists(sourceFolder, fileName)) {
+                        if (!imageFolder.isEmpty() && fileExists(imageFolder, fileName)) {
                             sourceFolder = imageFolder;
                         } else {
                             log.Warning(sourceFolder + fileName + QStringLiteral(" for ") + context +
@@ -376,7 +435,7 @@ bool CExportImages::Run(const Options& options)
                 }
 
                 const QString outPath = outputFolder + outName;
-                if (FileFunctions::FileExists(outPath)) {
+                if (fileExists(outputFolder, outName)) {
                     if (yesNo.AskYesNo(m_window.Owner(), outPath +
                                                              QStringLiteral(" already exists. Do you want to "
                                                                             "overwrite it?")) == IUserQuestions::Yes) {
@@ -393,6 +452,7 @@ bool CExportImages::Run(const Options& options)
                 if (!external)
                     InternalBytes += qint32(data.size());
                 if (!logOnly) {
+                    namesIn(resolvedFolder(outputFolder)).insert(outName.toCaseFolded());
                     bool resized = false;
                     if (resize && loaded) {
                         resized = !(reduceOnly && image.Width() < width && image.Height() < height);

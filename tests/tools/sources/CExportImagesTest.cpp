@@ -285,4 +285,67 @@ TEST_F(CExportImagesTest, LogOnlyAsksAndLogsButWritesNothing)
     EXPECT_TRUE(window.changesReported);
 }
 
+// Names match in any case: a stored path spelt otherwise than the disk, a
+// copy already in the output folder under another case, and a name the run
+// itself wrote a moment before all count as the file they name.
+TEST(CExportImagesCaseTest, FilesAreFoundAndAskedAboutInAnyCase)
+{
+    FakeWindow window;
+    ASSERT_TRUE(window.open(QStringLiteral(R"(prefix: Case
+version: 8.0
+file: Exhibits/a.jpg
+file: Exhibits/b.gif
+[$]
+Sex=M
+[i]
+XName=One | IFilename={project}/EXHIBITS/A.JPG | RlType=_ | RlNum=1
+XName=Two | IFilename={project}/Exhibits/a.jpg | RlType=@ | RlNum=0
+XName=Three | IFilename={project}/exhibits/b.gif | RlType=@ | RlNum=0
+)")));
+    const QString out = QDir(window.folder()).filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    QFile existing(out + QStringLiteral("/B.GIF"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    for (bool logOnly : {true, false}) {
+        window.logOnly = logOnly;
+        window.questions.asked.clear();
+        // The copy written a moment before is overwritten, the one there
+        // before the run kept.
+        window.questions.answers = {IUserQuestions::ButtonNo};
+        if (!logOnly)
+            window.questions.answers.push_front(IUserQuestions::ButtonYes);
+        CExportImages tool(window);
+        CExportImages::Options opt;
+        opt.OutputFolder = out;
+        opt.ExhibitTypes = 2;
+        ASSERT_TRUE(tool.Run(opt));
+        EXPECT_EQ(tool.MissingFiles, 0);
+        const QString sep = QDir::separator();
+        QStringList asked{out + sep + "b.gif already exists. Do you want to overwrite it?"};
+        if (!logOnly)
+            asked.prepend(out + sep + "a.jpg already exists. Do you want to overwrite it?");
+        EXPECT_EQ(window.questions.asked, asked) << logOnly;
+        EXPECT_EQ(tool.Skipped, 1);
+        EXPECT_EQ(tool.Exported, 2);
+    }
+
+    // An overwritten copy keeps its permissions and the run leaves no
+    // half-made files behind.
+    const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner;
+    ASSERT_TRUE(QFile::setPermissions(out + "/A.JPG", own));
+    window.questions.answers = {IUserQuestions::ButtonYesToAll};
+    CExportImages again(window);
+    CExportImages::Options opt;
+    opt.OutputFolder = out;
+    opt.ExhibitTypes = 2;
+    ASSERT_TRUE(again.Run(opt));
+    EXPECT_EQ(again.Exported, 3);
+    EXPECT_EQ(QFile::permissions(out + "/A.JPG") & ~(QFile::ReadUser | QFile::WriteUser), own);
+    EXPECT_EQ(readAll(out + "/A.JPG"), readAll(QDir(window.folder()).filePath("Exhibits/a.jpg")));
+    QStringList names = QDir(out).entryList(QDir::Files | QDir::Hidden);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"A.JPG", "B.GIF", "a.jpg", "b.gif"}));
+}
+
 } // namespace
