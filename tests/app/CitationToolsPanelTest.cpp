@@ -13,6 +13,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -190,6 +191,49 @@ TEST_F(CitationToolsPanelTest, SetOneCitationSuretyFromItsPanel)
     changed.sort(Qt::CaseInsensitive);
     EXPECT_EQ(changed, (QStringList{"Sampleg.dbf", "Samplen.dbf", "Samples.dbf"}))
         << changed.join(',').toStdString();
+}
+
+TEST_F(CitationToolsPanelTest, ChangeCitationsFromItsPanel)
+{
+    window->ShowToolFrame(5);
+    auto* from = control<QLineEdit>("txtSourceNumber(0)");
+    auto* to = control<QLineEdit>("txtSourceNumber(1)");
+    auto* contains = control<QCheckBox>("chkCCCDContains");
+    auto* find = control<QLineEdit>("txtCCFind");
+    QPushButton* runButton = window->Frames->RunButton(5);
+    EXPECT_FALSE(runButton->isEnabled());
+    from->setText(QStringLiteral("3"));
+    EXPECT_FALSE(runButton->isEnabled());
+    to->setText(QStringLiteral("1"));
+    EXPECT_TRUE(runButton->isEnabled());
+    EXPECT_FALSE(find->isEnabled());
+    contains->click();
+    EXPECT_TRUE(find->isEnabled());
+    EXPECT_TRUE(control<QCheckBox>("chkCCUsePattern")->isEnabled());
+    find->setText(QStringLiteral("PAGE"));
+    control<QRadioButton>("optHandleExistingCD(1)")->click();
+    control<QPlainTextEdit>("txtCitationDetail")->setPlainText(QStringLiteral("  checked  "));
+
+    const auto before = files();
+    const QString log = run(5, true);
+    EXPECT_EQ(files(), before);
+    EXPECT_TRUE(log.contains("Function=Change Citations")) << log.toStdString();
+    EXPECT_TRUE(log.contains("  With Citation Detail: checked\r\n  Append to existing citation detail\r\n"
+                             "  CD Contains: True\r\n  Use Pattern Matching: False\r\n  Text to find: PAGE\r\n"))
+        << log.toStdString();
+    // The marriage's and the birth's details hold "page"; the name's
+    // citation has none.
+    EXPECT_TRUE(log.contains("3, 'Marriage page', 1, 'Marriage page, checked', Event: Marriage"))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("3, 'Births page', 1, 'Births page, checked', Event: Birth")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Citations to source 3=3\r\nCitations changed=2")) << log.toStdString();
+
+    run(5, false);
+    QStringList changed = changedFiles(before);
+    changed.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(changed.filter(QStringLiteral("Samples."), Qt::CaseInsensitive), changed)
+        << changed.join(',').toStdString();
+    EXPECT_FALSE(changed.isEmpty());
 }
 
 } // namespace

@@ -183,4 +183,27 @@ TEST_F(FindAndReplaceSampleTest, InvalidPatternEndsTheRunWithItsErrorAndTheCount
     EXPECT_TRUE(window->isEnabled());
 }
 
+TEST_F(FindAndReplaceSampleTest, SentenceHitsAreFollowedByTheirTagsContext)
+{
+    const auto before = files();
+    auto* fields = get<QComboBox>("cmbFindReplaceField");
+    fields->setCurrentIndex(fields->findText(QStringLiteral("Event Sentence")));
+    get<QLineEdit>("txtFind")->setText(QStringLiteral("WITNESS"));
+    get<QPushButton>("cmdFindOrReplace(1)")->click();
+    const QString log = lastLog();
+    // The witness's own sentence: the subject is the witness, named first
+    // with its role, then both principals; an empty line follows.
+    const qsizetype hit = log.indexOf(QStringLiteral("was a witness at the wedding"));
+    ASSERT_GE(hit, 0) << log.toStdString();
+    const qsizetype lineEnd = log.indexOf(QStringLiteral("\r\n"), hit);
+    const QString context = log.mid(lineEnd + 2, log.indexOf(QStringLiteral("\r\n"), lineEnd + 2) - lineEnd - 2);
+    EXPECT_TRUE(context.startsWith(QStringLiteral("Event: Marriage "))) << context.toStdString();
+    EXPECT_TRUE(context.contains(QStringLiteral(", Subject(W) Name="))) << context.toStdString();
+    EXPECT_TRUE(context.contains(QStringLiteral(", Subject Role=00003, P1="))) << context.toStdString();
+    EXPECT_TRUE(context.contains(QStringLiteral(", P2="))) << context.toStdString();
+    EXPECT_TRUE(log.mid(lineEnd + 2).contains(context + QStringLiteral("\r\n\r\n")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Records with target=1"))) << log.toStdString();
+    EXPECT_EQ(files(), before);
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/TextToDateValue.h"
 #include "tools/common/ToolRun.h"
+#include "tools/sources/TagContext.h"
 #include "values/CArboDate.h"
 
 #include <QCheckBox>
@@ -218,6 +219,12 @@ bool CFindAndReplace::Run(const Options& options)
                 run.Log().LineOut(QStringLiteral("Search #") + QString::number(searchNumber));
             run.Log().LineOut(row->LogTitle);
 
+            // The context lines read the factory's event, name and
+            // parent-child loaders, opened afresh for each search since the
+            // previous one closed every table.
+            if (row->ShowContext && !options.TagContext)
+                TagContext::OpenSharedLoaders(db);
+
             const QString alias = row->TableSuffix;
             const QString dot = alias + QLatin1Char('.');
             db.OpenTable(alias, alias);
@@ -391,10 +398,14 @@ bool CFindAndReplace::Run(const Options& options)
                     if (options.Replace)
                         line += QStringLiteral(", ") + shown;
                     run.Log().LineOut(line);
-                    if (row->ShowContext && recNo && options.TagContext) {
-                        run.Log().LineOut(
-                            options.TagContext(row->RecordType, f4long(recNo), textKey ? 0 : f4long(key)) +
-                            QStringLiteral("\r\n"));
+                    if (row->ShowContext && recNo) {
+                        const QString kind = row->RecordType;
+                        const qint32 tag = qint32(f4long(recNo));
+                        const qint32 subject = textKey ? 0 : qint32(f4long(key));
+                        run.Log().LineOut((options.TagContext
+                                               ? options.TagContext(kind, tag, subject)
+                                               : TagContext::GetTagContext(m_window, kind, tag, subject)) +
+                                          QStringLiteral("\r\n"));
                     }
                 }
                 run.FinishProgress();

@@ -43,7 +43,7 @@ class CFindAndReplace
         QString TagGroup;
         // The context line written under each hit of the fields that ask for
         // it: tag kind letter, the tag's record number and the subject
-        // person; no context line when empty.
+        // person; the tag context text of the factory's loaders when empty.
         std::function<QString(const QString& kind, qint32 recNo, qint32 subject)> TagContext;
     };
 

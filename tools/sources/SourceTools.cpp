@@ -2,6 +2,7 @@
 
 #include "tools/common/PanelHandlers.h"
 #include "tools/common/ToolRegistry.h"
+#include "tools/sources/CChangeCitations.h"
 #include "tools/sources/CEditExhibitImageMap.h"
 #include "tools/sources/CExcludeCitationsBySource.h"
 #include "tools/sources/CExcludeCitationsByTagType.h"
@@ -42,6 +43,7 @@ void RegisterAll()
     ToolRegistry::Register(CExcludeCitationsBySource::kFrame, &CExcludeCitationsBySource::RunFromPanel);
     ToolRegistry::Register(CExcludeCitationsByTagType::kFrame, &CExcludeCitationsByTagType::RunFromPanel);
     ToolRegistry::Register(CSetOneCitationSurety::kFrame, &CSetOneCitationSurety::RunFromPanel);
+    ToolRegistry::Register(CChangeCitations::kFrame, &CChangeCitations::RunFromPanel);
     PanelHandlers::Register(QStringLiteral("optECBSIncExc(0)"),
                             captionOf(CExcludeCitationsBySource::kFrame, "Exclude Citations by Source"));
     PanelHandlers::Register(QStringLiteral("optECBSIncExc(1)"),
