@@ -96,6 +96,13 @@ void CdxNode::clear()
     m_children.clear();
 }
 
+void CdxNode::reserve(int entries)
+{
+    m_keys.reserve(size_t(entries) * size_t(m_keyLength));
+    m_recnos.reserve(size_t(entries));
+    m_children.reserve(size_t(entries));
+}
+
 void CdxNode::insert(int i, const uint8_t* key, uint32_t recno, uint32_t child)
 {
     m_keys.insert(m_keys.begin() + ptrdiff_t(i) * m_keyLength, key, key + m_keyLength);

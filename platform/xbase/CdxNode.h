@@ -33,6 +33,8 @@ class CdxNode
     uint32_t child(int i) const { return m_children[size_t(i)]; }
 
     void clear();
+    // Room for `entries` entries without reallocating.
+    void reserve(int entries);
     void insert(int i, const uint8_t* key, uint32_t recno, uint32_t child = 0);
     void append(const uint8_t* key, uint32_t recno, uint32_t child = 0)
     {

@@ -4,12 +4,22 @@
 #include "platform/xbase/CdxFile.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdlib>
 
 using namespace CdxLayout;
 
 namespace
 {
+
+// The eight bytes of a word packed first byte highest, in key order.
+uint64_t toBigEndian(uint64_t packed)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return __builtin_bswap64(packed);
+    return packed;
+}
 
 bool isPage(uint32_t offset)
 {
@@ -805,6 +815,7 @@ void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
         std::vector<uint32_t> children;
     };
     Upper level;
+    std::vector<uint8_t> shortKey(std::max<size_t>(kl, 16));
     bool leafLevel = true;
     size_t levelCount = items.size();
     for (;;) {
@@ -812,6 +823,11 @@ void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
         CdxNode cur(m_keyLength);
         cur.attributes = leafLevel ? kAttrLeaf : 0;
         cur.offset = m_file.allocatePage();
+        // Room for the entries a node of this level usually holds (a leaf
+        // entry takes two bytes at least; long keys seldom pack that well).
+        const int roomFor = leafLevel ? std::min(kLeafSpace / 2, std::max(16, 16384 / m_keyLength))
+                                      : kInteriorSpace / (m_keyLength + kInteriorPointerBytes);
+        cur.reserve(roomFor);
         int sumStored = 0;
         int previousTrail = 0;
         uint32_t maxRecno = 0;
@@ -828,8 +844,20 @@ void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
             const uint8_t* k;
             uint32_t r, child = 0;
             if (leafLevel) {
-                k = keys + size_t(items[i].index) * kl;
-                r = items[i].recno;
+                const Item& item = items[i];
+                r = item.recno;
+                if (item.used <= 16) {
+                    // The item holds every byte before the fill: the key is
+                    // rebuilt here rather than read from the key array, where
+                    // keys in sorted order are scattered (a cache miss each).
+                    const uint64_t words[2] = {toBigEndian(item.prefix), toBigEndian(item.prefix2)};
+                    std::memcpy(shortKey.data(), words, std::min<size_t>(kl, 16));
+                    if (kl > 16)
+                        std::memset(shortKey.data() + 16, m_fill, kl - 16);
+                    k = shortKey.data();
+                } else {
+                    k = keys + size_t(item.index) * kl;
+                }
             } else {
                 k = level.keys.data() + i * kl;
                 r = level.recnos[i];
@@ -853,6 +881,7 @@ void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
                 CdxNode next(m_keyLength);
                 next.attributes = cur.attributes;
                 next.offset = m_file.allocatePage();
+                next.reserve(roomFor);
                 next.left = cur.offset;
                 cur.right = next.offset;
                 writeNode(cur);
