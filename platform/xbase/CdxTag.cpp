@@ -232,9 +232,25 @@ void CdxTag::descendToLeaf(const Target& target, Position& pos) const
     uint32_t offset = m_root;
     for (int depth = 0;; ++depth) {
         const uint8_t* page = m_file.readPage(offset, "tree node");
+        // A search reads the page at several places that depend on each
+        // other (a binary search, a leaf's entries from the front and keys
+        // from the back): all its cache lines are asked for at once.
+        for (uint32_t line = 0; line < kPageSize; line += 64)
+            __builtin_prefetch(page + line);
         const uint16_t attributes = getU16(page + kNodeAttributes);
         if ((attributes & kAttrLeaf) || attributes > (kAttrRoot | kAttrLeaf)) {
+            pos.pageOnly = 0;
             if (pos.decodedAt != m_changeCount || leaf.offset != offset || leaf.keyLength() != m_keyLength) {
+                if (attributes <= (kAttrRoot | kAttrLeaf) && !(depth > 0 && (attributes & kAttrRoot))) {
+                    // Most seeks need one entry: it is read off the page, and
+                    // the leaf decoded only when the walk goes on from it.
+                    const int i = searchLeafPage(page, target, pos);
+                    if (i >= 0 && i < getU16(page + kNodeKeyCount)) {
+                        pos.pageOnly = offset;
+                        pos.index = i;
+                        return;
+                    }
+                }
                 pos.decodedAt = ~uint64_t(0);
                 loadNode(offset, leaf);
                 pos.decodedAt = m_changeCount;
@@ -254,9 +270,99 @@ void CdxTag::descendToLeaf(const Target& target, Position& pos) const
     }
 }
 
+int CdxTag::searchLeafPage(const uint8_t* page, const Target& target, Position& pos) const
+{
+    // The checks of CdxNode::decode, made as far as the search reads; a page
+    // failing one goes to the full decode, which names the damage.
+    const int n = getU16(page + kNodeKeyCount);
+    if (n == 0)
+        return 0;
+    const int recnoBits = page[kLeafRecnoBits];
+    const int dupBits = page[kLeafDupBits];
+    const int trailBits = page[kLeafTrailBits];
+    const int bytes = page[kLeafEntryBytes];
+    if (bytes < 1 || bytes > kMaxLeafEntryBytes || recnoBits > 32 || dupBits > 8 || trailBits > 8 ||
+        recnoBits + dupBits + trailBits > bytes * 8 || n * bytes > kLeafSpace)
+        return -1;
+    const uint64_t recnoMask = recnoBits >= 32 ? 0xFFFFFFFFull : (1ull << recnoBits) - 1;
+    const uint32_t dupMask = (1u << dupBits) - 1;
+    const uint32_t trailMask = (1u << trailBits) - 1;
+    const int entryEnd = kLeafEntries + n * bytes;
+    const uint64_t fillWord = uint64_t(m_fill) * 0x0101010101010101ull;
+    int keyPos = int(kPageSize);
+    const uint8_t* entry = page + kLeafEntries;
+    // Eight bytes of room past the key: bytes are moved a word at a time.
+    pos.found.resize(size_t(m_keyLength) + 8);
+    uint8_t* key = pos.found.data();
+    // Where the key in the buffer first differs from the target (target
+    // length when it does not): each key shares `dup` leading bytes with the
+    // one before it, so bytes before min(dup, diffAt) need no comparing, and
+    // a key sharing more than diffAt bytes compares as the one before it.
+    int diffAt = 0;
+    for (int i = 0; i < n; ++i) {
+        uint64_t v = 0;
+        for (int b = 0; b < bytes; ++b)
+            v |= uint64_t(entry[b]) << (8 * b);
+        entry += bytes;
+        const uint32_t rec = uint32_t(v & recnoMask);
+        const int dup = int((v >> recnoBits) & dupMask);
+        const int trail = int((v >> (recnoBits + dupBits)) & trailMask);
+        if (dup + trail > m_keyLength || (i == 0 && dup != 0))
+            return -1;
+        const int stored = m_keyLength - dup - trail;
+        keyPos -= stored;
+        if (keyPos < entryEnd)
+            return -1;
+        // The shared prefix is still in the buffer from the key before.
+        // Words copied past the stored bytes land where the fill goes next.
+        if (keyPos + ((stored + 7) & ~7) <= int(kPageSize)) {
+            for (int j = 0; j < stored; j += 8)
+                std::memcpy(key + dup + j, page + keyPos + j, 8);
+        } else {
+            std::memcpy(key + dup, page + keyPos, size_t(stored));
+        }
+        for (int j = m_keyLength - trail; j < m_keyLength; j += 8)
+            std::memcpy(key + j, &fillWord, 8);
+        if (dup > diffAt && diffAt < target.length)
+            continue; // same leading bytes as the key before, which came first
+        const int from = std::min(dup, diffAt);
+        diffAt = from + CdxNode::sharedPrefix(key + from, target.key + from, target.length - from);
+        // As compare(): the edges stand outside the tag's direction.
+        int c;
+        if (diffAt < target.length)
+            c = key[diffAt] < target.key[diffAt] ? -1 : 1;
+        else if (target.edge != Target::Exact)
+            c = target.edge == Target::Before ? 1 : -1;
+        else
+            c = rec < target.recno ? -1 : rec > target.recno ? 1 : 0;
+        if (m_descending && !(diffAt >= target.length && target.edge != Target::Exact))
+            c = -c;
+        if (c >= 0) {
+            pos.foundRecno = rec;
+            return i;
+        }
+    }
+    return n;
+}
+
+void CdxTag::decodeFound(Position& pos) const
+{
+    const uint32_t offset = pos.pageOnly;
+    pos.pageOnly = 0;
+    if (pos.decodedAt != m_changeCount || pos.leaf.offset != offset || pos.leaf.keyLength() != m_keyLength) {
+        pos.decodedAt = ~uint64_t(0);
+        loadNode(offset, pos.leaf);
+        pos.decodedAt = m_changeCount;
+    }
+    if (pos.index >= pos.leaf.count())
+        pos.index = pos.leaf.count() - 1;
+}
+
 bool CdxTag::seek(const Target& target, Position& pos) const
 {
     descendToLeaf(target, pos);
+    if (pos.pageOnly)
+        return true;
     if (pos.index < pos.leaf.count())
         return true;
     pos.index = pos.leaf.count() - 1;
@@ -265,6 +371,7 @@ bool CdxTag::seek(const Target& target, Position& pos) const
 
 bool CdxTag::first(Position& pos) const
 {
+    pos.pageOnly = 0;
     CdxNode node(m_keyLength);
     loadNode(m_root, node);
     for (int depth = 0; !node.isLeaf(); ++depth) {
@@ -280,6 +387,7 @@ bool CdxTag::first(Position& pos) const
 
 bool CdxTag::last(Position& pos) const
 {
+    pos.pageOnly = 0;
     CdxNode node(m_keyLength);
     loadNode(m_root, node);
     for (int depth = 0; !node.isLeaf(); ++depth) {
@@ -295,6 +403,8 @@ bool CdxTag::last(Position& pos) const
 
 bool CdxTag::next(Position& pos) const
 {
+    if (pos.pageOnly)
+        decodeFound(pos);
     if (pos.index + 1 < pos.leaf.count()) {
         ++pos.index;
         return true;
@@ -328,6 +438,8 @@ bool CdxTag::next(Position& pos) const
 
 bool CdxTag::previous(Position& pos) const
 {
+    if (pos.pageOnly)
+        decodeFound(pos);
     if (pos.index - 1 >= 0 && pos.index - 1 < pos.leaf.count()) {
         --pos.index;
         return true;
@@ -362,7 +474,7 @@ bool CdxTag::contains(const QByteArray& key, uint32_t recno) const
         return false;
     Position pos;
     Target t = exact(reinterpret_cast<const uint8_t*>(key.constData()), recno);
-    return seek(t, pos) && compare(pos.leaf.key(pos.index), pos.leaf.recno(pos.index), t) == 0;
+    return seek(t, pos) && compare(pos.key(), pos.recno(), t) == 0;
 }
 
 // ---------------------------------------------------------------- writing
@@ -419,7 +531,7 @@ bool CdxTag::insert(const uint8_t* key, uint32_t recno)
         before.length = m_keyLength;
         before.edge = Target::Before;
         Position pos;
-        if (seek(before, pos) && std::memcmp(pos.leaf.key(pos.index), key, size_t(m_keyLength)) == 0)
+        if (seek(before, pos) && std::memcmp(pos.key(), key, size_t(m_keyLength)) == 0)
             return false;
     }
     const Target t = exact(key, recno);
