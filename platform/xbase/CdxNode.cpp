@@ -94,6 +94,8 @@ void CdxNode::clear()
     m_keys.clear();
     m_recnos.clear();
     m_children.clear();
+    m_trail.clear();
+    m_dup.clear();
 }
 
 void CdxNode::reserve(int entries)
@@ -103,11 +105,42 @@ void CdxNode::reserve(int entries)
     m_children.reserve(size_t(entries));
 }
 
+void CdxNode::ensureLayout(uint8_t fill) const
+{
+    if (m_layoutValid && m_layoutFill == fill)
+        return;
+    const int n = count();
+    m_trail.resize(size_t(n));
+    m_dup.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        m_trail[size_t(i)] = uint8_t(trailCount(key(i), m_keyLength, fill));
+        m_dup[size_t(i)] = i == 0 ? 0
+                                  : uint8_t(duplicateCount(key(i - 1), m_trail[size_t(i - 1)], key(i),
+                                                           m_trail[size_t(i)], m_keyLength));
+    }
+    m_layoutValid = true;
+    m_layoutFill = fill;
+}
+
+void CdxNode::layoutDup(int i)
+{
+    m_dup[size_t(i)] = i == 0 ? 0
+                              : uint8_t(duplicateCount(key(i - 1), m_trail[size_t(i - 1)], key(i),
+                                                       m_trail[size_t(i)], m_keyLength));
+}
+
 void CdxNode::insert(int i, const uint8_t* key, uint32_t recno, uint32_t child)
 {
     m_keys.insert(m_keys.begin() + ptrdiff_t(i) * m_keyLength, key, key + m_keyLength);
     m_recnos.insert(m_recnos.begin() + i, recno);
     m_children.insert(m_children.begin() + i, child);
+    if (m_layoutValid) {
+        m_trail.insert(m_trail.begin() + i, uint8_t(trailCount(this->key(i), m_keyLength, m_layoutFill)));
+        m_dup.insert(m_dup.begin() + i, 0);
+        layoutDup(i);
+        if (i + 1 < count())
+            layoutDup(i + 1);
+    }
 }
 
 void CdxNode::set(int i, const uint8_t* key, uint32_t recno, uint32_t child)
@@ -115,6 +148,12 @@ void CdxNode::set(int i, const uint8_t* key, uint32_t recno, uint32_t child)
     std::memmove(m_keys.data() + size_t(i) * size_t(m_keyLength), key, size_t(m_keyLength));
     m_recnos[size_t(i)] = recno;
     m_children[size_t(i)] = child;
+    if (m_layoutValid) {
+        m_trail[size_t(i)] = uint8_t(trailCount(this->key(i), m_keyLength, m_layoutFill));
+        layoutDup(i);
+        if (i + 1 < count())
+            layoutDup(i + 1);
+    }
 }
 
 void CdxNode::erase(int i)
@@ -123,16 +162,39 @@ void CdxNode::erase(int i)
                  m_keys.begin() + ptrdiff_t(i + 1) * m_keyLength);
     m_recnos.erase(m_recnos.begin() + i);
     m_children.erase(m_children.begin() + i);
+    if (m_layoutValid) {
+        m_trail.erase(m_trail.begin() + i);
+        m_dup.erase(m_dup.begin() + i);
+        if (i < count())
+            layoutDup(i);
+    }
 }
 
 void CdxNode::moveTail(int from, CdxNode& other)
 {
+    const int had = other.count();
     other.m_keys.insert(other.m_keys.end(), m_keys.begin() + ptrdiff_t(from) * m_keyLength, m_keys.end());
     other.m_recnos.insert(other.m_recnos.end(), m_recnos.begin() + from, m_recnos.end());
     other.m_children.insert(other.m_children.end(), m_children.begin() + from, m_children.end());
+    if (m_layoutValid && (had == 0 || (other.m_layoutValid && other.m_layoutFill == m_layoutFill))) {
+        other.m_trail.resize(size_t(had));
+        other.m_dup.resize(size_t(had));
+        other.m_trail.insert(other.m_trail.end(), m_trail.begin() + from, m_trail.end());
+        other.m_dup.insert(other.m_dup.end(), m_dup.begin() + from, m_dup.end());
+        other.m_layoutValid = true;
+        other.m_layoutFill = m_layoutFill;
+        if (had < other.count())
+            other.layoutDup(had);
+    } else {
+        other.m_layoutValid = false;
+    }
     m_keys.resize(size_t(from) * size_t(m_keyLength));
     m_recnos.resize(size_t(from));
     m_children.resize(size_t(from));
+    if (m_layoutValid) {
+        m_trail.resize(size_t(from));
+        m_dup.resize(size_t(from));
+    }
 }
 
 int CdxNode::encodedSize(uint8_t fill, int from, int to) const
@@ -141,16 +203,13 @@ int CdxNode::encodedSize(uint8_t fill, int from, int to) const
         return (to - from) * (m_keyLength + kInteriorPointerBytes);
     if (to <= from)
         return 0;
+    ensureLayout(fill);
     uint32_t maxRecno = *std::max_element(m_recnos.begin() + from, m_recnos.begin() + to);
     LeafWidths w = leafWidths(m_keyLength, maxRecno);
-    int size = 0;
-    int previousTrail = m_keyLength;
-    for (int i = from; i < to; ++i) {
-        int trail = trailCount(key(i), m_keyLength, fill);
-        int dup = i == from ? 0 : duplicateCount(key(i - 1), previousTrail, key(i), trail, m_keyLength);
-        size += w.bytes + m_keyLength - trail - dup;
-        previousTrail = trail;
-    }
+    // The first entry of the range shares nothing: it stores its whole key.
+    int size = m_dup[size_t(from)];
+    for (int i = from; i < to; ++i)
+        size += w.bytes + m_keyLength - m_trail[size_t(i)] - m_dup[size_t(i)];
     return size;
 }
 
@@ -181,13 +240,12 @@ void CdxNode::encode(uint8_t* page, uint8_t fill) const
     page[kLeafDupBits] = uint8_t(w.dupBits);
     page[kLeafTrailBits] = uint8_t(w.trailBits);
     page[kLeafEntryBytes] = uint8_t(w.bytes);
+    ensureLayout(fill);
     int keyPos = int(kPageSize);
     uint8_t* entry = page + kLeafEntries;
-    int previousTrail = m_keyLength;
     for (int i = 0; i < n; ++i) {
-        int trail = trailCount(key(i), m_keyLength, fill);
-        int dup = i == 0 ? 0 : duplicateCount(key(i - 1), previousTrail, key(i), trail, m_keyLength);
-        previousTrail = trail;
+        const int trail = m_trail[size_t(i)];
+        const int dup = i == 0 ? 0 : m_dup[size_t(i)];
         int stored = m_keyLength - trail - dup;
         keyPos -= stored;
         std::memcpy(page + keyPos, key(i) + dup, size_t(stored));
@@ -204,6 +262,7 @@ bool CdxNode::decode(const uint8_t* page, uint32_t pageOffset, int keyLength, ui
 {
     m_keyLength = keyLength;
     clear();
+    m_layoutValid = false;
     offset = pageOffset;
     attributes = getU16(page + kNodeAttributes);
     left = getU32(page + kNodeLeft);
@@ -237,8 +296,11 @@ bool CdxNode::decode(const uint8_t* page, uint32_t pageOffset, int keyLength, ui
     const int dupBits = page[kLeafDupBits];
     const int trailBits = page[kLeafTrailBits];
     const int bytes = page[kLeafEntryBytes];
-    if (n == 0)
+    if (n == 0) {
+        m_layoutValid = true;
+        m_layoutFill = fill;
         return true;
+    }
     if (bytes < 1 || bytes > kMaxLeafEntryBytes || recnoBits > 32 || dupBits > 8 || trailBits > 8 ||
         recnoBits + dupBits + trailBits > bytes * 8) {
         *error = QStringLiteral("leaf node has impossible entry widths");
@@ -259,6 +321,9 @@ bool CdxNode::decode(const uint8_t* page, uint32_t pageOffset, int keyLength, ui
     m_keys.resize(size_t(n) * size_t(keyLength));
     m_recnos.resize(size_t(n));
     m_children.assign(size_t(n), 0);
+    m_trail.resize(size_t(n));
+    m_dup.resize(size_t(n));
+    int previousTrail = keyLength;
     uint8_t* key = m_keys.data();
     for (int i = 0; i < n; ++i, key += keyLength) {
         uint64_t v = 0;
@@ -285,6 +350,13 @@ bool CdxNode::decode(const uint8_t* page, uint32_t pageOffset, int keyLength, ui
         std::memcpy(key + dup, page + keyPos, size_t(stored));
         std::memset(key + keyLength - trail, fill, size_t(trail));
         m_recnos[size_t(i)] = rec;
+        // What encode() stores again: never more shared bytes than its rule
+        // allows (another writer may have shared fewer; that stays).
+        m_trail[size_t(i)] = uint8_t(trail);
+        m_dup[size_t(i)] = uint8_t(std::min(dup, keyLength - std::max(trail, previousTrail)));
+        previousTrail = trail;
     }
+    m_layoutValid = true;
+    m_layoutFill = fill;
     return true;
 }

@@ -133,6 +133,29 @@ void CdxTag::loadNode(uint32_t offset, CdxNode& node) const
         m_file.corrupt(offset, QStringLiteral("tag %1: %2").arg(QString::fromLatin1(m_name), error));
 }
 
+void CdxTag::loadNodeForChange(uint32_t offset, CdxNode& node) const
+{
+    const uint8_t* page = m_file.readPage(offset, "tree node");
+    const DecodedPage& slot = m_decoded[(offset / kPageSize) % m_decoded.size()];
+    if (slot.offset == offset && slot.keyLength == m_keyLength && slot.fill == m_fill &&
+        std::memcmp(slot.bytes.data(), page, kPageSize) == 0) {
+        node = slot.node;
+        return;
+    }
+    loadNode(offset, node);
+    rememberNode(page, node);
+}
+
+void CdxTag::rememberNode(const uint8_t* page, const CdxNode& node) const
+{
+    DecodedPage& slot = m_decoded[(node.offset / kPageSize) % m_decoded.size()];
+    slot.offset = node.offset;
+    slot.keyLength = m_keyLength;
+    slot.fill = m_fill;
+    slot.bytes.assign(page, page + kPageSize);
+    slot.node = node;
+}
+
 int CdxTag::compare(const uint8_t* key, uint32_t recno, const Target& target) const
 {
     int c = std::memcmp(key, target.key, size_t(target.length));
@@ -176,11 +199,13 @@ void CdxTag::descend(const Target& target, std::vector<PathStep>& path, CdxNode&
     uint32_t offset = m_root;
     for (int depth = 0;; ++depth) {
         const uint8_t* page = m_file.readPage(offset, "tree node");
+        for (uint32_t line = 0; line < kPageSize; line += 64)
+            __builtin_prefetch(page + line);
         const uint16_t attributes = getU16(page + kNodeAttributes);
         if (depth > 0 && (attributes & kAttrRoot) && attributes <= (kAttrRoot | kAttrLeaf))
             m_file.corrupt(offset, QStringLiteral("interior node points back to a root node"));
         if ((attributes & kAttrLeaf) || attributes > (kAttrRoot | kAttrLeaf)) {
-            loadNode(offset, leaf);
+            loadNodeForChange(offset, leaf);
             index = lowerBound(leaf, target);
             return;
         }
@@ -197,7 +222,7 @@ void CdxTag::decodeStep(PathStep& step) const
 {
     if (step.decoded)
         return;
-    loadNode(step.offset, step.node);
+    loadNodeForChange(step.offset, step.node);
     step.decoded = true;
 }
 
@@ -481,7 +506,10 @@ bool CdxTag::contains(const QByteArray& key, uint32_t recno) const
 
 void CdxTag::writeNode(const CdxNode& node)
 {
-    node.encode(m_file.writablePage(node.offset), m_fill);
+    uint8_t* page = m_file.writablePage(node.offset);
+    node.encode(page, m_fill);
+    // Decoding the page gives this node back.
+    rememberNode(page, node);
 }
 
 void CdxTag::writeHeaderRoot()
@@ -536,6 +564,7 @@ bool CdxTag::insert(const uint8_t* key, uint32_t recno)
     }
     const Target t = exact(key, recno);
     std::vector<PathStep> path;
+    path.reserve(8);
     CdxNode leaf(m_keyLength);
     int i = 0;
     descend(t, path, leaf, i);
@@ -552,6 +581,7 @@ bool CdxTag::remove(const uint8_t* key, uint32_t recno)
     m_file.checkWritable();
     const Target t = exact(key, recno);
     std::vector<PathStep> path;
+    path.reserve(8);
     CdxNode leaf(m_keyLength);
     int i = 0;
     descend(t, path, leaf, i);
@@ -645,7 +675,7 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
                 const uint32_t child = node.child(0);
                 m_file.releasePage(node.offset);
                 node = CdxNode(m_keyLength);
-                loadNode(child, node);
+                loadNodeForChange(child, node);
                 node.attributes |= kAttrRoot;
                 m_root = child;
                 writeHeaderRoot();
@@ -716,7 +746,7 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
                 if (other < 0 || other >= parent.node.count())
                     continue;
                 CdxNode neighbour(m_keyLength);
-                loadNode(parent.node.child(other), neighbour);
+                loadNodeForChange(parent.node.child(other), neighbour);
                 if (neighbour.isLeaf() != node.isLeaf())
                     m_file.corrupt(neighbour.offset, QStringLiteral("nodes of one level differ in kind"));
                 const int leftIndex = std::min(parent.index, other);
@@ -792,7 +822,7 @@ bool CdxTag::shiftToNeighbour(PathStep& parent, CdxNode& node)
         if (other < 0 || other >= parent.node.count())
             continue;
         CdxNode neighbour(m_keyLength);
-        loadNode(parent.node.child(other), neighbour);
+        loadNodeForChange(parent.node.child(other), neighbour);
         if (neighbour.isLeaf() != node.isLeaf())
             m_file.corrupt(neighbour.offset, QStringLiteral("nodes of one level differ in kind"));
         CdxNode moved = node;

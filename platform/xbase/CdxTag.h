@@ -4,6 +4,7 @@
 #include "platform/xbase/CdxNode.h"
 
 #include <QByteArray>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -142,6 +143,11 @@ class CdxTag
     int searchInterior(const uint8_t* page, uint32_t offset, const Target& target, uint32_t& child) const;
 
     void loadNode(uint32_t offset, CdxNode& node) const;
+    // The same for changes, which come back to the same few nodes (keys
+    // added in order all land in the last leaf): a node decoded or written
+    // lately is copied from a small cache while its page still holds the
+    // bytes it was decoded from or encoded into.
+    void loadNodeForChange(uint32_t offset, CdxNode& node) const;
     void writeNode(const CdxNode& node);
     void writeHeaderRoot();
     int lowerBound(const CdxNode& node, const Target& target) const;
@@ -188,4 +194,14 @@ class CdxTag
     CdxKey::Type m_keyType = CdxKey::Type::Character;
     uint8_t m_fill = ' ';
     uint64_t m_changeCount = 0;
+
+    struct DecodedPage {
+        uint32_t offset = 0; // 0: empty
+        int keyLength = 0;
+        uint8_t fill = 0;
+        std::vector<uint8_t> bytes;
+        CdxNode node;
+    };
+    void rememberNode(const uint8_t* page, const CdxNode& node) const;
+    mutable std::array<DecodedPage, 4> m_decoded;
 };
