@@ -317,14 +317,22 @@ bool CdxNode::decode(const uint8_t* page, uint32_t pageOffset, int keyLength, ui
     int keyPos = int(kPageSize);
     const uint8_t* entry = page + kLeafEntries;
     // Each key is rebuilt in place: its shared prefix is already there,
-    // copied from the key before it.
-    m_keys.resize(size_t(n) * size_t(keyLength));
+    // copied from the key before it. Keys are put together in a scratch
+    // buffer with room past its end, so that bytes move a word at a time:
+    // a word that runs past the part it copies lands where the next copy of
+    // the same key, or the next key, writes anyway.
+    const size_t total = size_t(n) * size_t(keyLength);
+    thread_local std::vector<uint8_t> scratch;
+    if (scratch.size() < total + 8)
+        scratch.resize(total + 8);
+    const bool words = keyLength >= 8;
+    const uint64_t fillWord = uint64_t(fill) * 0x0101010101010101ull;
     m_recnos.resize(size_t(n));
     m_children.assign(size_t(n), 0);
     m_trail.resize(size_t(n));
     m_dup.resize(size_t(n));
     int previousTrail = keyLength;
-    uint8_t* key = m_keys.data();
+    uint8_t* key = scratch.data();
     for (int i = 0; i < n; ++i, key += keyLength) {
         uint64_t v = 0;
         for (int b = 0; b < bytes; ++b)
@@ -345,10 +353,23 @@ bool CdxNode::decode(const uint8_t* page, uint32_t pageOffset, int keyLength, ui
             *error = QStringLiteral("leaf keys overlap the entry table");
             return false;
         }
-        if (dup > 0)
-            std::memcpy(key, key - keyLength, size_t(dup));
-        std::memcpy(key + dup, page + keyPos, size_t(stored));
-        std::memset(key + keyLength - trail, fill, size_t(trail));
+        if (words) {
+            for (int j = 0; j < dup; j += 8)
+                std::memcpy(key + j, key - keyLength + j, 8);
+            if (keyPos + ((stored + 7) & ~7) <= int(kPageSize)) {
+                for (int j = 0; j < stored; j += 8)
+                    std::memcpy(key + dup + j, page + keyPos + j, 8);
+            } else {
+                std::memcpy(key + dup, page + keyPos, size_t(stored));
+            }
+            for (int j = keyLength - trail; j < keyLength; j += 8)
+                std::memcpy(key + j, &fillWord, 8);
+        } else {
+            if (dup > 0)
+                std::memcpy(key, key - keyLength, size_t(dup));
+            std::memcpy(key + dup, page + keyPos, size_t(stored));
+            std::memset(key + keyLength - trail, fill, size_t(trail));
+        }
         m_recnos[size_t(i)] = rec;
         // What encode() stores again: never more shared bytes than its rule
         // allows (another writer may have shared fewer; that stays).
@@ -356,6 +377,7 @@ bool CdxNode::decode(const uint8_t* page, uint32_t pageOffset, int keyLength, ui
         m_dup[size_t(i)] = uint8_t(std::min(dup, keyLength - std::max(trail, previousTrail)));
         previousTrail = trail;
     }
+    m_keys.assign(scratch.data(), scratch.data() + total);
     m_layoutValid = true;
     m_layoutFill = fill;
     return true;

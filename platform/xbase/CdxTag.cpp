@@ -136,14 +136,16 @@ void CdxTag::loadNode(uint32_t offset, CdxNode& node) const
 void CdxTag::loadNodeForChange(uint32_t offset, CdxNode& node) const
 {
     const uint8_t* page = m_file.readPage(offset, "tree node");
-    const DecodedPage& slot = m_decoded[(offset / kPageSize) % m_decoded.size()];
+    DecodedPage& slot = m_decoded[(offset / kPageSize) % m_decoded.size()];
     if (slot.offset == offset && slot.keyLength == m_keyLength && slot.fill == m_fill &&
         std::memcmp(slot.bytes.data(), page, kPageSize) == 0) {
-        node = slot.node;
+        // Taken rather than copied: a change writes the node back (and
+        // writeNode() puts it here again).
+        std::swap(node, slot.node);
+        slot.offset = 0;
         return;
     }
     loadNode(offset, node);
-    rememberNode(page, node);
 }
 
 void CdxTag::rememberNode(const uint8_t* page, const CdxNode& node) const

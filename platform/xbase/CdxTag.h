@@ -144,9 +144,9 @@ class CdxTag
 
     void loadNode(uint32_t offset, CdxNode& node) const;
     // The same for changes, which come back to the same few nodes (keys
-    // added in order all land in the last leaf): a node decoded or written
-    // lately is copied from a small cache while its page still holds the
-    // bytes it was decoded from or encoded into.
+    // added in order all land in the last leaf): a node written lately is
+    // taken from a small cache while its page still holds the bytes it was
+    // encoded into.
     void loadNodeForChange(uint32_t offset, CdxNode& node) const;
     void writeNode(const CdxNode& node);
     void writeHeaderRoot();
