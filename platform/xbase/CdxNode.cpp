@@ -243,18 +243,30 @@ void CdxNode::encode(uint8_t* page, uint8_t fill) const
     ensureLayout(fill);
     int keyPos = int(kPageSize);
     uint8_t* entry = page + kLeafEntries;
+    const int entryEnd = kLeafEntries + n * w.bytes;
     for (int i = 0; i < n; ++i) {
         const int trail = m_trail[size_t(i)];
         const int dup = i == 0 ? 0 : m_dup[size_t(i)];
         int stored = m_keyLength - trail - dup;
         keyPos -= stored;
-        std::memcpy(page + keyPos, key(i) + dup, size_t(stored));
+        // Words copied back from the end of the stored bytes: the last may
+        // start up to seven bytes early, below this key, where the keys after
+        // it go (or the free space, cleared below).
+        const uint8_t* from = key(i) + dup;
+        const int early = ((stored + 7) & ~7) - stored;
+        if (keyPos - early >= entryEnd && size_t(i) * size_t(m_keyLength) + size_t(dup) >= size_t(early)) {
+            for (int j = stored; j > 0; j -= 8)
+                std::memcpy(page + keyPos + j - 8, from + j - 8, 8);
+        } else {
+            std::memcpy(page + keyPos, from, size_t(stored));
+        }
         uint64_t v = uint64_t(recno(i)) | (uint64_t(dup) << w.recnoBits) |
                      (uint64_t(trail) << (w.recnoBits + w.dupBits));
         for (int b = 0; b < w.bytes; ++b)
             entry[b] = uint8_t(v >> (8 * b));
         entry += w.bytes;
     }
+    std::memset(entry, 0, size_t(page + keyPos - entry));
     putU16(page + kLeafFreeSpace, uint16_t(keyPos - (entry - page)));
 }
 
