@@ -37,7 +37,7 @@
 // record write, append or reindex reaches the disk, and every writer holds
 // a shared advisory lock on its first byte for as long as it has it in
 // force. A writer removes it when it closes the table, everything it wrote
-// being on file and in step, unless another live writer still holds it (it
+// (index pages that waited in memory included) being on file and in step, unless another live writer still holds it (it
 // stays over d4flush, which would otherwise cost a new marker, synced, for
 // every record of a program that flushes each one). An
 // open that finds it and sees no lock on it knows that the last writer
