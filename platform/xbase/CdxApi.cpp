@@ -8,6 +8,7 @@
 #include "platform/xbase/XbTable.h"
 
 #include <QFileInfo>
+#include <cstring>
 #include <set>
 
 namespace
@@ -356,7 +357,9 @@ int d4seek(DATA4* data, const char* key)
     if (!data || !key)
         return nullHandle();
     CdxTagOrder* order = selectedOrDefault(*data);
-    return order ? order->seek(order->tag().seekKey(QByteArray(key))) : data->context().errorCode();
+    // The caller's text is only read during the call: it is not copied.
+    return order ? order->seek(order->tag().seekKey(QByteArray::fromRawData(key, qsizetype(std::strlen(key)))))
+                 : data->context().errorCode();
 }
 
 int d4seekN(DATA4* data, const char* key, short length)

@@ -7,9 +7,9 @@ bool CdxCursor::take(bool ok)
     m_valid = ok;
     m_seenChange = m_tag->changeCount();
     if (ok) {
-        const uint8_t* k = m_pos.leaf.key(m_pos.index);
+        const uint8_t* k = m_pos.key();
         m_key.assign(k, k + m_tag->keyLength());
-        m_recno = m_pos.leaf.recno(m_pos.index);
+        m_recno = m_pos.recno();
     }
     return ok;
 }
@@ -38,7 +38,7 @@ bool CdxCursor::next()
     if (!m_tag->seek(t, m_pos))
         return take(false);
     // Standing on the old entry itself when it is still there.
-    if (m_tag->compare(m_pos.leaf.key(m_pos.index), m_pos.leaf.recno(m_pos.index), t) == 0)
+    if (m_tag->compare(m_pos.key(), m_pos.recno(), t) == 0)
         return take(m_tag->next(m_pos));
     return take(true);
 }
@@ -95,7 +95,7 @@ bool CdxCursor::seekEntry(const QByteArray& key, uint32_t recno)
     t.recno = recno;
     if (!m_tag->seek(t, m_pos))
         return take(false);
-    return take(m_tag->compare(m_pos.leaf.key(m_pos.index), m_pos.leaf.recno(m_pos.index), t) == 0);
+    return take(m_tag->compare(m_pos.key(), m_pos.recno(), t) == 0);
 }
 
 bool CdxCursor::seekAtOrAfter(const QByteArray& key, uint32_t recno, bool& exact)
@@ -110,6 +110,6 @@ bool CdxCursor::seekAtOrAfter(const QByteArray& key, uint32_t recno, bool& exact
     t.recno = recno;
     if (!take(m_tag->seek(t, m_pos)))
         return false;
-    exact = m_tag->compare(m_pos.leaf.key(m_pos.index), m_pos.leaf.recno(m_pos.index), t) == 0;
+    exact = m_tag->compare(m_pos.key(), m_pos.recno(), t) == 0;
     return true;
 }

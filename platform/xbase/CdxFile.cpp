@@ -476,10 +476,14 @@ void CdxFile::writePages()
     if (firstNew < m_dirty.size()) {
         if (!writeRun(firstNew, m_dirty.size())) {
             m_out.truncate(oldDisk);
-            throw ArbouError(
-                kErrorWrite, kSource,
-                QStringLiteral("Cannot write index file %1 (disk full?); the file on disk is unchanged")
-                    .arg(m_path));
+            throw ArbouError(kErrorWrite, kSource,
+                             m_onDemand ? QStringLiteral("Cannot write index file %1 (disk full?); it is out of "
+                                                         "step with its table and is rebuilt when the table is "
+                                                         "next opened")
+                                              .arg(m_path)
+                                        : QStringLiteral("Cannot write index file %1 (disk full?); the file "
+                                                         "on disk is unchanged")
+                                              .arg(m_path));
         }
     }
     // The changed pages inside the file, in file order, neighbours in one write.
@@ -504,7 +508,10 @@ void CdxFile::writePages()
             }
             throw ArbouError(
                 kErrorWrite, kSource,
-                restored
+                m_onDemand ? QStringLiteral("Cannot write index file %1; it is out of step with its table and "
+                                            "is rebuilt when the table is next opened")
+                                 .arg(m_path)
+                : restored
                     ? QStringLiteral("Cannot write index file %1; the file on disk is unchanged").arg(m_path)
                     : QStringLiteral("Cannot write index file %1; the file on disk is partly "
                                      "written and out of step with its table: rebuild it")
@@ -539,7 +546,12 @@ void CdxFile::beginChange()
     m_change.persisted = false;
     m_change.size = m_size;
     m_change.diskSize = m_diskSize;
-    m_change.dirtyList = m_dirtyList;
+    // Pages only join the dirty list during a change, until a flush empties
+    // it: its length now is enough to put it back, unless a flush comes
+    // (persistChange() keeps a copy then).
+    m_change.dirtyCount = m_dirtyList.size();
+    m_change.dirtyList.clear();
+    m_change.listKept = false;
     m_change.anyDirty = m_anyDirty;
 }
 
@@ -547,6 +559,23 @@ void CdxFile::persistChange()
 {
     if (!m_change.active)
         return;
+    // A file read on demand belongs to a table held with other writers
+    // denied: its changed pages stay in memory until flush() (d4flush, the
+    // close), or until more than a bounded number of them wait. That order is
+    // as safe as writing them with each record. The table's write marker is
+    // in place (created and synced) before the first record of the open is
+    // written and stays until the close has written every page; so a run
+    // killed while pages wait leaves a stale marker, and the next open
+    // rebuilds the index from the records before anything reads it. A failed
+    // write of waiting pages fails the call that made it and leaves the
+    // marker too (see writePages()). No other open can hold the file in
+    // memory meanwhile: writers are kept out, and readers sharing the table
+    // read pages as the file holds them, as they would between any two
+    // record writes of this open.
+    if (m_onDemand && !m_isNew && m_dirtyList.size() <= deferredPages())
+        return;
+    m_change.dirtyList.assign(m_dirtyList.begin(), m_dirtyList.begin() + ptrdiff_t(m_change.dirtyCount));
+    m_change.listKept = true;
     flush();
     m_change.persisted = true;
 }
@@ -582,10 +611,18 @@ void CdxFile::undoChange()
     }
     m_size = uint32_t(m_change.size);
     m_pages.resize(m_size / kPageSize);
-    clearDirty();
-    m_dirty.resize(m_size / kPageSize, false);
-    for (uint32_t p : m_change.dirtyList)
-        markDirty(p * kPageSize, kPageSize);
+    if (m_change.listKept) {
+        clearDirty();
+        m_dirty.resize(m_size / kPageSize, false);
+        for (uint32_t p : m_change.dirtyList)
+            markDirty(p * kPageSize, kPageSize);
+    } else {
+        for (size_t i = m_change.dirtyCount; i < m_dirtyList.size(); ++i)
+            if (m_dirtyList[i] < m_dirty.size())
+                m_dirty[m_dirtyList[i]] = false;
+        m_dirtyList.resize(std::min(m_dirtyList.size(), m_change.dirtyCount));
+        m_dirty.resize(m_size / kPageSize, false);
+    }
     m_anyDirty = m_change.anyDirty;
     endChange();
     reloadTags();

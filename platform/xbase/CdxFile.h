@@ -25,7 +25,11 @@
 // pages (pages past the old end of the file first, since only those can
 // meet a full disk), undoChange() puts memory and disk back as they were at
 // beginChange() (after damage found partway through, or when a later step
-// of the record write fails), endChange() forgets the kept images.
+// of the record write fails), endChange() forgets the kept images. A file
+// read on demand lets changed pages wait for flush() instead, up to
+// deferredPages() of them (why that is safe: persistChange()); a failed
+// write then leaves it out of step with its table, which the table's write
+// marker records.
 //
 // Errors raise ArbouError whose number is the engine code: kErrorIndex for a
 // damaged file or a refused write, kErrorOpen/kErrorCreate/kErrorWrite for
@@ -97,6 +101,8 @@ class CdxFile
     // How many pages a file read on demand holds before it lets unchanged
     // ones go (at least 16; tests make it small).
     static void setPagesKept(uint32_t pages) { s_pagesKept = std::max<uint32_t>(pages, 16); }
+    // Changed pages a file read on demand keeps waiting for flush().
+    static uint32_t deferredPages() { return s_pagesKept / 4; }
     uint32_t size() const { return m_size; }
     const uint8_t* readPage(uint32_t offset, const char* what) const;
     // The 1024 bytes of a tag header, valid until the next readHeader().
@@ -154,7 +160,9 @@ class CdxFile
         bool persisted = false;
         size_t size = 0;
         qint64 diskSize = 0;
-        std::vector<uint32_t> dirtyList;
+        size_t dirtyCount = 0;
+        std::vector<uint32_t> dirtyList; // the first dirtyCount pages, kept when a flush came
+        bool listKept = false;
         bool anyDirty = false;
         std::map<uint32_t, std::vector<uint8_t>> pages; // first image by page offset
     } m_change;

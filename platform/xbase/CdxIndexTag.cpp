@@ -106,6 +106,9 @@ bool CdxIndexTag::included(const char* record, long recNo) const
 
 QByteArray CdxIndexTag::seekKey(const QByteArray& text) const
 {
+    // What keyOf() makes of text for a character tag, without the copies.
+    if (m_tag.keyType() == CdxKey::Type::Character)
+        return text.left(m_tag.keyLength());
     XbValue v;
     v.type = XbValue::Type::Character;
     v.text = text.toStdString();

@@ -77,7 +77,9 @@
 // therefore never changes under an open that holds it, and what an open
 // keeps of it in memory stays true while it is open. A write stopped midway
 // is repaired at the next open of the table (see the write marker in
-// XbDbfLayout.h).
+// XbDbfLayout.h). Under modes 1 and 2 changed pages wait in memory until
+// the open flushes or closes (bounded; CdxFile::persistChange() says why
+// that is as safe).
 //
 // Keys compare as unsigned bytes (machine collation). Numeric and date keys
 // are 8-byte big-endian doubles with the sign bit flipped for values >= 0

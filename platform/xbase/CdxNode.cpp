@@ -94,6 +94,39 @@ void CdxNode::clear()
     m_keys.clear();
     m_recnos.clear();
     m_children.clear();
+    m_trail.clear();
+    m_dup.clear();
+}
+
+void CdxNode::reserve(int entries)
+{
+    m_keys.reserve(size_t(entries) * size_t(m_keyLength));
+    m_recnos.reserve(size_t(entries));
+    m_children.reserve(size_t(entries));
+}
+
+void CdxNode::ensureLayout(uint8_t fill) const
+{
+    if (m_layoutValid && m_layoutFill == fill)
+        return;
+    const int n = count();
+    m_trail.resize(size_t(n));
+    m_dup.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        m_trail[size_t(i)] = uint8_t(trailCount(key(i), m_keyLength, fill));
+        m_dup[size_t(i)] = i == 0 ? 0
+                                  : uint8_t(duplicateCount(key(i - 1), m_trail[size_t(i - 1)], key(i),
+                                                           m_trail[size_t(i)], m_keyLength));
+    }
+    m_layoutValid = true;
+    m_layoutFill = fill;
+}
+
+void CdxNode::layoutDup(int i)
+{
+    m_dup[size_t(i)] = i == 0 ? 0
+                              : uint8_t(duplicateCount(key(i - 1), m_trail[size_t(i - 1)], key(i),
+                                                       m_trail[size_t(i)], m_keyLength));
 }
 
 void CdxNode::insert(int i, const uint8_t* key, uint32_t recno, uint32_t child)
@@ -101,6 +134,13 @@ void CdxNode::insert(int i, const uint8_t* key, uint32_t recno, uint32_t child)
     m_keys.insert(m_keys.begin() + ptrdiff_t(i) * m_keyLength, key, key + m_keyLength);
     m_recnos.insert(m_recnos.begin() + i, recno);
     m_children.insert(m_children.begin() + i, child);
+    if (m_layoutValid) {
+        m_trail.insert(m_trail.begin() + i, uint8_t(trailCount(this->key(i), m_keyLength, m_layoutFill)));
+        m_dup.insert(m_dup.begin() + i, 0);
+        layoutDup(i);
+        if (i + 1 < count())
+            layoutDup(i + 1);
+    }
 }
 
 void CdxNode::set(int i, const uint8_t* key, uint32_t recno, uint32_t child)
@@ -108,6 +148,12 @@ void CdxNode::set(int i, const uint8_t* key, uint32_t recno, uint32_t child)
     std::memmove(m_keys.data() + size_t(i) * size_t(m_keyLength), key, size_t(m_keyLength));
     m_recnos[size_t(i)] = recno;
     m_children[size_t(i)] = child;
+    if (m_layoutValid) {
+        m_trail[size_t(i)] = uint8_t(trailCount(this->key(i), m_keyLength, m_layoutFill));
+        layoutDup(i);
+        if (i + 1 < count())
+            layoutDup(i + 1);
+    }
 }
 
 void CdxNode::erase(int i)
@@ -116,16 +162,39 @@ void CdxNode::erase(int i)
                  m_keys.begin() + ptrdiff_t(i + 1) * m_keyLength);
     m_recnos.erase(m_recnos.begin() + i);
     m_children.erase(m_children.begin() + i);
+    if (m_layoutValid) {
+        m_trail.erase(m_trail.begin() + i);
+        m_dup.erase(m_dup.begin() + i);
+        if (i < count())
+            layoutDup(i);
+    }
 }
 
 void CdxNode::moveTail(int from, CdxNode& other)
 {
+    const int had = other.count();
     other.m_keys.insert(other.m_keys.end(), m_keys.begin() + ptrdiff_t(from) * m_keyLength, m_keys.end());
     other.m_recnos.insert(other.m_recnos.end(), m_recnos.begin() + from, m_recnos.end());
     other.m_children.insert(other.m_children.end(), m_children.begin() + from, m_children.end());
+    if (m_layoutValid && (had == 0 || (other.m_layoutValid && other.m_layoutFill == m_layoutFill))) {
+        other.m_trail.resize(size_t(had));
+        other.m_dup.resize(size_t(had));
+        other.m_trail.insert(other.m_trail.end(), m_trail.begin() + from, m_trail.end());
+        other.m_dup.insert(other.m_dup.end(), m_dup.begin() + from, m_dup.end());
+        other.m_layoutValid = true;
+        other.m_layoutFill = m_layoutFill;
+        if (had < other.count())
+            other.layoutDup(had);
+    } else {
+        other.m_layoutValid = false;
+    }
     m_keys.resize(size_t(from) * size_t(m_keyLength));
     m_recnos.resize(size_t(from));
     m_children.resize(size_t(from));
+    if (m_layoutValid) {
+        m_trail.resize(size_t(from));
+        m_dup.resize(size_t(from));
+    }
 }
 
 int CdxNode::encodedSize(uint8_t fill, int from, int to) const
@@ -134,16 +203,13 @@ int CdxNode::encodedSize(uint8_t fill, int from, int to) const
         return (to - from) * (m_keyLength + kInteriorPointerBytes);
     if (to <= from)
         return 0;
+    ensureLayout(fill);
     uint32_t maxRecno = *std::max_element(m_recnos.begin() + from, m_recnos.begin() + to);
     LeafWidths w = leafWidths(m_keyLength, maxRecno);
-    int size = 0;
-    int previousTrail = m_keyLength;
-    for (int i = from; i < to; ++i) {
-        int trail = trailCount(key(i), m_keyLength, fill);
-        int dup = i == from ? 0 : duplicateCount(key(i - 1), previousTrail, key(i), trail, m_keyLength);
-        size += w.bytes + m_keyLength - trail - dup;
-        previousTrail = trail;
-    }
+    // The first entry of the range shares nothing: it stores its whole key.
+    int size = m_dup[size_t(from)];
+    for (int i = from; i < to; ++i)
+        size += w.bytes + m_keyLength - m_trail[size_t(i)] - m_dup[size_t(i)];
     return size;
 }
 
@@ -174,22 +240,33 @@ void CdxNode::encode(uint8_t* page, uint8_t fill) const
     page[kLeafDupBits] = uint8_t(w.dupBits);
     page[kLeafTrailBits] = uint8_t(w.trailBits);
     page[kLeafEntryBytes] = uint8_t(w.bytes);
+    ensureLayout(fill);
     int keyPos = int(kPageSize);
     uint8_t* entry = page + kLeafEntries;
-    int previousTrail = m_keyLength;
+    const int entryEnd = kLeafEntries + n * w.bytes;
     for (int i = 0; i < n; ++i) {
-        int trail = trailCount(key(i), m_keyLength, fill);
-        int dup = i == 0 ? 0 : duplicateCount(key(i - 1), previousTrail, key(i), trail, m_keyLength);
-        previousTrail = trail;
+        const int trail = m_trail[size_t(i)];
+        const int dup = i == 0 ? 0 : m_dup[size_t(i)];
         int stored = m_keyLength - trail - dup;
         keyPos -= stored;
-        std::memcpy(page + keyPos, key(i) + dup, size_t(stored));
+        // Words copied back from the end of the stored bytes: the last may
+        // start up to seven bytes early, below this key, where the keys after
+        // it go (or the free space, cleared below).
+        const uint8_t* from = key(i) + dup;
+        const int early = ((stored + 7) & ~7) - stored;
+        if (keyPos - early >= entryEnd && size_t(i) * size_t(m_keyLength) + size_t(dup) >= size_t(early)) {
+            for (int j = stored; j > 0; j -= 8)
+                std::memcpy(page + keyPos + j - 8, from + j - 8, 8);
+        } else {
+            std::memcpy(page + keyPos, from, size_t(stored));
+        }
         uint64_t v = uint64_t(recno(i)) | (uint64_t(dup) << w.recnoBits) |
                      (uint64_t(trail) << (w.recnoBits + w.dupBits));
         for (int b = 0; b < w.bytes; ++b)
             entry[b] = uint8_t(v >> (8 * b));
         entry += w.bytes;
     }
+    std::memset(entry, 0, size_t(page + keyPos - entry));
     putU16(page + kLeafFreeSpace, uint16_t(keyPos - (entry - page)));
 }
 
@@ -197,6 +274,7 @@ bool CdxNode::decode(const uint8_t* page, uint32_t pageOffset, int keyLength, ui
 {
     m_keyLength = keyLength;
     clear();
+    m_layoutValid = false;
     offset = pageOffset;
     attributes = getU16(page + kNodeAttributes);
     left = getU32(page + kNodeLeft);
@@ -230,8 +308,11 @@ bool CdxNode::decode(const uint8_t* page, uint32_t pageOffset, int keyLength, ui
     const int dupBits = page[kLeafDupBits];
     const int trailBits = page[kLeafTrailBits];
     const int bytes = page[kLeafEntryBytes];
-    if (n == 0)
+    if (n == 0) {
+        m_layoutValid = true;
+        m_layoutFill = fill;
         return true;
+    }
     if (bytes < 1 || bytes > kMaxLeafEntryBytes || recnoBits > 32 || dupBits > 8 || trailBits > 8 ||
         recnoBits + dupBits + trailBits > bytes * 8) {
         *error = QStringLiteral("leaf node has impossible entry widths");
@@ -248,11 +329,22 @@ bool CdxNode::decode(const uint8_t* page, uint32_t pageOffset, int keyLength, ui
     int keyPos = int(kPageSize);
     const uint8_t* entry = page + kLeafEntries;
     // Each key is rebuilt in place: its shared prefix is already there,
-    // copied from the key before it.
-    m_keys.resize(size_t(n) * size_t(keyLength));
+    // copied from the key before it. Keys are put together in a scratch
+    // buffer with room past its end, so that bytes move a word at a time:
+    // a word that runs past the part it copies lands where the next copy of
+    // the same key, or the next key, writes anyway.
+    const size_t total = size_t(n) * size_t(keyLength);
+    thread_local std::vector<uint8_t> scratch;
+    if (scratch.size() < total + 8)
+        scratch.resize(total + 8);
+    const bool words = keyLength >= 8;
+    const uint64_t fillWord = uint64_t(fill) * 0x0101010101010101ull;
     m_recnos.resize(size_t(n));
     m_children.assign(size_t(n), 0);
-    uint8_t* key = m_keys.data();
+    m_trail.resize(size_t(n));
+    m_dup.resize(size_t(n));
+    int previousTrail = keyLength;
+    uint8_t* key = scratch.data();
     for (int i = 0; i < n; ++i, key += keyLength) {
         uint64_t v = 0;
         for (int b = 0; b < bytes; ++b)
@@ -273,11 +365,32 @@ bool CdxNode::decode(const uint8_t* page, uint32_t pageOffset, int keyLength, ui
             *error = QStringLiteral("leaf keys overlap the entry table");
             return false;
         }
-        if (dup > 0)
-            std::memcpy(key, key - keyLength, size_t(dup));
-        std::memcpy(key + dup, page + keyPos, size_t(stored));
-        std::memset(key + keyLength - trail, fill, size_t(trail));
+        if (words) {
+            for (int j = 0; j < dup; j += 8)
+                std::memcpy(key + j, key - keyLength + j, 8);
+            if (keyPos + ((stored + 7) & ~7) <= int(kPageSize)) {
+                for (int j = 0; j < stored; j += 8)
+                    std::memcpy(key + dup + j, page + keyPos + j, 8);
+            } else {
+                std::memcpy(key + dup, page + keyPos, size_t(stored));
+            }
+            for (int j = keyLength - trail; j < keyLength; j += 8)
+                std::memcpy(key + j, &fillWord, 8);
+        } else {
+            if (dup > 0)
+                std::memcpy(key, key - keyLength, size_t(dup));
+            std::memcpy(key + dup, page + keyPos, size_t(stored));
+            std::memset(key + keyLength - trail, fill, size_t(trail));
+        }
         m_recnos[size_t(i)] = rec;
+        // What encode() stores again: never more shared bytes than its rule
+        // allows (another writer may have shared fewer; that stays).
+        m_trail[size_t(i)] = uint8_t(trail);
+        m_dup[size_t(i)] = uint8_t(std::min(dup, keyLength - std::max(trail, previousTrail)));
+        previousTrail = trail;
     }
+    m_keys.assign(scratch.data(), scratch.data() + total);
+    m_layoutValid = true;
+    m_layoutFill = fill;
     return true;
 }

@@ -33,6 +33,8 @@ class CdxNode
     uint32_t child(int i) const { return m_children[size_t(i)]; }
 
     void clear();
+    // Room for `entries` entries without reallocating.
+    void reserve(int entries);
     void insert(int i, const uint8_t* key, uint32_t recno, uint32_t child = 0);
     void append(const uint8_t* key, uint32_t recno, uint32_t child = 0)
     {
@@ -70,8 +72,20 @@ class CdxNode
     static int bitsFor(uint32_t value);
 
   private:
+    // A leaf entry's trailing fill count and the leading bytes it shares with
+    // the entry before it, as encode() stores them. A decoded leaf has them
+    // from its page and keeps them up to date through each change, so that
+    // sizing and encoding a changed leaf read only the entries next to the
+    // change; a node filled otherwise works them out once when first needed.
+    void ensureLayout(uint8_t fill) const;
+    void layoutDup(int i);
+
     int m_keyLength;
     std::vector<uint8_t> m_keys;
     std::vector<uint32_t> m_recnos;
     std::vector<uint32_t> m_children;
+    mutable std::vector<uint8_t> m_trail;
+    mutable std::vector<uint8_t> m_dup;
+    mutable bool m_layoutValid = false;
+    mutable uint8_t m_layoutFill = 0;
 };

@@ -4,12 +4,22 @@
 #include "platform/xbase/CdxFile.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdlib>
 
 using namespace CdxLayout;
 
 namespace
 {
+
+// The eight bytes of a word packed first byte highest, in key order.
+uint64_t toBigEndian(uint64_t packed)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return __builtin_bswap64(packed);
+    return packed;
+}
 
 bool isPage(uint32_t offset)
 {
@@ -123,6 +133,31 @@ void CdxTag::loadNode(uint32_t offset, CdxNode& node) const
         m_file.corrupt(offset, QStringLiteral("tag %1: %2").arg(QString::fromLatin1(m_name), error));
 }
 
+void CdxTag::loadNodeForChange(uint32_t offset, CdxNode& node) const
+{
+    const uint8_t* page = m_file.readPage(offset, "tree node");
+    DecodedPage& slot = m_decoded[(offset / kPageSize) % m_decoded.size()];
+    if (slot.offset == offset && slot.keyLength == m_keyLength && slot.fill == m_fill &&
+        std::memcmp(slot.bytes.data(), page, kPageSize) == 0) {
+        // Taken rather than copied: a change writes the node back (and
+        // writeNode() puts it here again).
+        std::swap(node, slot.node);
+        slot.offset = 0;
+        return;
+    }
+    loadNode(offset, node);
+}
+
+void CdxTag::rememberNode(const uint8_t* page, const CdxNode& node) const
+{
+    DecodedPage& slot = m_decoded[(node.offset / kPageSize) % m_decoded.size()];
+    slot.offset = node.offset;
+    slot.keyLength = m_keyLength;
+    slot.fill = m_fill;
+    slot.bytes.assign(page, page + kPageSize);
+    slot.node = node;
+}
+
 int CdxTag::compare(const uint8_t* key, uint32_t recno, const Target& target) const
 {
     int c = std::memcmp(key, target.key, size_t(target.length));
@@ -166,11 +201,13 @@ void CdxTag::descend(const Target& target, std::vector<PathStep>& path, CdxNode&
     uint32_t offset = m_root;
     for (int depth = 0;; ++depth) {
         const uint8_t* page = m_file.readPage(offset, "tree node");
+        for (uint32_t line = 0; line < kPageSize; line += 64)
+            __builtin_prefetch(page + line);
         const uint16_t attributes = getU16(page + kNodeAttributes);
         if (depth > 0 && (attributes & kAttrRoot) && attributes <= (kAttrRoot | kAttrLeaf))
             m_file.corrupt(offset, QStringLiteral("interior node points back to a root node"));
         if ((attributes & kAttrLeaf) || attributes > (kAttrRoot | kAttrLeaf)) {
-            loadNode(offset, leaf);
+            loadNodeForChange(offset, leaf);
             index = lowerBound(leaf, target);
             return;
         }
@@ -187,7 +224,7 @@ void CdxTag::decodeStep(PathStep& step) const
 {
     if (step.decoded)
         return;
-    loadNode(step.offset, step.node);
+    loadNodeForChange(step.offset, step.node);
     step.decoded = true;
 }
 
@@ -222,9 +259,25 @@ void CdxTag::descendToLeaf(const Target& target, Position& pos) const
     uint32_t offset = m_root;
     for (int depth = 0;; ++depth) {
         const uint8_t* page = m_file.readPage(offset, "tree node");
+        // A search reads the page at several places that depend on each
+        // other (a binary search, a leaf's entries from the front and keys
+        // from the back): all its cache lines are asked for at once.
+        for (uint32_t line = 0; line < kPageSize; line += 64)
+            __builtin_prefetch(page + line);
         const uint16_t attributes = getU16(page + kNodeAttributes);
         if ((attributes & kAttrLeaf) || attributes > (kAttrRoot | kAttrLeaf)) {
+            pos.pageOnly = 0;
             if (pos.decodedAt != m_changeCount || leaf.offset != offset || leaf.keyLength() != m_keyLength) {
+                if (attributes <= (kAttrRoot | kAttrLeaf) && !(depth > 0 && (attributes & kAttrRoot))) {
+                    // Most seeks need one entry: it is read off the page, and
+                    // the leaf decoded only when the walk goes on from it.
+                    const int i = searchLeafPage(page, target, pos);
+                    if (i >= 0 && i < getU16(page + kNodeKeyCount)) {
+                        pos.pageOnly = offset;
+                        pos.index = i;
+                        return;
+                    }
+                }
                 pos.decodedAt = ~uint64_t(0);
                 loadNode(offset, leaf);
                 pos.decodedAt = m_changeCount;
@@ -244,9 +297,99 @@ void CdxTag::descendToLeaf(const Target& target, Position& pos) const
     }
 }
 
+int CdxTag::searchLeafPage(const uint8_t* page, const Target& target, Position& pos) const
+{
+    // The checks of CdxNode::decode, made as far as the search reads; a page
+    // failing one goes to the full decode, which names the damage.
+    const int n = getU16(page + kNodeKeyCount);
+    if (n == 0)
+        return 0;
+    const int recnoBits = page[kLeafRecnoBits];
+    const int dupBits = page[kLeafDupBits];
+    const int trailBits = page[kLeafTrailBits];
+    const int bytes = page[kLeafEntryBytes];
+    if (bytes < 1 || bytes > kMaxLeafEntryBytes || recnoBits > 32 || dupBits > 8 || trailBits > 8 ||
+        recnoBits + dupBits + trailBits > bytes * 8 || n * bytes > kLeafSpace)
+        return -1;
+    const uint64_t recnoMask = recnoBits >= 32 ? 0xFFFFFFFFull : (1ull << recnoBits) - 1;
+    const uint32_t dupMask = (1u << dupBits) - 1;
+    const uint32_t trailMask = (1u << trailBits) - 1;
+    const int entryEnd = kLeafEntries + n * bytes;
+    const uint64_t fillWord = uint64_t(m_fill) * 0x0101010101010101ull;
+    int keyPos = int(kPageSize);
+    const uint8_t* entry = page + kLeafEntries;
+    // Eight bytes of room past the key: bytes are moved a word at a time.
+    pos.found.resize(size_t(m_keyLength) + 8);
+    uint8_t* key = pos.found.data();
+    // Where the key in the buffer first differs from the target (target
+    // length when it does not): each key shares `dup` leading bytes with the
+    // one before it, so bytes before min(dup, diffAt) need no comparing, and
+    // a key sharing more than diffAt bytes compares as the one before it.
+    int diffAt = 0;
+    for (int i = 0; i < n; ++i) {
+        uint64_t v = 0;
+        for (int b = 0; b < bytes; ++b)
+            v |= uint64_t(entry[b]) << (8 * b);
+        entry += bytes;
+        const uint32_t rec = uint32_t(v & recnoMask);
+        const int dup = int((v >> recnoBits) & dupMask);
+        const int trail = int((v >> (recnoBits + dupBits)) & trailMask);
+        if (dup + trail > m_keyLength || (i == 0 && dup != 0))
+            return -1;
+        const int stored = m_keyLength - dup - trail;
+        keyPos -= stored;
+        if (keyPos < entryEnd)
+            return -1;
+        // The shared prefix is still in the buffer from the key before.
+        // Words copied past the stored bytes land where the fill goes next.
+        if (keyPos + ((stored + 7) & ~7) <= int(kPageSize)) {
+            for (int j = 0; j < stored; j += 8)
+                std::memcpy(key + dup + j, page + keyPos + j, 8);
+        } else {
+            std::memcpy(key + dup, page + keyPos, size_t(stored));
+        }
+        for (int j = m_keyLength - trail; j < m_keyLength; j += 8)
+            std::memcpy(key + j, &fillWord, 8);
+        if (dup > diffAt && diffAt < target.length)
+            continue; // same leading bytes as the key before, which came first
+        const int from = std::min(dup, diffAt);
+        diffAt = from + CdxNode::sharedPrefix(key + from, target.key + from, target.length - from);
+        // As compare(): the edges stand outside the tag's direction.
+        int c;
+        if (diffAt < target.length)
+            c = key[diffAt] < target.key[diffAt] ? -1 : 1;
+        else if (target.edge != Target::Exact)
+            c = target.edge == Target::Before ? 1 : -1;
+        else
+            c = rec < target.recno ? -1 : rec > target.recno ? 1 : 0;
+        if (m_descending && !(diffAt >= target.length && target.edge != Target::Exact))
+            c = -c;
+        if (c >= 0) {
+            pos.foundRecno = rec;
+            return i;
+        }
+    }
+    return n;
+}
+
+void CdxTag::decodeFound(Position& pos) const
+{
+    const uint32_t offset = pos.pageOnly;
+    pos.pageOnly = 0;
+    if (pos.decodedAt != m_changeCount || pos.leaf.offset != offset || pos.leaf.keyLength() != m_keyLength) {
+        pos.decodedAt = ~uint64_t(0);
+        loadNode(offset, pos.leaf);
+        pos.decodedAt = m_changeCount;
+    }
+    if (pos.index >= pos.leaf.count())
+        pos.index = pos.leaf.count() - 1;
+}
+
 bool CdxTag::seek(const Target& target, Position& pos) const
 {
     descendToLeaf(target, pos);
+    if (pos.pageOnly)
+        return true;
     if (pos.index < pos.leaf.count())
         return true;
     pos.index = pos.leaf.count() - 1;
@@ -255,6 +398,7 @@ bool CdxTag::seek(const Target& target, Position& pos) const
 
 bool CdxTag::first(Position& pos) const
 {
+    pos.pageOnly = 0;
     CdxNode node(m_keyLength);
     loadNode(m_root, node);
     for (int depth = 0; !node.isLeaf(); ++depth) {
@@ -270,6 +414,7 @@ bool CdxTag::first(Position& pos) const
 
 bool CdxTag::last(Position& pos) const
 {
+    pos.pageOnly = 0;
     CdxNode node(m_keyLength);
     loadNode(m_root, node);
     for (int depth = 0; !node.isLeaf(); ++depth) {
@@ -285,6 +430,8 @@ bool CdxTag::last(Position& pos) const
 
 bool CdxTag::next(Position& pos) const
 {
+    if (pos.pageOnly)
+        decodeFound(pos);
     if (pos.index + 1 < pos.leaf.count()) {
         ++pos.index;
         return true;
@@ -318,6 +465,8 @@ bool CdxTag::next(Position& pos) const
 
 bool CdxTag::previous(Position& pos) const
 {
+    if (pos.pageOnly)
+        decodeFound(pos);
     if (pos.index - 1 >= 0 && pos.index - 1 < pos.leaf.count()) {
         --pos.index;
         return true;
@@ -352,14 +501,17 @@ bool CdxTag::contains(const QByteArray& key, uint32_t recno) const
         return false;
     Position pos;
     Target t = exact(reinterpret_cast<const uint8_t*>(key.constData()), recno);
-    return seek(t, pos) && compare(pos.leaf.key(pos.index), pos.leaf.recno(pos.index), t) == 0;
+    return seek(t, pos) && compare(pos.key(), pos.recno(), t) == 0;
 }
 
 // ---------------------------------------------------------------- writing
 
 void CdxTag::writeNode(const CdxNode& node)
 {
-    node.encode(m_file.writablePage(node.offset), m_fill);
+    uint8_t* page = m_file.writablePage(node.offset);
+    node.encode(page, m_fill);
+    // Decoding the page gives this node back.
+    rememberNode(page, node);
 }
 
 void CdxTag::writeHeaderRoot()
@@ -409,11 +561,12 @@ bool CdxTag::insert(const uint8_t* key, uint32_t recno)
         before.length = m_keyLength;
         before.edge = Target::Before;
         Position pos;
-        if (seek(before, pos) && std::memcmp(pos.leaf.key(pos.index), key, size_t(m_keyLength)) == 0)
+        if (seek(before, pos) && std::memcmp(pos.key(), key, size_t(m_keyLength)) == 0)
             return false;
     }
     const Target t = exact(key, recno);
     std::vector<PathStep> path;
+    path.reserve(8);
     CdxNode leaf(m_keyLength);
     int i = 0;
     descend(t, path, leaf, i);
@@ -430,6 +583,7 @@ bool CdxTag::remove(const uint8_t* key, uint32_t recno)
     m_file.checkWritable();
     const Target t = exact(key, recno);
     std::vector<PathStep> path;
+    path.reserve(8);
     CdxNode leaf(m_keyLength);
     int i = 0;
     descend(t, path, leaf, i);
@@ -523,7 +677,7 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
                 const uint32_t child = node.child(0);
                 m_file.releasePage(node.offset);
                 node = CdxNode(m_keyLength);
-                loadNode(child, node);
+                loadNodeForChange(child, node);
                 node.attributes |= kAttrRoot;
                 m_root = child;
                 writeHeaderRoot();
@@ -594,7 +748,7 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
                 if (other < 0 || other >= parent.node.count())
                     continue;
                 CdxNode neighbour(m_keyLength);
-                loadNode(parent.node.child(other), neighbour);
+                loadNodeForChange(parent.node.child(other), neighbour);
                 if (neighbour.isLeaf() != node.isLeaf())
                     m_file.corrupt(neighbour.offset, QStringLiteral("nodes of one level differ in kind"));
                 const int leftIndex = std::min(parent.index, other);
@@ -670,7 +824,7 @@ bool CdxTag::shiftToNeighbour(PathStep& parent, CdxNode& node)
         if (other < 0 || other >= parent.node.count())
             continue;
         CdxNode neighbour(m_keyLength);
-        loadNode(parent.node.child(other), neighbour);
+        loadNodeForChange(parent.node.child(other), neighbour);
         if (neighbour.isLeaf() != node.isLeaf())
             m_file.corrupt(neighbour.offset, QStringLiteral("nodes of one level differ in kind"));
         CdxNode moved = node;
@@ -805,6 +959,7 @@ void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
         std::vector<uint32_t> children;
     };
     Upper level;
+    std::vector<uint8_t> shortKey(std::max<size_t>(kl, 16));
     bool leafLevel = true;
     size_t levelCount = items.size();
     for (;;) {
@@ -812,6 +967,11 @@ void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
         CdxNode cur(m_keyLength);
         cur.attributes = leafLevel ? kAttrLeaf : 0;
         cur.offset = m_file.allocatePage();
+        // Room for the entries a node of this level usually holds (a leaf
+        // entry takes two bytes at least; long keys seldom pack that well).
+        const int roomFor = leafLevel ? std::min(kLeafSpace / 2, std::max(16, 16384 / m_keyLength))
+                                      : kInteriorSpace / (m_keyLength + kInteriorPointerBytes);
+        cur.reserve(roomFor);
         int sumStored = 0;
         int previousTrail = 0;
         uint32_t maxRecno = 0;
@@ -828,8 +988,20 @@ void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
             const uint8_t* k;
             uint32_t r, child = 0;
             if (leafLevel) {
-                k = keys + size_t(items[i].index) * kl;
-                r = items[i].recno;
+                const Item& item = items[i];
+                r = item.recno;
+                if (item.used <= 16) {
+                    // The item holds every byte before the fill: the key is
+                    // rebuilt here rather than read from the key array, where
+                    // keys in sorted order are scattered (a cache miss each).
+                    const uint64_t words[2] = {toBigEndian(item.prefix), toBigEndian(item.prefix2)};
+                    std::memcpy(shortKey.data(), words, std::min<size_t>(kl, 16));
+                    if (kl > 16)
+                        std::memset(shortKey.data() + 16, m_fill, kl - 16);
+                    k = shortKey.data();
+                } else {
+                    k = keys + size_t(item.index) * kl;
+                }
             } else {
                 k = level.keys.data() + i * kl;
                 r = level.recnos[i];
@@ -853,6 +1025,7 @@ void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
                 CdxNode next(m_keyLength);
                 next.attributes = cur.attributes;
                 next.offset = m_file.allocatePage();
+                next.reserve(roomFor);
                 next.left = cur.offset;
                 cur.right = next.offset;
                 writeNode(cur);

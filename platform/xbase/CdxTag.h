@@ -4,6 +4,7 @@
 #include "platform/xbase/CdxNode.h"
 
 #include <QByteArray>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -48,12 +49,25 @@ class CdxTag
     };
 
     // A place in the leaf level: a decoded leaf and an entry index in it.
+    //
+    // A seek reads its entry off the leaf page without decoding the whole
+    // leaf: `pageOnly` is then that leaf's offset (`leaf` is stale) and
+    // key() / recno() give the entry; the leaf is decoded when the position
+    // moves on (next(), previous()), which the tag must not have changed
+    // before (a cursor seeks again when it has).
     struct Position {
         CdxNode leaf;
         int index = -1;
         // The tag's change count when the leaf was decoded: a seek that lands
         // on the same leaf of an unchanged tag uses it again.
         uint64_t decodedAt = ~uint64_t(0);
+        uint32_t pageOnly = 0;
+        std::vector<uint8_t> found;
+        uint32_t foundRecno = 0;
+
+        // The entry; only after a move that returned true.
+        const uint8_t* key() const { return pageOnly ? found.data() : leaf.key(index); }
+        uint32_t recno() const { return pageOnly ? foundRecno : leaf.recno(index); }
     };
 
     CdxTag(CdxFile& file, uint32_t headerOffset, const QByteArray& name);
@@ -129,6 +143,11 @@ class CdxTag
     int searchInterior(const uint8_t* page, uint32_t offset, const Target& target, uint32_t& child) const;
 
     void loadNode(uint32_t offset, CdxNode& node) const;
+    // The same for changes, which come back to the same few nodes (keys
+    // added in order all land in the last leaf): a node written lately is
+    // taken from a small cache while its page still holds the bytes it was
+    // encoded into.
+    void loadNodeForChange(uint32_t offset, CdxNode& node) const;
     void writeNode(const CdxNode& node);
     void writeHeaderRoot();
     int lowerBound(const CdxNode& node, const Target& target) const;
@@ -136,6 +155,14 @@ class CdxTag
     void descend(const Target& target, std::vector<PathStep>& path, CdxNode& leaf, int& index) const;
     // The same without the path, for reading.
     void descendToLeaf(const Target& target, Position& pos) const;
+    // The first entry of a leaf page at or after `target`, found by reading
+    // the page's entries in order and rebuilding each key into pos.found
+    // (pos.foundRecno receives its record number); the entry count when
+    // none is, -1 when the page needs the full decode (which reports any
+    // damage).
+    int searchLeafPage(const uint8_t* page, const Target& target, Position& pos) const;
+    // Decodes the leaf a seek left on its page (see Position).
+    void decodeFound(Position& pos) const;
     // Writes a changed node and carries the change up the path; `changed`
     // is the index of the entry that changed (where a split leaves room).
     void propagate(std::vector<PathStep>& path, CdxNode node, int changed);
@@ -167,4 +194,14 @@ class CdxTag
     CdxKey::Type m_keyType = CdxKey::Type::Character;
     uint8_t m_fill = ' ';
     uint64_t m_changeCount = 0;
+
+    struct DecodedPage {
+        uint32_t offset = 0; // 0: empty
+        int keyLength = 0;
+        uint8_t fill = 0;
+        std::vector<uint8_t> bytes;
+        CdxNode node;
+    };
+    void rememberNode(const uint8_t* page, const CdxNode& node) const;
+    mutable std::array<DecodedPage, 4> m_decoded;
 };

@@ -33,13 +33,14 @@
 // a table writes index files along with its records, a side file named
 // after the table file with "-writing" appended (PEOPLE.DBF-writing) lists
 // those index files, one absolute path a line, each ended by a newline. It
-// is created (and synced, with its folder) before the first index page of a
-// record write, append or reindex reaches the disk, and every writer holds
-// a shared advisory lock on its first byte for as long as it has it in
-// force. A writer removes it when it closes the table, everything it wrote
-// being on file and in step, unless another live writer still holds it (it
-// stays over d4flush, which would otherwise cost a new marker, synced, for
-// every record of a program that flushes each one). An
+// is created (and synced, with its folder) before the first byte of a
+// record write, append or reindex reaches the disk (index pages may follow
+// their records later: they wait in memory under modes 1 and 2), and every
+// writer holds a shared advisory lock on its first byte for as long as it
+// has it in force. A writer removes it when it closes the table, everything
+// it wrote being on file and in step, unless another live writer still
+// holds it (it stays over d4flush, which would otherwise cost a new marker,
+// synced, for every record of a program that flushes each one). An
 // open that finds it and sees no lock on it knows that the last writer
 // stopped mid-write (killed, crashed): before anything reads them it
 // rebuilds the listed index files from the records (taking the marker

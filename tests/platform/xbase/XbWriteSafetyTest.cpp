@@ -205,6 +205,62 @@ class XbWriteSafetyTest : public ::testing::Test
         FAIL() << "the change never completed";
     }
 
+    // The same with the table held with other writers denied, where index
+    // pages wait in memory for the close: `change` and the close run with
+    // the Nth file write failing. A failure may leave the index behind its
+    // table, but then the write marker stays, and the next open puts the
+    // index back in step: the rows are the old or the new ones, and every
+    // tag agrees with them.
+    void failEachWriteExclusive(const std::function<int(DATA4*)>& change, const std::vector<Row>& after)
+    {
+        int repaired = 0;
+        for (int n = 1; n < 200; ++n) {
+            SCOPED_TRACE(n);
+            QTemporaryDir work;
+            copyFiles(seed.path(), work.path());
+            CODE4* code = code4initVB();
+            code4accessMode(code, OPEN4DENY_WRITE);
+            DATA4* data = d4open(code, work.filePath("people").toLocal8Bit().constData());
+            ASSERT_NE(data, nullptr);
+            int rc = 0;
+            bool failed = false;
+            {
+                FailNthWrite fault(n);
+                rc = change(data);
+                const int closed = d4close(data);
+                rc = rc != 0 ? rc : closed;
+                failed = fault.count() >= n;
+            }
+            code4initUndo(code);
+            const bool marked = QFile::exists(work.filePath("people.dbf-writing"));
+            if (!failed || rc == 0) {
+                EXPECT_FALSE(marked);
+            }
+            repaired += marked ? 1 : 0;
+            // The next open repairs what the marker names.
+            CODE4* again = code4initVB();
+            code4accessMode(again, OPEN4DENY_WRITE);
+            DATA4* reopened = d4open(again, work.filePath("people").toLocal8Bit().constData());
+            ASSERT_NE(reopened, nullptr) << code4errorCode(again, -5);
+            EXPECT_EQ(d4close(reopened), 0);
+            code4initUndo(again);
+            EXPECT_FALSE(QFile::exists(work.filePath("people.dbf-writing")));
+            const std::vector<Row> rows = checkedRows(work.path());
+            if (!failed) {
+                EXPECT_EQ(rc, 0);
+                EXPECT_EQ(rows, after);
+                // Some failures came while index pages waited for the close.
+                EXPECT_GT(repaired, 0);
+                return;
+            }
+            EXPECT_LT(rc, 0);
+            EXPECT_TRUE(rows == seedRows || rows == after);
+            if (HasFailure())
+                return;
+        }
+        FAIL() << "the change never completed";
+    }
+
     QTemporaryDir seed;
     std::vector<Row> seedRows;
 };
@@ -240,6 +296,37 @@ TEST_F(XbWriteSafetyTest, FailingAnyWriteOfAChangeLeavesTheOldFiles)
                 else
                     assign(data, c.row);
                 return d4go(data, 1); // the move writes the record
+            },
+            after);
+    }
+}
+
+TEST_F(XbWriteSafetyTest, FailingAnyWriteUnderExclusiveAccessIsPutRightAtTheNextOpen)
+{
+    const Row changed{"AARON", 99, QStringLiteral("a much longer note ").repeated(60), false};
+    const Row appended{"BAKER", 12.5, QStringLiteral("appended note ").repeated(50), false};
+    {
+        SCOPED_TRACE("change");
+        std::vector<Row> after = seedRows;
+        after[4] = changed;
+        failEachWriteExclusive(
+            [&](DATA4* data) {
+                d4go(data, 5);
+                assign(data, changed);
+                return d4go(data, 1);
+            },
+            after);
+    }
+    {
+        SCOPED_TRACE("append");
+        std::vector<Row> after = seedRows;
+        after.push_back(appended);
+        failEachWriteExclusive(
+            [&](DATA4* data) {
+                d4appendStart(data, 0);
+                d4blank(data);
+                assign(data, appended);
+                return d4append(data);
             },
             after);
     }
