@@ -47,8 +47,34 @@ void releaseFileNumber(int n)
 
 CLogFile::~CLogFile()
 {
-    if (m_file && m_fileNumber != 0)
-        releaseFileNumber(m_fileNumber);
+    if (m_file) {
+        // What can still be written is; a destructor cannot report the rest.
+        writeBuffer();
+        if (m_fileNumber != 0)
+            releaseFileNumber(m_fileNumber);
+    }
+}
+
+bool CLogFile::writeBuffer()
+{
+    if (m_buffer.isEmpty() || !m_file)
+        return true;
+    const bool written = m_file->write(m_buffer) == m_buffer.size();
+    m_buffer.clear();
+    return written;
+}
+
+void CLogFile::Flush()
+{
+    if (!writeBuffer())
+        RunTimeError::raise(RunTimeError::DeviceIOError);
+}
+
+void CLogFile::SetBuffered(bool buffered)
+{
+    if (!buffered)
+        Flush();
+    m_buffered = buffered;
 }
 
 qint32 CLogFile::addChecked(qint32 counter, qint64 amount)
@@ -65,6 +91,13 @@ void CLogFile::TextOut(const QString& text)
         RunTimeError::raise(RunTimeError::BadFileNameOrNumber);
     const qint32 newCount = addChecked(Count, text.size());
     const QByteArray bytes = Windows1252::encode(ToolLogLayout::CodePageText(text));
+    if (m_buffered) {
+        m_buffer += bytes;
+        Count = newCount;
+        if (m_buffer.size() >= kBufferLimit)
+            Flush();
+        return;
+    }
     if (m_file->write(bytes) != bytes.size())
         RunTimeError::raise(RunTimeError::DeviceIOError);
     Count = newCount;
@@ -91,6 +124,8 @@ void CLogFile::Error(const QString& text)
     const qint32 errors = addChecked(Errors, 1);
     LineOut(ToolLogLayout::ErrorPrefix + text);
     Errors = errors;
+    // An error line is on the disk at once, whatever follows it.
+    Flush();
 }
 
 void CLogFile::Warning(const QString& text)
@@ -127,9 +162,11 @@ void CLogFile::open(const QString& path, QIODevice::OpenMode mode)
     m_path = path;
     // A file still open stays the caller's mistake, but it must not leak.
     if (m_file) {
+        writeBuffer();
         m_file.reset();
         releaseFileNumber(m_fileNumber);
     }
+    m_buffer.clear();
     m_fileNumber = freeFileNumber();
     auto file = std::make_unique<QFile>(path);
     if (!file->open(mode | QIODevice::Unbuffered)) {
@@ -162,10 +199,14 @@ void CLogFile::Reopen()
 
 void CLogFile::CloseFile()
 {
+    bool written = true;
     if (m_file) {
+        written = writeBuffer();
         m_file->close();
         m_file.reset();
         releaseFileNumber(m_fileNumber);
     }
     m_fileNumber = 0;
+    if (!written)
+        RunTimeError::raise(RunTimeError::DeviceIOError);
 }
