@@ -74,6 +74,8 @@ void CLogFile::SetBuffered(bool buffered)
 {
     if (!buffered)
         Flush();
+    else
+        m_buffer.reserve(kBufferLimit + 4096);
     m_buffered = buffered;
 }
 
@@ -87,25 +89,50 @@ qint32 CLogFile::addChecked(qint32 counter, qint64 amount)
 
 void CLogFile::TextOut(const QString& text)
 {
+    put(text, false);
+}
+
+void CLogFile::put(QStringView text, bool lineEnd)
+{
     if (!m_file)
         RunTimeError::raise(RunTimeError::BadFileNameOrNumber);
-    const qint32 newCount = addChecked(Count, text.size());
-    const QByteArray bytes = Windows1252::encode(ToolLogLayout::CodePageText(text));
+    const QStringView end = lineEnd ? QStringView(ToolLogLayout::LineEnd) : QStringView();
+    const qint32 newCount = addChecked(Count, text.size() + end.size());
     if (m_buffered) {
-        m_buffer += bytes;
+        appendEncoded(m_buffer, text);
+        appendEncoded(m_buffer, end);
         Count = newCount;
         if (m_buffer.size() >= kBufferLimit)
             Flush();
         return;
     }
+    QByteArray bytes;
+    bytes.reserve(text.size() + end.size());
+    appendEncoded(bytes, text);
+    appendEncoded(bytes, end);
     if (m_file->write(bytes) != bytes.size())
         RunTimeError::raise(RunTimeError::DeviceIOError);
     Count = newCount;
 }
 
+void CLogFile::appendEncoded(QByteArray& out, QStringView text)
+{
+    // As ToolLogLayout::CodePageText and then the code page, in one pass.
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char* to = out.data() + at;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        int byte = Windows1252::fromUnicode(unit);
+        if (byte < 0)
+            byte = QChar::category(char32_t(unit)) == QChar::Separator_Space ? 0xA0 : '?';
+        to[i] = static_cast<char>(byte);
+    }
+}
+
 void CLogFile::LineOut(const QString& text)
 {
-    TextOut(text + ToolLogLayout::LineEnd);
+    put(text, true);
 }
 
 void CLogFile::NewLine()

@@ -69,6 +69,8 @@ class CLogFile
 
     // Writes the buffer and empties it; false when the write failed.
     bool writeBuffer();
+    void put(QStringView text, bool lineEnd);
+    static void appendEncoded(QByteArray& out, QStringView text);
     void open(const QString& path, QIODevice::OpenMode mode);
     static qint32 addChecked(qint32 counter, qint64 amount);
 
