@@ -66,7 +66,8 @@ class frmMain : public QMainWindow, public IOptionRuleData, public IMainWindowSe
     std::unique_ptr<CArboFlagFilter> FlagFilter;
     std::unique_ptr<CDateParser> DateParser;
     std::unique_ptr<CRecentFiles> RFiles;
-    // Set while a project is open (by the project load).
+    // Set while a project is open (by the project load); its person numbers
+    // are read on first use (loadedCrossIndex), not at open.
     std::unique_ptr<CArboCrossIndex> CrossIndex;
     std::shared_ptr<CArboTagTypes> TagTypes;
     // One tag-type set per language of LanguagesInUse, keyed by the language.
@@ -299,6 +300,10 @@ class frmMain : public QMainWindow, public IOptionRuleData, public IMainWindowSe
     virtual void ShowAboutBox();
 
   private:
+    // The person cross index of the open project, its person numbers read by
+    // the first call after the project load; null without a project.
+    CArboCrossIndex* loadedCrossIndex() const;
+    mutable bool m_crossIndexLoaded = false;
     void buildMenus();
     void buildBody();
     void fillFixedLists();

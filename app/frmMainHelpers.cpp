@@ -23,9 +23,10 @@
 QString frmMain::FormatPersonID(qint32 personNumber) const
 {
     qint32 referenceId = 0;
-    if (CrossIndex && personNumber >= 0 && personNumber <= CrossIndex->HighValue) {
+    const CArboCrossIndex* index = CrossIndex ? loadedCrossIndex() : nullptr;
+    if (index && personNumber >= 0 && personNumber <= index->HighValue) {
         try {
-            referenceId = CrossIndex->Lookup(personNumber);
+            referenceId = index->Lookup(personNumber);
         } catch (const ArbouError&) {
             referenceId = 0;
         }

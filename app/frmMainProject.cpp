@@ -205,8 +205,10 @@ bool frmMain::loadProjectSteps(const QString& path)
     QApplication::processEvents();
 
     RenewFactory();
+    // Walking every person costs as much as the rest of the open on a large
+    // project: the person numbers are read when first looked up.
     CrossIndex = std::make_unique<CArboCrossIndex>();
-    CrossIndex->LoadPerNoToRefID(*ProjectDB);
+    m_crossIndexLoaded = false;
     LoadFindReplaceFieldList();
     return true;
 }
@@ -380,6 +382,7 @@ void frmMain::UnloadProject()
         m_optionsLoadedFor.clear();
         m_tagOrderLoaded = false;
         CrossIndex.reset();
+        m_crossIndexLoaded = false;
         ProjectDB->CloseProject();
         setWindowTitle(Module1::ProgramTitle());
         LoadStyleCombos(false);

@@ -73,9 +73,22 @@ bool frmMain::PersonFieldClearValue(int position, QString& clearValue) const
 
 CArboCrossIndex& frmMain::PersonCrossIndex()
 {
-    if (!CrossIndex)
+    CArboCrossIndex* index = loadedCrossIndex();
+    if (!index)
         raiseNoProject(QStringLiteral("PersonCrossIndex"));
-    return *CrossIndex;
+    return *index;
+}
+
+CArboCrossIndex* frmMain::loadedCrossIndex() const
+{
+    if (!CrossIndex)
+        return nullptr;
+    if (!m_crossIndexLoaded) {
+        // A load that fails is tried again at the next use.
+        CrossIndex->LoadPerNoToRefID(*ProjectDB);
+        m_crossIndexLoaded = true;
+    }
+    return CrossIndex.get();
 }
 
 QStringList frmMain::KnownLanguageNames() const

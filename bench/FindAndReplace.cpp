@@ -4,8 +4,9 @@
 // (default 100,000): Replace All under Log Only and as a real run, on
 // "Citation Detail" and on "Event Date (All)", each against a baseline that
 // walks the same table in the same tag order with the engine alone, reads
-// the same fields, replaces with QString and (for the real run) assigns the
-// changed values. Baselines and tool runs are registered alternately. Every
+// the same fields, replaces with QString, turns each changed date back into
+// its stored form (TextToDateValue, as the tool does for every date hit) and
+// (for the real run) assigns the changed values. Baselines and tool runs are registered alternately. Every
 // iteration works on a fresh copy of the project; copying and opening are
 // not timed.
 
@@ -14,6 +15,7 @@
 #include "projectdb/CArboDB.h"
 #include "tests/support/FakeWindow.h"
 #include "tests/support/ProjectGenerator.h"
+#include "tools/common/TextToDateValue.h"
 #include "tools/reports/CFindAndReplace.h"
 #include "values/CArboDate.h"
 
@@ -62,7 +64,7 @@ struct Target {
 const Target kCitations{"Citation Detail", "s", "S", "s.MajSource", "s.SubSource", "s.MAJSOURCE", false, "1", "2"};
 const Target kEventDates{"Event Date (All)", "g", "G", "g.Per1", "g.EDate", "g.BYPER1", true, "18", "19"};
 
-qint32 engineWalk(CArboDB& db, const Target& t, bool write)
+qint32 engineWalk(CArboDB& db, CDateParser& parser, const Target& t, bool write)
 {
     const QString alias = QString::fromLatin1(t.alias);
     db.OpenTable(QString::fromLatin1(t.suffix), alias);
@@ -72,6 +74,7 @@ qint32 engineWalk(CArboDB& db, const Target& t, bool write)
     FIELD4* dsid = db.GetField(alias + QStringLiteral(".DSID"));
     db.SelectTag(QString::fromLatin1(t.tag));
     const CArboDate dates;
+    const qint32 width = qint32(f4len_v(content));
     const QString find = QString::fromLatin1(t.find), replace = QString::fromLatin1(t.replace);
     qint32 hits = 0;
     qint64 keys = 0;
@@ -88,8 +91,9 @@ qint32 engineWalk(CArboDB& db, const Target& t, bool write)
         if (changed == working)
             continue;
         ++hits;
+        const QString stored = t.date ? TextToDateValue(parser, changed.trimmed()).left(width) : changed;
         if (write)
-            CodeBase::AssignField(content, t.date ? QLatin1Char('0') + changed : changed);
+            CodeBase::AssignField(content, stored);
     }
     db.CloseAllTables();
     benchmark::DoNotOptimize(keys);
@@ -116,7 +120,7 @@ void run(benchmark::State& state, const Target& t, bool tool, bool logOnly)
             fr.Run(options);
             hits = fr.Hits;
         } else {
-            hits = engineWalk(w->Project(), t, !logOnly);
+            hits = engineWalk(w->Project(), w->FreeTextDateParser(), t, !logOnly);
         }
         state.PauseTiming();
         w.reset();

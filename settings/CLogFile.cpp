@@ -47,8 +47,36 @@ void releaseFileNumber(int n)
 
 CLogFile::~CLogFile()
 {
-    if (m_file && m_fileNumber != 0)
-        releaseFileNumber(m_fileNumber);
+    if (m_file) {
+        // What can still be written is; a destructor cannot report the rest.
+        writeBuffer();
+        if (m_fileNumber != 0)
+            releaseFileNumber(m_fileNumber);
+    }
+}
+
+bool CLogFile::writeBuffer()
+{
+    if (m_buffer.isEmpty() || !m_file)
+        return true;
+    const bool written = m_file->write(m_buffer) == m_buffer.size();
+    m_buffer.clear();
+    return written;
+}
+
+void CLogFile::Flush()
+{
+    if (!writeBuffer())
+        RunTimeError::raise(RunTimeError::DeviceIOError);
+}
+
+void CLogFile::SetBuffered(bool buffered)
+{
+    if (!buffered)
+        Flush();
+    else
+        m_buffer.reserve(kBufferLimit + 4096);
+    m_buffered = buffered;
 }
 
 qint32 CLogFile::addChecked(qint32 counter, qint64 amount)
@@ -61,18 +89,50 @@ qint32 CLogFile::addChecked(qint32 counter, qint64 amount)
 
 void CLogFile::TextOut(const QString& text)
 {
+    put(text, false);
+}
+
+void CLogFile::put(QStringView text, bool lineEnd)
+{
     if (!m_file)
         RunTimeError::raise(RunTimeError::BadFileNameOrNumber);
-    const qint32 newCount = addChecked(Count, text.size());
-    const QByteArray bytes = Windows1252::encode(ToolLogLayout::CodePageText(text));
+    const QStringView end = lineEnd ? QStringView(ToolLogLayout::LineEnd) : QStringView();
+    const qint32 newCount = addChecked(Count, text.size() + end.size());
+    if (m_buffered) {
+        appendEncoded(m_buffer, text);
+        appendEncoded(m_buffer, end);
+        Count = newCount;
+        if (m_buffer.size() >= kBufferLimit)
+            Flush();
+        return;
+    }
+    QByteArray bytes;
+    bytes.reserve(text.size() + end.size());
+    appendEncoded(bytes, text);
+    appendEncoded(bytes, end);
     if (m_file->write(bytes) != bytes.size())
         RunTimeError::raise(RunTimeError::DeviceIOError);
     Count = newCount;
 }
 
+void CLogFile::appendEncoded(QByteArray& out, QStringView text)
+{
+    // As ToolLogLayout::CodePageText and then the code page, in one pass.
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char* to = out.data() + at;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        int byte = Windows1252::fromUnicode(unit);
+        if (byte < 0)
+            byte = QChar::category(char32_t(unit)) == QChar::Separator_Space ? 0xA0 : '?';
+        to[i] = static_cast<char>(byte);
+    }
+}
+
 void CLogFile::LineOut(const QString& text)
 {
-    TextOut(text + ToolLogLayout::LineEnd);
+    put(text, true);
 }
 
 void CLogFile::NewLine()
@@ -91,6 +151,8 @@ void CLogFile::Error(const QString& text)
     const qint32 errors = addChecked(Errors, 1);
     LineOut(ToolLogLayout::ErrorPrefix + text);
     Errors = errors;
+    // An error line is on the disk at once, whatever follows it.
+    Flush();
 }
 
 void CLogFile::Warning(const QString& text)
@@ -127,9 +189,11 @@ void CLogFile::open(const QString& path, QIODevice::OpenMode mode)
     m_path = path;
     // A file still open stays the caller's mistake, but it must not leak.
     if (m_file) {
+        writeBuffer();
         m_file.reset();
         releaseFileNumber(m_fileNumber);
     }
+    m_buffer.clear();
     m_fileNumber = freeFileNumber();
     auto file = std::make_unique<QFile>(path);
     if (!file->open(mode | QIODevice::Unbuffered)) {
@@ -162,10 +226,14 @@ void CLogFile::Reopen()
 
 void CLogFile::CloseFile()
 {
+    bool written = true;
     if (m_file) {
+        written = writeBuffer();
         m_file->close();
         m_file.reset();
         releaseFileNumber(m_fileNumber);
     }
     m_fileNumber = 0;
+    if (!written)
+        RunTimeError::raise(RunTimeError::DeviceIOError);
 }

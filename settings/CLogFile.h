@@ -13,6 +13,12 @@
 // the new file number are stored; writing without an open file raises 52
 // (bad file name or number); a failed write 57; a counter passing its maximum
 // 6 (overflow), before anything is written.
+//
+// Buffered, the lines are kept in memory and written in blocks of about
+// 64 KB, at every error line, at Flush and at CloseFile (a failed write then
+// raises 57 there); for a log that records no change as it happens (a run
+// that only logs). Unbuffered, the default, each line is on the disk when
+// the call returns, so that a killed run leaves every line it wrote.
 class CLogFile
 {
   public:
@@ -53,11 +59,24 @@ class CLogFile
     void Reopen();
     void CloseFile();
 
+    void SetBuffered(bool buffered);
+    bool Buffered() const { return m_buffered; }
+    // Writes what the buffer holds.
+    void Flush();
+
   private:
+    static constexpr qsizetype kBufferLimit = 64 * 1024;
+
+    // Writes the buffer and empties it; false when the write failed.
+    bool writeBuffer();
+    void put(QStringView text, bool lineEnd);
+    static void appendEncoded(QByteArray& out, QStringView text);
     void open(const QString& path, QIODevice::OpenMode mode);
     static qint32 addChecked(qint32 counter, qint64 amount);
 
     QString m_path;
     int m_fileNumber = 0;
     std::unique_ptr<QFile> m_file;
+    bool m_buffered = false;
+    QByteArray m_buffer;
 };

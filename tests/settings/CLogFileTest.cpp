@@ -171,4 +171,66 @@ TEST_F(CLogFileTest, FailuresRaiseTheFileErrors)
     EXPECT_EQ(contents("o.log"), QByteArray());
 }
 
+TEST_F(CLogFileTest, ABufferedLogWritesInBlocksAtErrorsAndAtCloseAnUnbufferedOneAtOnce)
+{
+    for (const bool buffered : {false, true}) {
+        SCOPED_TRACE(buffered ? "buffered" : "unbuffered");
+        CLogFile log;
+        log.OpenOutput(m_dir.filePath("b.log"));
+        log.SetBuffered(buffered);
+        log.LineOut(QStringLiteral("one"));
+        EXPECT_EQ(contents("b.log"), buffered ? QByteArray() : QByteArray("one\r\n"));
+        EXPECT_EQ(log.Count, 5);
+        log.Error(QStringLiteral("bad"));
+        EXPECT_EQ(contents("b.log"), QByteArray("one\r\n*ERROR* bad\r\n"));
+        // Past the block size the lines reach the disk without a close.
+        const QString line(99, QLatin1Char('x'));
+        for (int i = 0; i < 700; ++i)
+            log.LineOut(line);
+        const qsizetype onDisk = contents("b.log").size();
+        EXPECT_GT(onDisk, 64 * 1024);
+        if (buffered) {
+            EXPECT_LT(onDisk, 18 + 700 * 101);
+        }
+        log.LineOut(QStringLiteral("last"));
+        log.CloseFile();
+        const QByteArray all = contents("b.log");
+        EXPECT_EQ(all.size(), 18 + 700 * 101 + 6);
+        EXPECT_TRUE(all.endsWith("x\r\nlast\r\n"));
+        EXPECT_EQ(log.Count, all.size());
+
+        // Reopened, the same mode goes on; Flush writes what is held.
+        log.Reopen();
+        log.LineOut(QStringLiteral("again"));
+        EXPECT_EQ(contents("b.log").endsWith("again\r\n"), !buffered);
+        log.Flush();
+        EXPECT_TRUE(contents("b.log").endsWith("again\r\n"));
+        log.LineOut(QStringLiteral("at the end"));
+    } // the destructor writes what a caller never closed
+    EXPECT_TRUE(contents("b.log").endsWith("again\r\nat the end\r\n"));
+}
+
+TEST_F(CLogFileTest, AFailedWriteRaisesWhereTheBytesLeave)
+{
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full";
+    auto numberOf = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const ArbouError& e) {
+            return e.number();
+        }
+        return 0;
+    };
+    CLogFile log;
+    log.OpenAppend(QStringLiteral("/dev/full"));
+    EXPECT_EQ(numberOf([&] { log.LineOut(QStringLiteral("x")); }), 57);
+    log.SetBuffered(true);
+    EXPECT_EQ(numberOf([&] { log.LineOut(QStringLiteral("x")); }), 0);
+    EXPECT_EQ(numberOf([&] { log.CloseFile(); }), 57);
+    log.OpenAppend(QStringLiteral("/dev/full"));
+    EXPECT_EQ(numberOf([&] { log.Error(QStringLiteral("x")); }), 57);
+    log.CloseFile();
+}
+
 } // namespace

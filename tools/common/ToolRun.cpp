@@ -95,6 +95,12 @@ bool ToolRun::Execute(const std::function<void()>& walk)
     if (m_logging == WritesLog) {
         try {
             m_log = m_window.BeginLog(m_title);
+            // A run that only logs changes nothing its lines must keep up
+            // with: its log is written in blocks (each error line at once,
+            // the rest at the end). A real run's lines each record a change
+            // already made, so they go to the disk one by one.
+            if (m_window.IsLogOnly())
+                m_log->SetBuffered(true);
         } catch (...) {
             QGuiApplication::restoreOverrideCursor();
             throw;

@@ -226,9 +226,16 @@ qint32 CJointEvent::NextEventRefID()
 {
     if (!m_eventRefIDKnown) {
         qint32 highest = 0;
-        for (int rc = d4top(m_g); rc == 0 && !d4eof(m_g); rc = d4skip(m_g, 1))
-            if (m_gRefID && ofDataSet(m_gDsid))
-                highest = std::max<qint32>(highest, f4long(m_gRefID));
+        if (m_gRefID) {
+            // Any order finds the highest: record order reads the table
+            // straight through. The event order is selected again after.
+            TAG4* selected = d4tagSelected(m_g);
+            d4tagSelect(m_g, nullptr);
+            for (int rc = d4top(m_g); rc == 0 && !d4eof(m_g); rc = d4skip(m_g, 1))
+                if (ofDataSet(m_gDsid))
+                    highest = std::max<qint32>(highest, f4long(m_gRefID));
+            d4tagSelect(m_g, selected);
+        }
         m_lastEventRefID = highest;
         m_eventRefIDKnown = true;
     }
@@ -244,10 +251,8 @@ qint32 CJointEvent::NextCitationRecNo()
     return ++m_lastCitationRecNo;
 }
 
-int CJointEvent::check(int result, const QString& what) const
+void CJointEvent::fail(int result, const QString& what) const
 {
-    if (result == 0)
-        return result;
     m_db->CheckError(result, what);
     // The engine left no code of its own.
     throw ArbouError(-1, QStringLiteral("CArboDB"),
@@ -256,13 +261,13 @@ int CJointEvent::check(int result, const QString& what) const
 
 void CJointEvent::beginAppend(DATA4* data, const QString& alias)
 {
-    check(d4appendStart(data, 0), QStringLiteral("starting a record of ") + alias);
-    check(d4blank(data), QStringLiteral("blanking a record of ") + alias);
+    check(d4appendStart(data, 0), [&] { return QStringLiteral("starting a record of ") + alias; });
+    check(d4blank(data), [&] { return QStringLiteral("blanking a record of ") + alias; });
 }
 
 void CJointEvent::append(DATA4* data, const QString& alias)
 {
-    check(d4append(data), QStringLiteral("appending a record to ") + alias);
+    check(d4append(data), [&] { return QStringLiteral("appending a record to ") + alias; });
 }
 
 bool CJointEvent::ofDataSet(FIELD4* dsid) const
@@ -276,13 +281,13 @@ void CJointEvent::assignLong(FIELD4* field, qint32 value, const QString& alias)
     if (!field)
         return;
     check(f4assignLong(field, value),
-          QStringLiteral("assigning ") + CodeBase::FieldName(field) + QStringLiteral(" of ") + alias);
+          [&] { return QStringLiteral("assigning ") + CodeBase::FieldName(field) + QStringLiteral(" of ") + alias; });
 }
 
 void CJointEvent::assignText(FIELD4* field, const QString& value, const QString& alias)
 {
     check(CodeBase::AssignField(field, value),
-          QStringLiteral("assigning ") + CodeBase::FieldName(field) + QStringLiteral(" of ") + alias);
+          [&] { return QStringLiteral("assigning ") + CodeBase::FieldName(field) + QStringLiteral(" of ") + alias; });
 }
 
 void CJointEvent::AddEvent(qint32 count, const qint32* persons, const QString* roles)

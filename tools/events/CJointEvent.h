@@ -99,7 +99,15 @@ class CJointEvent
 
     // Rows of a table without a DSID field are all the data set's.
     bool ofDataSet(FIELD4* dsid) const;
-    int check(int result, const QString& what) const;
+    // Raises for a non-zero result; the text of the step (what) is made only
+    // then.
+    template <class Text> int check(int result, const Text& what) const
+    {
+        if (result != 0)
+            fail(result, what());
+        return result;
+    }
+    [[noreturn]] void fail(int result, const QString& what) const;
     void beginAppend(DATA4* data, const QString& alias);
     void append(DATA4* data, const QString& alias);
     void assignLong(FIELD4* field, qint32 value, const QString& alias);

@@ -1,5 +1,6 @@
 #include "tools/people/CSetBirthOrder.h"
 
+#include "core/ArbouError.h"
 #include "core/CSetLong.h"
 #include "core/Utility.h"
 #include "loaders/CArboEventLoader.h"
@@ -13,6 +14,7 @@
 #include "tools/common/ToolRun.h"
 
 #include <array>
+#include <vector>
 
 namespace
 {
@@ -20,6 +22,15 @@ constexpr qint32 kProgressInterval = 50;
 // The most children of one couple that are numbered.
 constexpr qint32 kMostChildren = 32;
 const QString kEmptyDate = QStringLiteral("100000000030000000000");
+// Co-parents are put in order only when there are at most this many.
+constexpr qint32 kMostSortedCoParents = 63;
+
+struct WalkedChild {
+    qint32 other = 0;
+    qint32 child = 0;
+    bool known = false;
+    QString key;
+};
 } // namespace
 
 CSetBirthOrder::CSetBirthOrder(IMainWindowServices& window) : m_window(window) {}
@@ -78,6 +89,18 @@ void CSetBirthOrder::Run()
         FIELD4* birthOrder = db.GetField(QStringLiteral("p2.BirthOrder"));
         CArboDB::SelectTableTag(p2, db.PersonTablePerNoIndex);
 
+        db.OpenTable(QStringLiteral("$"), QStringLiteral("p3"));
+        DATA4* kids = db.GetTable(QStringLiteral("p3"));
+        FIELD4* kidNo = db.GetField(QStringLiteral("p3.Per_No"));
+        FIELD4* kidFather = db.GetField(QStringLiteral("p3.Father"));
+        FIELD4* kidMother = db.GetField(QStringLiteral("p3.Mother"));
+        TAG4* byFather = d4tag(kids, "PERBYFAT");
+        TAG4* byMother = d4tag(kids, "PERBYMOT");
+        if (!byFather || !byMother)
+            throw ArbouError(-1, Utility::ErrorSource(QStringLiteral("CSetBirthOrder"), QStringLiteral("Run")),
+                             QStringLiteral("The person table has no PERBYFAT or PERBYMOT index."));
+        const auto moved = [&db](int rc) { return db.CheckError(rc, QStringLiteral("reading children")); };
+
         const qint32 records = db.RecordCount(QStringLiteral("p1"));
         if (records <= 0)
             return;
@@ -86,6 +109,8 @@ void CSetBirthOrder::Run()
         std::array<qint32, kMostChildren> sortIndex{};
         std::array<qint32, kMostChildren> childOf{};
         std::array<QString, kMostChildren> keys;
+        std::vector<WalkedChild> walked;
+        std::vector<qsizetype> children;
         const qint32 dataSet = run.DataSetID();
         for (int rc = d4top(p1); rc == 0 && !d4eof(p1); rc = d4skip(p1, 1)) {
             if (dsid && f4long(dsid) != dataSet)
@@ -98,23 +123,82 @@ void CSetBirthOrder::Run()
             if (!filter.TestValue(person.CustomFlag))
                 continue;
             ++PeoplePassed;
-            const CSetLong coParents = person.GetCoParents(events, tagTypes, false, -1);
+            // The person's children with their other parents, in one walk of
+            // the child index; the couples in the order of the co-parents
+            // (first seen, then by the earliest birth sort date of their
+            // children when there are 2 to 63 of them).
+            const bool father = person.Sex == QLatin1String("M");
+            if (!father && person.Sex != QLatin1String("F"))
+                continue;
+            d4tagSelect(kids, father ? byFather : byMother);
+            FIELD4* self = father ? kidFather : kidMother;
+            FIELD4* otherParent = father ? kidMother : kidFather;
+            walked.clear();
+            CSetLong coParents;
+            for (int rc = moved(d4seekDouble(kids, parent)); rc == 0; rc = moved(d4seekNextDouble(kids, parent))) {
+                if (d4deleted(kids))
+                    continue;
+                if (f4long(self) != parent)
+                    throw ArbouError(-1, Utility::ErrorSource(QStringLiteral("CSetBirthOrder"), QStringLiteral("Run")),
+                                     QStringLiteral("Index error for person #") + QString::number(person.Ref_ID) +
+                                         QStringLiteral(". Try using Arbo's Reindex command."));
+                const qint32 other = f4long(otherParent);
+                coParents.AddUnique(other);
+                walked.push_back({other, f4long(kidNo), false, QString()});
+            }
+            // Each child's birth sort date is read at most once a parent,
+            // and only where a couple of this parent needs it.
+            const auto birthKey = [&](WalkedChild& c) -> const QString& {
+                if (!c.known) {
+                    c.key = events.GetBirthSortDate(c.child, tagTypes);
+                    c.known = true;
+                }
+                return c.key;
+            };
+            qint32 numbered = 0;
+            for (qint32 i = 0; i < coParents.Count(); ++i) {
+                const qint32 other = coParents.Item(i);
+                numbered += parent < other || other == 0 ? 1 : 0;
+            }
+            if (numbered == 0)
+                continue;
+            // The order matters only between two couples both numbered here.
+            const qint32 coParentCount = coParents.Count();
+            if (numbered >= 2 && coParentCount >= 2 && coParentCount <= kMostSortedCoParents) {
+                QStringList dates;
+                for (qint32 i = 0; i < coParentCount; ++i)
+                    dates << QString();
+                for (WalkedChild& c : walked) {
+                    const QString& date = birthKey(c);
+                    if (date.isEmpty() || date == kEmptyDate)
+                        continue;
+                    QString& earliest = dates[coParents.IndexOf(c.other)];
+                    if (earliest.isEmpty() || date < earliest)
+                        earliest = date;
+                }
+                coParents.SortByKeys(dates);
+            }
             for (qint32 i = 0; i < coParents.Count(); ++i) {
                 const qint32 other = coParents.Item(i);
                 if (!(parent < other || other == 0))
                     continue;
                 ++Couples;
                 bool missing = false;
-                const CSetLong children = person.GetChildren(other);
-                const qint32 count = children.Count();
+                children.clear();
+                for (qsizetype k = 0; k < qsizetype(walked.size()); ++k) {
+                    if (walked[size_t(k)].other == other)
+                        children.push_back(k);
+                }
+                const qint32 count = qint32(children.size());
                 if (count > kMostChildren) {
                     run.Log().LineOut(QStringLiteral("* ") + m_window.PersonID(parent) +
                                       QStringLiteral(", too many children"));
                     continue;
                 }
                 for (qint32 h = 0; h < count; ++h) {
-                    const qint32 child = children.Item(h);
-                    const QString key = events.GetBirthSortDate(child, tagTypes);
+                    WalkedChild& walkedChild = walked[size_t(children[size_t(h)])];
+                    const qint32 child = walkedChild.child;
+                    const QString& key = birthKey(walkedChild);
                     if (!key.isEmpty() && key != kEmptyDate) {
                         sortIndex[h] = h;
                         childOf[h] = child;

@@ -71,6 +71,46 @@ TEST_F(ToolRunShapeTest, WhateverEscapesTheWalkTheRunEndsWithItsLogCountsAndClos
     }
 }
 
+TEST_F(ToolRunShapeTest, ALogOnlyLogIsCompleteAfterTheRunARealRunsLinesAreOnTheDiskAsWritten)
+{
+    const auto onDisk = [this] {
+        QFile file(w.dir.filePath(QStringLiteral("run.log")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+    };
+    for (const bool logOnly : {true, false}) {
+        for (const bool fails : {false, true}) {
+            SCOPED_TRACE(std::string(logOnly ? "Log Only" : "real") + (fails ? ", failing" : ""));
+            w.logOnly = logOnly;
+            w.logText.clear();
+            w.errors.clear();
+            qint32 seen = 0;
+            QString seenDuringRun;
+            ToolRun run(w, QStringLiteral("Shape"));
+            run.AddCount(QStringLiteral("Seen"), seen);
+            run.Execute([&] {
+                for (; seen < 2000; ++seen)
+                    run.Log().LineOut(QStringLiteral("person %1 ").arg(seen) + QString(50, QLatin1Char('.')));
+                seenDuringRun = onDisk();
+                if (fails)
+                    throw ArbouError(-1, QStringLiteral("[T.W]"), QStringLiteral("walk failed"));
+            });
+            // Under Log Only the tail of the walk waits in memory; in a real
+            // run every line is there as soon as it is written.
+            EXPECT_EQ(seenDuringRun.contains(QStringLiteral("person 1999 ")), !logOnly);
+            // (more than a block's worth is written by then)
+            EXPECT_TRUE(seenDuringRun.contains(QStringLiteral("person 0 ")));
+            const QString after = onDisk();
+            EXPECT_EQ(after, w.logText);
+            EXPECT_TRUE(after.contains(QStringLiteral(".\r\nFinished\r\nSeen=2,000\r\n")) ||
+                        after.contains(QStringLiteral(".\r\n*ERROR* ")))
+                << after.right(200).toStdString();
+            EXPECT_TRUE(after.contains(QStringLiteral("person 1999 ")));
+            EXPECT_TRUE(after.endsWith(QStringLiteral("Seen=2,000\r\n")));
+            EXPECT_EQ(after.contains(QStringLiteral("*ERROR* ")), fails);
+        }
+    }
+}
+
 TEST_F(ToolRunShapeTest, ProgressNeverPassesItsMaximum)
 {
     ToolRun run(w, QStringLiteral("Shape"));

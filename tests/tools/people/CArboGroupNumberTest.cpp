@@ -1,5 +1,6 @@
 #include "tools/people/CArboGroupNumber.h"
 
+#include "projectdb/CArboDB.h"
 #include "tests/support/FakeWindow.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,45 @@ TEST_P(CArboGroupNumberTest, LeftOutPeopleKeepTheirMarkThroughEveryNumbering)
     EXPECT_EQ(table.GetPage(4), -2);
     EXPECT_EQ(table.GetPage(120), 2);
     EXPECT_EQ(table.Pages, 2);
+}
+
+TEST(CArboGroupNumberBySurnameTest, PrimaryNamesOfTheDataSetInSurnameOrderFillPagesOfPeopleNotYetPaged)
+{
+    // The name index is the program's own: it gets its surname tag when the
+    // project asks for one.
+    QString text = QStringLiteral("version: 8.0\ndataset: 2 = Other\n[$]\n");
+    for (int i = 1; i <= 12; ++i)
+        text += QStringLiteral("Sex=M | Living=%1%2\n").arg(i == 3 ? "?" : "N").arg(i == 12 ? " | DSID=2" : "");
+    text += QStringLiteral("[n]\n"
+                           "NPer=10 | Primary=T | SrNameSort=Zed\n"
+                           "NPer=5 | Primary=T | SrNameSort=adams\n"
+                           "NPer=7 | Primary=T | SrNameSort=Miller\n"
+                           "NPer=9 | Primary=T | SrNameSort=Nash\n"
+                           "NPer=10 | Primary=F | SrNameSort=Aaa\n"
+                           "NPer=8 | Primary=T | SrNameSort=Aab | deleted\n"
+                           "NPer=12 | Primary=T | SrNameSort=Aac | DSID=2\n"
+                           "NPer=3 | Primary=T | SrNameSort=Aad\n");
+    FakeWindow w;
+    ASSERT_TRUE(w.open(text));
+    CArboDB& db = w.Project();
+    db.IndexSurnames = true;
+
+    CArboGroupNumber pages;
+    pages.PageSize = 2;
+    pages.ExcludeLiving = true;
+    pages.CountPeople(db);
+    pages.SetPage(9, 4); // already paged: kept
+    pages.AssignPagesBySurname(db);
+    EXPECT_EQ(pages.GetPage(5), 1);
+    EXPECT_EQ(pages.GetPage(7), 1);
+    EXPECT_EQ(pages.GetPage(10), 2);
+    EXPECT_EQ(pages.GetPage(9), 4);
+    EXPECT_EQ(pages.GetPage(3), -1);
+    for (const qint32 unpaged : {1, 2, 8, 11, 12})
+        EXPECT_EQ(pages.GetPage(unpaged), 0) << unpaged;
+    EXPECT_EQ(pages.Pages, 2);
+    EXPECT_EQ(pages.GetNextPage(1), 2);
+    EXPECT_EQ(db.OpenTableCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Structures, CArboGroupNumberTest, ::testing::Values("8.0", "4.0d"));

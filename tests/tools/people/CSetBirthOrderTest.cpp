@@ -45,6 +45,13 @@ QString birthOrderProject(const QString& version)
     // 55: a parent of unknown sex has no children for the tool.
     const qint32 u = person("U", 0, 0, {});
     person("M", u, 0, "1890");
+    // 57 with 58 and 59: each couple has an undated child; the couple with
+    // the earlier born child is reported first, though seen second.
+    const qint32 f6 = person("M", 0, 0, {}), wa = person("F", 0, 0, {}), wb = person("F", 0, 0, {});
+    person("F", f6, wa, "1905");
+    person("F", f6, wa, {});
+    person("F", f6, wb, "1895");
+    person("F", f6, wb, {});
     return QStringLiteral("version: %1\nflag: Proved\n[$]\n%2\n[g]\n%3\n[e]\n%4\n")
         .arg(version, people.join('\n'), events.join('\n'), participants.join('\n'));
 }
@@ -83,10 +90,11 @@ TEST_P(CSetBirthOrderTest, NumbersCouplesWhoseChildrenAllHaveKeysAndReportsTheOt
     EXPECT_EQ(optionLines(), QStringList{"  Flag Filter: <No Filter>"});
     EXPECT_EQ(walkLines(QStringLiteral("Parent1, Parent2")),
               (QStringList{"#13, #14", "* #16, no primary birth sort date", "* #17, no primary birth sort date",
-                           "* #20, too many children"}))
+                           "* #20, too many children", "#57, #59", "* #63, no primary birth sort date", "#57, #58",
+                           "* #61, no primary birth sort date"}))
         << w.logText.toStdString();
-    EXPECT_EQ(countLines(), (QStringList{"People=56", "Couples=5", " where all children have sort dates=4",
-                                         " where some or all children do not have sort dates=1",
+    EXPECT_EQ(countLines(), (QStringList{"People=63", "Couples=7", " where all children have sort dates=4",
+                                         " where some or all children do not have sort dates=3",
                                          "Children where all siblings have sort dates=9",
                                          " and birth order is correct=1", " and birth order is incorrect=8",
                                          "Changes=8"}));
@@ -107,7 +115,7 @@ TEST_P(CSetBirthOrderTest, FlagFilterChoosesTheLowerNumberedParentUnderLogOnly)
     EXPECT_EQ(optionLines().value(0).toUpper(), "  FLAG FILTER: PROVED = 'Y'");
     // Only 1 passes as a lower-numbered parent; 8 passes, but its couple is
     // handled from 7.
-    EXPECT_EQ(countLines(), (QStringList{"People=56", "People that pass filter=2", "Couples=1",
+    EXPECT_EQ(countLines(), (QStringList{"People=63", "People that pass filter=2", "Couples=1",
                                          " where all children have sort dates=1",
                                          " where some or all children do not have sort dates=0",
                                          "Children where all siblings have sort dates=4",
