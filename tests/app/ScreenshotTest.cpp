@@ -6,6 +6,7 @@
 #include "tools/events/frmImport.h"
 #include "tools/events/frmRenameRole.h"
 #include "tools/rules/frmRulesEditor.h"
+#include "tools/sources/frmSetCitDetail.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSet>
 #include <QTreeWidget>
 
@@ -146,6 +148,30 @@ class ScreenshotTest : public AppFixture
             expectNoOverlaps(*frame);
     }
 
+    // Set Citation Values with a citation's values on both sides, its new
+    // source number taken as one that names a source.
+    void shootCitationDialog(frmMain& window, const QString& suffix)
+    {
+        frmSetCitDetail dialog(&window);
+        const char* old[] = {"Vol. 2, p. 14", "Seen at the courthouse", "R-17", "2", "", "3", "3", "", "101"};
+        for (int i = 0; i < ISetCitDetail::kBoxes; ++i) {
+            dialog.setOldPartValue(i, QString::fromLatin1(old[i]));
+            dialog.setNewPartValue(i, QString::fromLatin1(old[i]));
+        }
+        dialog.setNewPartValue(0, QStringLiteral("Vol. 2, p. 14, entry 3"));
+        dialog.setNewPartValue(3, QStringLiteral("3"));
+        dialog.lblSource[0]->setText(QStringLiteral("Muskingum Co. Deaths"));
+        dialog.lblSource[1]->setText(QStringLiteral("Muskingum Co. Deaths"));
+        dialog.cmdSave->setEnabled(true);
+        dialog.setContext(QStringLiteral("Event: Death 03 Mar 1871, Hartley, John (#1)"));
+        dialog.show();
+        const QImage shot =
+            shoot(dialog, path(QString()), QStringLiteral("arbou-setcitdetail") + suffix + ".png");
+        EXPECT_GT(colourCount(shot), 4);
+        expectFits(dialog);
+        dialog.hide();
+    }
+
     void shotAt(double pointSize, const QString& suffix)
     {
         QFont font = QApplication::font();
@@ -222,6 +248,7 @@ class ScreenshotTest : public AppFixture
                 expectNoOverlaps(*window->Frames->Frame(frame));
             }
             shootRulesEditor(*window, suffix);
+            shootCitationDialog(*window, suffix);
         }
         QApplication::setFont(saved);
     }
