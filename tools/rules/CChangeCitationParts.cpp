@@ -43,6 +43,7 @@ constexpr int kFirstNamePart = 13;
 constexpr int kNameParts = 4;
 const QString kTitle = QStringLiteral("Change Citation Parts");
 const QString kIndent = QStringLiteral("        ");
+const QString kCrLf = QStringLiteral("\r\n");
 const QString kValidSureties = QStringLiteral("- 0123");
 const char* const kFields[CChangeCitationParts::kValueCount] = {"SubSource", "CitMemo", "CitRef", "SNSure",
                                                                 "SSSure",    "SDSure",  "SPSure", "SFSure",
@@ -345,10 +346,12 @@ bool CChangeCitationParts::Run(const Options& options)
                 run.SetProgress(recNo);
             if (!citations->LoadCitation(recNo))
                 continue;
-            const QString type = CodeBase::FieldString(sType).trimmed();
-            const qint32 number = f4long(refRec);
+            QString type;
+            qint32 number = 0;
             CitedRecord record;
             const auto offerNames = [&] {
+                type = CodeBase::FieldString(sType).trimmed();
+                number = f4long(refRec);
                 record = describe(type, number);
                 for (int i = 0; i < kNameParts; ++i)
                     citations->setPartValue(kFirstNamePart + i, record.Names[size_t(i)]);
@@ -388,8 +391,12 @@ bool CChangeCitationParts::Run(const Options& options)
             Values after = values(*citations);
             if (after == before)
                 continue;
-            log.TextOut((QString::number(CitationsChanged + 1) + QLatin1Char(':'))
-                            .leftJustified(kNumberWidth, QLatin1Char(' ')));
+            // The citation's lines go out as one piece (the log writes
+            // through at once); a warning goes out in its place.
+            QString block;
+            const auto lineOut = [&block](const QString& line) { block += line + kCrLf; };
+            block += (QString::number(CitationsChanged + 1) + QLatin1Char(':'))
+                         .leftJustified(kNumberWidth, QLatin1Char(' '));
             bool first = true;
             int counted = 0;
             for (int k = 0; k < kValueCount; ++k) {
@@ -398,11 +405,10 @@ bool CChangeCitationParts::Run(const Options& options)
                 if (oldValue == newValue)
                     continue;
                 if (!first)
-                    log.TextOut(kIndent);
+                    block += kIndent;
                 first = false;
-                log.LineOut(QStringLiteral("Old ") + ValueLabel(k) + QStringLiteral(": ") + oldValue);
-                log.LineOut(kIndent + QStringLiteral("New ") + ValueLabel(k) + QStringLiteral(": ") +
-                            newValue);
+                lineOut(QStringLiteral("Old ") + ValueLabel(k) + QStringLiteral(": ") + oldValue);
+                lineOut(kIndent + QStringLiteral("New ") + ValueLabel(k) + QStringLiteral(": ") + newValue);
                 bool refused = false;
                 if (k >= kFirstSurety && k <= kLastSurety)
                     refused =
@@ -412,8 +418,8 @@ bool CChangeCitationParts::Run(const Options& options)
                     // without its source.
                     refused = majorNumber(newValue) == 0;
                 if (refused) {
-                    log.LineOut(QStringLiteral("ERROR: Invalid ") + ValueLabel(k) +
-                                QStringLiteral(" value ignored: ") + newValue);
+                    lineOut(QStringLiteral("ERROR: Invalid ") + ValueLabel(k) +
+                            QStringLiteral(" value ignored: ") + newValue);
                     after[size_t(k)] = oldValue;
                     ++Errors;
                     continue;
@@ -432,6 +438,8 @@ bool CChangeCitationParts::Run(const Options& options)
                             why = error.description();
                         }
                     if (!why.isEmpty()) {
+                        log.TextOut(block);
+                        block.clear();
                         log.Warning(why + QStringLiteral(" The ") + ValueLabel(k) +
                                     QStringLiteral(" was not changed."));
                         after[size_t(k)] = oldValue;
@@ -442,7 +450,8 @@ bool CChangeCitationParts::Run(const Options& options)
             }
             if (counted > 0)
                 ++CitationsChanged;
-            log.LineOut(kIndent + QStringLiteral("for ") + record.Context + QStringLiteral("\r\n"));
+            lineOut(kIndent + QStringLiteral("for ") + record.Context + kCrLf);
+            log.TextOut(block);
             if (logOnly || counted == 0)
                 continue;
 
