@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QHash>
 
 #include <array>
 #include <optional>
@@ -247,6 +248,16 @@ bool CChangeCitationParts::Run(const Options& options)
         const auto personText = [&](const QString& name, qint32 person) {
             return name + QStringLiteral(" (") + m_window.PersonID(person) + QStringLiteral(")");
         };
+        // The run changes no name: each person's primary name is formatted
+        // once (sub-styles 0 and 2).
+        QHash<qint32, std::pair<QString, QString>> primaryNames;
+        const auto primaryName = [&](qint32 person) {
+            auto known = primaryNames.constFind(person);
+            if (known != primaryNames.cend())
+                return *known;
+            names->LoadPrimaryName(person);
+            return *primaryNames.insert(person, {names->FormatName(0), names->FormatName(2)});
+        };
         const auto describe = [&](const QString& type, qint32 number) {
             CitedRecord record;
             if (type == QLatin1String("E")) {
@@ -277,9 +288,9 @@ bool CChangeCitationParts::Run(const Options& options)
                 for (int i = 0; i < 2; ++i) {
                     if (people[i] == 0)
                         continue;
-                    names->LoadPrimaryName(people[i]);
-                    record.Names[size_t(2 * i)] = names->FormatName(0);
-                    record.Names[size_t(2 * i + 1)] = names->FormatName(2);
+                    const auto& [output, sort] = primaryName(people[i]);
+                    record.Names[size_t(2 * i)] = output;
+                    record.Names[size_t(2 * i + 1)] = sort;
                     record.Context += captions[i] + personText(record.Names[size_t(2 * i)], people[i]);
                 }
             } else if (type == QLatin1String("N")) {
@@ -292,9 +303,9 @@ bool CChangeCitationParts::Run(const Options& options)
                 record.Context = QStringLiteral("Name: ") + tagTypes.TagName(names->ALType) +
                                  datePart(names->NDate) + QStringLiteral(" ") + record.Names[0];
                 if (!names->Primary && person != 0) {
-                    names->LoadPrimaryName(person);
-                    record.Names[2] = names->FormatName(0);
-                    record.Names[3] = names->FormatName(2);
+                    const auto& [output, sort] = primaryName(person);
+                    record.Names[2] = output;
+                    record.Names[3] = sort;
                     record.Context += QStringLiteral(", ") + record.Names[2];
                 }
                 record.Context += QStringLiteral(" (") + m_window.PersonID(person) + QStringLiteral(")");
