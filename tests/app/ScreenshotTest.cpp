@@ -10,6 +10,7 @@
 #include "tools/reports/CExportData.h"
 #include "tools/reports/XML_Params.h"
 #include "tools/reports/frmEditParams.h"
+#include "tools/sources/frmSetCitDetail.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -210,6 +211,30 @@ class ScreenshotTest : public AppFixture
         dialog.hide();
     }
 
+    // Set Citation Values with a citation's values on both sides, its new
+    // source number taken as one that names a source.
+    void shootCitationDialog(frmMain& window, const QString& suffix)
+    {
+        frmSetCitDetail dialog(&window);
+        const char* old[] = {"Vol. 2, p. 14", "Seen at the courthouse", "R-17", "2", "", "3", "3", "", "101"};
+        for (int i = 0; i < ISetCitDetail::kBoxes; ++i) {
+            dialog.setOldPartValue(i, QString::fromLatin1(old[i]));
+            dialog.setNewPartValue(i, QString::fromLatin1(old[i]));
+        }
+        dialog.setNewPartValue(0, QStringLiteral("Vol. 2, p. 14, entry 3"));
+        dialog.setNewPartValue(3, QStringLiteral("3"));
+        dialog.lblSource[0]->setText(QStringLiteral("Muskingum Co. Deaths"));
+        dialog.lblSource[1]->setText(QStringLiteral("Muskingum Co. Deaths"));
+        dialog.cmdSave->setEnabled(true);
+        dialog.setContext(QStringLiteral("Event: Death 03 Mar 1871, Hartley, John (#1)"));
+        dialog.show();
+        const QImage shot =
+            shoot(dialog, path(QString()), QStringLiteral("arbou-setcitdetail") + suffix + ".png");
+        EXPECT_GT(colourCount(shot), 4);
+        expectFits(dialog);
+        dialog.hide();
+    }
+
     void shotAt(double pointSize, const QString& suffix)
     {
         QFont font = QApplication::font();
@@ -295,6 +320,7 @@ class ScreenshotTest : public AppFixture
             shootRulesEditor(*window, suffix);
             shootRoleFrames(*window, suffix);
             shootExportData(*window, suffix);
+            shootCitationDialog(*window, suffix);
         }
         QApplication::setFont(saved);
     }

@@ -3,6 +3,7 @@
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/PanelHandlers.h"
 #include "tools/common/ToolRegistry.h"
+#include "tools/rules/CChangeCitationParts.h"
 #include "tools/rules/CChangeNameParts.h"
 #include "tools/rules/CChangePlaceParts.h"
 #include "tools/rules/RuleVariables.h"
@@ -27,6 +28,7 @@ void RegisterAll()
 {
     ToolRegistry::Register(CChangeNameParts::kFrame, &CChangeNameParts::RunFromPanel);
     ToolRegistry::Register(CChangePlaceParts::kFrame, &CChangePlaceParts::RunFromPanel);
+    ToolRegistry::Register(CChangeCitationParts::kFrame, &CChangeCitationParts::RunFromPanel);
     for (int index = 0; index < 3; ++index)
         PanelHandlers::Register(QStringLiteral("cmdCPSetRules(%1)").arg(index),
                                 [index](IMainWindowServices& window) { SetRules(window, index); });

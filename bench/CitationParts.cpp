@@ -1,0 +1,286 @@
+// bench-deps: tools_rules fixture_builder Qt6::Widgets
+//
+// Change Citation Parts on a generated project of ARBOU_BENCH_PERSONS people
+// (default 100,000), with a rule set that passes the citations of the
+// source that about a tenth of them cite (source number 1) and sets their
+// first-principal surety and appends to their detail, under Log Only and as
+// a real run. Each is timed against a baseline that does the same with the
+// engine alone: it walks the citation table, and for each citation of that
+// source seeks the cited event, relationship or name by its record number
+// and the primary names of its people (the name tables as the name
+// benchmarks read them), writes a log line per citation, and for the real
+// run writes the surety and the detail, then (after moving on) the best
+// surety over the tag's citations, found by the "ByRec" index, into the
+// tag. Tool and baseline runs are interleaved, each on a fresh copy of the
+// project (copying and opening not timed); the medians and their ratio are
+// printed.
+
+#include "bench/EngineNames.h"
+#include "platform/xbase/CodeBase.h"
+#include "projectdb/CArboDB.h"
+#include "tests/support/FakeWindow.h"
+#include "tests/support/ProjectGenerator.h"
+#include "tools/rules/CChangeCitationParts.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace
+{
+
+const QChar kNbsp(0x00A0);
+const QString kRanks = QStringLiteral(" -0123");
+
+QTemporaryDir& master()
+{
+    static QTemporaryDir dir;
+    static const bool made = [] {
+        long people = qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
+        if (people <= 0)
+            people = 100000;
+        const ProjectGenerator::Counts counts = ProjectGenerator::generate(dir.path(), people, 1);
+        std::printf("%ld people, %ld citations\n", counts.people, counts.citations);
+        return true;
+    }();
+    (void)made;
+    return dir;
+}
+
+void openCopy(FakeWindow& w)
+{
+    QDir from(master().path());
+    for (const QString& name : from.entryList(QDir::Files))
+        QFile::copy(from.filePath(name), w.dir.filePath(name));
+    if (!w.openFile(w.dir.filePath(QStringLiteral("Gen_.pjc"))))
+        std::abort();
+}
+
+// The internal number of the source with reference number 1.
+qint32 firstSource(CArboDB& db)
+{
+    db.OpenTable(QStringLiteral("M"), QStringLiteral("m"));
+    DATA4* m = db.GetTable(QStringLiteral("m"));
+    FIELD4* ref = db.GetField(QStringLiteral("m.REF_ID"));
+    FIELD4* dsid = db.GetField(QStringLiteral("m.DSID"));
+    FIELD4* maj = db.GetField(QStringLiteral("m.MAJNUM"));
+    d4tagSelect(m, nullptr);
+    qint32 found = 0;
+    for (int rc = d4top(m); rc == 0 && !d4eof(m) && !found; rc = d4skip(m, 1))
+        if (!d4deleted(m) && f4long(dsid) == db.DSID && f4long(ref) == 1)
+            found = f4long(maj);
+    db.CloseAllTables();
+    return found;
+}
+
+// A cited tag with the engine alone.
+struct Tag {
+    DATA4* data = nullptr;
+    FIELD4* dsid = nullptr;
+    std::vector<FIELD4*> people;
+    std::vector<FIELD4*> sure;
+};
+
+Tag openTag(CArboDB& db, const char* suffix, std::initializer_list<const char*> people,
+            std::initializer_list<const char*> sure)
+{
+    const QString alias = QStringLiteral("b") + QString::fromLatin1(suffix).toLower();
+    db.OpenTable(QString::fromLatin1(suffix), alias);
+    Tag t;
+    t.data = db.GetTable(alias);
+    t.dsid = db.GetField(alias + QStringLiteral(".DSID"));
+    for (const char* p : people)
+        t.people.push_back(db.GetField(alias + QLatin1Char('.') + QString::fromLatin1(p)));
+    for (const char* s : sure)
+        t.sure.push_back(db.GetField(alias + QLatin1Char('.') + QString::fromLatin1(s)));
+    CArboDB::SelectTableTag(t.data, QStringLiteral("ByRecNo"));
+    return t;
+}
+
+QString nameText(const Name& name)
+{
+    return name.parts[2] + QLatin1Char(' ') + name.parts[4];
+}
+
+qint32 baseline(CArboDB& db, qint32 source, bool write, const QString& logPath)
+{
+    const qint32 ds = db.DSID;
+    db.OpenTable(QStringLiteral("S"), QStringLiteral("s"));
+    db.OpenTable(QStringLiteral("S"), QStringLiteral("s2"));
+    DATA4* walk = db.GetTable(QStringLiteral("s"));
+    DATA4* seek = db.GetTable(QStringLiteral("s2"));
+    d4tagSelect(walk, nullptr);
+    CArboDB::SelectTableTag(seek, QStringLiteral("ByRec"));
+    auto f = [&db](const char* name) { return db.GetField(QString::fromLatin1(name)); };
+    FIELD4 *dsid = f("s.DSID"), *maj = f("s.MajSource"), *type = f("s.SType"), *rec = f("s.RefRec"),
+           *detail = f("s.SubSource"), *memo = f("s.CitMemo"), *citRef = f("s.CitRef"),
+           *exclude = f("s.Exclude");
+    FIELD4 *sDsid = f("s2.DSID"), *sType = f("s2.SType"), *sRec = f("s2.RefRec");
+    FIELD4 *sure[5], *sSure[5];
+    const char* sureNames[5] = {"SNSure", "SSSure", "SDSure", "SPSure", "SFSure"};
+    for (int i = 0; i < 5; ++i) {
+        sure[i] = db.GetField(QStringLiteral("s.") + QLatin1String(sureNames[i]));
+        sSure[i] = db.GetField(QStringLiteral("s2.") + QLatin1String(sureNames[i]));
+    }
+    const Tag g = openTag(db, "G", {"Per1", "Per2"}, {"ENSure", "ESSure", "EDSure", "EPSure", "EFSure"});
+    const Tag fl = openTag(db, "F", {"Parent", "Child"}, {"PSure", "FSure"});
+    EngineNames names(db);
+    const CArboDate dates;
+    QFile logFile(logPath);
+    logFile.open(QIODevice::WriteOnly);
+    QTextStream log(&logFile);
+
+    // The summary surety of the tag whose citation was just written.
+    std::optional<std::pair<QString, qint32>> pending;
+    const auto settle = [&] {
+        if (!pending)
+            return;
+        QString best(5, QLatin1Char(' '));
+        for (int r = d4seekDouble(seek, pending->second); r == 0 && !d4eof(seek) && f4long(sRec) == pending->second;
+             r = d4skip(seek, 1)) {
+            if (d4deleted(seek) || f4long(sDsid) != ds || CodeBase::FieldString(sType) != pending->first)
+                continue;
+            for (int i = 0; i < 5; ++i) {
+                const QChar c = (CodeBase::FieldString(sSure[i]) + QLatin1Char(' ')).at(0);
+                if (kRanks.indexOf(c) > kRanks.indexOf(best.at(i)))
+                    best[i] = c;
+            }
+        }
+        const Tag* t = pending->first == QLatin1String("E") ? &g : pending->first == QLatin1String("F") ? &fl : nullptr;
+        if (t && d4seekDouble(t->data, pending->second) == 0) {
+            if (t->sure.size() == 5)
+                for (int i = 0; i < 5; ++i)
+                    CodeBase::AssignField(t->sure[size_t(i)], best.mid(i, 1));
+            else {
+                CodeBase::AssignField(t->sure[0], best.mid(0, 1));
+                CodeBase::AssignField(t->sure[1], best.mid(4, 1));
+            }
+            d4flush(t->data);
+        }
+        pending.reset();
+    };
+
+    qint32 changed = 0;
+    for (int rc = d4top(walk); rc == 0 && !d4eof(walk); rc = d4skip(walk, 1)) {
+        settle();
+        if (d4deleted(walk) || f4long(dsid) != ds || f4long(maj) != source)
+            continue;
+        const QString oldDetail = CodeBase::MemoString(detail);
+        benchmark::DoNotOptimize(CodeBase::MemoString(memo));
+        benchmark::DoNotOptimize(CodeBase::FieldString(citRef));
+        benchmark::DoNotOptimize(f4true(exclude));
+        const QString kind = CodeBase::FieldString(type);
+        const qint32 number = f4long(rec);
+        QString context;
+        const auto primaryName = [&](qint32 person) {
+            const std::vector<Name> all = names.personNames(person);
+            return all.empty() ? QString() : nameText(all.front());
+        };
+        const Tag* t = kind == QLatin1String("E") ? &g : kind == QLatin1String("F") ? &fl : nullptr;
+        if (t) {
+            if (d4seekDouble(t->data, number) == 0 && !d4deleted(t->data) && f4long(t->dsid) == ds)
+                for (FIELD4* p : t->people)
+                    if (const qint32 person = f4long(p))
+                        context += QStringLiteral(", ") + primaryName(person) + QStringLiteral(" (#") +
+                                   QString::number(person) + QLatin1Char(')');
+        } else {
+            Name name;
+            if (names.loadName(number, name)) {
+                context = nameText(name);
+                if (!name.primary)
+                    context += QStringLiteral(", ") + primaryName(f4long(names.uf["NPER"]));
+            }
+        }
+        ++changed;
+        log << changed << ":      Old CD: " << oldDetail << "\r\n        New CD: " << oldDetail
+            << ", seen\r\n        Old P1 Surety: \r\n        New P1 Surety: 2\r\n        for " << context
+            << "\r\n\r\n";
+        if (!write)
+            continue;
+        CodeBase::AssignField(detail, oldDetail + QStringLiteral(", seen"));
+        CodeBase::AssignField(sure[0], QStringLiteral("2"));
+        pending = std::make_pair(kind, number);
+    }
+    settle();
+    db.CloseAllTables();
+    return changed;
+}
+
+qint32 runTool(FakeWindow& w, bool logOnly)
+{
+    w.logOnly = logOnly;
+    CChangeCitationParts tool(w);
+    CChangeCitationParts::Options o;
+    o.Rules = QStringList{QStringLiteral("If Source Number"), QStringLiteral("equal to"), QStringLiteral("\"1\"")}
+                  .join(kNbsp) +
+              QStringLiteral("\r\n") +
+              QStringList{QStringLiteral("Change P1 Surety"), QStringLiteral("set to"), QStringLiteral("\"2\"")}
+                  .join(kNbsp) +
+              QStringLiteral("\r\n") +
+              QStringList{QStringLiteral("And Change Detail"), QStringLiteral("append"), QStringLiteral("\", seen\"")}
+                  .join(kNbsp) +
+              QStringLiteral("\r\n");
+    tool.Run(o);
+    return tool.CitationsChanged;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void compare(const char* name, int rounds, bool logOnly)
+{
+    std::vector<double> base, mine, ratios;
+    qint32 baseCount = 0, toolCount = 0;
+    for (int i = 0; i < rounds; ++i) {
+        double times[2] = {};
+        // The order alternates, so neither side always runs on the warmer
+        // cache.
+        for (int step = 0; step < 2; ++step) {
+            const int which = (i + step) % 2;
+            auto w = std::make_unique<FakeWindow>();
+            openCopy(*w);
+            const qint32 source = firstSource(w->Project());
+            QElapsedTimer timer;
+            timer.start();
+            if (which == 0)
+                baseCount = baseline(w->Project(), source, !logOnly, w->dir.filePath(QStringLiteral("base.log")));
+            else
+                toolCount = runTool(*w, logOnly);
+            times[which] = double(timer.nsecsElapsed()) / 1e6;
+            if (!w->errors.empty()) {
+                std::printf("%s: the tool failed\n", name);
+                std::exit(1);
+            }
+        }
+        base.push_back(times[0]);
+        mine.push_back(times[1]);
+        ratios.push_back(times[1] / times[0]);
+    }
+    std::printf("%-32s baseline %9.1f ms  tool %9.1f ms  median ratio %5.2f  (changed %d / %d)\n", name,
+                median(base), median(mine), median(ratios), int(baseCount), int(toolCount));
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int rounds = qEnvironmentVariableIntValue("ARBOU_BENCH_ROUNDS");
+    if (rounds <= 0)
+        rounds = 5;
+    master();
+    compare("Change Citation Parts, Log Only", rounds, true);
+    compare("Change Citation Parts, real", rounds, false);
+    return 0;
+}

@@ -1,0 +1,180 @@
+#include "tests/app/AppFixture.h"
+
+#include "app/ToolFrames.h"
+#include "core/Windows1252.h"
+#include "settings/windows/Log.h"
+#include "tests/settings/windows/FakeQuestions.h"
+#include "tests/settings/windows/ModalDriver.h"
+#include "tests/support/ProjectBuilder.h"
+#include "tests/support/ProjectDescription.h"
+#include "tools/rules/frmRulesEditor.h"
+#include "tools/sources/frmSetCitDetail.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+
+namespace
+{
+
+// Change Citation Parts from its panel to its log, on the sample project:
+// the rules written in the editor that "Set Rules..." opens, the prompt
+// answered in the Set Citation Values window, the run started by the run
+// button.
+class CitationPartsPanelTest : public AppFixture
+{
+  protected:
+    static constexpr int kFrame = 48;
+    QString folder;
+    std::unique_ptr<frmMain> window;
+
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        folder = path(QStringLiteral("sample"));
+        const ProjectDescription description =
+            ProjectDescription::parseFile(QStringLiteral(ARBOU_SOURCE_DIR "/examples/sample.txt"));
+        ProjectBuilder::build(description, folder);
+        window = std::make_unique<frmMain>(QStringList{QStringLiteral("arbou")});
+        window->setQuestions(std::make_unique<FakeQuestions>());
+        window->Form_Load();
+        ASSERT_TRUE(window->LoadProject(ProjectBuilder::projectFile(description, folder)));
+    }
+
+    void TearDown() override
+    {
+        frmRulesEditor::ModalHook() = nullptr;
+        Log::Instance().hide();
+        window.reset();
+        AppFixture::TearDown();
+    }
+
+    QMap<QString, QByteArray> files() const
+    {
+        QMap<QString, QByteArray> all;
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (!QFileInfo(f.fileName()).fileName().startsWith(QStringLiteral("Sample"), Qt::CaseInsensitive))
+                continue;
+            if (f.open(QIODevice::ReadOnly))
+                all[QFileInfo(f.fileName()).fileName()] = f.readAll();
+        }
+        return all;
+    }
+
+    // "Set Rules..." of the citation frame: the terms (frame 0 filters, 1
+    // actions) written in the editor, then OK.
+    void setRules(const QList<std::array<QString, 4>>& terms)
+    {
+        frmRulesEditor::ModalHook() = [terms](frmRulesEditor& editor) {
+            for (const auto& t : terms) {
+                const size_t i = t[0].toUInt();
+                editor.cmbField[i]->setCurrentIndex(editor.cmbField[i]->findText(t[1]));
+                editor.cmbOperator[i]->setCurrentIndex(editor.cmbOperator[i]->findText(t[2]));
+                if (!editor.txtValue[i]->isHidden())
+                    editor.txtValue[i]->setText(t[3]);
+                editor.cmdAdd[i]->click();
+            }
+            editor.cmds[1]->click();
+        };
+        window->Frames->Button(QStringLiteral("cmdCPSetRules(2)"))->click();
+    }
+
+    QString run(bool logOnly)
+    {
+        if (window->Frames->chkLogOnly->isChecked() != logOnly)
+            window->Frames->chkLogOnly->click();
+        window->Frames->RunButton(kFrame)->click();
+        QDir logs(window->LogsFolder);
+        const QStringList names = logs.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Time);
+        if (names.isEmpty())
+            return QString();
+        QFile log(logs.filePath(names.first()));
+        EXPECT_TRUE(log.open(QIODevice::ReadOnly));
+        return Windows1252::decode(log.readAll());
+    }
+
+    // SubSource and the five sureties of each citation, read by Perl's XBase.
+    QStringList citations() const
+    {
+        QProcess perl;
+        perl.start(QStringLiteral("perl"),
+                   {QStringLiteral("-e"),
+                    QStringLiteral("use XBase; my $t = XBase->new(shift) or die XBase->errstr;"
+                                   "for my $i (0 .. $t->last_record) { my ($d, @v) = $t->get_record($i, "
+                                   "qw(SUBSOURCE SNSURE SSSURE SDSURE SPSURE SFSURE)); "
+                                   "print join('|', map { defined $_ ? $_ : '' } @v), \"\\n\"; }"),
+                    QDir(folder).filePath(QStringLiteral("Samples.dbf"))});
+        perl.waitForFinished();
+        EXPECT_EQ(perl.exitCode(), 0) << perl.readAllStandardError().constData();
+        return QString::fromLatin1(perl.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    }
+};
+
+TEST_F(CitationPartsPanelTest, RunsFromItsPanelWithAndWithoutPrompt)
+{
+    window->ShowToolFrame(kFrame);
+    EXPECT_FALSE(window->Frames->RunButton(kFrame)->isEnabled()) << "enabled without rules";
+    EXPECT_FALSE(window->Frames->cmdSetFlagFilter->isEnabled());
+    EXPECT_EQ(window->Frames->cmdSetFlagFilter->text(), "<Filter Unavailable>");
+    setRules({{"0", "If Source Abbreviation", "equal to", "Hartley Bible"},
+              {"1", "Change P1 Surety", "set to", "2"},
+              {"1", "Change Detail", "append", " ([P1Output])"}});
+    EXPECT_TRUE(window->Frames->RunButton(kFrame)->isEnabled());
+
+    const auto before = files();
+    const QString log = run(true);
+    EXPECT_EQ(files(), before) << "a Log Only run wrote";
+    EXPECT_TRUE(log.contains("Function=Change Citation Parts")) << log.toStdString();
+    EXPECT_TRUE(log.contains("  Match case: Unchecked\r\n  Prompt before each change: Unchecked\r\n"))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(
+        "Number,Changes\r\n"
+        "1:      Old CD: Marriage page\r\n"
+        "        New CD: Marriage page (Rev. Thomas Hartley)\r\n"
+        "        Old P1 Surety: \r\n"
+        "        New P1 Surety: 2\r\n"
+        "        for Event: Marriage 14 Jun 1877, Rev. Thomas Hartley (#9), Anna Kessler (#10)\r\n\r\n"))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("Citations=5\r\n")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Citations changed=3\r\nErrors=0\r\n")) << log.toStdString();
+    EXPECT_TRUE(log.contains("No changes were made because the Log Only option is selected."));
+
+    // Prompted: the first citation saved as edited, then stopped.
+    window->Frames->Check(QStringLiteral("chkCCPPrompt"))->click();
+    QStringList contexts;
+    WhenModal([&](QWidget* first) {
+        auto* dialog = qobject_cast<frmSetCitDetail*>(first);
+        ASSERT_NE(dialog, nullptr);
+        contexts << dialog->Context();
+        qobject_cast<QPlainTextEdit*>(dialog->txtNew[0])
+            ->setPlainText(QStringLiteral("Marriage page, edited"));
+        WhenModal([&](QWidget* second) {
+            auto* again = qobject_cast<frmSetCitDetail*>(second);
+            ASSERT_NE(again, nullptr);
+            contexts << again->Context();
+            again->cmdStop->click();
+        });
+        dialog->cmdSave->click();
+    });
+    const QString prompted = run(false);
+    ASSERT_EQ(contexts.size(), 2);
+    EXPECT_TRUE(contexts[0].startsWith("Event: Marriage")) << contexts[0].toStdString();
+    EXPECT_TRUE(prompted.contains("  Prompt before each change: Checked\r\n")) << prompted.toStdString();
+    EXPECT_TRUE(prompted.contains("        New CD: Marriage page, edited\r\n")) << prompted.toStdString();
+    EXPECT_TRUE(prompted.contains("Processing stopped by user.\r\n")) << prompted.toStdString();
+    EXPECT_TRUE(prompted.contains("Citations changed=1\r\n")) << prompted.toStdString();
+    const QStringList rows = citations();
+    EXPECT_EQ(rows.value(1), "Marriage page, edited|2||2||") << rows.join('\n').toStdString();
+    EXPECT_EQ(rows.value(3), "Births page|||||") << rows.join('\n').toStdString();
+    EXPECT_TRUE(window->isEnabled());
+}
+
+} // namespace
