@@ -1,4 +1,4 @@
-#include "tests/app/AppFixture.h"
+#include "tests/app/SamplePanelFixture.h"
 
 #include "app/ToolFrames.h"
 #include "core/Windows1252.h"
@@ -18,32 +18,13 @@ namespace
 {
 
 // Add Marriages from its panel to its log, on the sample project.
-class AddMarriagesPanelTest : public AppFixture
+class AddMarriagesPanelTest : public SamplePanelFixture
 {
   protected:
-    QString folder;
-
     void SetUp() override
     {
-        AppFixture::SetUp();
-        folder = path(QStringLiteral("sample"));
-        const ProjectDescription description =
-            ProjectDescription::parseFile(QStringLiteral(ARBOU_SOURCE_DIR "/examples/sample.txt"));
-        ProjectBuilder::build(description, folder);
-        window = std::make_unique<frmMain>(QStringList{QStringLiteral("arbou")});
-        auto fake = std::make_unique<FakeQuestions>();
-        questions = fake.get();
-        window->setQuestions(std::move(fake));
-        window->Form_Load();
-        ASSERT_TRUE(window->LoadProject(ProjectBuilder::projectFile(description, folder)));
+        SamplePanelFixture::SetUp();
         window->ShowToolFrame(26);
-    }
-
-    void TearDown() override
-    {
-        Log::Instance().hide();
-        window.reset();
-        AppFixture::TearDown();
     }
 
     QMap<QString, QByteArray> files() const
@@ -81,8 +62,6 @@ class AddMarriagesPanelTest : public AppFixture
         return Windows1252::decode(log.readAll());
     }
 
-    std::unique_ptr<frmMain> window;
-    FakeQuestions* questions = nullptr;
 };
 
 TEST_F(AddMarriagesPanelTest, LogOnlyRunLogsEveryChildAndWritesNoByte)

@@ -1,4 +1,4 @@
-#include "tests/app/AppFixture.h"
+#include "tests/app/SamplePanelFixture.h"
 
 #include "app/ToolFrames.h"
 #include "core/Windows1252.h"
@@ -21,35 +21,9 @@ namespace
 {
 
 // The citation tools from their panels to their logs, on the sample project.
-class CitationToolsPanelTest : public AppFixture
+class CitationToolsPanelTest : public SamplePanelFixture
 {
   protected:
-    QString folder;
-    std::unique_ptr<frmMain> window;
-    FakeQuestions* questions = nullptr;
-
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        folder = path(QStringLiteral("sample"));
-        const ProjectDescription description =
-            ProjectDescription::parseFile(QStringLiteral(ARBOU_SOURCE_DIR "/examples/sample.txt"));
-        ProjectBuilder::build(description, folder);
-        window = std::make_unique<frmMain>(QStringList{QStringLiteral("arbou")});
-        auto fake = std::make_unique<FakeQuestions>();
-        questions = fake.get();
-        window->setQuestions(std::move(fake));
-        window->Form_Load();
-        ASSERT_TRUE(window->LoadProject(ProjectBuilder::projectFile(description, folder)));
-    }
-
-    void TearDown() override
-    {
-        Log::Instance().hide();
-        window.reset();
-        AppFixture::TearDown();
-    }
-
     template <class T> T* control(const char* name)
     {
         auto* c = qobject_cast<T*>(window->Frames->Control(QString::fromLatin1(name)));
