@@ -57,10 +57,11 @@ QStringList frmMain::GetLanguagesInUse()
         matcher.setPattern(Arbo_Utilities::SelfTestPattern);
         ProjectDB->OpenTable(QStringLiteral("T"), alias);
         DATA4* data = ProjectDB->GetTable(alias);
-        FIELD4* dsid = ProjectDB->GetField(alias + QStringLiteral("DSID"));
+        // Structures before data sets have no DSID: every tag type counts.
+        FIELD4* dsid = ProjectDB->GetFieldIfExists(alias + QStringLiteral("DSID"));
         FIELD4* sentence = ProjectDB->GetField(alias + QStringLiteral("TSentence"));
         for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) {
-            if (d4deleted(data) || f4long(dsid) != CurrentDSID)
+            if (d4deleted(data) || (dsid && f4long(dsid) != CurrentDSID))
                 continue;
             for (const RegExpMatch& match : matcher.FindAll(CodeBase::MemoString(sentence))) {
                 // "[L=" and "]" around the language.
@@ -98,7 +99,7 @@ void frmMain::FillTagCombo(QComboBox* combo, const QString& filter)
         ProjectDB->SelectTag(alias + QStringLiteral("EVTBYNAM"));
         FIELD4* name = ProjectDB->GetField(alias + QStringLiteral("ETypeName"));
         FIELD4* number = ProjectDB->GetField(alias + QStringLiteral("ETypeNum"));
-        FIELD4* dsid = ProjectDB->GetField(alias + QStringLiteral("DSID"));
+        FIELD4* dsid = ProjectDB->GetFieldIfExists(alias + QStringLiteral("DSID"));
         DATA4* data = ProjectDB->GetTable(alias);
         ProjectDB->MakeRelations();
         RELATE4* relation = ProjectDB->GetRelation(alias);
@@ -106,7 +107,7 @@ void frmMain::FillTagCombo(QComboBox* combo, const QString& filter)
             ProjectDB->CheckError(relate4querySet(relation, filter.toLatin1().constData()),
                                   QStringLiteral("setting the tag-type filter"));
         for (int rc = relate4top(relation); rc == 0; rc = relate4skip(relation, 1)) {
-            if (d4deleted(data) || f4long(dsid) != CurrentDSID)
+            if (d4deleted(data) || (dsid && f4long(dsid) != CurrentDSID))
                 continue;
             const QString text = CodeBase::FieldString(name).trimmed();
             if (!text.isEmpty())

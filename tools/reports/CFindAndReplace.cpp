@@ -231,7 +231,8 @@ bool CFindAndReplace::Run(const Options& options)
             DATA4* data = db.GetTable(alias);
             FIELD4* key = db.GetField(dot + row->KeyField);
             FIELD4* content = db.GetField(dot + row->ContentField);
-            FIELD4* dsid = db.GetField(dot + QStringLiteral("DSID"));
+            // Structures before data sets have no DSID: every record is walked.
+            FIELD4* dsid = db.GetFieldIfExists(dot + QStringLiteral("DSID"));
             FIELD4* recNo = row->RecNoField.isEmpty() ? nullptr : db.GetField(dot + row->RecNoField);
             FIELD4* filter = tagType != 0 && !row->Filter.isEmpty() ? db.GetField(dot + row->Filter) : nullptr;
             const bool sortDated = row->IsDateField && hasSortDate(*row);

@@ -1,12 +1,14 @@
 #include "tests/app/AppFixture.h"
 
 #include "app/ToolFrames.h"
+#include "core/Module1.h"
 #include "core/Windows1252.h"
 #include "settings/windows/Log.h"
 #include "tests/settings/windows/FakeQuestions.h"
 #include "tests/support/ProjectBuilder.h"
 #include "tests/support/ProjectDescription.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -16,6 +18,10 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -135,18 +141,30 @@ void PrintTo(const RunCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class FindAndReplacePanelTest : public AppFixture, public ::testing::WithParamInterface<RunCase>
+// A real main window on a project built from a description, its Find and
+// Replace panel driven through its controls.
+class FindAndReplacePanel : public AppFixture
 {
   protected:
     QString folder;
     std::unique_ptr<frmMain> window;
     FakeQuestions* questions = nullptr;
 
-    void SetUp() override
+    // Boxes a run shows are closed and kept, so a failing run ends.
+    QStringList boxes;
+    QTimer boxCloser;
+
+    void buildAndOpen(const QString& text)
     {
-        AppFixture::SetUp();
+        QObject::connect(&boxCloser, &QTimer::timeout, [this] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                boxes << box->windowTitle() + QStringLiteral(": ") + Module1::LastErrorText;
+                box->close();
+            }
+        });
+        boxCloser.start(10);
         folder = path(QStringLiteral("fr"));
-        const ProjectDescription description = ProjectDescription::parse(QString::fromUtf8(kProject));
+        const ProjectDescription description = ProjectDescription::parse(text);
         ProjectBuilder::build(description, folder);
         open(ProjectBuilder::projectFile(description, folder));
     }
@@ -254,23 +272,168 @@ print join('|', @out);)";
         EXPECT_EQ(perl.exitCode(), 0) << perl.readAllStandardError().constData();
         return QString::fromLatin1(perl.readAllStandardOutput());
     }
+
+    // Runs the case and checks its log, its files and the field read back.
+    void runAndCheck(const RunCase& c, const QString& prefix)
+    {
+        const auto before = files();
+        const QString log = run(c);
+        EXPECT_TRUE(log.contains(QString::fromLatin1(c.lines))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QString::fromLatin1(c.counts))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("  Field: ") + QString::fromLatin1(c.field) + "\r\n"));
+        EXPECT_FALSE(log.contains(QStringLiteral("*ERROR*"))) << log.toStdString();
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+        if (c.logOnly || !c.replace)
+            EXPECT_EQ(files(), before) << "a run that writes nothing changed a file";
+        EXPECT_EQ(readBack(prefix, c.table, c.column), QString::fromLatin1(c.after));
+        EXPECT_TRUE(window->isEnabled());
+    }
+};
+
+class FindAndReplacePanelTest : public FindAndReplacePanel, public ::testing::WithParamInterface<RunCase>
+{
+  protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        buildAndOpen(QString::fromUtf8(kProject));
+    }
 };
 
 TEST_P(FindAndReplacePanelTest, RunsAsLogged)
 {
-    const RunCase& c = GetParam();
-    const auto before = files();
-    const QString log = run(c);
-    EXPECT_TRUE(log.contains(QString::fromLatin1(c.lines))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QString::fromLatin1(c.counts))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("  Field: ") + QString::fromLatin1(c.field) + "\r\n"));
-    if (c.logOnly || !c.replace)
-        EXPECT_EQ(files(), before) << "a run that writes nothing changed a file";
-    EXPECT_EQ(readBack(QStringLiteral("Fr"), c.table, c.column), QString::fromLatin1(c.after));
-    EXPECT_TRUE(window->isEnabled());
+    runAndCheck(GetParam(), QStringLiteral("Fr"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FindAndReplacePanelTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The same panel on the older structures: no data sets before 5, source
+// reference numbers, video paths and the witness memo from 5, the citation
+// memo and the exhibit caption from 6. %1 is the version, %2 and %3 the
+// fields that only structure 6 has.
+const char* kOlderProject = R"(prefix: Fo
+version: %1
+[$]
+Per_No=1 | Sex=M
+Per_No=2 | Sex=F
+[n]
+NPer=1 | AlType=Name-Std | Primary=T | Given=John | Surname=Hartley | NDate=1850-03-12 | NNote=born in Ohio
+NPer=2 | AlType=Name-Std | Primary=T | Given=Mary | Surname=Brandt | NDate=0abt spring 1851 | NNote=Ohio
+NPer=2 | AlType=Name-Marr | Given=Mary | Surname=Hartley | NNote=ohio too
+[g]
+EType=Birth | Per1=1 | EDate=0spring 1850 | EFoot=Ohio
+EType=Death | Per1=2 | EDate=0spring 1850 | EFoot=ohio river
+[m]
+MAJNUM=1 | ABBREV=Census | TITLE=Census of 1880 | INFO=a$!&Bible$!&
+[s]
+SType=E | RefRec=1 | MajSource=1 | SubSource=page 12%2
+[i]
+XName=Farm | IFilename=C:\old\farm.jpg | Descript=old farm | RlType=_ | RlNum=1 | RlPer1=1%3
+[l]
+RlType=_ | RlNum=7 | Task=Find the Bible | Comments=design$!&begun$!&progress$!&done$!&plan Bible$!&
+)";
+
+struct OlderCase {
+    const char* versions; // the structures the case runs on, of "4.0d", "5.0" and "6.0"
+    RunCase run;
+};
+
+const OlderCase kOlderCases[] = {
+    {"4.0d 5.0 6.0",
+     {"DatesConverted", "Name Date (All)", "18", "19", "", "", false,
+      "ID, Name Date\r\n#1, '12 Mar 1850', '12 Mar 1950' (R)\r\n#2, 'abt spring 1851', 'abt spring 1951' "
+      "(I)\r\n\r\n",
+      "Records=3\r\nChanged fields=2\r\nConverted dates=1\r\n", "n", "NDATE",
+      "119500312030000000000|0abt spring 1951|"}},
+    {"4.0d 5.0 6.0",
+     {"IrregularToSortDateInOneTag", "Event Date (Irregular only)", "spring ", "", "", "Birth", false,
+      "P1, Event Date\r\n#1, 'spring 1850', '1850' (R)\r\n\r\n",
+      "Records=2\r\nBirth records=1\r\nChanged fields=1\r\nConverted dates=1\r\n", "g", "SRTDATE",
+      "118500000030000000000|"}},
+    {"4.0d 5.0 6.0",
+     {"NameTagAndWholeWord", "Name Memo", "ohio", "Iowa", "O", "Name-Marr", false,
+      "ID, Name Memo\r\n#2, 'ohio too', 'Iowa too'\r\n\r\n",
+      "Records=3\r\nName-Marr records=1\r\nChanged fields=1\r\n", "n", "NNOTE",
+      "born in Ohio|Ohio|Iowa too"}},
+    {"4.0d 5.0 6.0",
+     {"CitationDetailWholeField", "Citation Detail", "page 12", "p. 12", "W", "", false,
+      "Source#, CD\r\n1, 'page 12', 'p. 12'\r\n\r\n", "Records=1\r\nChanged fields=1\r\n", "s", "SUBSOURCE",
+      "p. 12"}},
+    {"4.0d 5.0 6.0",
+     {"PackedOnePart", "Research Log Planned Note", "Bible", "Will", "", "", false,
+      "RecNo, Planned Note\r\n7, 'plan Bible', 'plan Will'\r\n\r\n", "Changed fields=1\r\n", "l", "COMMENTS",
+      "design$!&begun$!&progress$!&done$!&plan Will"}},
+    {"4.0d 5.0 6.0",
+     {"ExhibitFindAll", "Exhibit Description", "farm", nullptr, "", "", false,
+      "Exhibit Topic, Description\r\nFarm, 'old farm'\r\n\r\n", "Records=1\r\nRecords with target=1\r\n", "i",
+      "DESCRIPT", "old farm"}},
+    {"5.0 6.0",
+     {"SourceChainFindAll", "Source - All Fields", "Census", nullptr, "", "", false,
+      "Search #1\r\nSource#, Abbreviation\r\n1, 'Census'\r\n\r\n--------------\r\nSearch #2\r\n"
+      "Source#, Title\r\n1, 'Census of 1880'\r\n\r\n-------------\r\nSearch #3\r\nSource#, Memo\r\n\r\n"
+      "-------------\r\nSearch #4\r\nSource#, Info\r\n\r\n",
+      "Records=4\r\nRecords with target=2\r\n", "m", "TITLE", "Census of 1880"}},
+    {"5.0 6.0",
+     {"FilePathChain", "External Exhibit File Paths", "C:\\old", "D:\\new\\n", "", "", false,
+      "Search #1\r\nExhibit Topic, Image Exhibit Path\r\nFarm, 'C:\\old\\farm.jpg', "
+      "'D:\\new\\n\\farm.jpg'\r\n\r\n",
+      "Records=4\r\nChanged fields=1\r\n", "i", "IFILENAME", "D:\\new\\n\\farm.jpg"}},
+    {"6.0",
+     {"CitationMemo", "Citation Memo", "copy", "original", "", "", false,
+      "Source#, CM\r\n1, 'seen copy', 'seen original'\r\n\r\n", "Changed fields=1\r\n", "s", "CITMEMO",
+      "seen original"}},
+    {"6.0",
+     {"ExhibitCaption", "Exhibit Caption", "farm", "barn", "", "", false,
+      "Exhibit Topic, Caption\r\nFarm, 'the farm', 'the barn'\r\n\r\n", "Changed fields=1\r\n", "i",
+      "CAPTION", "the barn"}},
+};
+
+struct OlderRun {
+    const char* version;
+    RunCase run;
+};
+
+void PrintTo(const OlderRun& r, std::ostream* out)
+{
+    *out << r.version << ' ' << r.run.name;
+}
+
+std::vector<OlderRun> olderRuns()
+{
+    std::vector<OlderRun> runs;
+    for (const char* version : {"4.0d", "5.0", "6.0"})
+        for (const OlderCase& c : kOlderCases)
+            if (QString::fromLatin1(c.versions).split(QLatin1Char(' ')).contains(QLatin1String(version)))
+                runs.push_back({version, c.run});
+    return runs;
+}
+
+class FindAndReplaceOlderStructureTest : public FindAndReplacePanel,
+                                         public ::testing::WithParamInterface<OlderRun>
+{
+  protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        const bool v6 = QLatin1String(GetParam().version) == QLatin1String("6.0");
+        buildAndOpen(QString::fromUtf8(kOlderProject)
+                         .arg(QLatin1String(GetParam().version),
+                              v6 ? QStringLiteral(" | CitMemo=seen copy") : QString(),
+                              v6 ? QStringLiteral(" | Caption=the farm") : QString()));
+    }
+};
+
+TEST_P(FindAndReplaceOlderStructureTest, RunsAsLogged)
+{
+    runAndCheck(GetParam().run, QStringLiteral("Fo"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FindAndReplaceOlderStructureTest, ::testing::ValuesIn(olderRuns()),
+                         [](const auto& info) {
+                             std::string version = info.param.version;
+                             std::replace(version.begin(), version.end(), '.', '_');
+                             return "V" + version + "_" + info.param.run.name;
+                         });
 
 } // namespace
