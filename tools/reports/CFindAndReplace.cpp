@@ -207,6 +207,27 @@ bool CFindAndReplace::Run(const Options& options)
             sources = std::make_unique<CArboCrossIndex>();
             sources->LoadMajNumToRefID(db);
         }
+        // A chain that writes checks every field and tag of its searches
+        // before the first write, so that a field the project's structure
+        // lacks stops the run with nothing changed, never half done.
+        if (chained && !noWrite) {
+            for (const CArboFindReplace* row = chosen; row;
+                 row = row->NextField >= 0 ? catalogue.At(row->NextField) : nullptr) {
+                const QString alias = row->TableSuffix;
+                const QString dot = alias + QLatin1Char('.');
+                db.OpenTable(alias, alias);
+                db.GetField(dot + row->KeyField);
+                db.GetField(dot + row->ContentField);
+                if (!row->RecNoField.isEmpty())
+                    db.GetField(dot + row->RecNoField);
+                if (tagType != 0 && !row->Filter.isEmpty())
+                    db.GetField(dot + row->Filter);
+                if (row->IsDateField && hasSortDate(*row))
+                    db.GetField(dot + QStringLiteral("SrtDate"));
+                db.SelectTag(row->SortField);
+                db.CloseTable(alias);
+            }
+        }
         qint16 searchNumber = 0;
         for (const CArboFindReplace* row = chosen; row;
              row = row->NextField >= 0 ? catalogue.At(row->NextField) : nullptr) {

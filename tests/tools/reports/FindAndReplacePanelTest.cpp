@@ -436,4 +436,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, FindAndReplaceOlderStructureTest, ::testing::Val
                              return "V" + version + "_" + info.param.run.name;
                          });
 
+// Before structure 5 the exhibit table has no video path: the file-path
+// chain stops at that field before its first search writes, not half done.
+class FindAndReplaceChainCheckTest : public FindAndReplacePanel
+{
+  protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        buildAndOpen(QString::fromUtf8(kOlderProject).arg(QStringLiteral("4.0d"), QString(), QString()));
+    }
+};
+
+TEST_F(FindAndReplaceChainCheckTest, AChainWithAMissingFieldWritesNothing)
+{
+    const auto before = files();
+    RunCase c = {"FilePathChain", "External Exhibit File Paths", "C:\\old", "D:\\new", "", "", false,
+                 "", "", "i", "IFILENAME", "C:\\old\\farm.jpg"};
+    const QString log = run(c);
+    EXPECT_TRUE(log.contains(QStringLiteral("*ERROR*"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("VFILENAME"), Qt::CaseInsensitive)) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("'D:\\new"))) << log.toStdString();
+    EXPECT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(readBack(QStringLiteral("Fo"), c.table, c.column), QString::fromLatin1(c.after));
+}
+
 } // namespace
