@@ -95,6 +95,8 @@ void CArboCitationLoader::OpenTable(CArboDB& db)
     for (int i = 0; numbers[i]; ++i)
         m_mNumbers[i] = requiredField(m_m, QString::fromLatin1(numbers[i]));
     m_walk = Walk{};
+    forgetSourceRow();
+    m_sourceChanges.Attach(m_m->data);
 }
 
 // --- Reading rows ------------------------------------------------------------
@@ -159,6 +161,80 @@ void CArboCitationLoader::ReadSourceRecord()
     m_bibliography.clear();
 }
 
+namespace
+{
+
+template <class From, class To> void copySourceValues(const From& from, To& to)
+{
+    to.MActive = from.MActive;
+    to.sIsPicked = from.sIsPicked;
+    to.Cited = from.Cited;
+    to.MajNum = from.MajNum;
+    to.Ref_ID = from.Ref_ID;
+    to.DSID = from.DSID;
+    to.Abbrev = from.Abbrev;
+    to.DefSure = from.DefSure;
+    to.Title = from.Title;
+    to.Text = from.Text;
+    to.FForm = from.FForm;
+    to.SForm = from.SForm;
+    to.BForm = from.BForm;
+    to.FirstCD = from.FirstCD;
+    to.Info = from.Info;
+    to.UncitedFld = from.UncitedFld;
+    to.Reminder = from.Reminder;
+}
+
+} // namespace
+
+void CArboCitationLoader::rememberSourceRow(qint32 majSource, bool liveOnly)
+{
+    SourceRow& row = m_lastSource;
+    copySourceValues(*this, row);
+    const qint32* numbers[13] = {&sType,  &CustType,  &Recorder,   &Media,    &Fidelity, &Indexed, &Status,
+                                 &SPerNo, &SubjectID, &CompilerID, &EditorID, &SPerNo2,  &IbidType};
+    for (int i = 0; i < 13; ++i)
+        row.numbers[i] = *numbers[i];
+    row.key = majSource;
+    row.liveOnly = liveOnly;
+    row.recNo = d4recNo(m_m->data);
+    row.changes = m_sourceChanges.Changes();
+    row.valid = m_sourceChanges.Attached();
+}
+
+bool CArboCitationLoader::loadCitedSource(qint32 majSource, bool liveOnly)
+{
+    selectTag(m_m, kMjByNum);
+    const SourceRow& row = m_lastSource;
+    if (row.valid && row.key == majSource && row.liveOnly == liveOnly &&
+        row.changes == m_sourceChanges.Changes() && m_sourceChanges.Attached()) {
+        if (d4recNo(m_m->data) != row.recNo &&
+            checkMove(CodeBase::GoRecord(m_m->data, row.recNo), m_m, QStringLiteral("going to a record of")) != 0) {
+            forgetSourceRow();
+            return false;
+        }
+        copySourceValues(row, *this);
+        qint32* numbers[13] = {&sType,  &CustType,  &Recorder,   &Media,    &Fidelity, &Indexed, &Status,
+                               &SPerNo, &SubjectID, &CompilerID, &EditorID, &SPerNo2,  &IbidType};
+        for (int i = 0; i < 13; ++i)
+            *numbers[i] = row.numbers[i];
+        m_footnote.clear();
+        m_shortFootnote.clear();
+        m_bibliography.clear();
+        return true;
+    }
+    forgetSourceRow();
+    // A source found through a citation counts whatever its deleted mark
+    // when walking, unless a live row shares its number.
+    const bool found = liveOnly ? seekQualifying(m_m, kMjByNum, majSource, RecordFilter::Live)
+                                : seekPreferringLive(m_m, majSource);
+    if (!found)
+        return false;
+    ReadSourceRecord();
+    rememberSourceRow(majSource, liveOnly);
+    return true;
+}
+
 // --- The walk and the counts -------------------------------------------------
 
 bool CArboCitationLoader::qualifiesCitation()
@@ -192,11 +268,7 @@ bool CArboCitationLoader::walkStep(bool withSource)
             advance(m_s, m_walk);
             return true;
         }
-        selectTag(m_m, kMjByNum);
-        // The source row counts whatever its deleted mark, unless a live row
-        // shares its number.
-        if (seekPreferringLive(m_m, MajSource)) {
-            ReadSourceRecord();
+        if (loadCitedSource(MajSource, false)) {
             advance(m_s, m_walk);
             return true;
         }
@@ -243,6 +315,7 @@ CSetLong CArboCitationLoader::CitedSources(const QString& recType, qint32 recNum
 qint32 CArboCitationLoader::DeleteCitations(const QString& recType, qint32 recNum)
 {
     qint32 count = 0;
+    forgetSourceRow();
     visitCitations(recType, recNum, [&] {
         checkMove(d4delete(m_s->data), m_s, QStringLiteral("deleting a record of"));
         ++count;
@@ -286,10 +359,7 @@ bool CArboCitationLoader::LoadCitation(qint32 recNo)
     if (checkMove(CodeBase::GoRecord(m_s->data, recNo), m_s, QStringLiteral("going to a record of")) != 0)
         return false;
     ReadCitationRecord();
-    if (!seekQualifying(m_m, kMjByNum, MajSource, RecordFilter::Live))
-        return false;
-    ReadSourceRecord();
-    return true;
+    return loadCitedSource(MajSource, true);
 }
 
 bool CArboCitationLoader::loadSourceBy(const QString& tagName, qint32 key)

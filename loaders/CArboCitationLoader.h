@@ -2,6 +2,7 @@
 
 #include "loaders/CArboLoader.h"
 #include "loaders/CArboSourceElements.h"
+#include "loaders/CTableChangeCounter.h"
 
 #include <QString>
 #include <QStringList>
@@ -149,6 +150,14 @@ class CArboCitationLoader : public CArboLoader
 
   private:
     bool walkStep(bool withSource);
+    // The source of `majSource` (the first live row when `liveOnly`, else
+    // the row seekPreferringLive finds) into the source variables, with the
+    // source table on that row; False when there is none. Citations of one
+    // source often follow one another: the row read last is taken again
+    // while nothing was written to the source table since.
+    bool loadCitedSource(qint32 majSource, bool liveOnly);
+    void rememberSourceRow(qint32 majSource, bool liveOnly);
+    void forgetSourceRow() { m_lastSource.valid = false; }
     // Seeks the record's citations and calls visit for each qualifying row.
     template <class Visit> void visitCitations(const QString& recType, qint32 recNum, Visit visit);
     bool qualifiesCitation();
@@ -168,6 +177,19 @@ class CArboCitationLoader : public CArboLoader
 
     Table* m_s = nullptr;
     Table* m_m = nullptr;
+    struct SourceRow {
+        bool valid = false;
+        bool liveOnly = false;
+        qint32 key = 0;
+        long recNo = 0;
+        std::uint64_t changes = 0;
+        bool MActive = false, sIsPicked = false, Cited = false;
+        qint32 MajNum = 0, Ref_ID = 0, DSID = 0;
+        qint32 numbers[13] = {};
+        QString Abbrev, DefSure, Title, Text, FForm, SForm, BForm, FirstCD, Info, UncitedFld, Reminder;
+    };
+    SourceRow m_lastSource;
+    CTableChangeCounter m_sourceChanges;
     Table* m_a = nullptr;
     Walk m_walk;
     QString m_recType;
