@@ -185,34 +185,44 @@ template <class From, class To> void copySourceValues(const From& from, To& to)
     to.Reminder = from.Reminder;
 }
 
+qint64 sourceRowKey(qint32 majSource, bool liveOnly)
+{
+    return qint64(majSource) * 2 + (liveOnly ? 1 : 0);
+}
+
+// At most this many source rows are kept at once.
+constexpr qsizetype kKeptSourceRows = 4096;
+
 } // namespace
 
 void CArboCitationLoader::rememberSourceRow(qint32 majSource, bool liveOnly)
 {
-    SourceRow& row = m_lastSource;
+    if (!m_sourceChanges.Attached())
+        return;
+    if (m_sourceRows.size() >= kKeptSourceRows)
+        m_sourceRows.clear();
+    SourceRow& row = m_sourceRows[sourceRowKey(majSource, liveOnly)];
     copySourceValues(*this, row);
     const qint32* numbers[13] = {&sType,  &CustType,  &Recorder,   &Media,    &Fidelity, &Indexed, &Status,
                                  &SPerNo, &SubjectID, &CompilerID, &EditorID, &SPerNo2,  &IbidType};
     for (int i = 0; i < 13; ++i)
         row.numbers[i] = *numbers[i];
-    row.key = majSource;
-    row.liveOnly = liveOnly;
     row.recNo = d4recNo(m_m->data);
-    row.changes = m_sourceChanges.Changes();
-    row.valid = m_sourceChanges.Attached();
 }
 
 bool CArboCitationLoader::loadCitedSource(qint32 majSource, bool liveOnly)
 {
     selectTag(m_m, kMjByNum);
-    const SourceRow& row = m_lastSource;
-    if (row.valid && row.key == majSource && row.liveOnly == liveOnly &&
-        row.changes == m_sourceChanges.Changes() && m_sourceChanges.Attached()) {
-        if (d4recNo(m_m->data) != row.recNo &&
-            checkMove(CodeBase::GoRecord(m_m->data, row.recNo), m_m, QStringLiteral("going to a record of")) != 0) {
-            forgetSourceRow();
-            return false;
-        }
+    if (m_sourceRowsChanges != m_sourceChanges.Changes()) {
+        forgetSourceRow();
+        m_sourceRowsChanges = m_sourceChanges.Changes();
+    }
+    const auto kept = m_sourceRows.constFind(sourceRowKey(majSource, liveOnly));
+    if (kept != m_sourceRows.constEnd() &&
+        (d4recNo(m_m->data) == kept.value().recNo ||
+         checkMove(CodeBase::GoRecord(m_m->data, kept.value().recNo), m_m, QStringLiteral("going to a record of")) ==
+             0)) {
+        const SourceRow& row = kept.value();
         copySourceValues(row, *this);
         qint32* numbers[13] = {&sType,  &CustType,  &Recorder,   &Media,    &Fidelity, &Indexed, &Status,
                                &SPerNo, &SubjectID, &CompilerID, &EditorID, &SPerNo2,  &IbidType};
@@ -223,7 +233,6 @@ bool CArboCitationLoader::loadCitedSource(qint32 majSource, bool liveOnly)
         m_bibliography.clear();
         return true;
     }
-    forgetSourceRow();
     // A source found through a citation counts whatever its deleted mark
     // when walking, unless a live row shares its number.
     const bool found = liveOnly ? seekQualifying(m_m, kMjByNum, majSource, RecordFilter::Live)

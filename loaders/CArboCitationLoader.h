@@ -4,6 +4,7 @@
 #include "loaders/CArboSourceElements.h"
 #include "loaders/CTableChangeCounter.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -153,11 +154,12 @@ class CArboCitationLoader : public CArboLoader
     // The source of `majSource` (the first live row when `liveOnly`, else
     // the row seekPreferringLive finds) into the source variables, with the
     // source table on that row; False when there is none. Citations of one
-    // source often follow one another: the row read last is taken again
-    // while nothing was written to the source table since.
+    // source often follow one another, and projects hold few sources: the
+    // rows read are taken again while nothing was written to the source
+    // table since.
     bool loadCitedSource(qint32 majSource, bool liveOnly);
     void rememberSourceRow(qint32 majSource, bool liveOnly);
-    void forgetSourceRow() { m_lastSource.valid = false; }
+    void forgetSourceRow() { m_sourceRows.clear(); }
     // Seeks the record's citations and calls visit for each qualifying row.
     template <class Visit> void visitCitations(const QString& recType, qint32 recNum, Visit visit);
     bool qualifiesCitation();
@@ -178,17 +180,15 @@ class CArboCitationLoader : public CArboLoader
     Table* m_s = nullptr;
     Table* m_m = nullptr;
     struct SourceRow {
-        bool valid = false;
-        bool liveOnly = false;
-        qint32 key = 0;
         long recNo = 0;
-        std::uint64_t changes = 0;
         bool MActive = false, sIsPicked = false, Cited = false;
         qint32 MajNum = 0, Ref_ID = 0, DSID = 0;
         qint32 numbers[13] = {};
         QString Abbrev, DefSure, Title, Text, FForm, SForm, BForm, FirstCD, Info, UncitedFld, Reminder;
     };
-    SourceRow m_lastSource;
+    // By source number and whether only a live row counts (the low bit).
+    QHash<qint64, SourceRow> m_sourceRows;
+    std::uint64_t m_sourceRowsChanges = 0;
     CTableChangeCounter m_sourceChanges;
     Table* m_a = nullptr;
     Walk m_walk;
