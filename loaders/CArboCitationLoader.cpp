@@ -95,6 +95,8 @@ void CArboCitationLoader::OpenTable(CArboDB& db)
     for (int i = 0; numbers[i]; ++i)
         m_mNumbers[i] = requiredField(m_m, QString::fromLatin1(numbers[i]));
     m_walk = Walk{};
+    forgetSourceRow();
+    m_sourceChanges.Attach(m_m->data);
 }
 
 // --- Reading rows ------------------------------------------------------------
@@ -159,6 +161,89 @@ void CArboCitationLoader::ReadSourceRecord()
     m_bibliography.clear();
 }
 
+namespace
+{
+
+template <class From, class To> void copySourceValues(const From& from, To& to)
+{
+    to.MActive = from.MActive;
+    to.sIsPicked = from.sIsPicked;
+    to.Cited = from.Cited;
+    to.MajNum = from.MajNum;
+    to.Ref_ID = from.Ref_ID;
+    to.DSID = from.DSID;
+    to.Abbrev = from.Abbrev;
+    to.DefSure = from.DefSure;
+    to.Title = from.Title;
+    to.Text = from.Text;
+    to.FForm = from.FForm;
+    to.SForm = from.SForm;
+    to.BForm = from.BForm;
+    to.FirstCD = from.FirstCD;
+    to.Info = from.Info;
+    to.UncitedFld = from.UncitedFld;
+    to.Reminder = from.Reminder;
+}
+
+qint64 sourceRowKey(qint32 majSource, bool liveOnly)
+{
+    return qint64(majSource) * 2 + (liveOnly ? 1 : 0);
+}
+
+// At most this many source rows are kept at once.
+constexpr qsizetype kKeptSourceRows = 4096;
+
+} // namespace
+
+void CArboCitationLoader::rememberSourceRow(qint32 majSource, bool liveOnly)
+{
+    if (!m_sourceChanges.Attached())
+        return;
+    if (m_sourceRows.size() >= kKeptSourceRows)
+        m_sourceRows.clear();
+    SourceRow& row = m_sourceRows[sourceRowKey(majSource, liveOnly)];
+    copySourceValues(*this, row);
+    const qint32* numbers[13] = {&sType,  &CustType,  &Recorder,   &Media,    &Fidelity, &Indexed, &Status,
+                                 &SPerNo, &SubjectID, &CompilerID, &EditorID, &SPerNo2,  &IbidType};
+    for (int i = 0; i < 13; ++i)
+        row.numbers[i] = *numbers[i];
+    row.recNo = d4recNo(m_m->data);
+}
+
+bool CArboCitationLoader::loadCitedSource(qint32 majSource, bool liveOnly)
+{
+    selectTag(m_m, kMjByNum);
+    if (m_sourceRowsChanges != m_sourceChanges.Changes()) {
+        forgetSourceRow();
+        m_sourceRowsChanges = m_sourceChanges.Changes();
+    }
+    const auto kept = m_sourceRows.constFind(sourceRowKey(majSource, liveOnly));
+    if (kept != m_sourceRows.constEnd() &&
+        (d4recNo(m_m->data) == kept.value().recNo ||
+         checkMove(CodeBase::GoRecord(m_m->data, kept.value().recNo), m_m, QStringLiteral("going to a record of")) ==
+             0)) {
+        const SourceRow& row = kept.value();
+        copySourceValues(row, *this);
+        qint32* numbers[13] = {&sType,  &CustType,  &Recorder,   &Media,    &Fidelity, &Indexed, &Status,
+                               &SPerNo, &SubjectID, &CompilerID, &EditorID, &SPerNo2,  &IbidType};
+        for (int i = 0; i < 13; ++i)
+            *numbers[i] = row.numbers[i];
+        m_footnote.clear();
+        m_shortFootnote.clear();
+        m_bibliography.clear();
+        return true;
+    }
+    // A source found through a citation counts whatever its deleted mark
+    // when walking, unless a live row shares its number.
+    const bool found = liveOnly ? seekQualifying(m_m, kMjByNum, majSource, RecordFilter::Live)
+                                : seekPreferringLive(m_m, majSource);
+    if (!found)
+        return false;
+    ReadSourceRecord();
+    rememberSourceRow(majSource, liveOnly);
+    return true;
+}
+
 // --- The walk and the counts -------------------------------------------------
 
 bool CArboCitationLoader::qualifiesCitation()
@@ -192,11 +277,7 @@ bool CArboCitationLoader::walkStep(bool withSource)
             advance(m_s, m_walk);
             return true;
         }
-        selectTag(m_m, kMjByNum);
-        // The source row counts whatever its deleted mark, unless a live row
-        // shares its number.
-        if (seekPreferringLive(m_m, MajSource)) {
-            ReadSourceRecord();
+        if (loadCitedSource(MajSource, false)) {
             advance(m_s, m_walk);
             return true;
         }
@@ -243,6 +324,7 @@ CSetLong CArboCitationLoader::CitedSources(const QString& recType, qint32 recNum
 qint32 CArboCitationLoader::DeleteCitations(const QString& recType, qint32 recNum)
 {
     qint32 count = 0;
+    forgetSourceRow();
     visitCitations(recType, recNum, [&] {
         checkMove(d4delete(m_s->data), m_s, QStringLiteral("deleting a record of"));
         ++count;
@@ -286,10 +368,7 @@ bool CArboCitationLoader::LoadCitation(qint32 recNo)
     if (checkMove(CodeBase::GoRecord(m_s->data, recNo), m_s, QStringLiteral("going to a record of")) != 0)
         return false;
     ReadCitationRecord();
-    if (!seekQualifying(m_m, kMjByNum, MajSource, RecordFilter::Live))
-        return false;
-    ReadSourceRecord();
-    return true;
+    return loadCitedSource(MajSource, true);
 }
 
 bool CArboCitationLoader::loadSourceBy(const QString& tagName, qint32 key)

@@ -2,7 +2,9 @@
 
 #include "loaders/CArboLoader.h"
 #include "loaders/CArboSourceElements.h"
+#include "loaders/CTableChangeCounter.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -149,6 +151,15 @@ class CArboCitationLoader : public CArboLoader
 
   private:
     bool walkStep(bool withSource);
+    // The source of `majSource` (the first live row when `liveOnly`, else
+    // the row seekPreferringLive finds) into the source variables, with the
+    // source table on that row; False when there is none. Citations of one
+    // source often follow one another, and projects hold few sources: the
+    // rows read are taken again while nothing was written to the source
+    // table since.
+    bool loadCitedSource(qint32 majSource, bool liveOnly);
+    void rememberSourceRow(qint32 majSource, bool liveOnly);
+    void forgetSourceRow() { m_sourceRows.clear(); }
     // Seeks the record's citations and calls visit for each qualifying row.
     template <class Visit> void visitCitations(const QString& recType, qint32 recNum, Visit visit);
     bool qualifiesCitation();
@@ -168,6 +179,17 @@ class CArboCitationLoader : public CArboLoader
 
     Table* m_s = nullptr;
     Table* m_m = nullptr;
+    struct SourceRow {
+        long recNo = 0;
+        bool MActive = false, sIsPicked = false, Cited = false;
+        qint32 MajNum = 0, Ref_ID = 0, DSID = 0;
+        qint32 numbers[13] = {};
+        QString Abbrev, DefSure, Title, Text, FForm, SForm, BForm, FirstCD, Info, UncitedFld, Reminder;
+    };
+    // By source number and whether only a live row counts (the low bit).
+    QHash<qint64, SourceRow> m_sourceRows;
+    std::uint64_t m_sourceRowsChanges = 0;
+    CTableChangeCounter m_sourceChanges;
     Table* m_a = nullptr;
     Walk m_walk;
     QString m_recType;

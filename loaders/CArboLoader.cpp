@@ -69,7 +69,17 @@ FIELD4* CArboLoader::optionalField(const Table* table, const QString& name) cons
 
 void CArboLoader::selectTag(const Table* table, const QString& tagName) const
 {
+    // Walks ask for the same tag again and again; finding a tag by its name
+    // costs more than many a seek. The selected tag is taken as it is only
+    // when it is still the one this loader selected under that name.
+    TAG4* current = d4tagSelected(table->data);
+    if (current && current == table->selectedTag && tagName == table->selectedName &&
+        qstricmp(t4alias(current), table->selectedEngineName.constData()) == 0)
+        return;
     CArboDB::SelectTableTag(table->data, tagName);
+    table->selectedTag = d4tagSelected(table->data);
+    table->selectedName = tagName;
+    table->selectedEngineName = table->selectedTag ? QByteArray(t4alias(table->selectedTag)) : QByteArray();
 }
 
 bool CArboLoader::qualifies(const Table* table, RecordFilter filter) const

@@ -50,6 +50,12 @@ class CArboLoader
         qint32 lastNumber = 0;   // the last record number handed out
         qint32 highest = 0;      // the highest number the table held when last looked at
         long scannedRecords = 0; // physical records taken into `highest`
+        // The tag selectTag last selected, by the name asked and the engine's
+        // name, so that asking for it again while it is still the selected
+        // one costs no look-up by name.
+        mutable TAG4* selectedTag = nullptr;
+        mutable QString selectedName;
+        mutable QByteArray selectedEngineName;
     };
 
     // A part dictionary (names or places): one row per distinct text, a

@@ -296,6 +296,8 @@ void CArboPlaceLoader::OpenTable(CArboDB& db)
         m_pdUid = requiredField(m_pd, QStringLiteral("UID"));
         m_pdSdx = requiredField(m_pd, QStringLiteral("Sdx"));
         m_dictionary = Dictionary{m_pd, m_pdUid, m_pdValue, {}, 0};
+        m_partTexts.clear();
+        m_pdChanges.Attach(m_pd->data);
 
         m_update = openLoaderTable(QStringLiteral("P"));
         selectTag(m_update, kByRecNo);
@@ -407,6 +409,12 @@ void CArboPlaceLoader::setLoadedPart(int index, const QString& stored)
         index == 1 ? Arbo_Utilities::ApplyExclusionsToList(raw) : Arbo_Utilities::ApplyExclusions(raw);
 }
 
+namespace
+{
+// At most this many part texts are kept at once.
+constexpr qsizetype kKeptPartTexts = 200000;
+} // namespace
+
 void CArboPlaceLoader::LoadPlaceParts()
 {
     for (int i = 0; i < kPartCount; ++i) {
@@ -414,16 +422,36 @@ void CArboPlaceLoader::LoadPlaceParts()
         m_display[size_t(i)].clear();
     }
     m_loadedUid.fill(0);
+    const bool keepTexts = m_pdChanges.Attached();
+    if (!keepTexts || m_partTextsChanges != m_pdChanges.Changes() || m_partTexts.size() > kKeptPartTexts) {
+        m_partTexts.clear();
+        m_partTextsChanges = m_pdChanges.Changes();
+    }
+    const auto partText = [&](qint32 uid, QString& text) {
+        if (keepTexts) {
+            const auto kept = m_partTexts.constFind(uid);
+            if (kept != m_partTexts.constEnd()) {
+                text = kept.value();
+                return true;
+            }
+        }
+        if (!seekQualifying(m_pd, QStringLiteral("UID"), uid, RecordFilter::Live))
+            return false;
+        text = readMemo(m_pdValue);
+        if (keepTexts)
+            m_partTexts.insert(uid, text);
+        return true;
+    };
     selectTag(m_pd, QStringLiteral("UID"));
     selectTag(m_ppv, QStringLiteral("RecNo"));
     Walk rows;
     startKeyWalk(m_ppv, rows, RecNo);
+    QString text;
     while (skipToQualifying(m_ppv, rows, RecordFilter::Live)) {
         const qint32 index = readLong(m_ppvType) - 1;
         const qint32 uid = readLong(m_ppvUid);
-        if (index >= 0 && index < kPartCount &&
-            seekQualifying(m_pd, QStringLiteral("UID"), uid, RecordFilter::Live)) {
-            setLoadedPart(index, readMemo(m_pdValue));
+        if (index >= 0 && index < kPartCount && partText(uid, text)) {
+            setLoadedPart(index, text);
             if (m_decodeEntities && m_enabled[size_t(index)])
                 m_display[size_t(index)] = Module1::Strings().DecodeNumericEntities(m_display[size_t(index)]);
             m_loadedUid[size_t(index)] = uid;

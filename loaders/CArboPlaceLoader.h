@@ -1,9 +1,11 @@
 #pragma once
 
 #include "loaders/CArboLoader.h"
+#include "loaders/CTableChangeCounter.h"
 
 #include "core/CSetLong.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -241,6 +243,11 @@ class CArboPlaceLoader : public CArboLoader
     FIELD4* m_pdUid = nullptr;
     FIELD4* m_pdValue = nullptr;
     Dictionary m_dictionary;
+    // Part texts by UID as read from the dictionary, kept while nothing is
+    // written to it: many places share their parts.
+    QHash<qint32, QString> m_partTexts;
+    std::uint64_t m_partTextsChanges = 0;
+    CTableChangeCounter m_pdChanges;
     FIELD4* m_pdSdx = nullptr;
     FIELD4* m_updStyleId = nullptr;
     FIELD4* m_updStartYear = nullptr;

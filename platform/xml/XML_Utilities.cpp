@@ -141,6 +141,44 @@ void setText(xmlNodePtr element, const QString& text)
     xmlFree(escaped);
 }
 
+// The text of an element just made (it has no children yet): one text node
+// holding the text as it is, the node setText's escaping and parsing back
+// ends with too.
+void setNewText(xmlNodePtr element, const QString& text)
+{
+    const QByteArray bytes = xmlText(text);
+    if (bytes.isEmpty()) {
+        // setText leaves an empty text node, written as a start and an end
+        // tag rather than an empty element.
+        setText(element, text);
+        return;
+    }
+    xmlNodeAddContentLen(element, x(bytes), int(bytes.size()));
+}
+
+// A value element ("v" with its name in "t") before it is appended: the two
+// names are valid, and neither is checked again.
+xmlNodePtr newValueElement(xmlDocPtr document, const QString& name, const QString& text, bool cleanText,
+                           const char* source)
+{
+    xmlNodePtr element = nullptr;
+    {
+        ErrorCapture capture;
+        element = xmlNewDocNode(document, nullptr, reinterpret_cast<const xmlChar*>("v"), nullptr);
+        if (!element)
+            capture.raise(QString::fromLatin1(source), QStringLiteral("The element could not be created."));
+    }
+    if (!text.isEmpty())
+        setNewText(element, cleanText ? clean(text) : text);
+    const QByteArray value = xmlText(name);
+    if (!xmlNewProp(element, reinterpret_cast<const xmlChar*>("t"), x(value))) {
+        xmlFreeNode(element);
+        throw ArbouError(-1, QStringLiteral("XML_Utilities.AddAttribute"),
+                         QStringLiteral("The attribute could not be set: t"));
+    }
+    return element;
+}
+
 void appendChild(xmlNodePtr parent, xmlNodePtr child, const char* source)
 {
     if (!xmlAddChild(parent, child)) {
@@ -243,7 +281,7 @@ xmlNodePtr AddChildElement(xmlNodePtr node, const QString& name, const QString& 
     requireNode(node, "XML_Utilities.AddChildElement");
     xmlNodePtr element = newElement(node->doc, name, "XML_Utilities.AddChildElement");
     if (!text.isEmpty())
-        setText(element, text);
+        setNewText(element, text);
     appendChild(node, element, "XML_Utilities.AddChildElement");
     return element;
 }
@@ -270,15 +308,7 @@ xmlNodePtr InsertProcessingInstruction(XmlDocument& document, const QString& tar
 xmlNodePtr AddValueElement(xmlNodePtr parent, const QString& name, const QString& text)
 {
     requireNode(parent, "XML_Utilities.AddValueElement");
-    xmlNodePtr element = newElement(parent->doc, QStringLiteral("v"), "XML_Utilities.AddValueElement");
-    if (!text.isEmpty())
-        setText(element, clean(text));
-    try {
-        AddAttribute(element, QStringLiteral("t"), name);
-    } catch (...) {
-        xmlFreeNode(element);
-        throw;
-    }
+    xmlNodePtr element = newValueElement(parent->doc, name, text, true, "XML_Utilities.AddValueElement");
     appendChild(parent, element, "XML_Utilities.AddValueElement");
     return element;
 }
@@ -288,15 +318,7 @@ void AddValueElementIfNotEmpty(xmlNodePtr parent, const QString& name, const QSt
     if (text.isEmpty())
         return;
     requireNode(parent, "XML_Utilities.AddValueElementIfNotEmpty");
-    xmlNodePtr element =
-        newElement(parent->doc, QStringLiteral("v"), "XML_Utilities.AddValueElementIfNotEmpty");
-    setText(element, text);
-    try {
-        AddAttribute(element, QStringLiteral("t"), name);
-    } catch (...) {
-        xmlFreeNode(element);
-        throw;
-    }
+    xmlNodePtr element = newValueElement(parent->doc, name, text, false, "XML_Utilities.AddValueElementIfNotEmpty");
     appendChild(parent, element, "XML_Utilities.AddValueElementIfNotEmpty");
 }
 

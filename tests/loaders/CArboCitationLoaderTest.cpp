@@ -4,8 +4,11 @@
 #include "core/CSetLong.h"
 #include "core/CSetLongSequence.h"
 #include "loaders/CArboCitationLoader.h"
+#include "platform/xbase/CodeBase.h"
 
 #include <QFile>
+
+#include <functional>
 
 namespace
 {
@@ -191,6 +194,40 @@ TEST_P(CArboCitationLoaderTest, LoadsByRecordNumberAndSourcesAlone)
     ASSERT_TRUE(citations.LoadSourceByRefID(1));
     EXPECT_EQ(citations.Abbrev, "Census");
     EXPECT_EQ(citations.DSID, current() ? 1 : 0);
+}
+
+TEST_P(CArboCitationLoaderTest, ASourceWrittenSinceItWasLoadedIsReadAgain)
+{
+    // Citations 1 and 3 cite source 1; the source changes through another
+    // handle on its table between the loads.
+    ASSERT_TRUE(citations.LoadCitation(1));
+    EXPECT_EQ(citations.Title, "1851 Census");
+    db->OpenTable(QStringLiteral("M"), QStringLiteral("mm"));
+    DATA4* m = db->GetTable(QStringLiteral("mm"));
+    const auto change = [&](const std::function<int()>& write) {
+        ASSERT_EQ(d4go(m, 1), 0);
+        ASSERT_EQ(write(), 0);
+        ASSERT_EQ(d4flush(m), 0);
+    };
+    change([&] { return CodeBase::AssignField(db->GetField(QStringLiteral("mm.TITLE")), QStringLiteral("1861 Census")); });
+    ASSERT_TRUE(citations.LoadCitation(3));
+    EXPECT_EQ(citations.Title, "1861 Census");
+    EXPECT_EQ(citations.Abbrev, "Census");
+    // Another source between two loads of the same one.
+    ASSERT_TRUE(citations.LoadCitation(2));
+    EXPECT_EQ(citations.Abbrev, "Bible");
+    ASSERT_TRUE(citations.LoadCitation(1));
+    EXPECT_EQ(citations.Title, "1861 Census");
+
+    // The walk reads the changed row too.
+    change([&] { return CodeBase::AssignField(db->GetField(QStringLiteral("mm.ABBREV")), QStringLiteral("Census 2")); });
+    citations.GoToTop(QStringLiteral("E"), 5);
+    ASSERT_TRUE(citations.GetNextCitation());
+    EXPECT_EQ(citations.Abbrev, "Census 2");
+    // A source deleted since is no longer found.
+    change([&] { return d4delete(m); });
+    EXPECT_FALSE(citations.LoadCitation(3));
+    db->CloseTable(QStringLiteral("mm"));
 }
 
 TEST_P(CArboCitationLoaderTest, PartsReadAndSet)

@@ -2,6 +2,7 @@
 
 #include "loaders/CArboPlaceLoader.h"
 #include "loaders/CFactory.h"
+#include "platform/xbase/CodeBase.h"
 #include "projectdb/Arbo_Utilities.h"
 #include "tests/support/ErrorNumber.h"
 #include "values/CArboStyleFormatter.h"
@@ -128,6 +129,38 @@ TEST_P(CArboPlaceLoaderTest, PartsJoinedSortedAndMapped)
     places->setDisplayPart(1, QStringLiteral("||Block 7"));
     places->ClearFormatCache();
     EXPECT_EQ(places->JoinPlaceParts(), "Leeds, Yorkshire, England");
+}
+
+TEST_P(CArboPlaceLoaderTest, APartTextWrittenSinceItWasLoadedIsReadAgain)
+{
+    if (!current())
+        GTEST_SKIP() << "older projects keep the parts in the place row";
+    ASSERT_TRUE(places->LoadPlace(1));
+    EXPECT_EQ(places->PartValue(2), "Leeds");
+    // The dictionary row of "Leeds" changes through another handle on its
+    // table, then is deleted.
+    db->OpenTable(QStringLiteral("PD"), QStringLiteral("pd"));
+    DATA4* pd = db->GetTable(QStringLiteral("pd"));
+    FIELD4* value = db->GetField(QStringLiteral("pd.Value"));
+    long leeds = 0;
+    for (int rc = d4top(pd); rc == 0 && !d4eof(pd); rc = d4skip(pd, 1))
+        if (CodeBase::MemoString(value) == QStringLiteral("Leeds"))
+            leeds = d4recNo(pd);
+    ASSERT_GT(leeds, 0);
+    ASSERT_EQ(d4go(pd, leeds), 0);
+    ASSERT_EQ(CodeBase::AssignField(value, QStringLiteral("Leeds Town")), 0);
+    ASSERT_EQ(d4flush(pd), 0);
+    places->ClearPlace();
+    ASSERT_TRUE(places->LoadPlace(1));
+    EXPECT_EQ(places->PartValue(2), "Leeds Town");
+    EXPECT_EQ(places->PartValue(3), "Yorkshire");
+    ASSERT_EQ(d4go(pd, leeds), 0);
+    ASSERT_EQ(d4delete(pd), 0);
+    ASSERT_EQ(d4flush(pd), 0);
+    places->ClearPlace();
+    ASSERT_TRUE(places->LoadPlace(1));
+    EXPECT_EQ(places->PartValue(2), "");
+    db->CloseTable(QStringLiteral("pd"));
 }
 
 TEST_P(CArboPlaceLoaderTest, PlaceCodesBracedTextAndGeoPlace)

@@ -132,6 +132,7 @@ bool CSetPersonField::RunFromFile(const CSPFData& entry, const QString& path, bo
         FIELD4* field = db.GetField(entry.FieldName);
         CArboDB::SelectTableTag(p, QStringLiteral("Ref_ID"));
         const qint32 dataSet = run.DataSetID();
+        const QString setting = QStringLiteral("setting ") + entry.Name;
 
         qsizetype start = 0;
         while (start < bytes.size()) {
@@ -149,21 +150,25 @@ bool CSetPersonField::RunFromFile(const CSPFData& entry, const QString& path, bo
             if (line.trimmed().startsWith(QLatin1Char('*')))
                 continue;
             ++DataFileRecords;
-            const QString where = QStringLiteral(" on line ") + QString::number(LinesRead) + QStringLiteral(" (") +
-                                  line + QStringLiteral(") - ");
+            // Only lines in error are told where they are.
+            const auto where = [&] {
+                return QStringLiteral(" on line ") + QString::number(LinesRead) + QStringLiteral(" (") + line +
+                       QStringLiteral(") - ");
+            };
             qint32 id = 0;
             QString value;
             try {
                 parser.ParseIDValue(line, id, value);
             } catch (const ArbouError& error) {
-                run.Log().LineOut(QStringLiteral("*** Error ") + QString::number(error.number()) + where +
+                run.Log().LineOut(QStringLiteral("*** Error ") + QString::number(error.number()) + where() +
                                   error.description());
                 continue;
             }
             try {
                 // The first record of the ID in the data set, deleted or not.
+                // A seek starts from the top of the tag and writes the row
+                // changed last before it moves.
                 bool found = false;
-                d4top(p);
                 for (int rc = d4seekDouble(p, id); rc == 0 && !d4eof(p); rc = d4seekNextDouble(p, id)) {
                     if (f4long(refId) != id)
                         break;
@@ -173,19 +178,19 @@ bool CSetPersonField::RunFromFile(const CSPFData& entry, const QString& path, bo
                     }
                 }
                 if (!found) {
-                    run.Log().LineOut(QStringLiteral("*** Error") + where + QStringLiteral("Person ") +
+                    run.Log().LineOut(QStringLiteral("*** Error") + where() + QStringLiteral("Person ") +
                                       QString::number(id) + QStringLiteral(" not found"));
                     continue;
                 }
                 const QString old = trimmedRight(CodeBase::FieldString(field));
                 if (!logOnly)
-                    db.CheckError(CodeBase::AssignField(field, value), QStringLiteral("setting ") + entry.Name);
+                    db.CheckError(CodeBase::AssignField(field, value), setting);
                 run.Log().LineOut(QString::number(id) + QStringLiteral(", \"") + old + QStringLiteral("\", \"") +
                                   value + QLatin1Char('"'));
                 ++FieldsUpdated;
             } catch (const ArbouError& error) {
                 // A line whose person could not be written is not an update.
-                run.Log().LineOut(QStringLiteral("*** Error") + where + error.description());
+                run.Log().LineOut(QStringLiteral("*** Error") + where() + error.description());
             }
         }
         run.FinishProgress();

@@ -53,6 +53,16 @@ TEST_F(XML_UtilitiesTest, ValueElementsCleanOrKeepTheirText)
     EXPECT_EQ(GetNodeText(root, "v[@t='d']", "none"), QStringLiteral("<&\"'>"));
 }
 
+TEST_F(XML_UtilitiesTest, KeptTextIsWrittenAsCharacterReferencesWhereNeeded)
+{
+    XmlDocument document;
+    xmlNodePtr root = AddRootElement(document, "r");
+    AddValueElementIfNotEmpty(root, "e", QStringLiteral("a\rb&c&#13;\n"));
+    AddChildElement(root, "f", QStringLiteral("x<y\r"));
+    EXPECT_EQ(body(document), QStringLiteral("<r><v t=\"e\">a&#13;b&amp;c&amp;#13;\n</v><f>x&lt;y&#13;</f></r>"));
+    EXPECT_EQ(GetNodeText(root, "v[@t='e']", "none"), QStringLiteral("a\rb&c&#13;\n"));
+}
+
 TEST_F(XML_UtilitiesTest, LineElementsOnePerLine)
 {
     XmlDocument document;
