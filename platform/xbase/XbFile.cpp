@@ -207,7 +207,8 @@ qint64 XbFile::readThroughCache(qint64 offset, char* out, qint64 length)
             qint64 run = 1;
             while (run < wanted && !m_cache->find(m_cacheFile, index + run).data)
                 ++run;
-            m_runBuffer.resize(size_t(run * kChunk));
+            if (m_runBuffer.size() < size_t(run * kChunk))
+                m_runBuffer.resize(size_t(run * kChunk)); // never shrunk: growing again would clear it
             const qint64 n = readDirect(index * kChunk, m_runBuffer.data(), run * kChunk);
             if (n < 0)
                 return -1;
