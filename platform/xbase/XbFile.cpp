@@ -183,7 +183,7 @@ qint64 XbFile::readAt(qint64 offset, char* out, qint64 length)
         return 0;
     // Long reads (walks in file order) go past the cache: they would only
     // push out the chunks that jumps come back to.
-    if (m_cache && length <= kLongestCachedRead)
+    if (m_cache && length <= 2 * XbPageCache::kChunkBytes)
         return readThroughCache(offset, out, length);
     return readDirect(offset, out, length);
 }
@@ -195,46 +195,21 @@ qint64 XbFile::readThroughCache(qint64 offset, char* out, qint64 length)
     while (done < length) {
         const qint64 at = offset + done;
         const qint64 index = at / kChunk;
-        const qint64 inChunk = at - index * kChunk;
         XbPageCache::View chunk = m_cache->find(m_cacheFile, index);
         if (!chunk.data) {
-            // A miss reads the chunks the rest of the read needs; one that
-            // goes on from the last miss (a file read onwards) reads ahead
-            // as well, a jump elsewhere nothing more. Chunks already cached
-            // end the run.
-            const qint64 needed = (at + (length - done) - 1) / kChunk - index + 1;
-            const qint64 wanted = std::max(needed, index == m_nextMiss ? kReadAheadChunks : 1);
-            qint64 run = 1;
-            while (run < wanted && !m_cache->find(m_cacheFile, index + run).data)
-                ++run;
-            if (m_runBuffer.size() < size_t(run * kChunk))
-                m_runBuffer.resize(size_t(run * kChunk)); // never shrunk: growing again would clear it
-            const qint64 n = readDirect(index * kChunk, m_runBuffer.data(), run * kChunk);
+            char* fresh = m_cache->insert(m_cacheFile, index);
+            const qint64 n = readDirect(index * kChunk, fresh, kChunk);
+            m_cache->setSize(m_cacheFile, index, n);
             if (n < 0)
                 return -1;
-            for (qint64 i = 0; i * kChunk < n; ++i) {
-                char* fresh = m_cache->insert(m_cacheFile, index + i);
-                const qint64 size = std::min(kChunk, n - i * kChunk);
-                memcpy(fresh, m_runBuffer.data() + i * kChunk, size_t(size));
-                m_cache->setSize(m_cacheFile, index + i, size);
-            }
-            m_nextMiss = index + run;
-            // Copied from the run itself: its chunks may already have made
-            // room for one another in a small cache.
-            const qint64 count = std::min(length - done, n - inChunk);
-            if (count <= 0)
-                break;
-            memcpy(out + done, m_runBuffer.data() + inChunk, size_t(count));
-            done += count;
-            if (n < run * kChunk)
-                break; // the end of the file
-            continue;
+            chunk = {fresh, n};
         }
-        const qint64 count = std::min(length - done, chunk.size - inChunk);
-        if (count <= 0)
+        const qint64 inChunk = at - index * kChunk;
+        const qint64 n = std::min(length - done, chunk.size - inChunk);
+        if (n <= 0)
             break;
-        memcpy(out + done, chunk.data + inChunk, size_t(count));
-        done += count;
+        memcpy(out + done, chunk.data + inChunk, size_t(n));
+        done += n;
         if (chunk.size < kChunk)
             break; // the end of the file
     }

@@ -4,7 +4,6 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QFile;
 class XbPageCache;
@@ -81,16 +80,9 @@ class XbFile
     qint64 readThroughCache(qint64 offset, char* out, qint64 length);
     void dropShareLocks();
 
-    // Reads longer than this go straight to the file.
-    static constexpr qint64 kLongestCachedRead = 32 * 1024;
-    // Chunks a cache miss reads when it goes on from the last one.
-    static constexpr qint64 kReadAheadChunks = 4;
-
     std::unique_ptr<QFile> m_file;
     QString m_path;
     bool m_writable = false;
     XbPageCache* m_cache = nullptr;
     int m_cacheFile = -1; // our handle in m_cache
-    qint64 m_nextMiss = -1; // the chunk after the last run read into the cache
-    std::vector<char> m_runBuffer;
 };

@@ -19,7 +19,7 @@
 class XbPageCache
 {
   public:
-    static constexpr qint64 kChunkBytes = 4 * 1024;
+    static constexpr qint64 kChunkBytes = 16 * 1024;
     static constexpr qint64 kDefaultBudget = 128LL * 1024 * 1024;
 
     explicit XbPageCache(qint64 budget = kDefaultBudget);
