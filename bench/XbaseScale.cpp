@@ -21,6 +21,9 @@
 // - BuildTag: i4create of UPPER(SURNAME) over a C(40) field with many
 //   repeated surnames; baseline ReadAndSortKeys reads the same records,
 //   makes the same keys and sorts them with std::sort.
+// - AppendRecords: a new table of five fields without memos or indexes
+//   filled with that many records and closed, as a report fills a
+//   temporary table; time per record.
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CodeBase.h"
 #include "platform/xbase/XbApi.h"
@@ -320,6 +323,42 @@ void ReadAndSortKeys(benchmark::State& state)
     code4initUndo(code);
 }
 
+void AppendRecords(benchmark::State& state)
+{
+    const long records = long(state.range(0));
+    const QByteArray path = folder().filePath(QStringLiteral("appended%1.dbf").arg(records)).toLocal8Bit();
+    const FIELD4INFO fields[] = {{"ID", 'N', 10, 0, 0},   {"NAME", 'C', 40, 0, 0}, {"PLACE", 'C', 50, 0, 0},
+                                 {"BORN", 'D', 8, 0, 0}, {"LIVING", 'L', 1, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    for (auto _ : state) {
+        CODE4* code = code4initVB();
+        code4safety(code, 0);
+        code4accessMode(code, accessMode);
+        DATA4* d = d4create(code, path.constData(), fields, nullptr);
+        FIELD4* id = d4field(d, "ID");
+        FIELD4* name = d4field(d, "NAME");
+        FIELD4* place = d4field(d, "PLACE");
+        FIELD4* born = d4field(d, "BORN");
+        FIELD4* living = d4field(d, "LIVING");
+        int rc = 0;
+        for (long i = 1; i <= records && rc == 0; ++i) {
+            d4appendStart(d, 0);
+            d4blank(d);
+            f4assignLong(id, i);
+            f4assignN(name, "Person of the report", 20);
+            f4assignN(place, "Springfield, Clark County, Ohio", 31);
+            f4assignN(born, "18500312", 8);
+            f4assignCharVB(living, i % 3 ? 'F' : 'T');
+            rc = d4append(d);
+        }
+        if (rc != 0 || d4close(d) != 0)
+            state.SkipWithError("append failed");
+        code4initUndo(code);
+    }
+    state.counters["us_per_record"] =
+        benchmark::Counter(double(state.iterations()) * double(records) / 1e6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 std::vector<long>& recordCounts()
 {
     static std::vector<long> counts{50000, 200000, 800000};
@@ -346,6 +385,7 @@ void registerAll()
     BENCHMARK(ChangeIndexedField)->Apply(sizes);
     BENCHMARK(BuildTag)->Apply(sizes);
     BENCHMARK(ReadAndSortKeys)->Apply(sizes);
+    BENCHMARK(AppendRecords)->Apply(sizes);
 }
 
 } // namespace

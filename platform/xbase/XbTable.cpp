@@ -9,6 +9,8 @@
 #include "platform/xbase/XbWriteMarker.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QTime>
 #include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
@@ -489,10 +491,7 @@ std::unique_ptr<XbTable> XbTable::create(XbContext& context, const QString& path
     QByteArray head(table->m_headerLength + 1, '\0');
     auto* h = reinterpret_cast<unsigned char*>(head.data());
     h[kVersionOffset] = table->m_version;
-    const QDate today = QDate::currentDate();
-    h[kUpdateDateOffset] = static_cast<unsigned char>(today.year() - 1900);
-    h[kUpdateDateOffset + 1] = static_cast<unsigned char>(today.month());
-    h[kUpdateDateOffset + 2] = static_cast<unsigned char>(today.day());
+    memcpy(h + kUpdateDateOffset, table->headerDate(), 3);
     qToLittleEndian<quint32>(0, h + kRecordCountOffset);
     qToLittleEndian<quint16>(quint16(table->m_headerLength), h + kHeaderLengthOffset);
     qToLittleEndian<quint16>(quint16(table->m_recordLength), h + kRecordLengthOffset);
@@ -729,12 +728,19 @@ int XbTable::appendRecord(const char* newRecord, long& recNo, const std::functio
     memcpy(data.data(), newRecord, size_t(m_recordLength));
     data[m_recordLength] = char(kEndOfFile);
     const qint64 offset = m_headerLength + qint64(recNo - 1) * m_recordLength;
-    const qint64 oldSize = m_file.size();
+    // What the record overwrites, to put back on failure: after an append
+    // of ours to a table no other program writes, the file is known to end
+    // with the end-of-file mark just after the last record.
+    const bool endKnown = !m_shared && m_knownEnd == offset + 1;
+    const qint64 oldSize = endKnown ? m_knownEnd : m_file.size();
     QByteArray oldTail(qsizetype(std::clamp<qint64>(oldSize - offset, 0, data.size())), Qt::Uninitialized);
-    if (!m_file.readExact(offset, oldTail.data(), oldTail.size())) {
+    if (endKnown) {
+        oldTail[0] = char(kEndOfFile);
+    } else if (!m_file.readExact(offset, oldTail.data(), oldTail.size())) {
         fail(XbError::e4read, QStringLiteral("%1: reading the end of the table").arg(path()));
         return abandonWrite(XbError::e4read, prepared, memoStarted);
     }
+    m_knownEnd = -1;
     bool written = m_file.writeAt(offset, data.constData(), data.size());
     if (written) {
         ++m_recordCount;
@@ -742,6 +748,8 @@ int XbTable::appendRecord(const char* newRecord, long& recNo, const std::functio
         if (!written)
             --m_recordCount;
     }
+    if (written && !m_shared && oldSize <= offset + data.size())
+        m_knownEnd = offset + data.size();
     if (!written) {
         // The old end of the table comes back: its end-of-file mark and size.
         const bool restored = m_file.writeAt(offset, oldTail.constData(), oldTail.size()) &&
@@ -782,15 +790,31 @@ int XbTable::rereadRecordCount()
 int XbTable::writeHeaderCount()
 {
     unsigned char head[kHeaderSize - kUpdateDateOffset];
-    const QDate today = QDate::currentDate();
-    head[0] = static_cast<unsigned char>(today.year() - 1900);
-    head[1] = static_cast<unsigned char>(today.month());
-    head[2] = static_cast<unsigned char>(today.day());
+    memcpy(head, headerDate(), 3);
     qToLittleEndian<quint32>(quint32(m_recordCount), head + 3);
     if (!m_file.writeAt(kUpdateDateOffset, reinterpret_cast<const char*>(head), 7))
         return fail(XbError::e4write, QStringLiteral("%1: writing the header").arg(path()));
     m_dateWritten = true;
     return 0;
+}
+
+const unsigned char* XbTable::headerDate()
+{
+    // Taking the local date looks up the time zone (a file check each
+    // time): it is taken again only once the local day it gave has ended,
+    // or when the clock went back.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now < m_dateTakenAt || now >= m_dateValidUntil) {
+        const QDate today = QDate::currentDate();
+        m_headerDate[0] = static_cast<unsigned char>(std::clamp(today.year() - 1900, 0, 255));
+        m_headerDate[1] = static_cast<unsigned char>(today.month());
+        m_headerDate[2] = static_cast<unsigned char>(today.day());
+        m_dateTakenAt = now;
+        const qint64 midnight = QDateTime(today.addDays(1), QTime(0, 0)).toMSecsSinceEpoch();
+        // A zone change mid-run is seen within the hour at the latest.
+        m_dateValidUntil = std::min(midnight, now + 3600 * 1000);
+    }
+    return m_headerDate;
 }
 
 int XbTable::flush()

@@ -173,6 +173,8 @@ class XbTable
     int parseHeader(const QByteArray& head, qint64 fileSize, QString& detail);
     int openMemo(const QString& dbfPath, QString& detail);
     int writeHeaderCount();
+    // Today's date as the header stores it (year - 1900, month, day).
+    const unsigned char* headerDate();
     // Shared files: the record count another program may have raised.
     int rereadRecordCount();
     int observerRefused(int rc);
@@ -206,6 +208,13 @@ class XbTable
     int m_headerLength = 0;
     int m_recordLength = 0;
     long m_recordCount = 0;
+    // The file's size when it is known to end with the end-of-file mark just
+    // after the last record (set by our appends to a table no other program
+    // writes); -1 when unknown.
+    qint64 m_knownEnd = -1;
+    unsigned char m_headerDate[3] = {0, 0, 0};
+    qint64 m_dateTakenAt = 0;
+    qint64 m_dateValidUntil = 0;
     bool m_hasMemoFields = false;
     bool m_dateWritten = false;
     bool m_shared = false;

@@ -8,6 +8,7 @@
 #include "platform/xbase/XbError.h"
 #include "platform/xbase/XbFile.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -417,3 +418,78 @@ TEST_F(XbWriteSafetyTest, CloseThatCannotWriteSaysTheChangeIsLost)
 }
 
 } // namespace
+
+// Appends in one open, shared or with other writers denied: a failed append
+// between them leaves the file byte for byte as the last good one left it,
+// and the next append goes on from there.
+TEST(XbAppendSafetyTest, FailedAppendAfterOthersInTheSameOpenLeavesTheFileAsItWas)
+{
+    const FIELD4INFO fields[] = {{"NAME", 'C', 12, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    for (const int mode : {OPEN4DENY_NONE, OPEN4DENY_WRITE}) {
+        SCOPED_TRACE(mode);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("scratch.dbf");
+        CODE4* code = code4initVB();
+        code4accessMode(code, mode);
+        DATA4* data = d4create(code, path.toLocal8Bit().constData(), fields, nullptr);
+        ASSERT_NE(data, nullptr);
+        const auto append = [&](const char* name) {
+            d4appendStart(data, 0);
+            d4blank(data);
+            f4assignN(d4field(data, "NAME"), name, unsigned(strlen(name)));
+            return d4append(data);
+        };
+        const auto bytes = [&] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QStringList expected;
+        for (const char* name : {"ANN", "BOB", "CAROL"}) {
+            ASSERT_EQ(append(name), 0);
+            expected << name;
+        }
+        bool done = false;
+        for (int n = 1; n < 10 && !done; ++n) {
+            SCOPED_TRACE(n);
+            const QByteArray before = bytes();
+            int rc = 0;
+            bool failed = false;
+            {
+                FailNthWrite fault(n);
+                rc = append("DAVE");
+                failed = fault.count() >= n;
+            }
+            if (failed) {
+                EXPECT_LT(rc, 0);
+                EXPECT_EQ(bytes(), before);
+                code4errorCode(code, 0);
+            } else {
+                ASSERT_EQ(rc, 0);
+                expected << "DAVE";
+                done = true;
+            }
+        }
+        ASSERT_TRUE(done);
+        ASSERT_EQ(append("EVE"), 0);
+        expected << "EVE";
+        const QByteArray onDisk = bytes();
+        const int headerLength = uchar(onDisk[8]) | uchar(onDisk[9]) << 8;
+        ASSERT_EQ(onDisk.size(), headerLength + 13 * expected.size() + 1);
+        EXPECT_EQ(uchar(onDisk.back()), 0x1A);
+        EXPECT_EQ(uchar(onDisk[4]), expected.size());
+        const QDate today = QDate::currentDate();
+        EXPECT_EQ(uchar(onDisk[1]), today.year() - 1900);
+        EXPECT_EQ(uchar(onDisk[2]), today.month());
+        EXPECT_EQ(uchar(onDisk[3]), today.day());
+        EXPECT_EQ(code4initUndo(code), 0);
+
+        CODE4* again = code4initVB();
+        DATA4* reopened = d4open(again, path.toLocal8Bit().constData());
+        ASSERT_NE(reopened, nullptr);
+        QStringList names;
+        for (int rc = d4top(reopened); rc == 0; rc = d4skip(reopened, 1))
+            names << CodeBase::FieldString(d4field(reopened, "NAME")).trimmed();
+        EXPECT_EQ(names, expected);
+        code4initUndo(again);
+    }
+}
