@@ -14,13 +14,11 @@
 #include "tools/sources/SetCitDetailFactory.h"
 #include "tools/sources/TagContext.h"
 
-#include <QCheckBox>
+#include <QAbstractButton>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRadioButton>
-#include <QTextEdit>
 
 #include <memory>
 
@@ -49,46 +47,35 @@ qint32 internalNumber(const CArboCrossIndex& sources, qint32 refID)
     return refID > 0 ? sources.Lookup(refID) : 0;
 }
 
-QString textOf(QWidget* control)
+// A control of frame 5 by name, of the kind the panel makes it.
+template <class T> T* panelControl(IMainWindowServices& window, const char* name)
 {
-    if (auto* line = qobject_cast<QLineEdit*>(control))
-        return line->text();
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
-        return plain->toPlainText();
-    if (auto* rich = qobject_cast<QTextEdit*>(control))
-        return rich->toPlainText();
-    return QString();
+    auto* found = qobject_cast<T*>(window.OptionControl(QString::fromLatin1(name)));
+    if (!found)
+        throw ArbouError(-1, QStringLiteral("[frmMain.RunChangeCitations]"),
+                         QStringLiteral("The Change Citations panel is missing."));
+    return found;
 }
+
 } // namespace
 
 CChangeCitations::CChangeCitations(IMainWindowServices& window) : m_window(window) {}
 
 void CChangeCitations::RunFromPanel(IMainWindowServices& window)
 {
-    auto control = [&window](const char* name) {
-        QWidget* found = window.OptionControl(QString::fromLatin1(name));
-        if (!found)
-            throw ArbouError(-1, QStringLiteral("[frmMain.RunChangeCitations]"),
-                             QStringLiteral("The Change Citations panel is missing."));
-        return found;
-    };
-    auto checked = [&control](const char* name) {
-        QWidget* found = control(name);
-        if (auto* box = qobject_cast<QCheckBox*>(found))
-            return box->isChecked();
-        if (auto* option = qobject_cast<QRadioButton*>(found))
-            return option->isChecked();
-        return false;
+    auto text = [&window](const char* name) { return panelControl<QLineEdit>(window, name)->text(); };
+    auto checked = [&window](const char* name) {
+        return panelControl<QAbstractButton>(window, name)->isChecked();
     };
     Options options;
-    options.FromSource = textOf(control("txtSourceNumber(0)"));
-    options.ToSource = textOf(control("txtSourceNumber(1)"));
-    options.CitationDetail = textOf(control("txtCitationDetail"));
+    options.FromSource = text("txtSourceNumber(0)");
+    options.ToSource = text("txtSourceNumber(1)");
+    options.CitationDetail = panelControl<QPlainTextEdit>(window, "txtCitationDetail")->toPlainText();
     options.Existing = checked("optHandleExistingCD(2)")   ? PrependToExisting
                        : checked("optHandleExistingCD(1)") ? AppendToExisting
                                                            : SkipExisting;
     options.DetailContains = checked("chkCCCDContains");
-    options.FindText = textOf(control("txtCCFind"));
+    options.FindText = text("txtCCFind");
     options.UsePattern = checked("chkCCUsePattern");
     options.DeleteTarget = checked("chkCCDeleteTarget");
     options.Prompt = checked("chkCCPrompt");
@@ -103,13 +90,9 @@ bool CChangeCitations::Run(const Options& options)
     // The sources of the data set by reference number, built for this run.
     CArboCrossIndex sources;
     try {
-        // Sources of projects made before reference numbers existed are
-        // named by their own numbers.
-        const QString alias = db.NewAlias();
-        db.OpenTable(QStringLiteral("M"), alias);
-        const bool hasRefs = db.FieldExists(alias + QStringLiteral(".Ref_ID"));
-        db.CloseTable(alias);
-        if (hasRefs)
+        // Sources of projects made before reference numbers existed
+        // (structure 4) are named by their own numbers.
+        if (db.VersionMajor > 4)
             sources.LoadRefIDToMajNum(db);
         else
             sources.LoadMajNumToRefID(db);
@@ -123,10 +106,11 @@ bool CChangeCitations::Run(const Options& options)
     const qint32 fromMaj = internalNumber(sources, from);
     const qint32 toMaj = internalNumber(sources, to);
     if (fromMaj == 0 || toMaj == 0) {
-        m_window.Questions().ShowMessage(
-            m_window.Owner(),
-            QStringLiteral("Source #") + QString::number(fromMaj == 0 ? from : to) + QStringLiteral(" not found."),
-            kTitle);
+        m_window.Questions().ShowMessage(m_window.Owner(),
+                                         QStringLiteral("Source #") +
+                                             QString::number(fromMaj == 0 ? from : to) +
+                                             QStringLiteral(" not found."),
+                                         kTitle);
         return false;
     }
 
@@ -153,7 +137,8 @@ bool CChangeCitations::Run(const Options& options)
     run.AddOption(QStringLiteral("Change Source#"), QString::number(from));
     run.AddOption(QStringLiteral("To Source#"), QString::number(to));
     run.AddOption(QStringLiteral("With Citation Detail"), detail);
-    run.AddOptionLine(options.Existing == PrependToExisting ? QStringLiteral("  Prepend to existing citation detail")
+    run.AddOptionLine(options.Existing == PrependToExisting
+                          ? QStringLiteral("  Prepend to existing citation detail")
                       : options.Existing == AppendToExisting
                           ? QStringLiteral("  Append to existing citation detail")
                           : QStringLiteral("  Skip citations with existing citation detail"));

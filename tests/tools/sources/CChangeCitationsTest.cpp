@@ -153,9 +153,9 @@ TEST_P(CChangeCitationsTest, EachModeMovesAndSetsTheDetailAsLogged)
         {"append",
          options(C::AppendToExisting, QStringLiteral("new")),
          false,
-         {line("p. 12", "p. 12, new", birth), line("", "new", marriage), line("Page 7 entry", "Page 7 entry, new", death),
-          line("", "new", father), line("", "new", mother), line("", "new", mother), line("", "new", name),
-          line("", "new", "")},
+         {line("p. 12", "p. 12, new", birth), line("", "new", marriage),
+          line("Page 7 entry", "Page 7 entry, new", death), line("", "new", father), line("", "new", mother),
+          line("", "new", mother), line("", "new", name), line("", "new", "")},
          "8",
          {"2:p. 12, new", "2:new", "2:Page 7 entry, new", "2:", "2:new", "2:new", "2:new", "2:new", "2:new"}},
         // An empty new detail keeps every detail and still moves.
@@ -163,7 +163,8 @@ TEST_P(CChangeCitationsTest, EachModeMovesAndSetsTheDetailAsLogged)
          options(C::PrependToExisting, QString()),
          false,
          {line("p. 12", "p. 12", birth), line("", "", marriage), line("Page 7 entry", "Page 7 entry", death),
-          line("", "", father), line("", "", mother), line("", "", mother), line("", "", name), line("", "", "")},
+          line("", "", father), line("", "", mother), line("", "", mother), line("", "", name),
+          line("", "", "")},
          "8",
          {"2:p. 12", "2:", "2:Page 7 entry", "2:", "2:", "2:", "2:", "2:", "2:"}},
         // Case ignored; the target deleted, its blank kept, nothing trimmed.
@@ -182,9 +183,9 @@ TEST_P(CChangeCitationsTest, EachModeMovesAndSetsTheDetailAsLogged)
         {"log only",
          options(C::AppendToExisting, QStringLiteral("new")),
          true,
-         {line("p. 12", "p. 12, new", birth), line("", "new", marriage), line("Page 7 entry", "Page 7 entry, new", death),
-          line("", "new", father), line("", "new", mother), line("", "new", mother), line("", "new", name),
-          line("", "new", "")},
+         {line("p. 12", "p. 12, new", birth), line("", "new", marriage),
+          line("Page 7 entry", "Page 7 entry, new", death), line("", "new", father), line("", "new", mother),
+          line("", "new", mother), line("", "new", name), line("", "new", "")},
          "8",
          {"1:p. 12", "1:", "1:Page 7 entry", "2:", "1:", "1:", "1:", "1:", "1:"}},
     };
@@ -224,10 +225,10 @@ TEST_P(CChangeCitationsTest, OptionLinesSayWhatWasAsked)
     ASSERT_GE(at, 0);
     EXPECT_EQ(lines.mid(at, 12),
               (QStringList{"Options:", "  Change Source#: " + ref(1), "  To Source#: " + ref(2),
-                           "  With Citation Detail: d", "  Prepend to existing citation detail", "  CD Contains: True",
-                           "  Use Pattern Matching: False", "  Text to find: nothing matches this",
-                           "  Delete target if found: False", "  Prompt: False", "",
-                           "Old Source, Old CD, New Source, New CD, Context"}));
+                           "  With Citation Detail: d", "  Prepend to existing citation detail",
+                           "  CD Contains: True", "  Use Pattern Matching: False",
+                           "  Text to find: nothing matches this", "  Delete target if found: False",
+                           "  Prompt: False", "", "Old Source, Old CD, New Source, New CD, Context"}));
     EXPECT_FALSE(w.changesReported);
 }
 
@@ -260,7 +261,8 @@ TEST_P(CChangeCitationsTest, PromptSavesEditsSkipsAndStops)
                            "Processing stopped by user."}));
     EXPECT_EQ(countLines(w),
               (QStringList{"Citations=5", "Citations to source " + ref(1) + "=4", "Citations changed=1"}));
-    EXPECT_EQ(citationRows(w.folder()).mid(0, 5), (QStringList{"2:edited", "1:", "1:Page 7 entry", "2:", "1:"}));
+    EXPECT_EQ(citationRows(w.folder()).mid(0, 5),
+              (QStringList{"2:edited", "1:", "1:Page 7 entry", "2:", "1:"}));
 }
 
 TEST_P(CChangeCitationsTest, RefusedRunsWriteNoLogAndErrorsKeepTheCounts)
@@ -304,7 +306,8 @@ TEST_P(CChangeCitationsTest, RefusedRunsWriteNoLogAndErrorsKeepTheCounts)
     EXPECT_TRUE(tool.Run(bad));
     ASSERT_EQ(w.errors.size(), 1u);
     EXPECT_TRUE(w.logText.contains("Invalid Pattern: (")) << w.logText.toStdString();
-    EXPECT_EQ(countLines(w), (QStringList{"Citations=1", "Citations to source " + ref(1) + "=1", "Citations changed=0"}));
+    EXPECT_EQ(countLines(w),
+              (QStringList{"Citations=1", "Citations to source " + ref(1) + "=1", "Citations changed=0"}));
     EXPECT_EQ(snapshot(w.folder()), before);
     EXPECT_EQ(w.Project().OpenTableCount(), 0);
 }
