@@ -1,60 +1,39 @@
 // bench-deps: tools_events fixture_builder Qt6::Widgets
 //
 // Change Role and Assign Principal Roles on the most frequent event tag type
-// of a generated project of ARBOU_BENCH_PERSONS people (default 100,000),
-// under Log Only and as real runs, and Show Role Usage, each against a
+// of a generated project of --people people (default 100,000), under Log
+// Only and as real runs, and Show Role Usage, each against a
 // baseline that does the same seeks, walks and writes with the engine alone.
 // Change Role gives every row of the Principal role (00001) the Witness
 // role (00002); Assign Principal Roles by gender, two principals not
 // required, gives male principals and those of unknown gender the Witness
 // role and female ones the Principal role. Every iteration works on a fresh copy of the
-// project; copying and opening are not timed. Run with
-// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true and
-// compare the medians.
+// project; copying and opening are not timed.
+//
+// bench_RoleTools [--people=N | --project=DIR] [--iterations=N] and Google
+// Benchmark's options; add --benchmark_repetitions=5
+// --benchmark_enable_random_interleaving=true and compare the medians.
 
+#include "bench/support/BenchApp.h"
+#include "bench/support/BenchProject.h"
+#include "bench/support/ToolBenchmarks.h"
 #include "loaders/CArboSentences.h"
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
 #include "projectdb/CArboTagTypes.h"
 #include "tests/support/FakeWindow.h"
-#include "tests/support/ProjectGenerator.h"
 #include "tools/events/CAssignPrincipalRoles.h"
 #include "tools/events/CChangeRole.h"
 #include "tools/events/CShowRoleUsage.h"
 
-#include <QApplication>
 #include <QHash>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 
 namespace
 {
-
-QTemporaryDir& master()
-{
-    static QTemporaryDir dir;
-    static const bool made = [] {
-        long people = qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
-        if (people <= 0)
-            people = 100000;
-        ProjectGenerator::generate(dir.path(), people, 1);
-        return true;
-    }();
-    (void)made;
-    return dir;
-}
-
-void openCopy(FakeWindow& w)
-{
-    QDir from(master().path());
-    for (const QString& name : from.entryList(QDir::Files))
-        QFile::copy(from.filePath(name), w.dir.filePath(name));
-    if (!w.openFile(w.dir.filePath(QStringLiteral("Gen_.pjc"))))
-        std::abort();
-}
 
 // The tag type most events of the data set have.
 qint32 mostFrequentType(CArboDB& db)
@@ -219,119 +198,65 @@ qint32 usageBaseline(CArboDB& db)
 
 enum Tool { ChangeRole, AssignRoles, ShowUsage };
 
-void run(benchmark::State& state, Tool which, bool tool, bool logOnly)
+ToolBenchmarks::Prepare roleRun(Tool which)
 {
-    qint32 result = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto w = std::make_unique<FakeWindow>();
-        openCopy(*w);
-        w->logOnly = logOnly;
-        CArboDB& db = w->Project();
+    return [which](FakeWindow& w, bool tool, bool logOnly) -> ToolBenchmarks::Timed {
+        CArboDB& db = w.Project();
         const qint32 type = mostFrequentType(db);
-        CArboTagTypes& types = w->DefaultLanguageTagTypes();
+        CArboTagTypes& types = w.DefaultLanguageTagTypes();
         const QString tagName = types.TagName(type);
-        const auto roleName = [&](const char* id) { return types.RoleName(type, QString::fromLatin1(id)); };
-        state.ResumeTiming();
-        switch (which) {
-        case ChangeRole:
-            if (tool) {
-                CChangeRole t(*w);
-                if (!t.Run({type, tagName, roleName("00001"), roleName("00002")})) {
-                    std::fprintf(stderr, "Change Role refused %d %s: %s -> %s\n", type, qPrintable(tagName),
-                                 qPrintable(roleName("00001")), qPrintable(roleName("00002")));
-                    std::abort();
+        const auto roleName = [&types, type](const char* id) { return types.RoleName(type, QString::fromLatin1(id)); };
+        return [&w, &db, which, tool, logOnly, type, tagName, roleName]() -> qint64 {
+            switch (which) {
+            case ChangeRole:
+                if (tool) {
+                    CChangeRole t(w);
+                    if (!t.Run({type, tagName, roleName("00001"), roleName("00002")})) {
+                        std::fprintf(stderr, "Change Role refused %d %s: %s -> %s\n", type, qPrintable(tagName),
+                                     qPrintable(roleName("00001")), qPrintable(roleName("00002")));
+                        std::abort();
+                    }
+                    return t.RolesChanged;
                 }
-                result = t.RolesChanged;
-            } else {
-                result = changeRoleBaseline(db, type, !logOnly);
+                return changeRoleBaseline(db, type, !logOnly);
+            case AssignRoles:
+                if (tool) {
+                    CAssignPrincipalRoles t(w);
+                    CAssignPrincipalRoles::Options o;
+                    o.TagType = type;
+                    o.TagName = tagName;
+                    o.AssignBy = CAssignPrincipalRoles::ByGender;
+                    o.TwoPrincipalsRequired = false;
+                    o.RoleNames = {roleName("00002"), roleName("00001"), roleName("00002")};
+                    o.RoleLabels = {QStringLiteral("Role for males:"), QStringLiteral("Role for females:"),
+                                    QStringLiteral("Role for gender unknown:")};
+                    if (!t.Run(o))
+                        std::abort();
+                    return t.RolesChanged;
+                }
+                return assignBaseline(db, type, !logOnly);
+            case ShowUsage:
+                if (tool) {
+                    CShowRoleUsage t(w);
+                    t.Run({});
+                    return t.RowsCounted;
+                }
+                return usageBaseline(db);
             }
-            break;
-        case AssignRoles:
-            if (tool) {
-                CAssignPrincipalRoles t(*w);
-                CAssignPrincipalRoles::Options o;
-                o.TagType = type;
-                o.TagName = tagName;
-                o.AssignBy = CAssignPrincipalRoles::ByGender;
-                o.TwoPrincipalsRequired = false;
-                o.RoleNames = {roleName("00002"), roleName("00001"), roleName("00002")};
-                o.RoleLabels = {QStringLiteral("Role for males:"), QStringLiteral("Role for females:"),
-                                QStringLiteral("Role for gender unknown:")};
-                if (!t.Run(o))
-                    std::abort();
-                result = t.RolesChanged;
-            } else {
-                result = assignBaseline(db, type, !logOnly);
-            }
-            break;
-        case ShowUsage:
-            if (tool) {
-                CShowRoleUsage t(*w);
-                t.Run({});
-                result = t.RowsCounted;
-            } else {
-                result = usageBaseline(db);
-            }
-            break;
-        }
-        if (!w->errors.empty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(w->shown.join(QLatin1Char('\n'))));
-            std::abort();
-        }
-        state.PauseTiming();
-        w.reset();
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = result;
+            return 0;
+        };
+    };
 }
-
-#define ROLE_BENCH(name, which)                                                                              \
-    void Baseline##name##LogOnly(benchmark::State& s)                                                        \
-    {                                                                                                        \
-        run(s, which, false, true);                                                                          \
-    }                                                                                                        \
-    void name##LogOnly(benchmark::State& s)                                                                  \
-    {                                                                                                        \
-        run(s, which, true, true);                                                                           \
-    }                                                                                                        \
-    void Baseline##name##RealRun(benchmark::State& s)                                                        \
-    {                                                                                                        \
-        run(s, which, false, false);                                                                         \
-    }                                                                                                        \
-    void name##RealRun(benchmark::State& s)                                                                  \
-    {                                                                                                        \
-        run(s, which, true, false);                                                                          \
-    }                                                                                                        \
-    BENCHMARK(Baseline##name##LogOnly)->Unit(benchmark::kMillisecond)->Iterations(1);                        \
-    BENCHMARK(name##LogOnly)->Unit(benchmark::kMillisecond)->Iterations(1);                                  \
-    BENCHMARK(Baseline##name##RealRun)->Unit(benchmark::kMillisecond)->Iterations(1);                        \
-    BENCHMARK(name##RealRun)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-ROLE_BENCH(ChangeRole, ChangeRole)
-ROLE_BENCH(AssignPrincipalRoles, AssignRoles)
-
-// Show Role Usage writes nothing: one pair.
-void BaselineShowRoleUsage(benchmark::State& s)
-{
-    run(s, ShowUsage, false, true);
-}
-void ShowRoleUsage(benchmark::State& s)
-{
-    run(s, ShowUsage, true, true);
-}
-BENCHMARK(BaselineShowRoleUsage)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(ShowRoleUsage)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    master();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    BenchApp app(argc, argv);
+    ToolBenchmarks::logOnlyAndReal("ChangeRole", "rows", 1, roleRun(ChangeRole));
+    ToolBenchmarks::logOnlyAndReal("AssignPrincipalRoles", "rows", 1, roleRun(AssignRoles));
+    // Show Role Usage writes nothing: one pair.
+    ToolBenchmarks::pair("ShowRoleUsage", "rows", 1, true, roleRun(ShowUsage));
+    BenchProject::shared().folder();
+    return app.runBenchmarks();
 }

@@ -1,0 +1,93 @@
+#include "bench/support/BenchCompare.h"
+
+#include "bench/support/BenchOptions.h"
+#include "bench/support/BenchProject.h"
+#include "bench/support/OpenCopy.h"
+#include "tests/support/FakeWindow.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+
+#include <algorithm>
+#include <memory>
+
+double BenchCompare::Side::median() const
+{
+    return BenchCompare::median(ms);
+}
+
+double BenchCompare::Result::ratio() const
+{
+    const double b = baseline.median();
+    return b > 0 ? tool.median() / b : 0;
+}
+
+double BenchCompare::Result::medianRatio() const
+{
+    return BenchCompare::median(ratios);
+}
+
+std::vector<std::optional<BenchCompare::Result>> BenchCompare::run(int rounds, Order order,
+                                                                   const std::vector<Case>& cases,
+                                                                   const RoundReport& report)
+{
+    std::vector<std::optional<Result>> results(cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        if (BenchOptions::selected(cases[i].name))
+            results[i].emplace();
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            if (!results[i])
+                continue;
+            Result& r = *results[i];
+            double ms[2] = {};
+            for (int step = 0; step < 2; ++step) {
+                const bool tool = order == Order::Alternating ? (round + step) % 2 == 1 : step == 1;
+                Timed timed = cases[i].prepare(tool);
+                QElapsedTimer timer;
+                timer.start();
+                const qint64 count = timed();
+                ms[tool] = double(timer.nsecsElapsed()) / 1e6;
+                timed = nullptr;
+                Side& side = tool ? r.tool : r.baseline;
+                side.ms.push_back(ms[tool]);
+                side.count = count;
+            }
+            r.ratios.push_back(ms[0] > 0 ? ms[1] / ms[0] : 0);
+            if (report)
+                report(round, i, r);
+        }
+    }
+    return results;
+}
+
+std::optional<BenchCompare::Result> BenchCompare::run(int rounds, Order order, const QString& name,
+                                                      const Prepare& prepare)
+{
+    return run(rounds, order, {Case{name, prepare}}).front();
+}
+
+BenchCompare::Prepare BenchCompare::onCopies(BenchProject& project, WindowPrepare prepare,
+                                             const QStringList& subfolders)
+{
+    return [&project, prepare = std::move(prepare), subfolders](bool tool) -> Timed {
+        auto w = std::make_shared<FakeWindow>();
+        OpenCopy::into(*w, project, subfolders);
+        Timed timed = prepare(*w, tool);
+        return [w, timed = std::move(timed)] { return timed(); };
+    };
+}
+
+BenchCompare::Prepare BenchCompare::onCopies(WindowPrepare prepare)
+{
+    return onCopies(BenchProject::shared(), std::move(prepare));
+}
+
+double BenchCompare::median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
