@@ -1,8 +1,8 @@
 // bench-deps: tools_events fixture_builder Qt6::Widgets
 //
 // Add Events, Adjust Birth and Death and Set Year Only Dates on a generated
-// project of ARBOU_BENCH_PERSONS people (default 100,000), each under Log
-// Only and as a real run, against a baseline that does the same reads and
+// project of --people people (default 100,000), each under Log Only and as
+// a real run, against a baseline that does the same reads and
 // writes with the engine alone:
 // - Add Events reads a 10,000-line file (two principals and a witness by
 //   reference ID, a date, one line in two at a known place and the others at
@@ -17,7 +17,14 @@
 //   principals of every exact date; the baseline writes the same dates.
 // Every iteration works on a fresh copy of the project; copying and opening
 // are not timed.
+//
+// bench_EventTools [--people=N | --project=DIR] [--iterations=N] (default 3)
+// and Google Benchmark's options.
 
+#include "bench/support/BenchApp.h"
+#include "bench/support/BenchProject.h"
+#include "bench/support/OpenCopy.h"
+#include "bench/support/ToolBenchmarks.h"
 #include "core/Windows1252.h"
 #include "loaders/CArboPlaceLoader.h"
 #include "platform/xbase/CdxApi.h"
@@ -26,13 +33,11 @@
 #include "projectdb/CArboDB.h"
 #include "projectdb/CArboTagTypes.h"
 #include "tests/support/FakeWindow.h"
-#include "tests/support/ProjectGenerator.h"
 #include "tools/events/CAddEvents.h"
 #include "tools/events/CAdjustBirthDeath.h"
 #include "tools/events/CSetYearOnlyDates.h"
 #include "values/CArboDate.h"
 
-#include <QApplication>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
@@ -44,32 +49,6 @@ namespace
 
 constexpr int kLines = 10000;
 constexpr int kNewPlaces = 500;
-
-long people()
-{
-    const long n = qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
-    return n > 0 ? n : 100000;
-}
-
-QTemporaryDir& master()
-{
-    static QTemporaryDir dir;
-    static const bool made = [] {
-        ProjectGenerator::generate(dir.path(), people(), 1);
-        return true;
-    }();
-    (void)made;
-    return dir;
-}
-
-void openCopy(FakeWindow& w)
-{
-    QDir from(master().path());
-    for (const QString& name : from.entryList(QDir::Files))
-        QFile::copy(from.filePath(name), w.dir.filePath(name));
-    if (!w.openFile(w.dir.filePath(QStringLiteral("Gen_.pjc"))))
-        std::abort();
-}
 
 qint32 tagNumber(CArboTagTypes& tags, const QString& name)
 {
@@ -93,7 +72,7 @@ const AddEventsInput& addEventsInput()
     static AddEventsInput input = [] {
         AddEventsInput made;
         FakeWindow w;
-        openCopy(w);
+        OpenCopy::into(w);
         CArboDB& db = w.Project();
         QStringList known;
         auto places = CFactory::Current()->PlaceLoader();
@@ -116,7 +95,7 @@ const AddEventsInput& addEventsInput()
         if (known.isEmpty() || sourceRefs.isEmpty())
             std::abort();
         QRandomGenerator random(7);
-        const int maxRef = int(people() * 8 / 10);
+        const int maxRef = int(BenchProject::shared().people() * 8 / 10);
         QString text;
         for (int i = 0; i < kLines; ++i) {
             const QString place = i % 2 == 0 ? known.at(random.bounded(int(known.size())))
@@ -437,86 +416,55 @@ qint32 baselineYearOnly(CArboDB& db, const CArboTagTypes& tags, bool write)
 
 enum class Tool { AddEvents, Adjust, YearOnly };
 
-void run(benchmark::State& state, Tool which, bool tool, bool logOnly)
+ToolBenchmarks::Prepare eventRun(Tool which)
 {
-    qint32 result = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto w = std::make_unique<FakeWindow>();
-        openCopy(*w);
-        w->logOnly = logOnly;
-        CArboTagTypes& tags = w->project.tagTypes;
-        state.ResumeTiming();
-        switch (which) {
-        case Tool::AddEvents:
-            if (tool) {
-                w->questions.openNames = {addEventsInput().path};
-                w->questions.answers = {IUserQuestions::OK};
-                CAddEvents t(*w);
-                t.Run({tagNumber(tags, QStringLiteral("Birth")), QStringLiteral("Birth"), 1,
-                       QStringLiteral("Standard")});
-                w->renewFactory();
-                result = t.EventsAdded;
-            } else {
-                result = baselineAddEvents(w->Project(), tagNumber(tags, QStringLiteral("Birth")), !logOnly);
+    return [which](FakeWindow& w, bool tool, bool logOnly) -> ToolBenchmarks::Timed {
+        return [&w, which, tool, logOnly]() -> qint64 {
+            CArboTagTypes& tags = w.project.tagTypes;
+            switch (which) {
+            case Tool::AddEvents:
+                if (tool) {
+                    w.questions.openNames = {addEventsInput().path};
+                    w.questions.answers = {IUserQuestions::OK};
+                    CAddEvents t(w);
+                    t.Run({tagNumber(tags, QStringLiteral("Birth")), QStringLiteral("Birth"), 1,
+                           QStringLiteral("Standard")});
+                    w.renewFactory();
+                    return t.EventsAdded;
+                }
+                return baselineAddEvents(w.Project(), tagNumber(tags, QStringLiteral("Birth")), !logOnly);
+            case Tool::Adjust:
+                if (tool) {
+                    CAdjustBirthDeath t(w);
+                    t.Run({});
+                    return t.TotalChanges;
+                }
+                return baselineAdjust(w.Project(), tags, !logOnly);
+            case Tool::YearOnly:
+                if (tool) {
+                    w.questions.answers = {IUserQuestions::OK};
+                    CSetYearOnlyDates t(w);
+                    CSetYearOnlyDates::Options options;
+                    options.Groups[4] = true;
+                    t.Run(options);
+                    return t.DatesModified;
+                }
+                return baselineYearOnly(w.Project(), tags, !logOnly);
             }
-            break;
-        case Tool::Adjust:
-            if (tool) {
-                CAdjustBirthDeath t(*w);
-                t.Run({});
-                result = t.TotalChanges;
-            } else {
-                result = baselineAdjust(w->Project(), tags, !logOnly);
-            }
-            break;
-        case Tool::YearOnly:
-            if (tool) {
-                w->questions.answers = {IUserQuestions::OK};
-                CSetYearOnlyDates t(*w);
-                CSetYearOnlyDates::Options options;
-                options.Groups[4] = true;
-                t.Run(options);
-                result = t.DatesModified;
-            } else {
-                result = baselineYearOnly(w->Project(), tags, !logOnly);
-            }
-            break;
-        }
-        if (!w->errors.empty())
-            state.SkipWithError(Module1::LastErrorText.toStdString().c_str());
-        state.PauseTiming();
-        w.reset();
-        state.ResumeTiming();
-    }
-    state.counters["result"] = result;
+            return 0;
+        };
+    };
 }
-
-// Baseline and tool interleaved, Log Only and real run of each.
-#define EVENT_BENCH(name, which)                                                                                 \
-    void name##BaselineLogOnly(benchmark::State& s) { run(s, which, false, true); }                             \
-    void name##LogOnly(benchmark::State& s) { run(s, which, true, true); }                                      \
-    void name##BaselineRealRun(benchmark::State& s) { run(s, which, false, false); }                            \
-    void name##RealRun(benchmark::State& s) { run(s, which, true, false); }                                     \
-    BENCHMARK(name##BaselineLogOnly)->Unit(benchmark::kMillisecond)->Iterations(3);                             \
-    BENCHMARK(name##LogOnly)->Unit(benchmark::kMillisecond)->Iterations(3);                                     \
-    BENCHMARK(name##BaselineRealRun)->Unit(benchmark::kMillisecond)->Iterations(3);                             \
-    BENCHMARK(name##RealRun)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-EVENT_BENCH(AddEvents, Tool::AddEvents)
-EVENT_BENCH(AdjustBirthDeath, Tool::Adjust)
-EVENT_BENCH(SetYearOnlyDates, Tool::YearOnly)
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    master();
+    BenchApp app(argc, argv);
+    ToolBenchmarks::logOnlyAndReal("AddEvents", "result", 3, eventRun(Tool::AddEvents));
+    ToolBenchmarks::logOnlyAndReal("AdjustBirthDeath", "result", 3, eventRun(Tool::Adjust));
+    ToolBenchmarks::logOnlyAndReal("SetYearOnlyDates", "result", 3, eventRun(Tool::YearOnly));
+    BenchProject::shared().folder();
     addEventsInput();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return app.runBenchmarks();
 }

@@ -2,52 +2,31 @@
 //
 // Change Event Type (Death to Burial), Make P1 Male (every event) and
 // Delete Tags by Type (every Burial event, no retention box) on a generated
-// project of ARBOU_BENCH_PERSONS people (default 100,000), under Log Only
-// and as real runs, each against a baseline that does the same reads and
-// writes with the engine alone. Every iteration works on a fresh copy of the
-// project; copying and opening are not timed. Run with
-// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true and
-// compare the medians.
+// project of --people people (default 100,000), under Log Only and as real
+// runs, each against a baseline that does the same reads and writes with the
+// engine alone. Every iteration works on a fresh copy of the project;
+// copying and opening are not timed.
+//
+// bench_EventTypeTools [--people=N | --project=DIR] [--iterations=N] and
+// Google Benchmark's options; add --benchmark_repetitions=5
+// --benchmark_enable_random_interleaving=true and compare the medians.
 
+#include "bench/support/BenchApp.h"
+#include "bench/support/BenchProject.h"
+#include "bench/support/ToolBenchmarks.h"
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
 #include "projectdb/CArboTagTypes.h"
 #include "tests/support/FakeWindow.h"
-#include "tests/support/ProjectGenerator.h"
 #include "tools/events/CChangeEventType.h"
 #include "tools/events/CDeleteTagsByType.h"
 #include "tools/events/CMakeP1Male.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace
 {
-
-QTemporaryDir& master()
-{
-    static QTemporaryDir dir;
-    static const bool made = [] {
-        long people = qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
-        if (people <= 0)
-            people = 100000;
-        ProjectGenerator::generate(dir.path(), people, 1);
-        return true;
-    }();
-    (void)made;
-    return dir;
-}
-
-void openCopy(FakeWindow& w)
-{
-    QDir from(master().path());
-    for (const QString& name : from.entryList(QDir::Files))
-        QFile::copy(from.filePath(name), w.dir.filePath(name));
-    if (!w.openFile(w.dir.filePath(QStringLiteral("Gen_.pjc"))))
-        std::abort();
-}
 
 qint32 typeOfGroup(CArboTagTypes& tags, qint32 group)
 {
@@ -203,91 +182,51 @@ qint32 deleteBaseline(CArboDB& db, qint32 type, bool write)
 
 enum Tool { ChangeType, MakeP1Male, DeleteTags };
 
-void run(benchmark::State& state, Tool which, bool tool, bool logOnly)
+ToolBenchmarks::Prepare eventTypeRun(Tool which)
 {
-    qint32 result = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto w = std::make_unique<FakeWindow>();
-        openCopy(*w);
-        w->logOnly = logOnly;
-        const qint32 death = typeOfGroup(w->project.tagTypes, 5);
-        const qint32 burial = typeOfGroup(w->project.tagTypes, 9);
-        state.ResumeTiming();
-        CArboDB& db = w->Project();
-        switch (which) {
-        case ChangeType:
-            if (tool) {
-                w->questions.answers = {IUserQuestions::OK};
-                CChangeEventType t(*w);
-                t.Run({death, burial, QStringLiteral("Death"), QStringLiteral("Burial")});
-                result = t.EventsChanged;
-            } else {
-                result = changeTypeBaseline(db, w->project.tagTypes, death, burial, !logOnly);
+    return [which](FakeWindow& w, bool tool, bool logOnly) -> ToolBenchmarks::Timed {
+        const qint32 death = typeOfGroup(w.project.tagTypes, 5);
+        const qint32 burial = typeOfGroup(w.project.tagTypes, 9);
+        return [&w, which, tool, logOnly, death, burial]() -> qint64 {
+            CArboDB& db = w.Project();
+            switch (which) {
+            case ChangeType:
+                if (tool) {
+                    w.questions.answers = {IUserQuestions::OK};
+                    CChangeEventType t(w);
+                    t.Run({death, burial, QStringLiteral("Death"), QStringLiteral("Burial")});
+                    return t.EventsChanged;
+                }
+                return changeTypeBaseline(db, w.project.tagTypes, death, burial, !logOnly);
+            case MakeP1Male:
+                if (tool) {
+                    CMakeP1Male t(w);
+                    t.Run({0, QStringLiteral("<All two-principal events>"), true, {}});
+                    return t.Swaps;
+                }
+                return makeP1MaleBaseline(db, !logOnly);
+            case DeleteTags:
+                if (tool) {
+                    w.questions.answers = {IUserQuestions::OK};
+                    CDeleteTagsByType t(w);
+                    t.Run({burial, QStringLiteral("Burial"), {false, false, false, false, false}});
+                    return t.Deleted;
+                }
+                return deleteBaseline(db, burial, !logOnly);
             }
-            break;
-        case MakeP1Male:
-            if (tool) {
-                CMakeP1Male t(*w);
-                t.Run({0, QStringLiteral("<All two-principal events>"), true, {}});
-                result = t.Swaps;
-            } else {
-                result = makeP1MaleBaseline(db, !logOnly);
-            }
-            break;
-        case DeleteTags:
-            if (tool) {
-                w->questions.answers = {IUserQuestions::OK};
-                CDeleteTagsByType t(*w);
-                t.Run({burial, QStringLiteral("Burial"), {false, false, false, false, false}});
-                result = t.Deleted;
-            } else {
-                result = deleteBaseline(db, burial, !logOnly);
-            }
-            break;
-        }
-        state.PauseTiming();
-        w.reset();
-        state.ResumeTiming();
-    }
-    state.counters["events"] = result;
+            return 0;
+        };
+    };
 }
-
-#define EVENT_TYPE_BENCH(name, which)                                                                        \
-    void Baseline##name##LogOnly(benchmark::State& s)                                                        \
-    {                                                                                                        \
-        run(s, which, false, true);                                                                          \
-    }                                                                                                        \
-    void name##LogOnly(benchmark::State& s)                                                                  \
-    {                                                                                                        \
-        run(s, which, true, true);                                                                           \
-    }                                                                                                        \
-    void Baseline##name##RealRun(benchmark::State& s)                                                        \
-    {                                                                                                        \
-        run(s, which, false, false);                                                                         \
-    }                                                                                                        \
-    void name##RealRun(benchmark::State& s)                                                                  \
-    {                                                                                                        \
-        run(s, which, true, false);                                                                          \
-    }                                                                                                        \
-    BENCHMARK(Baseline##name##LogOnly)->Unit(benchmark::kMillisecond)->Iterations(1);                        \
-    BENCHMARK(name##LogOnly)->Unit(benchmark::kMillisecond)->Iterations(1);                                  \
-    BENCHMARK(Baseline##name##RealRun)->Unit(benchmark::kMillisecond)->Iterations(1);                        \
-    BENCHMARK(name##RealRun)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-EVENT_TYPE_BENCH(ChangeEventType, ChangeType)
-EVENT_TYPE_BENCH(MakeP1Male, MakeP1Male)
-EVENT_TYPE_BENCH(DeleteTagsByType, DeleteTags)
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    master();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    BenchApp app(argc, argv);
+    ToolBenchmarks::logOnlyAndReal("ChangeEventType", "events", 1, eventTypeRun(ChangeType));
+    ToolBenchmarks::logOnlyAndReal("MakeP1Male", "events", 1, eventTypeRun(MakeP1Male));
+    ToolBenchmarks::logOnlyAndReal("DeleteTagsByType", "events", 1, eventTypeRun(DeleteTags));
+    BenchProject::shared().folder();
+    return app.runBenchmarks();
 }

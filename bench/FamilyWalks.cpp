@@ -1,55 +1,35 @@
 // bench-deps: tools_people fixture_builder Qt6::Widgets
 //
 // Set Living=N (every option), Set Birth Order (Log Only and real) and Set
-// Group Number on a generated project of ARBOU_BENCH_PERSONS people
-// (default 100,000), each against a baseline that makes the same walks and
-// seeks with the engine alone (and, for the real runs, the same writes).
-// Every iteration works on a fresh copy of the project; copying and opening
-// are not timed. Run with --benchmark_repetitions=3
+// Group Number on a generated project of --people people (default
+// 100,000), each against a baseline that makes the same walks and seeks with
+// the engine alone (and, for the real runs, the same writes). Every
+// iteration works on a fresh copy of the project; copying and opening are
+// not timed.
+//
+// bench_FamilyWalks [--people=N | --project=DIR] [--iterations=N] and Google
+// Benchmark's options; add --benchmark_repetitions=3
 // --benchmark_enable_random_interleaving=true to interleave them.
 
+#include "bench/support/BenchApp.h"
+#include "bench/support/BenchProject.h"
+#include "bench/support/ToolBenchmarks.h"
 #include "core/Utility.h"
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
 #include "projectdb/CArboTagTypes.h"
 #include "tests/support/FakeWindow.h"
-#include "tests/support/ProjectGenerator.h"
 #include "tools/people/CSetBirthOrder.h"
 #include "tools/people/CSetGroupNumber.h"
 #include "tools/people/CSetLivingN.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <array>
 
 namespace
 {
-
-QTemporaryDir& master()
-{
-    static QTemporaryDir dir;
-    static const bool made = [] {
-        long people = qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
-        if (people <= 0)
-            people = 100000;
-        ProjectGenerator::generate(dir.path(), people, 1);
-        return true;
-    }();
-    (void)made;
-    return dir;
-}
-
-void openCopy(FakeWindow& w)
-{
-    QDir from(master().path());
-    for (const QString& name : from.entryList(QDir::Files))
-        QFile::copy(from.filePath(name), w.dir.filePath(name));
-    if (!w.openFile(w.dir.filePath(QStringLiteral("Gen_.pjc"))))
-        std::abort();
-}
 
 struct Table {
     DATA4* data = nullptr;
@@ -305,74 +285,47 @@ qint32 groupBaseline(CArboDB& db, const CArboTagTypes& tags)
 
 enum class Tool { Living, BirthOrder, Groups };
 
-void run(benchmark::State& state, Tool which, bool tool, bool logOnly)
+ToolBenchmarks::Prepare familyRun(Tool which)
 {
-    qint64 result = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto w = std::make_unique<FakeWindow>();
-        openCopy(*w);
-        w->logOnly = logOnly;
-        w->questions.answers = {IUserQuestions::OK};
-        state.ResumeTiming();
-        CArboDB& db = w->Project();
-        switch (which) {
-        case Tool::Living:
-            if (tool) {
-                CSetLivingN t(*w);
-                CSetLivingN::Options options;
-                options.Year = 1900;
-                t.Run(options);
-                result = t.FlagsSet;
-            } else {
-                result = livingBaseline(db, w->project.tagTypes, !logOnly);
+    return [which](FakeWindow& w, bool tool, bool logOnly) -> ToolBenchmarks::Timed {
+        w.questions.answers = {IUserQuestions::OK};
+        return [&w, which, tool, logOnly]() -> qint64 {
+            CArboDB& db = w.Project();
+            switch (which) {
+            case Tool::Living:
+                if (tool) {
+                    CSetLivingN t(w);
+                    CSetLivingN::Options options;
+                    options.Year = 1900;
+                    t.Run(options);
+                    return t.FlagsSet;
+                }
+                return livingBaseline(db, w.project.tagTypes, !logOnly);
+            case Tool::BirthOrder:
+                if (tool) {
+                    CSetBirthOrder t(w);
+                    t.Run();
+                    return t.Changes;
+                }
+                return birthOrderBaseline(db, w.project.tagTypes, !logOnly);
+            case Tool::Groups:
+                if (tool)
+                    return CSetGroupNumber(w).Run({QStringLiteral("Proved"), QStringLiteral("Proved"), 2});
+                return groupBaseline(db, w.project.tagTypes);
             }
-            break;
-        case Tool::BirthOrder:
-            if (tool) {
-                CSetBirthOrder t(*w);
-                t.Run();
-                result = t.Changes;
-            } else {
-                result = birthOrderBaseline(db, w->project.tagTypes, !logOnly);
-            }
-            break;
-        case Tool::Groups:
-            if (tool)
-                result = CSetGroupNumber(*w).Run({QStringLiteral("Proved"), QStringLiteral("Proved"), 2});
-            else
-                result = groupBaseline(db, w->project.tagTypes);
-            break;
-        }
-        state.PauseTiming();
-        w.reset();
-        state.ResumeTiming();
-    }
-    state.counters["result"] = double(result);
+            return 0;
+        };
+    };
 }
 
 } // namespace
 
-#define FAMILY_BENCH(name, ...)                                                                                    \
-    static void name(benchmark::State& state) { run(state, __VA_ARGS__); }                                       \
-    BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(1)
-
-FAMILY_BENCH(BaselineLivingReal, Tool::Living, false, false);
-FAMILY_BENCH(SetLivingNReal, Tool::Living, true, false);
-FAMILY_BENCH(BaselineBirthOrderLogOnly, Tool::BirthOrder, false, true);
-FAMILY_BENCH(SetBirthOrderLogOnly, Tool::BirthOrder, true, true);
-FAMILY_BENCH(BaselineBirthOrderReal, Tool::BirthOrder, false, false);
-FAMILY_BENCH(SetBirthOrderReal, Tool::BirthOrder, true, false);
-FAMILY_BENCH(BaselineGroups, Tool::Groups, false, false);
-FAMILY_BENCH(SetGroupNumber, Tool::Groups, true, false);
-
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    master();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    BenchApp app(argc, argv);
+    ToolBenchmarks::pair("SetLivingN", "result", 1, false, familyRun(Tool::Living));
+    ToolBenchmarks::logOnlyAndReal("SetBirthOrder", "result", 1, familyRun(Tool::BirthOrder));
+    ToolBenchmarks::pair("SetGroupNumber", "result", 1, false, familyRun(Tool::Groups));
+    BenchProject::shared().folder();
+    return app.runBenchmarks();
 }

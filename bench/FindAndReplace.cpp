@@ -1,53 +1,33 @@
 // bench-deps: tools_reports fixture_builder Qt6::Widgets
 //
-// Find and Replace on a generated project of ARBOU_BENCH_PERSONS people
-// (default 100,000): Replace All under Log Only and as a real run, on
+// Find and Replace on a generated project of --people people (default
+// 100,000): Replace All under Log Only and as a real run, on
 // "Citation Detail" and on "Event Date (All)", each against a baseline that
 // walks the same table in the same tag order with the engine alone, reads
 // the same fields, replaces with QString, turns each changed date back into
 // its stored form (TextToDateValue, as the tool does for every date hit) and
-// (for the real run) assigns the changed values. Baselines and tool runs are registered alternately. Every
-// iteration works on a fresh copy of the project; copying and opening are
-// not timed.
+// (for the real run) assigns the changed values. Baselines and tool runs
+// are registered alternately. Every iteration works on a fresh copy of the
+// project; copying and opening are not timed.
+//
+// bench_FindAndReplace [--people=N | --project=DIR] [--iterations=N]
+// (default 3) and Google Benchmark's options.
 
+#include "bench/support/BenchApp.h"
+#include "bench/support/BenchProject.h"
+#include "bench/support/ToolBenchmarks.h"
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
 #include "tests/support/FakeWindow.h"
-#include "tests/support/ProjectGenerator.h"
 #include "tools/common/TextToDateValue.h"
 #include "tools/reports/CFindAndReplace.h"
 #include "values/CArboDate.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace
 {
-
-QTemporaryDir& master()
-{
-    static QTemporaryDir dir;
-    static const bool made = [] {
-        long people = qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
-        if (people <= 0)
-            people = 100000;
-        ProjectGenerator::generate(dir.path(), people, 1);
-        return true;
-    }();
-    (void)made;
-    return dir;
-}
-
-void openCopy(FakeWindow& w)
-{
-    QDir from(master().path());
-    for (const QString& name : from.entryList(QDir::Files))
-        QFile::copy(from.filePath(name), w.dir.filePath(name));
-    if (!w.openFile(w.dir.filePath(QStringLiteral("Gen_.pjc"))))
-        std::abort();
-}
 
 struct Target {
     const char* field;
@@ -100,17 +80,13 @@ qint32 engineWalk(CArboDB& db, CDateParser& parser, const Target& t, bool write)
     return hits;
 }
 
-void run(benchmark::State& state, const Target& t, bool tool, bool logOnly)
+ToolBenchmarks::Prepare replaceRun(const Target& t)
 {
-    qint32 hits = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto w = std::make_unique<FakeWindow>();
-        openCopy(*w);
-        w->logOnly = logOnly;
-        state.ResumeTiming();
-        if (tool) {
-            CFindAndReplace fr(*w);
+    return [&t](FakeWindow& w, bool tool, bool logOnly) -> ToolBenchmarks::Timed {
+        return [&w, &t, tool, logOnly]() -> qint64 {
+            if (!tool)
+                return engineWalk(w.Project(), w.FreeTextDateParser(), t, !logOnly);
+            CFindAndReplace fr(w);
             CFindAndReplace::Options options;
             options.Field = QString::fromLatin1(t.field);
             options.Replace = true;
@@ -118,35 +94,18 @@ void run(benchmark::State& state, const Target& t, bool tool, bool logOnly)
             options.ReplaceText = QString::fromLatin1(t.replace);
             options.CopyToSortDate = false;
             fr.Run(options);
-            hits = fr.Hits;
-        } else {
-            hits = engineWalk(w->Project(), w->FreeTextDateParser(), t, !logOnly);
-        }
-        state.PauseTiming();
-        w.reset();
-        state.ResumeTiming();
-    }
-    state.counters["hits"] = hits;
+            return fr.Hits;
+        };
+    };
 }
 
 } // namespace
 
-#define FR_PAIR(name, target, logOnly)                                                                             \
-    BENCHMARK_CAPTURE(run, Baseline##name, target, false, logOnly)->Unit(benchmark::kMillisecond)->Iterations(3); \
-    BENCHMARK_CAPTURE(run, FindAndReplace##name, target, true, logOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-FR_PAIR(CitationsLogOnly, kCitations, true)
-FR_PAIR(CitationsReal, kCitations, false)
-FR_PAIR(EventDatesLogOnly, kEventDates, true)
-FR_PAIR(EventDatesReal, kEventDates, false)
-
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    master();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    BenchApp app(argc, argv);
+    ToolBenchmarks::logOnlyAndReal("FindAndReplaceCitations", "hits", 3, replaceRun(kCitations));
+    ToolBenchmarks::logOnlyAndReal("FindAndReplaceEventDates", "hits", 3, replaceRun(kEventDates));
+    BenchProject::shared().folder();
+    return app.runBenchmarks();
 }

@@ -1,52 +1,33 @@
 // bench-deps: tools_events fixture_builder Qt6::Widgets
 //
-// The sentence tools on a generated project of ARBOU_BENCH_PERSONS people
-// (default 100,000; custom sentences in English and French on about 3% of
+// The sentence tools on a generated project of --people people (default
+// 100,000; custom sentences in English and French on about 3% of
 // the participant rows and 2% of the names): Rename Language (FRENCH to
 // DUTCH), Copy Custom Sentences (FRENCH to GERMAN, under Log Only and as a
 // real run) and Export Sentences, each right after a baseline that reads
 // the same memos with the engine alone and, where the tool writes, writes
 // the same number of memos. Every iteration works on a fresh copy of the
 // project; copying and opening are not timed.
+//
+// bench_SentenceTools [--people=N | --project=DIR] [--iterations=N]
+// (default 3) and Google Benchmark's options.
 
+#include "bench/support/BenchApp.h"
+#include "bench/support/BenchProject.h"
+#include "bench/support/ToolBenchmarks.h"
 #include "core/Windows1252.h"
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
 #include "tests/support/FakeWindow.h"
-#include "tests/support/ProjectGenerator.h"
 #include "tools/events/CCopyCustomSentences.h"
 #include "tools/events/CExportSentences.h"
 #include "tools/events/CRenameLanguage.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace
 {
-
-QTemporaryDir& master()
-{
-    static QTemporaryDir dir;
-    static const bool made = [] {
-        long people = qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
-        if (people <= 0)
-            people = 100000;
-        ProjectGenerator::generate(dir.path(), people, 1);
-        return true;
-    }();
-    (void)made;
-    return dir;
-}
-
-void openCopy(FakeWindow& w)
-{
-    QDir from(master().path());
-    for (const QString& name : from.entryList(QDir::Files))
-        QFile::copy(from.filePath(name), w.dir.filePath(name));
-    if (!w.openFile(w.dir.filePath(QStringLiteral("Gen_.pjc"))))
-        std::abort();
-}
 
 // Reads every memo of the data set's rows of a table; the memos holding
 // `sought` get `added` appended when write is set. Their count.
@@ -74,100 +55,84 @@ qint32 engineMemos(CArboDB& db, const char* suffix, const char* memoField, const
     return found;
 }
 
-enum class Tool { Rename, CopyLogOnly, Copy, Export };
+enum class Tool { Rename, Copy, Export };
 
-void run(benchmark::State& state, Tool tool, bool baseline)
+ToolBenchmarks::Prepare sentenceRun(Tool which)
 {
-    qint32 changed = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto w = std::make_unique<FakeWindow>();
-        openCopy(*w);
-        w->logOnly = tool == Tool::CopyLogOnly;
-        const QString out = w->dir.filePath(QStringLiteral("sentence.txt"));
-        state.ResumeTiming();
-        CArboDB& db = w->Project();
-        switch (tool) {
-        case Tool::Rename:
-            if (baseline) {
-                changed = 0;
-                for (auto [suffix, field] :
-                     {std::pair{"T", "TSentence"}, {"E", "WSentence"}, {"N", "Sentence"}})
-                    changed += engineMemos(db, suffix, field, QStringLiteral("[L=FRENCH]"), QString(), true);
-            } else {
-                CRenameLanguage rename(*w);
-                rename.Run({QStringLiteral("FRENCH"), QStringLiteral("DUTCH")});
-                changed = rename.Changed;
-            }
-            break;
-        case Tool::CopyLogOnly:
-        case Tool::Copy:
-            if (baseline) {
-                changed = 0;
-                for (auto [suffix, field] : {std::pair{"E", "WSentence"}, {"N", "Sentence"}})
-                    changed += engineMemos(db, suffix, field, QStringLiteral("[L=FRENCH]"),
-                                           QStringLiteral("[L=GERMAN]x"), tool == Tool::Copy);
-            } else {
-                CCopyCustomSentences copy(*w);
-                copy.Run({QStringLiteral("FRENCH"), QStringLiteral("GERMAN"), false});
-                changed = copy.Changed;
-            }
-            break;
-        case Tool::Export:
-            if (baseline) {
-                QFile file(out);
-                file.open(QIODevice::WriteOnly);
-                db.OpenTable(QStringLiteral("T"), QStringLiteral("t"));
-                DATA4* t = db.GetTable(QStringLiteral("t"));
-                d4tagSelect(t, nullptr);
-                FIELD4* dsid = db.GetField(QStringLiteral("t.DSID"));
-                FIELD4* name = db.GetField(QStringLiteral("t.ETypeName"));
-                FIELD4* memo = db.GetField(QStringLiteral("t.TSentence"));
-                changed = 0;
-                for (int rc = d4top(t); rc == 0 && !d4eof(t); rc = d4skip(t, 1)) {
-                    if (d4deleted(t) || f4long(dsid) != db.DSID)
-                        continue;
-                    file.write(Windows1252::encode(CodeBase::FieldString(name) + QLatin1Char('\t') +
-                                                   CodeBase::MemoString(memo)) +
-                               "\r\n");
-                    ++changed;
+    return [which](FakeWindow& w, bool tool, bool logOnly) -> ToolBenchmarks::Timed {
+        const QString out = w.dir.filePath(QStringLiteral("sentence.txt"));
+        return [&w, which, baseline = !tool, logOnly, out]() -> qint64 {
+            qint32 changed = 0;
+            CArboDB& db = w.Project();
+            switch (which) {
+            case Tool::Rename:
+                if (baseline) {
+                    changed = 0;
+                    for (auto [suffix, field] :
+                         {std::pair{"T", "TSentence"}, {"E", "WSentence"}, {"N", "Sentence"}})
+                        changed +=
+                            engineMemos(db, suffix, field, QStringLiteral("[L=FRENCH]"), QString(), true);
+                } else {
+                    CRenameLanguage rename(w);
+                    rename.Run({QStringLiteral("FRENCH"), QStringLiteral("DUTCH")});
+                    changed = rename.Changed;
                 }
-                db.CloseAllTables();
-            } else {
-                CExportSentences exporter(*w);
-                exporter.Run({out, QString()});
-                changed = exporter.TagTypesWritten;
+                break;
+            case Tool::Copy:
+                if (baseline) {
+                    changed = 0;
+                    for (auto [suffix, field] : {std::pair{"E", "WSentence"}, {"N", "Sentence"}})
+                        changed += engineMemos(db, suffix, field, QStringLiteral("[L=FRENCH]"),
+                                               QStringLiteral("[L=GERMAN]x"), !logOnly);
+                } else {
+                    CCopyCustomSentences copy(w);
+                    copy.Run({QStringLiteral("FRENCH"), QStringLiteral("GERMAN"), false});
+                    changed = copy.Changed;
+                }
+                break;
+            case Tool::Export:
+                if (baseline) {
+                    QFile file(out);
+                    file.open(QIODevice::WriteOnly);
+                    db.OpenTable(QStringLiteral("T"), QStringLiteral("t"));
+                    DATA4* t = db.GetTable(QStringLiteral("t"));
+                    d4tagSelect(t, nullptr);
+                    FIELD4* dsid = db.GetField(QStringLiteral("t.DSID"));
+                    FIELD4* name = db.GetField(QStringLiteral("t.ETypeName"));
+                    FIELD4* memo = db.GetField(QStringLiteral("t.TSentence"));
+                    changed = 0;
+                    for (int rc = d4top(t); rc == 0 && !d4eof(t); rc = d4skip(t, 1)) {
+                        if (d4deleted(t) || f4long(dsid) != db.DSID)
+                            continue;
+                        file.write(Windows1252::encode(CodeBase::FieldString(name) + QLatin1Char('\t') +
+                                                       CodeBase::MemoString(memo)) +
+                                   "\r\n");
+                        ++changed;
+                    }
+                    db.CloseAllTables();
+                } else {
+                    CExportSentences exporter(w);
+                    exporter.Run({out, QString()});
+                    changed = exporter.TagTypesWritten;
+                }
+                break;
             }
-            break;
-        }
-        state.PauseTiming();
-        w.reset();
-        state.ResumeTiming();
-    }
-    state.counters["changed"] = changed;
+            return changed;
+        };
+    };
 }
 
 } // namespace
 
-#define PAIR(name, tool)                                                                                     \
-    BENCHMARK_CAPTURE(run, Baseline##name, tool, true)->Unit(benchmark::kMillisecond)->Iterations(3);        \
-    BENCHMARK_CAPTURE(run, name, tool, false)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-PAIR(RenameLanguage, Tool::Rename)
-PAIR(CopyCustomSentencesLogOnly, Tool::CopyLogOnly)
-PAIR(CopyCustomSentencesRealRun, Tool::Copy)
-PAIR(ExportSentences, Tool::Export)
-
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     // Never the user's own registry: no Arbo installation is found.
     QTemporaryDir registry;
     qputenv("ARBOU_REGISTRY_DIR", registry.filePath(QStringLiteral("registry")).toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    master();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    BenchApp app(argc, argv);
+    ToolBenchmarks::pair("RenameLanguage", "changed", 3, false, sentenceRun(Tool::Rename));
+    ToolBenchmarks::logOnlyAndReal("CopyCustomSentences", "changed", 3, sentenceRun(Tool::Copy));
+    ToolBenchmarks::pair("ExportSentences", "changed", 3, false, sentenceRun(Tool::Export));
+    BenchProject::shared().folder();
+    return app.runBenchmarks();
 }

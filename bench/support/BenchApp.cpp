@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-BenchApp::BenchApp(int argc, char** argv, Kind kind) : argc_(argc), argv_(argv)
+BenchApp::BenchApp(int argc, char** argv, Kind kind, std::initializer_list<const char*> benchmarkDefaults)
+    : argc_(argc), argv_(argv)
 {
     BenchOptions::read(argc_, argv_);
     if (kind == Widgets) {
@@ -18,24 +20,25 @@ BenchApp::BenchApp(int argc, char** argv, Kind kind) : argc_(argc), argv_(argv)
     } else {
         app_ = std::make_unique<QCoreApplication>(argc_, argv_);
     }
-}
-
-BenchApp::~BenchApp() = default;
-
-int BenchApp::runBenchmarks(std::initializer_list<const char*> defaults)
-{
-    std::vector<std::string> extra(defaults.begin(), defaults.end());
+    static std::vector<std::string> defaults;
+    defaults.assign(benchmarkDefaults.begin(), benchmarkDefaults.end());
     std::vector<char*> args;
     args.push_back(argv_[0]);
-    for (std::string& e : extra)
-        args.push_back(e.data());
+    for (std::string& d : defaults)
+        args.push_back(d.data());
     for (int i = 1; i < argc_; ++i)
         args.push_back(argv_[i]);
     int count = int(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
-        return 1;
+        std::exit(1);
+}
+
+BenchApp::~BenchApp() = default;
+
+int BenchApp::runBenchmarks()
+{
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -7,19 +7,21 @@
 
 // What every benchmark program starts with: the options read out of the
 // arguments (BenchOptions), the offscreen platform unless QT_QPA_PLATFORM
-// names another, and the application object; then Google Benchmark run with
-// the arguments left.
+// names another, the application object, and Google Benchmark's options
+// from what is left (`benchmarkDefaults` before them, so that the arguments
+// given win). An argument nobody knows ends the program before any project
+// is generated.
 class BenchApp
 {
 public:
     enum Kind { Widgets, Console };
 
-    BenchApp(int argc, char** argv, Kind kind = Widgets);
+    BenchApp(int argc, char** argv, Kind kind = Widgets,
+             std::initializer_list<const char*> benchmarkDefaults = {});
     ~BenchApp();
 
-    // Runs the registered benchmarks; `defaults` go before the arguments
-    // given (so that these win). Returns the exit code.
-    int runBenchmarks(std::initializer_list<const char*> defaults = {});
+    // Runs the registered Google Benchmark runs; the exit code.
+    int runBenchmarks();
 
 private:
     int argc_;
