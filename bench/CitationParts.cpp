@@ -1,7 +1,7 @@
 // bench-deps: tools_rules fixture_builder Qt6::Widgets
 //
-// Change Citation Parts on a generated project of ARBOU_BENCH_PERSONS people
-// (default 100,000), with a rule set that passes the citations of the
+// Change Citation Parts on a generated project of --people people (default
+// 100,000), with a rule set that passes the citations of the
 // source that about a tenth of them cite (source number 1) and sets their
 // first-principal surety and appends to their detail, under Log Only and as
 // a real run. Each is timed against a baseline that does the same with the
@@ -12,22 +12,24 @@
 // run writes the surety and the detail, then (after moving on) the best
 // surety over the tag's citations, found by the "ByRec" index, into the
 // tag. Tool and baseline runs are interleaved, each on a fresh copy of the
-// project (copying and opening not timed); the medians and their ratio are
-// printed.
+// project (copying and opening not timed); the medians and the median of
+// the rounds' ratios are printed.
+//
+// bench_CitationParts [--people=N | --project=DIR] [--rounds=N] (default 5)
+// [--only=TEXT]
 
 #include "bench/EngineNames.h"
+#include "bench/support/BenchApp.h"
+#include "bench/support/BenchCompare.h"
+#include "bench/support/BenchOptions.h"
+#include "bench/support/BenchProject.h"
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
 #include "tests/support/FakeWindow.h"
-#include "tests/support/ProjectGenerator.h"
 #include "tools/rules/CChangeCitationParts.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTextStream>
 
-#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -37,30 +39,6 @@ namespace
 
 const QChar kNbsp(0x00A0);
 const QString kRanks = QStringLiteral(" -0123");
-
-QTemporaryDir& master()
-{
-    static QTemporaryDir dir;
-    static const bool made = [] {
-        long people = qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
-        if (people <= 0)
-            people = 100000;
-        const ProjectGenerator::Counts counts = ProjectGenerator::generate(dir.path(), people, 1);
-        std::printf("%ld people, %ld citations\n", counts.people, counts.citations);
-        return true;
-    }();
-    (void)made;
-    return dir;
-}
-
-void openCopy(FakeWindow& w)
-{
-    QDir from(master().path());
-    for (const QString& name : from.entryList(QDir::Files))
-        QFile::copy(from.filePath(name), w.dir.filePath(name));
-    if (!w.openFile(w.dir.filePath(QStringLiteral("Gen_.pjc"))))
-        std::abort();
-}
 
 // The internal number of the source with reference number 1.
 qint32 firstSource(CArboDB& db)
@@ -142,8 +120,8 @@ qint32 baseline(CArboDB& db, qint32 source, bool write, const QString& logPath)
         if (!pending)
             return;
         QString best(5, QLatin1Char(' '));
-        for (int r = d4seekDouble(seek, pending->second); r == 0 && !d4eof(seek) && f4long(sRec) == pending->second;
-             r = d4skip(seek, 1)) {
+        for (int r = d4seekDouble(seek, pending->second);
+             r == 0 && !d4eof(seek) && f4long(sRec) == pending->second; r = d4skip(seek, 1)) {
             if (d4deleted(seek) || f4long(sDsid) != ds || CodeBase::FieldString(sType) != pending->first)
                 continue;
             for (int i = 0; i < 5; ++i) {
@@ -152,7 +130,9 @@ qint32 baseline(CArboDB& db, qint32 source, bool write, const QString& logPath)
                     best[i] = c;
             }
         }
-        const Tag* t = pending->first == QLatin1String("E") ? &g : pending->first == QLatin1String("F") ? &fl : nullptr;
+        const Tag* t = pending->first == QLatin1String("E")   ? &g
+                       : pending->first == QLatin1String("F") ? &fl
+                                                              : nullptr;
         if (t && d4seekDouble(t->data, pending->second) == 0) {
             if (t->sure.size() == 5)
                 for (int i = 0; i < 5; ++i)
@@ -217,56 +197,44 @@ qint32 runTool(FakeWindow& w, bool logOnly)
     w.logOnly = logOnly;
     CChangeCitationParts tool(w);
     CChangeCitationParts::Options o;
-    o.Rules = QStringList{QStringLiteral("If Source Number"), QStringLiteral("equal to"), QStringLiteral("\"1\"")}
-                  .join(kNbsp) +
-              QStringLiteral("\r\n") +
-              QStringList{QStringLiteral("Change P1 Surety"), QStringLiteral("set to"), QStringLiteral("\"2\"")}
-                  .join(kNbsp) +
-              QStringLiteral("\r\n") +
-              QStringList{QStringLiteral("And Change Detail"), QStringLiteral("append"), QStringLiteral("\", seen\"")}
-                  .join(kNbsp) +
-              QStringLiteral("\r\n");
+    o.Rules =
+        QStringList{QStringLiteral("If Source Number"), QStringLiteral("equal to"), QStringLiteral("\"1\"")}
+            .join(kNbsp) +
+        QStringLiteral("\r\n") +
+        QStringList{QStringLiteral("Change P1 Surety"), QStringLiteral("set to"), QStringLiteral("\"2\"")}
+            .join(kNbsp) +
+        QStringLiteral("\r\n") +
+        QStringList{QStringLiteral("And Change Detail"), QStringLiteral("append"),
+                    QStringLiteral("\", seen\"")}
+            .join(kNbsp) +
+        QStringLiteral("\r\n");
     tool.Run(o);
     return tool.CitationsChanged;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
+// Baseline and tool alternate, each on a fresh copy of the project.
 void compare(const char* name, int rounds, bool logOnly)
 {
-    std::vector<double> base, mine, ratios;
-    qint32 baseCount = 0, toolCount = 0;
-    for (int i = 0; i < rounds; ++i) {
-        double times[2] = {};
-        // The order alternates, so neither side always runs on the warmer
-        // cache.
-        for (int step = 0; step < 2; ++step) {
-            const int which = (i + step) % 2;
-            auto w = std::make_unique<FakeWindow>();
-            openCopy(*w);
-            const qint32 source = firstSource(w->Project());
-            QElapsedTimer timer;
-            timer.start();
-            if (which == 0)
-                baseCount = baseline(w->Project(), source, !logOnly, w->dir.filePath(QStringLiteral("base.log")));
-            else
-                toolCount = runTool(*w, logOnly);
-            times[which] = double(timer.nsecsElapsed()) / 1e6;
-            if (!w->errors.empty()) {
-                std::printf("%s: the tool failed\n", name);
-                std::exit(1);
-            }
-        }
-        base.push_back(times[0]);
-        mine.push_back(times[1]);
-        ratios.push_back(times[1] / times[0]);
-    }
+    const auto r = BenchCompare::run(
+        rounds, BenchCompare::Order::Alternating, QString::fromLatin1(name),
+        BenchCompare::onCopies([name, logOnly](FakeWindow& w, bool tool) -> BenchCompare::Timed {
+            const qint32 source = firstSource(w.Project());
+            return [&w, name, source, tool, logOnly]() -> qint64 {
+                const qint32 changed = tool ? runTool(w, logOnly)
+                                            : baseline(w.Project(), source, !logOnly,
+                                                       w.dir.filePath(QStringLiteral("base.log")));
+                if (!w.errors.empty()) {
+                    std::printf("%s: the tool failed\n", name);
+                    std::exit(1);
+                }
+                return changed;
+            };
+        }));
+    if (!r)
+        return;
     std::printf("%-32s baseline %9.1f ms  tool %9.1f ms  median ratio %5.2f  (changed %d / %d)\n", name,
-                median(base), median(mine), median(ratios), int(baseCount), int(toolCount));
+                r->baseline.median(), r->tool.median(), r->medianRatio(), int(r->baseline.count),
+                int(r->tool.count));
     std::fflush(stdout);
 }
 
@@ -274,12 +242,9 @@ void compare(const char* name, int rounds, bool logOnly)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    int rounds = qEnvironmentVariableIntValue("ARBOU_BENCH_ROUNDS");
-    if (rounds <= 0)
-        rounds = 5;
-    master();
+    BenchApp app(argc, argv);
+    const int rounds = BenchOptions::rounds(5);
+    BenchProject::shared().folder();
     compare("Change Citation Parts, Log Only", rounds, true);
     compare("Change Citation Parts, real", rounds, false);
     return 0;

@@ -3,55 +3,32 @@
 // Exclude Citations by Source (with "If Other Sources Cited") and Set
 // One-Citation Surety (all citations, not only blank ones) for the source
 // that about a tenth of the citations cite, on a generated project of
-// ARBOU_BENCH_PERSONS people (default 100,000), under Log Only and as real
-// runs. Each is timed against a baseline that does the same with the engine
-// alone: it walks the citation table, seeks each cited tag's citations by
-// the "ByRec" index, and (for the surety) seeks the cited tag by its record
-// number; real baselines write the same fields. Tool and baseline runs are
-// interleaved, each on a fresh copy of the project (copying and opening not
-// timed); the medians and their ratio are printed.
+// --people people (default 100,000), under Log Only and as real runs. Each is timed against a baseline that
+// does the same with the engine alone: it walks the citation table, seeks each cited tag's citations by the
+// "ByRec" index, and (for the surety) seeks the cited tag by its record number; real baselines write the same
+// fields. Tool and baseline runs are interleaved, each on a fresh copy of the project (copying and opening
+// not timed); the medians and their ratio are printed.
+//
+// bench_CitationTools [--people=N | --project=DIR] [--rounds=N] (default 5)
+// [--only=TEXT]
 
+#include "bench/support/BenchApp.h"
+#include "bench/support/BenchCompare.h"
+#include "bench/support/BenchOptions.h"
+#include "bench/support/BenchProject.h"
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
 #include "tests/support/FakeWindow.h"
-#include "tests/support/ProjectGenerator.h"
 #include "tools/sources/CExcludeCitationsBySource.h"
 #include "tools/sources/CSetOneCitationSurety.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QSet>
-#include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace
 {
-
-QTemporaryDir& master()
-{
-    static QTemporaryDir dir;
-    static const bool made = [] {
-        long people = qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
-        if (people <= 0)
-            people = 100000;
-        ProjectGenerator::generate(dir.path(), people, 1);
-        return true;
-    }();
-    (void)made;
-    return dir;
-}
-
-void openCopy(FakeWindow& w)
-{
-    QDir from(master().path());
-    for (const QString& name : from.entryList(QDir::Files))
-        QFile::copy(from.filePath(name), w.dir.filePath(name));
-    if (!w.openFile(w.dir.filePath(QStringLiteral("Gen_.pjc"))))
-        std::abort();
-}
 
 // The internal number of the source with reference number 1.
 qint32 firstSource(CArboDB& db)
@@ -179,38 +156,6 @@ qint32 baselineSurety(CArboDB& db, qint32 source, bool write)
     return changed;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// One interleaved comparison: rounds of baseline then tool, each on a fresh
-// copy; prints the medians in milliseconds and their ratio.
-template <class Baseline, class Tool> void compare(const char* name, int rounds, Baseline baseline, Tool tool)
-{
-    std::vector<double> base, mine;
-    qint32 baseCount = 0, toolCount = 0;
-    for (int i = 0; i < rounds; ++i) {
-        for (int which = 0; which < 2; ++which) {
-            auto w = std::make_unique<FakeWindow>();
-            openCopy(*w);
-            const qint32 source = firstSource(w->Project());
-            QElapsedTimer timer;
-            timer.start();
-            if (which == 0)
-                baseCount = baseline(*w, source);
-            else
-                toolCount = tool(*w);
-            (which == 0 ? base : mine).push_back(double(timer.nsecsElapsed()) / 1e6);
-        }
-    }
-    const double b = median(base), t = median(mine);
-    std::printf("%-36s baseline %9.1f ms  tool %9.1f ms  ratio %5.2f  (changed %d / %d)\n", name, b, t, t / b,
-                int(baseCount), int(toolCount));
-    std::fflush(stdout);
-}
-
 qint32 runExclude(FakeWindow& w, bool logOnly)
 {
     w.logOnly = logOnly;
@@ -234,16 +179,33 @@ qint32 runSurety(FakeWindow& w, bool logOnly)
     return tool.Changed;
 }
 
+// Rounds of baseline then tool, each on a fresh copy; prints the medians in
+// milliseconds and their ratio.
+template <class Baseline, class Tool> void compare(const char* name, int rounds, Baseline baseline, Tool tool)
+{
+    const auto r = BenchCompare::run(
+        rounds, BenchCompare::Order::BaselineFirst, QString::fromLatin1(name),
+        BenchCompare::onCopies([baseline, tool](FakeWindow& w, bool isTool) -> BenchCompare::Timed {
+            const qint32 source = firstSource(w.Project());
+            return [&w, baseline, tool, isTool, source]() -> qint64 {
+                return isTool ? tool(w) : baseline(w, source);
+            };
+        }));
+    if (!r)
+        return;
+    std::printf("%-36s baseline %9.1f ms  tool %9.1f ms  ratio %5.2f  (changed %d / %d)\n", name,
+                r->baseline.median(), r->tool.median(), r->ratio(), int(r->baseline.count),
+                int(r->tool.count));
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    int rounds = qEnvironmentVariableIntValue("ARBOU_BENCH_ROUNDS");
-    if (rounds <= 0)
-        rounds = 5;
-    master();
+    BenchApp app(argc, argv);
+    const int rounds = BenchOptions::rounds(5);
+    BenchProject::shared().folder();
     for (bool logOnly : {true, false}) {
         compare(
             logOnly ? "Exclude by Source, Log Only" : "Exclude by Source, real", rounds,

@@ -1,82 +1,44 @@
 // bench-deps: tools_sources fixture_builder Qt6::Widgets
 //
 // Verify Exhibit Paths (every file listed, with the folder report; it only
-// reads, so it runs once) and
-// Export Images (external images into an empty folder, overwriting the
-// copies that share a name) on a generated project of ARBOU_BENCH_PERSONS
-// people (default 100,000; about one exhibit in twenty people, a dozen image
-// files beside the project, one exhibit in twenty missing), under Log Only
-// and as real runs. Each is timed against a baseline that does the same with
-// the engine alone and plain file calls: it walks the exhibit table, reads
-// the fields and memos the tool reads, seeks each event exhibit's event by
-// its record number, checks each named file (else by name in the exhibit
-// folder) and, for a real export, copies it into the output folder; it
-// writes the lines the tool logs (one per exhibit exported or missing, the
-// sorted lists) to a file. Tool and baseline runs are interleaved, each on a fresh copy of the project
-// and a fresh output folder (copying and opening not timed); the medians
-// and their ratio are printed.
+// reads, so it runs once) and Export Images (external images into an empty
+// folder, overwriting the copies that share a name) on a generated project
+// of --people people (default 100,000; about one exhibit in twenty people, a
+// dozen image files beside the project, one exhibit in twenty missing),
+// under Log Only and as real runs. Each is timed against a baseline that
+// does the same with the engine alone and plain file calls: it walks the
+// exhibit table, reads the fields and memos the tool reads, seeks each event
+// exhibit's event by its record number, checks each named file (else by name
+// in the exhibit folder) and, for a real export, copies it into the output
+// folder; it writes the lines the tool logs (one per exhibit exported or
+// missing, the sorted lists) to a file. Tool and baseline runs are
+// interleaved, each on a fresh copy of the project and a fresh output folder
+// (copying and opening not timed); the medians and their ratio are printed.
+//
+// bench_ExhibitTools [--people=N | --project=DIR] [--rounds=N] (default 5)
+// [--only=TEXT]; a --project folder without a project gets the generated
+// one and keeps it for the next run.
 
+#include "bench/support/BenchApp.h"
+#include "bench/support/BenchCompare.h"
+#include "bench/support/BenchOptions.h"
+#include "bench/support/BenchProject.h"
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
 #include "tests/support/FakeWindow.h"
-#include "tests/support/ProjectGenerator.h"
 #include "tools/sources/CExportImages.h"
 #include "tools/sources/CVerifyExhibitPaths.h"
 #include "tools/sources/ProjectExhibitFolder.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace
 {
-
-// The generated project every run copies. ARBOU_BENCH_MASTER names a folder
-// to keep it in across runs (generated there when it holds none yet).
-const QString& master()
-{
-    static QTemporaryDir temporary;
-    static const QString path = [] {
-        const QString kept = qEnvironmentVariable("ARBOU_BENCH_MASTER");
-        const QString dir = kept.isEmpty() ? temporary.path() : kept;
-        if (!kept.isEmpty() && QFileInfo::exists(dir + QStringLiteral("/Gen_.pjc")))
-            return dir;
-        QDir().mkpath(dir);
-        long people = qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
-        if (people <= 0)
-            people = 100000;
-        const ProjectGenerator::Counts counts = ProjectGenerator::generate(dir, people, 1);
-        std::printf("%ld people, %ld exhibits (%ld missing)\n", counts.people, counts.exhibits,
-                    counts.missingExhibits);
-        return dir;
-    }();
-    return path;
-}
-
-void copyFolder(const QDir& from, const QDir& to)
-{
-    for (const QString& name : from.entryList(QDir::Files))
-        QFile::copy(from.filePath(name), to.filePath(name));
-}
-
-// The project's files and its exhibit folder; the stored exhibit paths still
-// name the master's files.
-void openCopy(FakeWindow& w)
-{
-    const QDir from(master());
-    copyFolder(from, QDir(w.dir.path()));
-    QDir(w.dir.path()).mkdir(QStringLiteral("Exhibits"));
-    copyFolder(QDir(from.filePath(QStringLiteral("Exhibits"))), QDir(w.dir.filePath(QStringLiteral("Exhibits"))));
-    if (!w.openFile(w.dir.filePath(QStringLiteral("Gen_.pjc"))))
-        std::abort();
-}
 
 struct Exhibits {
     DATA4* table;
@@ -197,8 +159,8 @@ qint32 baselineExport(CArboDB& db, const QString& outputFolder, bool write, cons
             continue;
         const QString topic = CodeBase::FieldString(x.xName).trimmed();
         topics += topic.size();
-        const QString context = QStringLiteral("Event for Person #") + QString::number(principal) +
-                                QStringLiteral(", ") + topic;
+        const QString context =
+            QStringLiteral("Event for Person #") + QString::number(principal) + QStringLiteral(", ") + topic;
         const QString path = foundPath(stored, imageFolder);
         if (path.isEmpty()) {
             log.write((QStringLiteral("*Warning* ") + stored + QStringLiteral(" for ") + context +
@@ -222,43 +184,27 @@ qint32 baselineExport(CArboDB& db, const QString& outputFolder, bool write, cons
     return exported + (topics < 0 ? 1 : 0);
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // One interleaved comparison: rounds of baseline then tool, each on a fresh
-// copy and a fresh output folder; prints the medians in milliseconds and
-// their ratio.
+// copy (with its exhibit folder) and a fresh output folder; prints the
+// medians in milliseconds and their ratio.
 template <class Baseline, class Tool> void compare(const char* name, int rounds, Baseline baseline, Tool tool)
 {
-    // ARBOU_BENCH_ONLY, when set, picks the comparisons whose names hold it.
-    const QString only = qEnvironmentVariable("ARBOU_BENCH_ONLY");
-    if (!only.isEmpty() && !QString::fromLatin1(name).contains(only, Qt::CaseInsensitive))
+    const auto r = BenchCompare::run(
+        rounds, BenchCompare::Order::BaselineFirst, QString::fromLatin1(name),
+        BenchCompare::onCopies(BenchProject::shared(),
+                               [baseline, tool](FakeWindow& w, bool isTool) -> BenchCompare::Timed {
+                                   QDir(w.dir.path()).mkdir(QStringLiteral("Export"));
+                                   const QString output = w.dir.filePath(QStringLiteral("Export"));
+                                   return [&w, baseline, tool, isTool, output]() -> qint64 {
+                                       return isTool ? tool(w, output) : baseline(w, output);
+                                   };
+                               },
+                               {QStringLiteral("Exhibits")}));
+    if (!r)
         return;
-    std::vector<double> base, mine;
-    qint32 baseCount = 0, toolCount = 0;
-    for (int i = 0; i < rounds; ++i) {
-        for (int which = 0; which < 2; ++which) {
-            auto w = std::make_unique<FakeWindow>();
-            openCopy(*w);
-            QDir(w->dir.path()).mkdir(QStringLiteral("Export"));
-            const QString output = w->dir.filePath(QStringLiteral("Export"));
-            QElapsedTimer timer;
-            timer.start();
-            if (which == 0)
-                baseCount = baseline(*w, output);
-            else
-                toolCount = tool(*w, output);
-            (which == 0 ? base : mine).push_back(double(timer.nsecsElapsed()) / 1e6);
-            if (!w->errors.empty())
-                std::printf("  error: %s\n", qPrintable(w->errors.front().description()));
-        }
-    }
-    const double b = median(base), t = median(mine);
-    std::printf("%-32s baseline %9.1f ms  tool %9.1f ms  ratio %5.2f  (%d / %d)\n", name, b, t, t / b,
-                int(baseCount), int(toolCount));
+    std::printf("%-32s baseline %9.1f ms  tool %9.1f ms  ratio %5.2f  (%d / %d)\n", name,
+                r->baseline.median(), r->tool.median(), r->ratio(), int(r->baseline.count),
+                int(r->tool.count));
     std::fflush(stdout);
 }
 
@@ -290,15 +236,15 @@ qint32 runExport(FakeWindow& w, const QString& output, bool logOnly)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    int rounds = qEnvironmentVariableIntValue("ARBOU_BENCH_ROUNDS");
-    if (rounds <= 0)
-        rounds = 5;
-    master();
+    BenchApp app(argc, argv);
+    const int rounds = BenchOptions::rounds(5);
+    BenchProject::shared().folder();
     // Verify Exhibit Paths only reads: Log Only changes nothing it does.
     compare(
-        "Verify Exhibit Paths", rounds, [](FakeWindow& w, const QString&) { return baselineVerify(w.Project(), w.dir.filePath(QStringLiteral("base.log"))); },
+        "Verify Exhibit Paths", rounds,
+        [](FakeWindow& w, const QString&) {
+            return baselineVerify(w.Project(), w.dir.filePath(QStringLiteral("base.log")));
+        },
         [](FakeWindow& w, const QString&) { return runVerify(w, false); });
     for (bool logOnly : {true, false})
         compare(

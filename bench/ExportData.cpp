@@ -1,8 +1,8 @@
 // bench-deps: tools_reports fixture_builder Qt6::Widgets
 //
 // Export Data's Places and Sources exports (as XML, without a stylesheet)
-// on a generated project of ARBOU_BENCH_PERSONS people (default 100,000),
-// each against a baseline that reads the same tables with the engine alone:
+// on a generated project of --people people (default 100,000), each
+// against a baseline that reads the same tables with the engine alone:
 // for Places the place tables three times, as the exporter reads them (the
 // key pass in record order, then two seeks a place in key order, each
 // reading the place row, its part rows and their dictionary texts), for
@@ -10,58 +10,34 @@
 // row and repository links. Baseline and export runs are interleaved, each
 // on a freshly opened project (opening not timed); the medians and their
 // ratio are printed. The project is generated into a temporary folder under
-// TMPDIR and deleted at the end, unless ARBOU_BENCH_PROJECT names one.
+// TMPDIR and deleted at the end, unless --project names one (opened in
+// place: the exports only read).
+//
+// bench_ExportData [--people=N | --project=DIR] [--rounds=N] (default 5)
+// [--only=TEXT]
 
+#include "bench/support/BenchApp.h"
+#include "bench/support/BenchCompare.h"
+#include "bench/support/BenchOptions.h"
+#include "bench/support/BenchProject.h"
+#include "bench/support/OpenCopy.h"
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
 #include "tests/support/FakeWindow.h"
-#include "tests/support/ProjectGenerator.h"
 #include "tools/reports/CExportPlaces.h"
 #include "tools/reports/CExportSources.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <numeric>
 #include <vector>
 
 namespace
 {
-
-QTemporaryDir& master()
-{
-    static QTemporaryDir dir;
-    static const bool made = [] {
-        long people = qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
-        if (people <= 0)
-            people = 100000;
-        const ProjectGenerator::Counts counts = ProjectGenerator::generate(dir.path(), people, 1);
-        std::printf("%ld people, %ld places, %ld sources\n", counts.people, counts.places, counts.sources);
-        return true;
-    }();
-    (void)made;
-    return dir;
-}
-
-// The generated project, or the folder ARBOU_BENCH_PROJECT names (one that
-// arbou_fixture generated).
-QString projectFolder()
-{
-    const QString given = qEnvironmentVariable("ARBOU_BENCH_PROJECT");
-    return given.isEmpty() ? master().path() : given;
-}
-
-// Exports only read: every run opens the one generated project.
-void openProject(FakeWindow& w)
-{
-    if (!w.openFile(QDir(projectFolder()).filePath(QStringLiteral("Gen_.pjc"))))
-        std::abort();
-}
 
 // --- Places with the engine alone ----------------------------------------
 
@@ -206,36 +182,31 @@ template <class Exporter> qint32 runExport(FakeWindow& w, const QString& dataTex
     return QFile::exists(options.outputPath) ? 1 : 0;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Rounds of baseline then export, each on a freshly opened project; prints
-// the medians in milliseconds and their ratio.
+// Rounds of baseline then export, each on a freshly opened project (the
+// exports only read: every run opens the one project); prints the medians in
+// milliseconds and their ratio.
 template <class Baseline, class Tool> void compare(const char* name, int rounds, Baseline baseline, Tool tool)
 {
-    std::vector<double> base, mine;
-    qint32 baseCount = 0, toolCount = 0;
-    for (int i = 0; i < rounds; ++i) {
-        for (int which = 0; which < 2; ++which) {
-            auto w = std::make_unique<FakeWindow>();
-            openProject(*w);
-            QElapsedTimer timer;
-            timer.start();
-            if (which == 0)
-                baseCount = baseline(*w);
-            else
-                toolCount = tool(*w);
-            (which == 0 ? base : mine).push_back(double(timer.nsecsElapsed()) / 1e6);
-            if (!w->questions.asked.isEmpty() && which == 1 && i == 0)
-                std::printf("  %s\n", qPrintable(w->questions.asked.join(QStringLiteral(" | ")).left(120)));
-        }
-    }
-    const double b = median(base), t = median(mine);
-    std::printf("%-10s baseline %9.1f ms  export %9.1f ms  ratio %5.2f  (%d records / file %d)\n", name, b, t,
-                t / b, int(baseCount), int(toolCount));
+    // The questions of the first export, shown once.
+    auto shown = std::make_shared<bool>(false);
+    const auto r = BenchCompare::run(
+        rounds, BenchCompare::Order::BaselineFirst, QString::fromLatin1(name),
+        [baseline, tool, shown](bool isTool) -> BenchCompare::Timed {
+            std::shared_ptr<FakeWindow> w(new FakeWindow, [isTool, shown](FakeWindow* done) {
+                if (isTool && !*shown && !done->questions.asked.isEmpty())
+                    std::printf("  %s\n",
+                                qPrintable(done->questions.asked.join(QStringLiteral(" | ")).left(120)));
+                *shown = *shown || isTool;
+                delete done;
+            });
+            OpenCopy::inPlace(*w, BenchProject::shared());
+            return [w, baseline, tool, isTool]() -> qint64 { return isTool ? tool(*w) : baseline(*w); };
+        });
+    if (!r)
+        return;
+    std::printf("%-10s baseline %9.1f ms  export %9.1f ms  ratio %5.2f  (%d records / file %d)\n", name,
+                r->baseline.median(), r->tool.median(), r->ratio(), int(r->baseline.count),
+                int(r->tool.count));
     std::fflush(stdout);
 }
 
@@ -243,12 +214,9 @@ template <class Baseline, class Tool> void compare(const char* name, int rounds,
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    int rounds = qEnvironmentVariableIntValue("ARBOU_BENCH_ROUNDS");
-    if (rounds <= 0)
-        rounds = 5;
-    projectFolder();
+    BenchApp app(argc, argv);
+    const int rounds = BenchOptions::rounds(5);
+    BenchProject::shared().folder();
     compare(
         "Places", rounds, [](FakeWindow& w) { return baselinePlaces(w.Project()); },
         [](FakeWindow& w) { return runExport<CExportPlaces>(w, QStringLiteral("Places")); });

@@ -1,7 +1,7 @@
 // bench-deps: tools_people fixture_builder Qt6::Widgets
 //
-// The four name tools on a generated project of ARBOU_BENCH_PERSONS people
-// (default 100,000; about three names a person), under Log Only and as real
+// The four name tools on a generated project of --people people (default
+// 100,000; about three names a person), under Log Only and as real
 // runs, each against a baseline that does the same walks, seeks, reads and
 // writes with the engine alone:
 // - Add Married Names: the marriage relation with the tool's query, the
@@ -18,62 +18,41 @@
 // part-value rows, looks each part up in the dictionary (adding what is
 // missing) and writes the name row.
 //
-// Runs are interleaved (baseline, tool, baseline, tool, ...) for
-// ARBOU_BENCH_ROUNDS rounds (default 3), each on a fresh copy of the
-// project; copying and opening are not timed. The closing table gives the
-// median times and their ratio.
+// Runs are interleaved (baseline, tool, baseline, tool, ...) for --rounds
+// rounds (default 3), each on a fresh copy of the project; copying and
+// opening are not timed. The closing table gives the median times and their
+// ratio.
+//
+// bench_NameTools [--people=N | --project=DIR] [--rounds=N] [--only=TEXT]
 
+#include "bench/EngineNames.h"
+#include "bench/support/BenchApp.h"
+#include "bench/support/BenchCompare.h"
+#include "bench/support/BenchOptions.h"
+#include "bench/support/BenchProject.h"
+#include "bench/support/ToolTable.h"
 #include "loaders/CFactory.h"
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
 #include "projectdb/CArboTagTypes.h"
-#include "bench/EngineNames.h"
 #include "tests/support/FakeWindow.h"
-#include "tests/support/ProjectGenerator.h"
 #include "tools/people/CAddMarriedNames.h"
 #include "tools/people/CAddStandardNames.h"
 #include "tools/people/CChangeNameType.h"
 #include "tools/people/CFixNames.h"
 #include "values/CArboDate.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <vector>
 
 namespace
 {
-
-QTemporaryDir& master()
-{
-    static QTemporaryDir dir;
-    static const bool made = [] {
-        long people = qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
-        if (people <= 0)
-            people = 100000;
-        ProjectGenerator::generate(dir.path(), people, 1);
-        return true;
-    }();
-    (void)made;
-    return dir;
-}
-
-void openCopy(FakeWindow& w)
-{
-    QDir from(master().path());
-    for (const QString& name : from.entryList(QDir::Files))
-        QFile::copy(from.filePath(name), w.dir.filePath(name));
-    if (!w.openFile(w.dir.filePath(QStringLiteral("Gen_.pjc"))))
-        std::abort();
-}
 
 qint32 tagNamed(CArboTagTypes& tags, const QString& name)
 {
@@ -227,120 +206,83 @@ qint32 baselineChangeNameType(CArboDB& db, qint32 from, qint32 to, bool write)
     return changed;
 }
 
-struct Measure {
-    std::vector<double> baseline, tool;
-    qint64 count = 0;
-};
-
-double median(std::vector<double> v)
+BenchCompare::Prepare nameRun(int tool, bool logOnly)
 {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    return BenchCompare::onCopies([tool, logOnly](FakeWindow& w, bool isTool) -> BenchCompare::Timed {
+        w.logOnly = logOnly;
+        CArboTagTypes& tags = w.project.tagTypes;
+        const qint32 marr = tagNamed(tags, QStringLiteral("Name-Marr"));
+        const qint32 var = tagNamed(tags, QStringLiteral("Name-Var"));
+        w.questions.answers = {IUserQuestions::OK};
+        return [=, &w, engine = !isTool]() -> qint64 {
+            qint64 count = 0;
+            CArboDB& db = w.Project();
+            if (engine) {
+                switch (tool) {
+                case 0:
+                    count = baselineMarriedNames(db, !logOnly);
+                    break;
+                case 1:
+                    count = baselineStandardNames(db, var, !logOnly);
+                    break;
+                case 2:
+                    count = baselineChangeNameType(db, var, marr, !logOnly);
+                    break;
+                default:
+                    count = baselineFixNames(db, !logOnly);
+                    break;
+                }
+            } else if (tool == 0) {
+                CAddMarriedNames t(w);
+                CAddMarriedNames::Options o;
+                o.TagType = marr;
+                o.TagText = QStringLiteral("Name-Marr");
+                o.StyleOption = 1;
+                t.Run(o);
+                count = t.NamesAdded;
+            } else if (tool == 1) {
+                CAddStandardNames t(w);
+                CAddStandardNames::Options o;
+                o.TargetSurname = QStringLiteral("Hartley");
+                o.StandardSurname = QStringLiteral("Hartly");
+                o.TagType = var;
+                o.TagText = QStringLiteral("Name-Var");
+                t.Run(o);
+                count = t.StandardNamesAdded;
+            } else if (tool == 2) {
+                CChangeNameType t(w);
+                CChangeNameType::Options o;
+                o.FromType = var;
+                o.FromText = QStringLiteral("Name-Var");
+                o.ToType = marr;
+                o.ToText = QStringLiteral("Name-Marr");
+                o.Names = CChangeNameType::NonPrimaryOnly;
+                o.NamesText = QStringLiteral("Non-Primary Names Only");
+                t.Run(o);
+                count = t.TagsChanged;
+            } else {
+                CFixNames t(w);
+                CFixNames::Options o;
+                o.DeleteUnderscores = o.DeleteQuestionMarks = false;
+                o.DeleteUserCharacters = true;
+                o.UserCharacters = QStringLiteral("y");
+                t.Run(o);
+                count = t.NamesChanged;
+            }
+            return count;
+        };
+    });
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    master();
-    int rounds = qEnvironmentVariableIntValue("ARBOU_BENCH_ROUNDS");
-    if (rounds <= 0)
-        rounds = 3;
-    const char* names[] = {"Add Married Names", "Add Standard Names", "Change Name Type", "Fix Names"};
-    std::map<std::pair<int, bool>, Measure> results;
-
-    for (int round = 0; round < rounds; ++round) {
-        for (int tool = 0; tool < 4; ++tool) {
-            for (const bool logOnly : {true, false}) {
-                for (const bool engine : {true, false}) {
-                    auto w = std::make_unique<FakeWindow>();
-                    openCopy(*w);
-                    w->logOnly = logOnly;
-                    CArboTagTypes& tags = w->project.tagTypes;
-                    const qint32 marr = tagNamed(tags, QStringLiteral("Name-Marr"));
-                    const qint32 var = tagNamed(tags, QStringLiteral("Name-Var"));
-                    w->questions.answers = {IUserQuestions::OK};
-                    QElapsedTimer timer;
-                    timer.start();
-                    qint64 count = 0;
-                    CArboDB& db = w->Project();
-                    if (engine) {
-                        switch (tool) {
-                        case 0:
-                            count = baselineMarriedNames(db, !logOnly);
-                            break;
-                        case 1:
-                            count = baselineStandardNames(db, var, !logOnly);
-                            break;
-                        case 2:
-                            count = baselineChangeNameType(db, var, marr, !logOnly);
-                            break;
-                        default:
-                            count = baselineFixNames(db, !logOnly);
-                            break;
-                        }
-                    } else if (tool == 0) {
-                        CAddMarriedNames t(*w);
-                        CAddMarriedNames::Options o;
-                        o.TagType = marr;
-                        o.TagText = QStringLiteral("Name-Marr");
-                        o.StyleOption = 1;
-                        t.Run(o);
-                        count = t.NamesAdded;
-                    } else if (tool == 1) {
-                        CAddStandardNames t(*w);
-                        CAddStandardNames::Options o;
-                        o.TargetSurname = QStringLiteral("Hartley");
-                        o.StandardSurname = QStringLiteral("Hartly");
-                        o.TagType = var;
-                        o.TagText = QStringLiteral("Name-Var");
-                        t.Run(o);
-                        count = t.StandardNamesAdded;
-                    } else if (tool == 2) {
-                        CChangeNameType t(*w);
-                        CChangeNameType::Options o;
-                        o.FromType = var;
-                        o.FromText = QStringLiteral("Name-Var");
-                        o.ToType = marr;
-                        o.ToText = QStringLiteral("Name-Marr");
-                        o.Names = CChangeNameType::NonPrimaryOnly;
-                        o.NamesText = QStringLiteral("Non-Primary Names Only");
-                        t.Run(o);
-                        count = t.TagsChanged;
-                    } else {
-                        CFixNames t(*w);
-                        CFixNames::Options o;
-                        o.DeleteUnderscores = o.DeleteQuestionMarks = false;
-                        o.DeleteUserCharacters = true;
-                        o.UserCharacters = QStringLiteral("y");
-                        t.Run(o);
-                        count = t.NamesChanged;
-                    }
-                    const double seconds = double(timer.nsecsElapsed()) / 1e9;
-                    if (!w->errors.empty())
-                        std::fprintf(stderr, "%s: %s\n", names[tool],
-                                     qPrintable(w->errors.front().description()));
-                    Measure& m = results[{tool, logOnly}];
-                    (engine ? m.baseline : m.tool).push_back(seconds);
-                    if (!engine)
-                        m.count = count;
-                    std::fprintf(stderr, "round %d %-18s %-8s %-8s %8.3f s  %lld\n", round + 1, names[tool],
-                                 logOnly ? "LogOnly" : "real", engine ? "engine" : "tool", seconds,
-                                 static_cast<long long>(count));
-                    w.reset();
-                }
-            }
-        }
-    }
-    std::printf("%-20s %-9s %12s %12s %7s %10s\n", "tool", "run", "engine (s)", "tool (s)", "ratio",
-                "changes");
-    for (const auto& [key, m] : results) {
-        const double b = median(m.baseline), t = median(m.tool);
-        std::printf("%-20s %-9s %12.3f %12.3f %7.2f %10lld\n", names[key.first],
-                    key.second ? "Log Only" : "real", b, t, b > 0 ? t / b : 0,
-                    static_cast<long long>(m.count));
-    }
+    BenchApp app(argc, argv);
+    BenchProject::shared().folder();
+    ToolTable::run(BenchOptions::rounds(3),
+                   {QStringLiteral("Add Married Names"), QStringLiteral("Add Standard Names"),
+                    QStringLiteral("Change Name Type"), QStringLiteral("Fix Names")},
+                   nameRun, 18);
     return 0;
 }

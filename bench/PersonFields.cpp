@@ -1,8 +1,8 @@
 // bench-deps: tools_people fixture_builder Qt6::Widgets
 //
 // Set Reference by Name and Set Person Field on a generated project of
-// ARBOU_BENCH_PERSONS people (default 100,000), under Log Only and as real
-// runs, each against a baseline that does the same work with the engine:
+// --people people (default 100,000), under Log Only and as real runs, each against a baseline that does the
+// same work with the engine:
 // - Set Reference by Name with a surname file of 5,000 codes and a given-name
 //   file of 2,000 (the project's own names first, then made-up keys): both
 //   code tables created, filled and indexed, the person table walked in
@@ -14,11 +14,19 @@
 // - Set Field from File: a file of one line per person, each ID sought in
 //   the reference-ID tag and (real) the reference written.
 //
-// Runs are interleaved (baseline, tool, baseline, tool, ...) for
-// ARBOU_BENCH_ROUNDS rounds (default 3), each on a fresh copy of the
-// project; copying and opening are not timed. The closing table gives the
-// median times and their ratio.
+// Runs are interleaved (baseline, tool, baseline, tool, ...) for --rounds
+// rounds (default 3), each on a fresh copy of the project; copying and
+// opening are not timed. The closing table gives the median times and their
+// ratio.
+//
+// bench_PersonFields [--people=N | --project=DIR] [--rounds=N] [--only=TEXT]
 
+#include "bench/support/BenchApp.h"
+#include "bench/support/BenchCompare.h"
+#include "bench/support/BenchOptions.h"
+#include "bench/support/BenchProject.h"
+#include "bench/support/OpenCopy.h"
+#include "bench/support/ToolTable.h"
 #include "core/Windows1252.h"
 #include "loaders/CArboNameLoader.h"
 #include "platform/xbase/CdxApi.h"
@@ -26,46 +34,19 @@
 #include "projectdb/CArboDB.h"
 #include "projectdb/CParseIDValue.h"
 #include "tests/support/FakeWindow.h"
-#include "tests/support/ProjectGenerator.h"
 #include "tools/common/CPersonFieldList.h"
 #include "tools/people/CSetPersonField.h"
 #include "tools/people/CSetReferenceByName.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QSet>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <vector>
 
 namespace
 {
-
-QTemporaryDir& master()
-{
-    static QTemporaryDir dir;
-    static const bool made = [] {
-        long people = qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
-        if (people <= 0)
-            people = 100000;
-        ProjectGenerator::generate(dir.path(), people, 1);
-        return true;
-    }();
-    (void)made;
-    return dir;
-}
-
-void openCopy(FakeWindow& w)
-{
-    QDir from(master().path());
-    for (const QString& name : from.entryList(QDir::Files))
-        QFile::copy(from.filePath(name), w.dir.filePath(name));
-    if (!w.openFile(w.dir.filePath(QStringLiteral("Gen_.pjc"))))
-        std::abort();
-}
 
 QString inputs()
 {
@@ -77,7 +58,7 @@ QString inputs()
 void writeInputs()
 {
     FakeWindow w;
-    openCopy(w);
+    OpenCopy::into(w);
     CArboDB& db = w.Project();
     CArboNameLoader names;
     names.OpenTable(db, false);
@@ -88,8 +69,8 @@ void writeInputs()
     QSet<QString> surnames, givens;
     QByteArray data;
     for (int rc = d4top(p); rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
-        data += QByteArray::number(qint64(f4long(refId))) + "\tr" + QByteArray::number(qint64(f4long(perNo))) +
-                "\r\n";
+        data += QByteArray::number(qint64(f4long(refId))) + "\tr" +
+                QByteArray::number(qint64(f4long(perNo))) + "\r\n";
         if (names.LoadPrimaryName(f4long(perNo))) {
             if (surnames.size() < 5000 && !names.Surname().isEmpty())
                 surnames.insert(names.Surname().toUpper());
@@ -105,7 +86,8 @@ void writeInputs()
         QByteArray text;
         int i = 0;
         for (const QString& key : keys)
-            text += Windows1252::encode(QString::number(i++ % 9999) + QLatin1Char('\t') + key + QStringLiteral("\r\n"));
+            text += Windows1252::encode(QString::number(i++ % 9999) + QLatin1Char('\t') + key +
+                                        QStringLiteral("\r\n"));
         QFile out(inputs() + QLatin1Char('/') + name);
         out.open(QIODevice::WriteOnly);
         out.write(text);
@@ -195,7 +177,8 @@ qint64 baselineReference(CArboDB& db, bool write)
         const QString sn = names.Surname().toUpper(), gn = names.Given().toUpper();
         const QString value =
             baselineSeek(s, sn, (sn.left(1) + QString(s.codeWidth, '_')).left(s.codeWidth)) +
-            baselineSeek(g, gn.section(QLatin1Char(' '), 0, 0), (gn.left(1) + QString(g.codeWidth, '_')).left(g.codeWidth));
+            baselineSeek(g, gn.section(QLatin1Char(' '), 0, 0),
+                         (gn.left(1) + QString(g.codeWidth, '_')).left(g.codeWidth));
         if (trimmedRight(value) == stored)
             continue;
         ++changed;
@@ -224,7 +207,8 @@ qint64 baselineWalk(CArboDB& db, bool upper, bool write)
     for (int rc = d4top(p); rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
         if (d4deleted(p) || f4long(dsid) != db.DSID)
             continue;
-        const QString old = upper ? CodeBase::FieldString(reference) : trimmedRight(CodeBase::FieldString(reference));
+        const QString old =
+            upper ? CodeBase::FieldString(reference) : trimmedRight(CodeBase::FieldString(reference));
         const QString value = upper ? old.toUpper() : QString();
         if (old == value)
             continue;
@@ -240,7 +224,8 @@ qint64 baselineFile(CArboDB& db, bool write)
 {
     QFile file(inputs() + QStringLiteral("/data.txt"));
     file.open(QIODevice::ReadOnly);
-    const QStringList lines = Windows1252::decode(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList lines =
+        Windows1252::decode(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     db.OpenTable(QStringLiteral("$"), QStringLiteral("p"));
     DATA4* p = db.GetTable(QStringLiteral("p"));
     FIELD4* dsid = db.GetField(QStringLiteral("p.DSID"));
@@ -256,7 +241,8 @@ qint64 baselineFile(CArboDB& db, bool write)
         qint32 id = 0;
         QString value;
         parser.ParseIDValue(line, id, value);
-        for (int rc = d4seekDouble(p, id); rc == 0 && !d4eof(p) && f4long(refId) == id; rc = d4seekNextDouble(p, id)) {
+        for (int rc = d4seekDouble(p, id); rc == 0 && !d4eof(p) && f4long(refId) == id;
+             rc = d4seekNextDouble(p, id)) {
             if (f4long(dsid) != db.DSID)
                 continue;
             (void)trimmedRight(CodeBase::FieldString(reference));
@@ -270,90 +256,57 @@ qint64 baselineFile(CArboDB& db, bool write)
     return updated;
 }
 
-double median(std::vector<double> v)
+BenchCompare::Prepare fieldRun(int tool, bool logOnly)
 {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    return BenchCompare::onCopies([tool, logOnly](FakeWindow& w, bool isTool) -> BenchCompare::Timed {
+        w.logOnly = logOnly;
+        w.questions.answers = {IUserQuestions::OK};
+        const CSPFData* reference = w.personFields.Find(QStringLiteral("Reference"));
+        // Clear and UpperCase start from references set by the
+        // data file, so that every person is written.
+        if (tool == 1 || tool == 2)
+            baselineFile(w.Project(), true);
+        return [=, &w, engine = !isTool]() -> qint64 {
+            qint64 count = 0;
+            CArboDB& db = w.Project();
+            if (engine) {
+                count = tool == 0   ? baselineReference(db, !logOnly)
+                        : tool == 3 ? baselineFile(db, !logOnly)
+                                    : baselineWalk(db, tool == 2, !logOnly);
+            } else if (tool == 0) {
+                CSetReferenceByName t(w);
+                CSetReferenceByName::Options o;
+                o.SurnameFile = inputs() + QStringLiteral("/surnames.txt");
+                o.GivenFile = inputs() + QStringLiteral("/givens.txt");
+                t.Run(o);
+                count = t.Changed;
+            } else if (tool == 3) {
+                CSetPersonField t(w);
+                t.RunFromFile(*reference, inputs() + QStringLiteral("/data.txt"), true);
+                count = t.FieldsUpdated;
+            } else {
+                CSetPersonField t(w);
+                if (tool == 1)
+                    t.SetValue(*reference, true);
+                else
+                    t.SetCase(*reference, false);
+                count = t.FieldsSet;
+            }
+            return count;
+        };
+    });
 }
-
-struct Measure {
-    std::vector<double> baseline, tool;
-    qint64 count = 0;
-};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    master();
+    BenchApp app(argc, argv);
+    BenchProject::shared().folder();
     writeInputs();
-    int rounds = qEnvironmentVariableIntValue("ARBOU_BENCH_ROUNDS");
-    if (rounds <= 0)
-        rounds = 3;
-    const char* names[] = {"Set Reference by Name", "Clear Field", "UpperCase Field", "Set Field from File"};
-    std::map<std::pair<int, bool>, Measure> results;
-    for (int round = 0; round < rounds; ++round) {
-        for (int tool = 0; tool < 4; ++tool) {
-            for (const bool logOnly : {true, false}) {
-                for (const bool engine : {true, false}) {
-                    auto w = std::make_unique<FakeWindow>();
-                    openCopy(*w);
-                    w->logOnly = logOnly;
-                    w->questions.answers = {IUserQuestions::OK};
-                    const CSPFData* reference = w->personFields.Find(QStringLiteral("Reference"));
-                    // Clear and UpperCase start from references set by the
-                    // data file, so that every person is written.
-                    if (tool == 1 || tool == 2)
-                        baselineFile(w->Project(), true);
-                    QElapsedTimer timer;
-                    timer.start();
-                    qint64 count = 0;
-                    CArboDB& db = w->Project();
-                    if (engine) {
-                        count = tool == 0   ? baselineReference(db, !logOnly)
-                                : tool == 3 ? baselineFile(db, !logOnly)
-                                            : baselineWalk(db, tool == 2, !logOnly);
-                    } else if (tool == 0) {
-                        CSetReferenceByName t(*w);
-                        CSetReferenceByName::Options o;
-                        o.SurnameFile = inputs() + QStringLiteral("/surnames.txt");
-                        o.GivenFile = inputs() + QStringLiteral("/givens.txt");
-                        t.Run(o);
-                        count = t.Changed;
-                    } else if (tool == 3) {
-                        CSetPersonField t(*w);
-                        t.RunFromFile(*reference, inputs() + QStringLiteral("/data.txt"), true);
-                        count = t.FieldsUpdated;
-                    } else {
-                        CSetPersonField t(*w);
-                        if (tool == 1)
-                            t.SetValue(*reference, true);
-                        else
-                            t.SetCase(*reference, false);
-                        count = t.FieldsSet;
-                    }
-                    const double seconds = double(timer.nsecsElapsed()) / 1e9;
-                    if (!w->errors.empty())
-                        std::fprintf(stderr, "%s: %s\n", names[tool], qPrintable(w->errors.front().description()));
-                    Measure& m = results[{tool, logOnly}];
-                    (engine ? m.baseline : m.tool).push_back(seconds);
-                    if (!engine)
-                        m.count = count;
-                    std::fprintf(stderr, "round %d %-22s %-8s %-8s %8.3f s  %lld\n", round + 1, names[tool],
-                                 logOnly ? "LogOnly" : "real", engine ? "engine" : "tool", seconds,
-                                 static_cast<long long>(count));
-                    w.reset();
-                }
-            }
-        }
-    }
-    std::printf("%-22s %-9s %12s %12s %7s %10s\n", "tool", "run", "engine (s)", "tool (s)", "ratio", "changes");
-    for (const auto& [key, m] : results) {
-        const double b = median(m.baseline), t = median(m.tool);
-        std::printf("%-22s %-9s %12.3f %12.3f %7.2f %10lld\n", names[key.first], key.second ? "Log Only" : "real",
-                    b, t, b > 0 ? t / b : 0, static_cast<long long>(m.count));
-    }
+    ToolTable::run(BenchOptions::rounds(3),
+                   {QStringLiteral("Set Reference by Name"), QStringLiteral("Clear Field"),
+                    QStringLiteral("UpperCase Field"), QStringLiteral("Set Field from File")},
+                   fieldRun, 22);
     return 0;
 }

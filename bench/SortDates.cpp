@@ -1,9 +1,8 @@
 // bench-deps: tools_events fixture_builder Qt6::Widgets
 //
-// Set Sort Dates and Fix Sort Dates on a generated project of
-// ARBOU_BENCH_PERSONS people (default 100,000; one event in ten without a
-// sort date), under Log Only and as real runs, each against a baseline that
-// does the same with the engine alone:
+// Set Sort Dates and Fix Sort Dates on a generated project of --people
+// people (default 100,000; one event in ten without a sort date), under Log Only and as real runs, each
+// against a baseline that does the same with the engine alone:
 // - Set Sort Dates: the person table in person-number order, each person's
 //   names and events (as first and as second principal) by the person tags,
 //   and for a person with an undated record the parents' and the other
@@ -14,48 +13,28 @@
 // Each pair runs interleaved (tool and baseline alternate, repeated); every
 // iteration works on a fresh copy of the project; copying and opening are
 // not timed.
+//
+// bench_SortDates [--people=N | --project=DIR] [--iterations=N] and Google
+// Benchmark's options (--benchmark_repetitions=5 unless given).
 
+#include "bench/support/BenchApp.h"
+#include "bench/support/BenchProject.h"
+#include "bench/support/ToolBenchmarks.h"
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
 #include "tests/support/FakeWindow.h"
-#include "tests/support/ProjectGenerator.h"
 #include "tools/common/CEventList.h"
 #include "tools/events/CFixSortDates.h"
 #include "tools/events/CSetSortDates.h"
 #include "values/CArboDate.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 namespace
 {
-
-QTemporaryDir& master()
-{
-    static QTemporaryDir dir;
-    static const bool made = [] {
-        long people = qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
-        if (people <= 0)
-            people = 100000;
-        ProjectGenerator::generate(dir.path(), people, 1);
-        return true;
-    }();
-    (void)made;
-    return dir;
-}
-
-void openCopy(FakeWindow& w)
-{
-    QDir from(master().path());
-    for (const QString& name : from.entryList(QDir::Files))
-        QFile::copy(from.filePath(name), w.dir.filePath(name));
-    if (!w.openFile(w.dir.filePath(QStringLiteral("Gen_.pjc"))))
-        std::abort();
-}
 
 struct Record {
     qint32 recNo;
@@ -185,66 +164,38 @@ qint32 engineFixSortDates(CArboDB& db, bool write)
 
 enum Tool { SetSortDates, FixSortDates };
 
-void run(benchmark::State& state, Tool which, bool tool, bool logOnly)
+ToolBenchmarks::Prepare sortDatesRun(Tool which)
 {
-    qint32 changes = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto w = std::make_unique<FakeWindow>();
-        openCopy(*w);
-        w->logOnly = logOnly;
-        state.ResumeTiming();
-        if (which == SetSortDates) {
-            if (tool) {
-                CSetSortDates t(*w);
-                t.Run();
-                changes = t.TagsChanged;
-            } else {
-                changes = engineSetSortDates(w->Project(), !logOnly);
+    return [which](FakeWindow& w, bool tool, bool logOnly) -> ToolBenchmarks::Timed {
+        return [&w, which, tool, logOnly]() -> qint64 {
+            if (which == SetSortDates) {
+                if (tool) {
+                    CSetSortDates t(w);
+                    t.Run();
+                    return t.TagsChanged;
+                }
+                return engineSetSortDates(w.Project(), !logOnly);
             }
-        } else {
             if (tool) {
-                CFixSortDates t(*w);
+                CFixSortDates t(w);
                 t.Run();
-                changes = t.SortDatesFixed;
-            } else {
-                changes = engineFixSortDates(w->Project(), !logOnly);
+                return t.SortDatesFixed;
             }
-        }
-        state.PauseTiming();
-        w.reset();
-        state.ResumeTiming();
-    }
-    state.counters["changes"] = changes;
+            return engineFixSortDates(w.Project(), !logOnly);
+        };
+    };
 }
 
 } // namespace
 
-#define PAIR(name, which, logOnly)                                                                           \
-    BENCHMARK_CAPTURE(run, name##_Baseline, which, false, logOnly)                                           \
-        ->Unit(benchmark::kMillisecond)                                                                      \
-        ->Iterations(1);                                                                                     \
-    BENCHMARK_CAPTURE(run, name##_Tool, which, true, logOnly)->Unit(benchmark::kMillisecond)->Iterations(1)
-
-PAIR(SetSortDatesLogOnly, SetSortDates, true);
-PAIR(SetSortDatesRealRun, SetSortDates, false);
-PAIR(FixSortDatesLogOnly, FixSortDates, true);
-PAIR(FixSortDatesRealRun, FixSortDates, false);
-
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     // Tool and baseline alternate, repeated, so that both see the same
     // machine load; the medians are compared.
-    std::vector<char*> args(argv, argv + argc);
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    static char repetitions[] = "--benchmark_repetitions=5";
-    args.insert(args.begin() + 1, {interleave, repetitions});
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    master();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    BenchApp app(argc, argv, BenchApp::Widgets,
+                 {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=5"});
+    ToolBenchmarks::logOnlyAndReal("SetSortDates", "changes", 1, sortDatesRun(SetSortDates));
+    ToolBenchmarks::logOnlyAndReal("FixSortDates", "changes", 1, sortDatesRun(FixSortDates));
+    BenchProject::shared().folder();
+    return app.runBenchmarks();
 }

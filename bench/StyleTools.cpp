@@ -1,7 +1,7 @@
 // bench-deps: tools_people fixture_builder Qt6::Widgets
 //
-// The capitalization and style tools on generated projects of
-// ARBOU_BENCH_PERSONS people (default 100,000; about three names a person),
+// The capitalization and style tools on generated projects of --people
+// people (default 100,000; about three names a person),
 // under Log Only and as real runs, each against a baseline that does the
 // same walks, seeks, reads and writes with the engine alone:
 // - Capitalize Names (every part, capitals only): every person of the data
@@ -24,26 +24,31 @@
 // rows, looks each part up in the dictionary (adding what is missing) and
 // writes the name row.
 //
-// Runs are interleaved (baseline, tool, baseline, tool, ...) for
-// ARBOU_BENCH_ROUNDS rounds (default 3), each on a fresh copy of the
-// project; copying and opening are not timed. The closing table gives the
-// median times and their ratio.
+// Runs are interleaved (baseline, tool, baseline, tool, ...) for --rounds
+// rounds (default 3), each on a fresh copy of the project; copying and
+// opening are not timed. The closing table gives the median times and their
+// ratio.
+//
+// bench_StyleTools [--people=N | --project=DIR] [--rounds=N] [--only=TEXT];
+// a --project folder is the structure-8 project (the styles are added to a
+// copy of it), the structure-4 one is always generated.
 
+#include "bench/EngineNames.h"
+#include "bench/support/BenchApp.h"
+#include "bench/support/BenchCompare.h"
+#include "bench/support/BenchOptions.h"
+#include "bench/support/BenchProject.h"
+#include "bench/support/ToolTable.h"
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
-#include "bench/EngineNames.h"
 #include "tests/support/FakeWindow.h"
-#include "tests/support/ProjectGenerator.h"
 #include "tools/people/CCapitalizeNames.h"
 #include "tools/people/CCapitalizePlaces.h"
 #include "tools/people/CChangeStyle.h"
 #include "tools/people/COptimizeStyles.h"
 #include "values/CArboDate.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QStringList>
 #include <benchmark/benchmark.h>
 
@@ -51,7 +56,6 @@
 #include <array>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -59,17 +63,6 @@ namespace
 {
 
 constexpr qint32 kStyleA = 3, kStyleB = 4, kStyleUnused = 5;
-
-long benchPeople()
-{
-    const long people = qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
-    return people > 0 ? people : 100000;
-}
-
-QString temporaryPattern()
-{
-    return QStringLiteral("/tmp/arbou-bench-style-XXXXXX");
-}
 
 // Three name styles of the data set, copies of the standard name style;
 // the data set's names alternate between the first two.
@@ -121,32 +114,17 @@ void addStyles(const QString& folder)
     db.CloseAllTables();
 }
 
-QTemporaryDir& master(int version)
+// The structure-8 project with its three styles, and a structure-4 one.
+BenchProject& structure8()
 {
-    static QTemporaryDir dir8(temporaryPattern()), dir4(temporaryPattern());
-    static bool made8 = false, made4 = false;
-    QTemporaryDir& dir = version == 4 ? dir4 : dir8;
-    bool& made = version == 4 ? made4 : made8;
-    if (!made) {
-        ProjectGenerator::Options o;
-        o.people = benchPeople();
-        o.seed = 1;
-        o.version = version;
-        ProjectGenerator::generate(dir.path(), o);
-        if (version == 8)
-            addStyles(dir.path());
-        made = true;
-    }
-    return dir;
+    static BenchProject project(8, 100000, addStyles);
+    return project;
 }
 
-void openCopy(FakeWindow& w, int version)
+BenchProject& structure4()
 {
-    QDir from(master(version).path());
-    for (const QString& name : from.entryList(QDir::Files))
-        QFile::copy(from.filePath(name), w.dir.filePath(name));
-    if (!w.openFile(w.dir.filePath(QStringLiteral("Gen_.pjc"))))
-        std::abort();
+    static BenchProject project(4);
+    return project;
 }
 
 // The person's own row, as the person loader reads it.
@@ -283,7 +261,8 @@ struct StyleRow {
         if (CodeBase::FieldString(group) != CodeBase::FieldString(o.group))
             return false;
         for (size_t i = 0; i < templates.size(); ++i)
-            if (CodeBase::MemoString(templates[i]).trimmed() != CodeBase::MemoString(o.templates[i]).trimmed())
+            if (CodeBase::MemoString(templates[i]).trimmed() !=
+                CodeBase::MemoString(o.templates[i]).trimmed())
                 return false;
         return true;
     }
@@ -312,11 +291,13 @@ qint32 baselineOptimizeStyles(CArboDB& db, bool write)
             continue;
         const qint32 style = qint32(f4long(a.id));
         const QString group = CodeBase::FieldString(a.group);
-        const Use* use = group == QLatin1String("N") ? &names : group == QLatin1String("P") ? &places : nullptr;
+        const Use* use = group == QLatin1String("N")   ? &names
+                         : group == QLatin1String("P") ? &places
+                                                       : nullptr;
         std::vector<long> rows;
         if (use)
-            for (int r = d4seekDouble(use->data, style); r == 0 && !d4eof(use->data) && f4long(use->style) == style;
-                 r = d4skip(use->data, 1))
+            for (int r = d4seekDouble(use->data, style);
+                 r == 0 && !d4eof(use->data) && f4long(use->style) == style; r = d4skip(use->data, 1))
                 if (!d4deleted(use->data) && f4long(use->dsid) == db.DSID)
                     rows.push_back(d4recNo(use->data));
         if (!rows.empty()) {
@@ -325,7 +306,8 @@ qint32 baselineOptimizeStyles(CArboDB& db, bool write)
                 if (d4deleted(b.data) || f4long(b.dsid) != db.DSID)
                     continue;
                 const qint32 other = qint32(f4long(b.id));
-                if (!write && std::find(removedStyles.begin(), removedStyles.end(), other) != removedStyles.end())
+                if (!write &&
+                    std::find(removedStyles.begin(), removedStyles.end(), other) != removedStyles.end())
                     continue;
                 if (other == style)
                     break;
@@ -353,107 +335,72 @@ qint32 baselineOptimizeStyles(CArboDB& db, bool write)
     return removed;
 }
 
-struct Measure {
-    std::vector<double> baseline, tool;
-    qint64 count = 0, baselineCount = 0;
-};
-
-double median(std::vector<double> v)
+BenchCompare::Prepare styleRun(int tool, bool logOnly)
 {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    const auto prepare = [tool, logOnly](FakeWindow& w, bool isTool) -> BenchCompare::Timed {
+        w.logOnly = logOnly;
+        w.questions.answers = {IUserQuestions::OK};
+        return [=, &w, engine = !isTool]() -> qint64 {
+            qint64 count = 0;
+            CArboDB& db = w.Project();
+            if (engine) {
+                switch (tool) {
+                case 0:
+                    count = baselineCapitalizeNames(db, !logOnly);
+                    break;
+                case 1:
+                    count = baselineCapitalizePlaces(db, !logOnly);
+                    break;
+                case 2:
+                    count = baselineChangeStyle(db, kStyleA, kStyleB, !logOnly);
+                    break;
+                default:
+                    count = baselineOptimizeStyles(db, !logOnly);
+                    break;
+                }
+            } else if (tool == 0) {
+                CCapitalizeNames t(w);
+                t.Run(CCapitalizeNames::Options{});
+                count = t.NamesChanged;
+            } else if (tool == 1) {
+                CCapitalizePlaces t(w);
+                t.Run(CCapitalizePlaces::Options{});
+                count = t.PlacesChanged;
+            } else if (tool == 2) {
+                CChangeStyle t(w);
+                CChangeStyle::Options o;
+                o.Records = CChangeStyle::Names;
+                o.OldStyle = kStyleA;
+                o.OldText = QStringLiteral("Bench style 3");
+                o.NewStyle = kStyleB;
+                o.NewText = QStringLiteral("Bench style 4");
+                o.TagType = 0;
+                o.TagText = QStringLiteral("(all)");
+                o.Test = CChangeStyle::NoFilter;
+                o.FilterText = QStringLiteral("(none)");
+                t.Run(o);
+                count = t.StylesChanged;
+            } else {
+                COptimizeStyles t(w);
+                t.Run();
+                count = t.Removed;
+            }
+            return count;
+        };
+    };
+    return BenchCompare::onCopies(tool == 1 ? structure4() : structure8(), prepare);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    master(8);
-    master(4);
-    int rounds = qEnvironmentVariableIntValue("ARBOU_BENCH_ROUNDS");
-    if (rounds <= 0)
-        rounds = 3;
-    const char* names[] = {"Capitalize Names", "Capitalize Places", "Change Name Style", "Optimize Styles"};
-    std::map<std::pair<int, bool>, Measure> results;
-
-    for (int round = 0; round < rounds; ++round) {
-        for (int tool = 0; tool < 4; ++tool) {
-            for (const bool logOnly : {true, false}) {
-                for (const bool engine : {true, false}) {
-                    auto w = std::make_unique<FakeWindow>();
-                    openCopy(*w, tool == 1 ? 4 : 8);
-                    w->logOnly = logOnly;
-                    w->questions.answers = {IUserQuestions::OK};
-                    QElapsedTimer timer;
-                    timer.start();
-                    qint64 count = 0;
-                    CArboDB& db = w->Project();
-                    if (engine) {
-                        switch (tool) {
-                        case 0:
-                            count = baselineCapitalizeNames(db, !logOnly);
-                            break;
-                        case 1:
-                            count = baselineCapitalizePlaces(db, !logOnly);
-                            break;
-                        case 2:
-                            count = baselineChangeStyle(db, kStyleA, kStyleB, !logOnly);
-                            break;
-                        default:
-                            count = baselineOptimizeStyles(db, !logOnly);
-                            break;
-                        }
-                    } else if (tool == 0) {
-                        CCapitalizeNames t(*w);
-                        t.Run(CCapitalizeNames::Options{});
-                        count = t.NamesChanged;
-                    } else if (tool == 1) {
-                        CCapitalizePlaces t(*w);
-                        t.Run(CCapitalizePlaces::Options{});
-                        count = t.PlacesChanged;
-                    } else if (tool == 2) {
-                        CChangeStyle t(*w);
-                        CChangeStyle::Options o;
-                        o.Records = CChangeStyle::Names;
-                        o.OldStyle = kStyleA;
-                        o.OldText = QStringLiteral("Bench style 3");
-                        o.NewStyle = kStyleB;
-                        o.NewText = QStringLiteral("Bench style 4");
-                        o.TagType = 0;
-                        o.TagText = QStringLiteral("(all)");
-                        o.Test = CChangeStyle::NoFilter;
-                        o.FilterText = QStringLiteral("(none)");
-                        t.Run(o);
-                        count = t.StylesChanged;
-                    } else {
-                        COptimizeStyles t(*w);
-                        t.Run();
-                        count = t.Removed;
-                    }
-                    const double seconds = double(timer.nsecsElapsed()) / 1e9;
-                    if (!w->errors.empty())
-                        std::fprintf(stderr, "%s: %s\n", names[tool],
-                                     qPrintable(w->errors.front().description()));
-                    Measure& m = results[{tool, logOnly}];
-                    (engine ? m.baseline : m.tool).push_back(seconds);
-                    (engine ? m.baselineCount : m.count) = count;
-                    std::fprintf(stderr, "round %d %-18s %-8s %-8s %8.3f s  %lld\n", round + 1, names[tool],
-                                 logOnly ? "LogOnly" : "real", engine ? "engine" : "tool", seconds,
-                                 static_cast<long long>(count));
-                    w.reset();
-                }
-            }
-        }
-    }
-    std::printf("%-20s %-9s %12s %12s %7s %10s %10s\n", "tool", "run", "engine (s)", "tool (s)", "ratio",
-                "changes", "(engine)");
-    for (const auto& [key, m] : results) {
-        const double b = median(m.baseline), t = median(m.tool);
-        std::printf("%-20s %-9s %12.3f %12.3f %7.2f %10lld %10lld\n", names[key.first],
-                    key.second ? "Log Only" : "real", b, t, b > 0 ? t / b : 0, static_cast<long long>(m.count),
-                    static_cast<long long>(m.baselineCount));
-    }
+    BenchApp app(argc, argv);
+    structure8().folder();
+    structure4().folder();
+    ToolTable::run(BenchOptions::rounds(3),
+                   {QStringLiteral("Capitalize Names"), QStringLiteral("Capitalize Places"),
+                    QStringLiteral("Change Name Style"), QStringLiteral("Optimize Styles")},
+                   styleRun, 20, true);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 double BenchCompare::Side::median() const
@@ -71,7 +72,12 @@ BenchCompare::Prepare BenchCompare::onCopies(BenchProject& project, WindowPrepar
                                              const QStringList& subfolders)
 {
     return [&project, prepare = std::move(prepare), subfolders](bool tool) -> Timed {
-        auto w = std::make_shared<FakeWindow>();
+        // The window's errors are reported as it goes, after the timer.
+        std::shared_ptr<FakeWindow> w(new FakeWindow, [](FakeWindow* done) {
+            if (!done->errors.empty())
+                std::printf("  error: %s\n", qPrintable(done->errors.front().description()));
+            delete done;
+        });
         OpenCopy::into(*w, project, subfolders);
         Timed timed = prepare(*w, tool);
         return [w, timed = std::move(timed)] { return timed(); };

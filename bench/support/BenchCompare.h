@@ -63,7 +63,8 @@ public:
     static std::optional<Result> run(int rounds, Order order, const QString& name, const Prepare& prepare);
 
     // A Prepare that makes a window with a fresh copy of `project` open
-    // (with the subfolders named) for every run.
+    // (with the subfolders named) for every run; the window's first error,
+    // if any, is printed after the run.
     static Prepare onCopies(BenchProject& project, WindowPrepare prepare, const QStringList& subfolders = {});
     static Prepare onCopies(WindowPrepare prepare);
 
