@@ -2,10 +2,14 @@
 //
 // Walking every person, and every person's events, through the loaders
 // against the same walks done with the engine alone (the baseline), on a
-// project of ARBOU_BENCH_PERSONS persons (default 20000), each with a birth
+// built project of --people persons (default 20,000), each with a birth
 // event and its participant row.
+//
+// bench_LoaderWalk [--people=N] and Google Benchmark's options.
 
 #include "bench/EngineEventWalk.h"
+#include "bench/support/BenchApp.h"
+#include "bench/support/BenchOptions.h"
 #include "loaders/CArboEventLoader.h"
 #include "loaders/CArboPersonLoader.h"
 #include "platform/xbase/CodeBase.h"
@@ -13,7 +17,6 @@
 #include "tests/support/ProjectBuilder.h"
 #include "tests/support/ProjectDescription.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -31,9 +34,7 @@ Project& project()
 {
     static Project p = [] {
         Project made;
-        made.persons = qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
-        if (made.persons <= 0)
-            made.persons = 20000;
+        made.persons = qint32(BenchOptions::people(20000));
         QString text = QStringLiteral("prefix: Bench\nversion: 8.0\n[$]\n");
         for (qint32 i = 1; i <= made.persons; ++i)
             text += QStringLiteral("Sex=%1 | PBirth=1850 | Reference=R%2\n")
@@ -142,10 +143,7 @@ BENCHMARK(LoaderWalkEvents)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    BenchApp app(argc, argv, BenchApp::Console);
     project();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return app.runBenchmarks();
 }

@@ -1,27 +1,29 @@
 // bench-deps: tools_rules fixture_builder Qt6::Core
 //
-// The part-editing rules on every name of a generated project of
-// ARBOU_BENCH_PERSONS people (default 100,000; or the first argument): one
-// compile, then a rule set of three filters and two actions on every name
-// read through the name loader, against a baseline that walks the same
-// tables with the engine alone (the name table in person order, each name's
-// part values and their dictionary texts) and tests and changes the same
-// parts in plain code. The two runs alternate for ARBOU_BENCH_REPEATS
-// rounds (default 7); the median of the per-round ratios is printed, with
-// the loader walk without rules and the rules alone (on names held in
-// memory, against the same tests and changes in plain code) for comparison.
+// The part-editing rules on every name of a generated project of --people
+// people (default 100,000): one compile, then a rule set of three filters
+// and two actions on every name read through the name loader, against a
+// baseline that walks the same tables with the engine alone (the name table
+// in person order, each name's part values and their dictionary texts) and
+// tests and changes the same parts in plain code. The two runs alternate for
+// --rounds rounds (default 7); the median of the per-round ratios is
+// printed, with the loader walk without rules and the rules alone (on names
+// held in memory, against the same tests and changes in plain code) for
+// comparison. The rules only read: a --project folder is opened in place.
+//
+// bench_NameRules [--people=N | --project=DIR] [--rounds=N]
 
+#include "bench/support/BenchApp.h"
+#include "bench/support/BenchCompare.h"
+#include "bench/support/BenchOptions.h"
+#include "bench/support/BenchProject.h"
 #include "loaders/CArboNameLoader.h"
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
-#include "tests/support/ProjectGenerator.h"
 #include "tools/rules/CRulesEngine.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <vector>
@@ -182,13 +184,6 @@ Result plainInMemory(const std::vector<StoredName>& stored)
     return r;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 template <class F> double timed(F&& f, Result& result)
 {
     QElapsedTimer t;
@@ -201,24 +196,14 @@ template <class F> double timed(F&& f, Result& result)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    long people = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLong() : 0;
-    if (people <= 0)
-        people = qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
-    if (people <= 0)
-        people = 100000;
-    int repeats = qEnvironmentVariableIntValue("ARBOU_BENCH_REPEATS");
-    if (repeats <= 0)
-        repeats = 7;
-
-    QTemporaryDir dir;
-    const ProjectGenerator::Counts counts = ProjectGenerator::generate(dir.path(), people, 1);
+    BenchApp app(argc, argv, BenchApp::Console);
+    const int repeats = BenchOptions::rounds(7);
+    // The rules only read: the project is opened in place.
     CArboDB db;
-    db.SetProjectFile(dir.filePath(QStringLiteral("Gen_.pjc")));
+    db.SetProjectFile(BenchProject::shared().projectFile());
     if (!db.OpenProject())
         return 1;
     db.DSID = 1;
-    std::printf("%ld people, %ld names\n", counts.people, counts.names);
 
     std::vector<StoredName> stored;
     engineWalk(db, &stored);
@@ -254,8 +239,9 @@ int main(int argc, char** argv)
             "round %d: baseline %.1f ms, rules %.1f ms, loader alone %.1f ms (%lld names, %lld passed)\n",
             round + 1, tBase, tRules, tLoader, (long long)rules.names, (long long)rules.passed);
     }
-    std::printf("median ratio rules / engine baseline: %.2f\n", median(ratios));
-    std::printf("median ratio rules / loader walk alone: %.2f\n", median(loaderRatios));
-    std::printf("median ratio rules / plain code, names in memory: %.2f\n", median(memoryRatios));
+    std::printf("median ratio rules / engine baseline: %.2f\n", BenchCompare::median(ratios));
+    std::printf("median ratio rules / loader walk alone: %.2f\n", BenchCompare::median(loaderRatios));
+    std::printf("median ratio rules / plain code, names in memory: %.2f\n",
+                BenchCompare::median(memoryRatios));
     return 0;
 }

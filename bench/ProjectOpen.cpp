@@ -3,8 +3,8 @@
 // Opening a project in the main window (the whole load: version range, data
 // set, cross index, per-project options, tag types per language, the sort-
 // date list and the lists of the option frames) for the sample project and
-// for a generated project of ARBOU_BENCH_PERSONS persons (default 100000,
-// with names, families, events, places, sources and citations); then walking
+// for a generated project of --people persons (default 100,000, with
+// names, families, events, places, sources and citations); then walking
 // every person, name and event of the large project through the loaders
 // against the same walk done with the engine alone (the baseline).
 //
@@ -15,13 +15,15 @@
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise; the
 // settings and user folders go to a temporary folder.
 //
-// Options before the Google Benchmark ones: `--people=N` (or the variable),
-// `--project=DIR` a folder that arbou_fixture generated to use instead of
-// generating one (opened in place: the benchmarks only read; give its
-// `--people=N` too).
+// bench_ProjectOpen [--people=N | --project=DIR] and Google Benchmark's
+// options; a --project folder (one that arbou_fixture generated) is opened
+// in place, the benchmarks only read. Run it from `build`: it reads
+// examples/sample.txt.
 #include "app/Module1Main.h"
 #include "app/frmMain.h"
 #include "bench/EngineEventWalk.h"
+#include "bench/support/BenchApp.h"
+#include "bench/support/BenchProject.h"
 #include "loaders/CArboEventLoader.h"
 #include "loaders/CArboPersonLoader.h"
 #include "platform/xbase/CodeBase.h"
@@ -30,9 +32,7 @@
 #include "projectdb/ProjectDbHooks.h"
 #include "tests/support/ProjectBuilder.h"
 #include "tests/support/ProjectDescription.h"
-#include "tests/support/ProjectGenerator.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -51,18 +51,6 @@ struct Projects {
     qint32 persons = 0;
 };
 
-QString& projectOption()
-{
-    static QString folder;
-    return folder;
-}
-
-qint32& peopleOption()
-{
-    static qint32 people = 0;
-    return people;
-}
-
 Projects& projects()
 {
     static Projects p = [] {
@@ -77,21 +65,9 @@ Projects& projects()
         ProjectBuilder::build(sample, made.dir.filePath(QStringLiteral("sample")));
         made.sample = ProjectBuilder::projectFile(sample, made.dir.filePath(QStringLiteral("sample")));
 
-        if (!projectOption().isEmpty()) {
-            const QStringList pjc = QDir(projectOption()).entryList({QStringLiteral("*_.pjc")}, QDir::Files);
-            if (pjc.isEmpty())
-                std::abort();
-            made.large = QDir(projectOption()).filePath(pjc.front());
-            made.persons = peopleOption(); // the generated count, given with the folder
-            return made;
-        }
-        made.persons =
-            peopleOption() > 0 ? peopleOption() : qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
-        if (made.persons <= 0)
-            made.persons = 100000;
-        const QString largeFolder = made.dir.filePath(QStringLiteral("large"));
-        ProjectGenerator::generate(largeFolder, made.persons, 1, QStringLiteral("Large"));
-        made.large = largeFolder + QStringLiteral("/Large_.pjc");
+        // The large project only is read: a given one is opened in place.
+        made.large = BenchProject::shared().projectFile();
+        made.persons = qint32(BenchProject::shared().people());
         return made;
     }();
     return p;
@@ -229,27 +205,11 @@ BENCHMARK(LoaderWalk)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg.startsWith("--people="))
-            peopleOption() = arg.mid(9).toInt();
-        else if (arg.startsWith("--project="))
-            projectOption() = QString::fromLocal8Bit(arg.mid(10));
-        else
-            rest.push_back(argv[i]);
-    }
-    int restCount = int(rest.size());
-    benchmark::Initialize(&restCount, rest.data());
+    BenchApp app(argc, argv);
     projects();
     // A project with two data sets opens on the first; nothing asks.
     ProjectDbHooks::AskDataSet() = [](const QList<Arbo_Utilities::DataSetChoice>& sets) {
         return sets.front().Number;
     };
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return app.runBenchmarks();
 }

@@ -1,34 +1,34 @@
 // bench-deps: tools_rules fixture_builder Qt6::Widgets
 //
 // Change Name Parts and Change Place Parts on a generated project of
-// ARBOU_BENCH_PERSONS people (default 100,000; or the first argument), each
-// under Log Only and as a real run, with a rule set that passes about a
-// tenth of the records (surnames beginning with A or B; the cities
-// Zanesville and York), against a baseline that walks the same tables with
-// the engine alone: the people in number order with each one's names and
+// --people people (default 100,000), each under Log Only and as a real run, with a rule set that passes about
+// a tenth of the records (surnames beginning with A or B; the cities Zanesville and York), against a baseline
+// that walks the same tables with the engine alone: the people in number order with each one's names and
 // their part values and dictionary texts (the places in number order with
 // theirs), tests and changes the same part in plain code, writes the same
 // log lines and, for the real run, writes the changed records back the way
 // the loaders do (part-value rows deleted and appended again with their
 // dictionary texts found or added, the record rewritten). Tool and baseline
-// alternate for ARBOU_BENCH_REPEATS rounds (default 5), each on a fresh
-// copy of the project (copying and opening are not timed); the median of
-// the per-round ratios is printed.
+// alternate for --rounds rounds (default 5), each on a fresh copy of the
+// project (copying and opening are not timed); the median of the per-round
+// ratios is printed.
+//
+// bench_RulesTools [--people=N | --project=DIR] [--rounds=N] [--only=TEXT]
 
+#include "bench/support/BenchApp.h"
+#include "bench/support/BenchCompare.h"
+#include "bench/support/BenchOptions.h"
+#include "bench/support/BenchProject.h"
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
 #include "tests/support/FakeWindow.h"
-#include "tests/support/ProjectGenerator.h"
 #include "tools/rules/CChangeNameParts.h"
 #include "tools/rules/CChangePlaceParts.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QTemporaryDir>
-#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -49,21 +49,6 @@ const QString kNameRules =
     line({"If Surname", "like", "\"^[AB]\""}) + line({"Change OtherName", "set to", "\"X\""});
 const QString kPlaceRules =
     line({"If City", "like", "\"^(Zanesville|York)$\""}) + line({"Change County", "append", "\" Co.\""});
-
-QTemporaryDir& master()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-void openCopy(FakeWindow& w)
-{
-    QDir from(master().path());
-    for (const QString& name : from.entryList(QDir::Files))
-        QFile::copy(from.filePath(name), w.dir.filePath(name));
-    if (!w.openFile(w.dir.filePath(QStringLiteral("Gen_.pjc"))))
-        std::abort();
-}
 
 // One part-value table with its dictionary, as the engine alone reads and
 // writes it.
@@ -262,57 +247,35 @@ qint32 enginePlaces(FakeWindow& w, bool write)
     return changed;
 }
 
-double median(std::vector<double> values)
+// One run on an opened copy: the tool or the baseline; the records changed.
+qint64 runOnce(FakeWindow& w, bool names, bool tool, bool logOnly)
 {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// One timed run on a fresh copy: the tool or the baseline; the records
-// changed.
-double timedRun(bool names, bool tool, bool logOnly, qint32& changed)
-{
-    auto w = std::make_unique<FakeWindow>();
-    openCopy(*w);
-    w->logOnly = logOnly;
-    QElapsedTimer t;
-    t.start();
+    qint32 changed = 0;
     if (names && tool) {
-        CChangeNameParts run(*w);
+        CChangeNameParts run(w);
         run.Run({kNameRules, false, true});
         changed = run.NamesChanged;
     } else if (tool) {
-        CChangePlaceParts run(*w);
+        CChangePlaceParts run(w);
         run.Run({kPlaceRules, false, true});
         changed = run.PlacesChanged;
     } else {
-        changed = names ? engineNames(*w, !logOnly) : enginePlaces(*w, !logOnly);
+        changed = names ? engineNames(w, !logOnly) : enginePlaces(w, !logOnly);
     }
-    const double ms = double(t.nsecsElapsed()) / 1e6;
-    if (!w->errors.empty()) {
-        std::printf("error: %s\n", qPrintable(w->errors.front().description()));
+    if (!w.errors.empty()) {
+        std::printf("error: %s\n", qPrintable(w.errors.front().description()));
         std::abort();
     }
-    return ms;
+    return changed;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    long people = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLong() : 0;
-    if (people <= 0)
-        people = qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
-    if (people <= 0)
-        people = 100000;
-    int repeats = qEnvironmentVariableIntValue("ARBOU_BENCH_REPEATS");
-    if (repeats <= 0)
-        repeats = 5;
-    const ProjectGenerator::Counts counts = ProjectGenerator::generate(master().path(), people, 1);
-    std::printf("%ld people, %ld names\n", counts.people, counts.names);
+    BenchApp app(argc, argv);
+    BenchProject::shared().folder();
+    const int repeats = BenchOptions::rounds(5);
 
     struct Case {
         const char* title;
@@ -323,29 +286,28 @@ int main(int argc, char** argv)
                           {"Change Place Parts, Log Only", false, true},
                           {"Change Place Parts, real run", false, false}};
     for (const Case& c : cases) {
-        std::vector<double> ratios;
-        for (int round = 0; round < repeats; ++round) {
-            qint32 byTool = 0, byBase = 0;
-            double tTool = 0, tBase = 0;
-            // The order alternates, so neither side always runs on the
-            // warmer cache.
-            if (round % 2) {
-                tTool = timedRun(c.names, true, c.logOnly, byTool);
-                tBase = timedRun(c.names, false, c.logOnly, byBase);
-            } else {
-                tBase = timedRun(c.names, false, c.logOnly, byBase);
-                tTool = timedRun(c.names, true, c.logOnly, byTool);
-            }
-            if (byTool != byBase) {
-                std::printf("%s: tool changed %d, baseline %d\n", c.title, byTool, byBase);
-                return 1;
-            }
-            ratios.push_back(tTool / tBase);
-            std::printf("%s, round %d: baseline %.0f ms, tool %.0f ms (%d changed)\n", c.title, round + 1,
-                        tBase, tTool, byTool);
-            std::fflush(stdout);
-        }
-        std::printf("%s: median ratio tool / engine baseline %.2f\n", c.title, median(ratios));
+        const BenchCompare::Prepare prepare =
+            BenchCompare::onCopies([c](FakeWindow& w, bool tool) -> BenchCompare::Timed {
+                w.logOnly = c.logOnly;
+                return [&w, c, tool]() { return runOnce(w, c.names, tool, c.logOnly); };
+            });
+        // The order alternates, so neither side always runs on the warmer
+        // cache.
+        const auto result = BenchCompare::run(
+            repeats, BenchCompare::Order::Alternating, {{QString::fromLatin1(c.title), prepare}},
+            [&c](int round, std::size_t, const BenchCompare::Result& r) {
+                if (r.tool.count != r.baseline.count) {
+                    std::printf("%s: tool changed %d, baseline %d\n", c.title, int(r.tool.count),
+                                int(r.baseline.count));
+                    std::exit(1);
+                }
+                std::printf("%s, round %d: baseline %.0f ms, tool %.0f ms (%d changed)\n", c.title, round + 1,
+                            r.baseline.ms.back(), r.tool.ms.back(), int(r.tool.count));
+                std::fflush(stdout);
+            });
+        if (result.front())
+            std::printf("%s: median ratio tool / engine baseline %.2f\n", c.title,
+                        result.front()->medianRatio());
     }
     return 0;
 }
