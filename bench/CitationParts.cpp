@@ -215,27 +215,24 @@ qint32 runTool(FakeWindow& w, bool logOnly)
 // Baseline and tool alternate, each on a fresh copy of the project.
 void compare(const char* name, int rounds, bool logOnly)
 {
-    const auto r = BenchCompare::run(
-        rounds, BenchCompare::Order::Alternating, QString::fromLatin1(name),
-        BenchCompare::onCopies([name, logOnly](FakeWindow& w, bool tool) -> BenchCompare::Timed {
-            const qint32 source = firstSource(w.Project());
-            return [&w, name, source, tool, logOnly]() -> qint64 {
-                const qint32 changed = tool ? runTool(w, logOnly)
-                                            : baseline(w.Project(), source, !logOnly,
-                                                       w.dir.filePath(QStringLiteral("base.log")));
-                if (!w.errors.empty()) {
-                    std::printf("%s: the tool failed\n", name);
-                    std::exit(1);
-                }
-                return changed;
-            };
-        }));
-    if (!r)
-        return;
-    std::printf("%-32s baseline %9.1f ms  tool %9.1f ms  median ratio %5.2f  (changed %d / %d)\n", name,
-                r->baseline.median(), r->tool.median(), r->medianRatio(), int(r->baseline.count),
-                int(r->tool.count));
-    std::fflush(stdout);
+    BenchCompare::printLine(
+        name, 32,
+        BenchCompare::run(
+            rounds, BenchCompare::Order::Alternating, QString::fromLatin1(name),
+            BenchCompare::onCopies([name, logOnly](FakeWindow& w, bool tool) -> BenchCompare::Timed {
+                const qint32 source = firstSource(w.Project());
+                return [&w, name, source, tool, logOnly]() -> qint64 {
+                    const qint32 changed = tool ? runTool(w, logOnly)
+                                                : baseline(w.Project(), source, !logOnly,
+                                                           w.dir.filePath(QStringLiteral("base.log")));
+                    if (!w.errors.empty()) {
+                        std::printf("%s: the tool failed\n", name);
+                        std::exit(1);
+                    }
+                    return changed;
+                };
+            })),
+        "changed %lld / %lld", "tool", true);
 }
 
 } // namespace

@@ -183,20 +183,17 @@ qint32 runSurety(FakeWindow& w, bool logOnly)
 // milliseconds and their ratio.
 template <class Baseline, class Tool> void compare(const char* name, int rounds, Baseline baseline, Tool tool)
 {
-    const auto r = BenchCompare::run(
-        rounds, BenchCompare::Order::BaselineFirst, QString::fromLatin1(name),
-        BenchCompare::onCopies([baseline, tool](FakeWindow& w, bool isTool) -> BenchCompare::Timed {
-            const qint32 source = firstSource(w.Project());
-            return [&w, baseline, tool, isTool, source]() -> qint64 {
-                return isTool ? tool(w) : baseline(w, source);
-            };
-        }));
-    if (!r)
-        return;
-    std::printf("%-36s baseline %9.1f ms  tool %9.1f ms  ratio %5.2f  (changed %d / %d)\n", name,
-                r->baseline.median(), r->tool.median(), r->ratio(), int(r->baseline.count),
-                int(r->tool.count));
-    std::fflush(stdout);
+    BenchCompare::printLine(
+        name, 36,
+        BenchCompare::run(
+            rounds, BenchCompare::Order::BaselineFirst, QString::fromLatin1(name),
+            BenchCompare::onCopies([baseline, tool](FakeWindow& w, bool isTool) -> BenchCompare::Timed {
+                const qint32 source = firstSource(w.Project());
+                return [&w, baseline, tool, isTool, source]() -> qint64 {
+                    return isTool ? tool(w) : baseline(w, source);
+                };
+            })),
+        "changed %lld / %lld");
 }
 
 } // namespace

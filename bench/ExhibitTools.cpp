@@ -189,23 +189,20 @@ qint32 baselineExport(CArboDB& db, const QString& outputFolder, bool write, cons
 // medians in milliseconds and their ratio.
 template <class Baseline, class Tool> void compare(const char* name, int rounds, Baseline baseline, Tool tool)
 {
-    const auto r = BenchCompare::run(
-        rounds, BenchCompare::Order::BaselineFirst, QString::fromLatin1(name),
-        BenchCompare::onCopies(BenchProject::shared(),
-                               [baseline, tool](FakeWindow& w, bool isTool) -> BenchCompare::Timed {
-                                   QDir(w.dir.path()).mkdir(QStringLiteral("Export"));
-                                   const QString output = w.dir.filePath(QStringLiteral("Export"));
-                                   return [&w, baseline, tool, isTool, output]() -> qint64 {
-                                       return isTool ? tool(w, output) : baseline(w, output);
-                                   };
-                               },
-                               {QStringLiteral("Exhibits")}));
-    if (!r)
-        return;
-    std::printf("%-32s baseline %9.1f ms  tool %9.1f ms  ratio %5.2f  (%d / %d)\n", name,
-                r->baseline.median(), r->tool.median(), r->ratio(), int(r->baseline.count),
-                int(r->tool.count));
-    std::fflush(stdout);
+    BenchCompare::printLine(
+        name, 32,
+        BenchCompare::run(
+            rounds, BenchCompare::Order::BaselineFirst, QString::fromLatin1(name),
+            BenchCompare::onCopies(BenchProject::shared(),
+                                   [baseline, tool](FakeWindow& w, bool isTool) -> BenchCompare::Timed {
+                                       QDir(w.dir.path()).mkdir(QStringLiteral("Export"));
+                                       const QString output = w.dir.filePath(QStringLiteral("Export"));
+                                       return [&w, baseline, tool, isTool, output]() -> qint64 {
+                                           return isTool ? tool(w, output) : baseline(w, output);
+                                       };
+                                   },
+                                   {QStringLiteral("Exhibits")})),
+        "%lld / %lld");
 }
 
 qint32 runVerify(FakeWindow& w, bool logOnly)

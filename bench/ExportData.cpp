@@ -189,25 +189,22 @@ template <class Baseline, class Tool> void compare(const char* name, int rounds,
 {
     // The questions of the first export, shown once.
     auto shown = std::make_shared<bool>(false);
-    const auto r = BenchCompare::run(
-        rounds, BenchCompare::Order::BaselineFirst, QString::fromLatin1(name),
-        [baseline, tool, shown](bool isTool) -> BenchCompare::Timed {
-            std::shared_ptr<FakeWindow> w(new FakeWindow, [isTool, shown](FakeWindow* done) {
-                if (isTool && !*shown && !done->questions.asked.isEmpty())
-                    std::printf("  %s\n",
-                                qPrintable(done->questions.asked.join(QStringLiteral(" | ")).left(120)));
-                *shown = *shown || isTool;
-                delete done;
-            });
-            OpenCopy::inPlace(*w, BenchProject::shared());
-            return [w, baseline, tool, isTool]() -> qint64 { return isTool ? tool(*w) : baseline(*w); };
-        });
-    if (!r)
-        return;
-    std::printf("%-10s baseline %9.1f ms  export %9.1f ms  ratio %5.2f  (%d records / file %d)\n", name,
-                r->baseline.median(), r->tool.median(), r->ratio(), int(r->baseline.count),
-                int(r->tool.count));
-    std::fflush(stdout);
+    BenchCompare::printLine(
+        name, 10,
+        BenchCompare::run(
+            rounds, BenchCompare::Order::BaselineFirst, QString::fromLatin1(name),
+            [baseline, tool, shown](bool isTool) -> BenchCompare::Timed {
+                std::shared_ptr<FakeWindow> w(new FakeWindow, [isTool, shown](FakeWindow* done) {
+                    if (isTool && !*shown && !done->questions.asked.isEmpty())
+                        std::printf("  %s\n",
+                                    qPrintable(done->questions.asked.join(QStringLiteral(" | ")).left(120)));
+                    *shown = *shown || isTool;
+                    delete done;
+                });
+                OpenCopy::inPlace(*w, BenchProject::shared());
+                return [w, baseline, tool, isTool]() -> qint64 { return isTool ? tool(*w) : baseline(*w); };
+            }),
+        "%lld records / file %lld", "export");
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 // is generated.
 class BenchApp
 {
-public:
+  public:
     enum Kind { Widgets, Console };
 
     BenchApp(int argc, char** argv, Kind kind = Widgets,
@@ -23,7 +23,7 @@ public:
     // Runs the registered Google Benchmark runs; the exit code.
     int runBenchmarks();
 
-private:
+  private:
     int argc_;
     char** argv_;
     std::unique_ptr<QCoreApplication> app_;

@@ -28,9 +28,8 @@ double BenchCompare::Result::medianRatio() const
     return BenchCompare::median(ratios);
 }
 
-std::vector<std::optional<BenchCompare::Result>> BenchCompare::run(int rounds, Order order,
-                                                                   const std::vector<Case>& cases,
-                                                                   const RoundReport& report)
+std::vector<std::optional<BenchCompare::Result>>
+BenchCompare::run(int rounds, Order order, const std::vector<Case>& cases, const RoundReport& report)
 {
     std::vector<std::optional<Result>> results(cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i)
@@ -96,4 +95,18 @@ double BenchCompare::median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void BenchCompare::printLine(const char* name, int width, const std::optional<Result>& result,
+                             const char* counts, const char* toolWord, bool medianRatio)
+{
+    if (!result)
+        return;
+    std::printf("%-*s baseline %9.1f ms  %s %9.1f ms  %s %5.2f  (", width, name, result->baseline.median(),
+                toolWord, result->tool.median(), medianRatio ? "median ratio" : "ratio",
+                medianRatio ? result->medianRatio() : result->ratio());
+    std::printf(counts, static_cast<long long>(result->baseline.count),
+                static_cast<long long>(result->tool.count));
+    std::printf(")\n");
+    std::fflush(stdout);
 }

@@ -16,7 +16,7 @@ class FakeWindow;
 // alone; the medians and the ratios come out.
 class BenchCompare
 {
-public:
+  public:
     // The timed part of one run; its count (records changed, rows read...).
     using Timed = std::function<qint64()>;
     // Readies one run of the tool (true) or of the baseline, untimed, and
@@ -67,6 +67,16 @@ public:
     // if any, is printed after the run.
     static Prepare onCopies(BenchProject& project, WindowPrepare prepare, const QStringList& subfolders = {});
     static Prepare onCopies(WindowPrepare prepare);
+
+    // One line for a result (none for a comparison not run):
+    // "<name> baseline <ms> ms  <toolWord> <ms> ms  ratio <r>  (<counts>)",
+    // the name padded to `width`, the ratio of the medians or (with
+    // `medianRatio`) "median ratio" and the median of the rounds' ratios;
+    // `counts` a printf format given the baseline's and the tool's counts
+    // (two %lld).
+    static void printLine(const char* name, int width, const std::optional<Result>& result,
+                          const char* counts = "%lld / %lld", const char* toolWord = "tool",
+                          bool medianRatio = false);
 
     // The middle value (the mean of the two middle ones for an even count);
     // 0 for none.

@@ -20,7 +20,7 @@
 // read takes them out of argv, so that what is left goes to Google Benchmark.
 class BenchOptions
 {
-public:
+  public:
     static void read(int& argc, char** argv);
 
     // The people asked for, else `fallback`.
@@ -34,7 +34,7 @@ public:
     // Whether the comparison of that name is to run.
     static bool selected(const QString& name);
 
-private:
+  private:
     struct Values {
         long people = 0;
         QString project;

@@ -15,7 +15,7 @@
 // printed once. Runs that write work on copies of it (OpenCopy).
 class BenchProject
 {
-public:
+  public:
     // Changes the program makes to the project once, before any run.
     using Prepare = std::function<void(const QString& folder)>;
 
@@ -37,7 +37,7 @@ public:
     // table.
     long people();
 
-private:
+  private:
     void make();
 
     int version_;

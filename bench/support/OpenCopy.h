@@ -10,7 +10,7 @@ class FakeWindow;
 // runs leave untimed).
 class OpenCopy
 {
-public:
+  public:
     static void into(FakeWindow& w, BenchProject& project, const QStringList& subfolders = {});
     static void into(FakeWindow& w);
     // The project itself opened, for runs that only read.

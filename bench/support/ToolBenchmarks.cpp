@@ -20,8 +20,8 @@ void ToolBenchmarks::setProject(BenchProject& p)
     project() = &p;
 }
 
-void ToolBenchmarks::one(const std::string& name, const char* counter, int iterations, bool tool, bool logOnly,
-                         const Prepare& prepare)
+void ToolBenchmarks::one(const std::string& name, const char* counter, int iterations, bool tool,
+                         bool logOnly, const Prepare& prepare)
 {
     const std::string counterName(counter);
     benchmark::RegisterBenchmark(name.c_str(),

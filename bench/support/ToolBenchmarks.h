@@ -16,7 +16,7 @@ class FakeWindow;
 // reported as failed.
 class ToolBenchmarks
 {
-public:
+  public:
     // The timed part of one iteration; the figure of its counter.
     using Timed = std::function<qint64()>;
     // Readies an iteration of the tool (true) or the baseline on the opened
@@ -37,6 +37,6 @@ public:
     // The project the runs copy (the shared one unless set).
     static void setProject(BenchProject& project);
 
-private:
+  private:
     static BenchProject*& project();
 };

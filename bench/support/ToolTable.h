@@ -14,7 +14,7 @@
 // asked).
 class ToolTable
 {
-public:
+  public:
     using CasePrepare = std::function<BenchCompare::Prepare(int tool, bool logOnly)>;
 
     // `width` is the width of the tool column.
