@@ -4,12 +4,17 @@
 // a baseline in the same run: the same number of event records appended one
 // by one through the engine (d4appendStart, field assigns, d4append), which
 // is how the records would go in without the bulk table writer.
+//
+// bench_ProjectGeneratorBuild [--people=N] and Google Benchmark's options:
+// with --people both at N people, else the project at 10,000 and 100,000
+// and the baseline at 10,000.
+#include "bench/support/BenchApp.h"
+#include "bench/support/BenchOptions.h"
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/XbApi.h"
 #include "tests/support/ProjectGenerator.h"
 #include "tests/support/ProjectSchema.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -27,12 +32,6 @@ void BM_GenerateProject(benchmark::State& state)
                                            counts.participants + counts.families + counts.citations);
     }
 }
-BENCHMARK(BM_GenerateProject)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime();
 
 // The baseline: as many event rows as a generated project of N people has
 // (about 6.4 a person), appended through the engine record by record.
@@ -77,15 +76,22 @@ void BM_EngineAppendEvents(benchmark::State& state)
     }
     state.counters["events"] = double(events);
 }
-BENCHMARK(BM_EngineAppendEvents)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    BenchApp app(argc, argv, BenchApp::Console);
+    auto* generate = benchmark::RegisterBenchmark("BM_GenerateProject", BM_GenerateProject);
+    auto* append = benchmark::RegisterBenchmark("BM_EngineAppendEvents", BM_EngineAppendEvents);
+    if (BenchOptions::peopleGiven()) {
+        generate->Arg(BenchOptions::people());
+        append->Arg(BenchOptions::people());
+    } else {
+        generate->Arg(10000)->Arg(100000);
+        append->Arg(10000);
+    }
+    for (auto* b : {generate, append})
+        b->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+    return app.runBenchmarks();
 }
