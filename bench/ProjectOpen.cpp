@@ -73,16 +73,23 @@ Projects& projects()
     return p;
 }
 
+// The main window, made on first use; released before the application
+// object goes.
+std::unique_ptr<frmMain>& mainWindow()
+{
+    static std::unique_ptr<frmMain> w;
+    return w;
+}
+
 frmMain& window()
 {
-    static std::unique_ptr<frmMain> w = [] {
+    if (!mainWindow()) {
         // The About box of the window's load is not waited for.
         Module1::Hooks().ShowModal = [](QDialog&) {};
-        auto made = std::make_unique<frmMain>(QStringList{QStringLiteral("arbou")});
-        made->Form_Load();
-        return made;
-    }();
-    return *w;
+        mainWindow() = std::make_unique<frmMain>(QStringList{QStringLiteral("arbou")});
+        mainWindow()->Form_Load();
+    }
+    return *mainWindow();
 }
 
 void open(benchmark::State& state, const QString& file)
@@ -211,5 +218,7 @@ int main(int argc, char** argv)
     ProjectDbHooks::AskDataSet() = [](const QList<Arbo_Utilities::DataSetChoice>& sets) {
         return sets.front().Number;
     };
-    return app.runBenchmarks();
+    const int result = app.runBenchmarks();
+    mainWindow().reset();
+    return result;
 }
