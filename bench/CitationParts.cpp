@@ -239,7 +239,7 @@ void compare(const char* name, int rounds, bool logOnly)
 
 int main(int argc, char** argv)
 {
-    BenchApp app(argc, argv);
+    BenchApp app(argc, argv, BenchOptions::ForComparisons);
     const int rounds = BenchOptions::rounds(5);
     BenchProject::shared().folder();
     compare("Change Citation Parts, Log Only", rounds, true);

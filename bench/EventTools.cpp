@@ -22,6 +22,7 @@
 // and Google Benchmark's options.
 
 #include "bench/support/BenchApp.h"
+#include "bench/support/BenchOptions.h"
 #include "bench/support/BenchProject.h"
 #include "bench/support/OpenCopy.h"
 #include "bench/support/ToolBenchmarks.h"
@@ -98,9 +99,10 @@ const AddEventsInput& addEventsInput()
         const int maxRef = int(BenchProject::shared().people() * 8 / 10);
         QString text;
         for (int i = 0; i < kLines; ++i) {
-            const QString place = i % 2 == 0 ? known.at(random.bounded(int(known.size())))
-                                             : QStringLiteral("$!&$!&Newtown %1$!&$!&Ohio$!&USA$!&$!&$!&$!&$!&")
-                                                   .arg(random.bounded(kNewPlaces));
+            const QString place = i % 2 == 0
+                                      ? known.at(random.bounded(int(known.size())))
+                                      : QStringLiteral("$!&$!&Newtown %1$!&$!&Ohio$!&USA$!&$!&$!&$!&$!&")
+                                            .arg(random.bounded(kNewPlaces));
             text += QStringLiteral("%1=Child||%2||%3\t%4 Mar 18%5\t\t%6\tFrom the file\t%7\t2\tp. %8\r\n")
                         .arg(1 + random.bounded(maxRef))
                         .arg(1 + random.bounded(maxRef))
@@ -162,7 +164,8 @@ qint32 baselineAddEvents(CArboDB& db, qint32 type, bool write)
         if (d4deleted(p.data) || f4long(pDsid) != ds)
             continue;
         const qint32 recNo = qint32(f4long(pRecNo));
-        for (int r = d4seekDouble(ppv.data, recNo); r == 0 && f4long(vRecNo) == recNo; r = d4skip(ppv.data, 1))
+        for (int r = d4seekDouble(ppv.data, recNo); r == 0 && f4long(vRecNo) == recNo;
+             r = d4skip(ppv.data, 1))
             if (d4seekDouble(pd.data, double(f4long(vUid))) == 0)
                 benchmark::DoNotOptimize(CodeBase::MemoString(dValue));
     }
@@ -212,8 +215,8 @@ qint32 baselineAddEvents(CArboDB& db, qint32 type, bool write)
         if (!ok || majNum == 0)
             continue;
         parser.Parse(fields[1]);
-        const QString date = dates.ArboValuePartial(QString::number(parser.DateType), parser.Year1, parser.Month1,
-                                                    parser.Day1, 0, 0, 0, 0, 0);
+        const QString date = dates.ArboValuePartial(QString::number(parser.DateType), parser.Year1,
+                                                    parser.Month1, parser.Day1, 0, 0, 0, 0, 0);
         const QStringList parts = fields[3].split(QStringLiteral("$!&")).mid(0, 10);
         const QString key = parts.join(QLatin1Char('|'));
         ++added;
@@ -328,11 +331,13 @@ struct EventReader {
 
     QString primaryDate(qint32 group, qint32 person)
     {
-        for (int rc = d4seekDouble(e.data, person); rc == 0 && f4long(ePer) == person; rc = d4skip(e.data, 1)) {
+        for (int rc = d4seekDouble(e.data, person); rc == 0 && f4long(ePer) == person;
+             rc = d4skip(e.data, 1)) {
             if (d4deleted(e.data) || f4long(eDsid) != ds)
                 continue;
             const qint32 gnum = qint32(f4long(eGNum));
-            for (int r = d4seekDouble(g.data, gnum); r == 0 && f4long(gRecNo) == gnum; r = d4skip(g.data, 1)) {
+            for (int r = d4seekDouble(g.data, gnum); r == 0 && f4long(gRecNo) == gnum;
+                 r = d4skip(g.data, 1)) {
                 if (d4deleted(g.data) || f4long(gDsid) != ds || tags.TagGroup(qint32(f4long(gType))) != group)
                     continue;
                 if (f4long(gPer1) != person && f4long(gPer2) != person)
@@ -385,7 +390,8 @@ qint32 baselineYearOnly(CArboDB& db, const CArboTagTypes& tags, bool write)
     auto mayBeLiving = [&](qint32 person) {
         if (person == 0)
             return false;
-        for (int rc = d4seekDouble(p.data, person); rc == 0 && f4long(perNo) == person; rc = d4skip(p.data, 1))
+        for (int rc = d4seekDouble(p.data, person); rc == 0 && f4long(perNo) == person;
+             rc = d4skip(p.data, 1))
             if (!d4deleted(p.data) && f4long(pDsid) == db.DSID)
                 return CodeBase::FieldString(living) != QLatin1String("N");
         return true;
@@ -460,7 +466,7 @@ ToolBenchmarks::Prepare eventRun(Tool which)
 
 int main(int argc, char** argv)
 {
-    BenchApp app(argc, argv);
+    BenchApp app(argc, argv, BenchOptions::ForToolBenchmarks);
     ToolBenchmarks::logOnlyAndReal("AddEvents", "result", 3, eventRun(Tool::AddEvents));
     ToolBenchmarks::logOnlyAndReal("AdjustBirthDeath", "result", 3, eventRun(Tool::Adjust));
     ToolBenchmarks::logOnlyAndReal("SetYearOnlyDates", "result", 3, eventRun(Tool::YearOnly));

@@ -12,6 +12,7 @@
 // --benchmark_enable_random_interleaving=true and compare the medians.
 
 #include "bench/support/BenchApp.h"
+#include "bench/support/BenchOptions.h"
 #include "bench/support/BenchProject.h"
 #include "bench/support/ToolBenchmarks.h"
 #include "platform/xbase/CdxApi.h"
@@ -223,7 +224,7 @@ ToolBenchmarks::Prepare eventTypeRun(Tool which)
 
 int main(int argc, char** argv)
 {
-    BenchApp app(argc, argv);
+    BenchApp app(argc, argv, BenchOptions::ForToolBenchmarks);
     ToolBenchmarks::logOnlyAndReal("ChangeEventType", "events", 1, eventTypeRun(ChangeType));
     ToolBenchmarks::logOnlyAndReal("MakeP1Male", "events", 1, eventTypeRun(MakeP1Male));
     ToolBenchmarks::logOnlyAndReal("DeleteTagsByType", "events", 1, eventTypeRun(DeleteTags));

@@ -233,7 +233,7 @@ qint32 runExport(FakeWindow& w, const QString& output, bool logOnly)
 
 int main(int argc, char** argv)
 {
-    BenchApp app(argc, argv);
+    BenchApp app(argc, argv, BenchOptions::ForComparisons);
     const int rounds = BenchOptions::rounds(5);
     BenchProject::shared().folder();
     // Verify Exhibit Paths only reads: Log Only changes nothing it does.

@@ -211,7 +211,7 @@ template <class Baseline, class Tool> void compare(const char* name, int rounds,
 
 int main(int argc, char** argv)
 {
-    BenchApp app(argc, argv);
+    BenchApp app(argc, argv, BenchOptions::ForComparisons);
     const int rounds = BenchOptions::rounds(5);
     BenchProject::shared().folder();
     compare(

@@ -12,6 +12,7 @@
 // --benchmark_enable_random_interleaving=true to interleave them.
 
 #include "bench/support/BenchApp.h"
+#include "bench/support/BenchOptions.h"
 #include "bench/support/BenchProject.h"
 #include "bench/support/ToolBenchmarks.h"
 #include "core/Utility.h"
@@ -53,7 +54,8 @@ struct LivingBaseline {
     Table e{db, "e", "be", "EVBYPER"};
     Table g{db, "g", "bg", "ByRecNo"};
     Table f{db, "f", "bf", "BYPARENT"};
-    FIELD4 *perNo = per.f("Per_No"), *perDs = per.f("DSID"), *father = per.f("Father"), *mother = per.f("Mother");
+    FIELD4 *perNo = per.f("Per_No"), *perDs = per.f("DSID"), *father = per.f("Father"),
+           *mother = per.f("Mother");
     FIELD4 *ePer = e.f("EPer"), *eDs = e.f("DSID"), *eGNum = e.f("GNum"), *ePrimary = e.f("Primary");
     FIELD4 *gRecNo = g.f("RecNo"), *gDs = g.f("DSID"), *gType = g.f("EType"), *gPer1 = g.f("Per1"),
            *gPer2 = g.f("Per2"), *gDate = g.f("EDate");
@@ -322,7 +324,7 @@ ToolBenchmarks::Prepare familyRun(Tool which)
 
 int main(int argc, char** argv)
 {
-    BenchApp app(argc, argv);
+    BenchApp app(argc, argv, BenchOptions::ForToolBenchmarks);
     ToolBenchmarks::pair("SetLivingN", "result", 1, false, familyRun(Tool::Living));
     ToolBenchmarks::logOnlyAndReal("SetBirthOrder", "result", 1, familyRun(Tool::BirthOrder));
     ToolBenchmarks::pair("SetGroupNumber", "result", 1, false, familyRun(Tool::Groups));

@@ -14,6 +14,7 @@
 // (default 3) and Google Benchmark's options.
 
 #include "bench/support/BenchApp.h"
+#include "bench/support/BenchOptions.h"
 #include "bench/support/BenchProject.h"
 #include "bench/support/ToolBenchmarks.h"
 #include "platform/xbase/CdxApi.h"
@@ -41,7 +42,8 @@ struct Target {
     const char* replace;
 };
 
-const Target kCitations{"Citation Detail", "s", "S", "s.MajSource", "s.SubSource", "s.MAJSOURCE", false, "1", "2"};
+const Target kCitations{
+    "Citation Detail", "s", "S", "s.MajSource", "s.SubSource", "s.MAJSOURCE", false, "1", "2"};
 const Target kEventDates{"Event Date (All)", "g", "G", "g.Per1", "g.EDate", "g.BYPER1", true, "18", "19"};
 
 qint32 engineWalk(CArboDB& db, CDateParser& parser, const Target& t, bool write)
@@ -103,7 +105,7 @@ ToolBenchmarks::Prepare replaceRun(const Target& t)
 
 int main(int argc, char** argv)
 {
-    BenchApp app(argc, argv);
+    BenchApp app(argc, argv, BenchOptions::ForToolBenchmarks);
     ToolBenchmarks::logOnlyAndReal("FindAndReplaceCitations", "hits", 3, replaceRun(kCitations));
     ToolBenchmarks::logOnlyAndReal("FindAndReplaceEventDates", "hits", 3, replaceRun(kEventDates));
     BenchProject::shared().folder();

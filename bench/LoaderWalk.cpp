@@ -143,7 +143,7 @@ BENCHMARK(LoaderWalkEvents)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    BenchApp app(argc, argv, BenchApp::Console);
+    BenchApp app(argc, argv, BenchOptions::People, BenchApp::Console);
     project();
     return app.runBenchmarks();
 }

@@ -196,7 +196,8 @@ template <class F> double timed(F&& f, Result& result)
 
 int main(int argc, char** argv)
 {
-    BenchApp app(argc, argv, BenchApp::Console);
+    BenchApp app(argc, argv, BenchOptions::People | BenchOptions::Project | BenchOptions::Rounds,
+                 BenchApp::Console);
     const int repeats = BenchOptions::rounds(7);
     // The rules only read: the project is opened in place.
     CArboDB db;

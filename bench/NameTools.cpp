@@ -278,7 +278,7 @@ BenchCompare::Prepare nameRun(int tool, bool logOnly)
 
 int main(int argc, char** argv)
 {
-    BenchApp app(argc, argv);
+    BenchApp app(argc, argv, BenchOptions::ForComparisons);
     BenchProject::shared().folder();
     ToolTable::run(BenchOptions::rounds(3),
                    {QStringLiteral("Add Married Names"), QStringLiteral("Add Standard Names"),

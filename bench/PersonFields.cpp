@@ -301,7 +301,7 @@ BenchCompare::Prepare fieldRun(int tool, bool logOnly)
 
 int main(int argc, char** argv)
 {
-    BenchApp app(argc, argv);
+    BenchApp app(argc, argv, BenchOptions::ForComparisons);
     BenchProject::shared().folder();
     writeInputs();
     ToolTable::run(BenchOptions::rounds(3),

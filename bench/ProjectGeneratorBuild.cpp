@@ -81,7 +81,7 @@ void BM_EngineAppendEvents(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    BenchApp app(argc, argv, BenchApp::Console);
+    BenchApp app(argc, argv, BenchOptions::People, BenchApp::Console);
     auto* generate = benchmark::RegisterBenchmark("BM_GenerateProject", BM_GenerateProject);
     auto* append = benchmark::RegisterBenchmark("BM_EngineAppendEvents", BM_EngineAppendEvents);
     if (BenchOptions::peopleGiven()) {

@@ -23,6 +23,7 @@
 #include "app/frmMain.h"
 #include "bench/EngineEventWalk.h"
 #include "bench/support/BenchApp.h"
+#include "bench/support/BenchOptions.h"
 #include "bench/support/BenchProject.h"
 #include "loaders/CArboEventLoader.h"
 #include "loaders/CArboPersonLoader.h"
@@ -212,7 +213,7 @@ BENCHMARK(LoaderWalk)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    BenchApp app(argc, argv);
+    BenchApp app(argc, argv, BenchOptions::People | BenchOptions::Project);
     projects();
     // A project with two data sets opens on the first; nothing asks.
     ProjectDbHooks::AskDataSet() = [](const QList<Arbo_Utilities::DataSetChoice>& sets) {

@@ -15,6 +15,7 @@
 // --benchmark_enable_random_interleaving=true and compare the medians.
 
 #include "bench/support/BenchApp.h"
+#include "bench/support/BenchOptions.h"
 #include "bench/support/BenchProject.h"
 #include "bench/support/ToolBenchmarks.h"
 #include "loaders/CArboSentences.h"
@@ -205,15 +206,18 @@ ToolBenchmarks::Prepare roleRun(Tool which)
         const qint32 type = mostFrequentType(db);
         CArboTagTypes& types = w.DefaultLanguageTagTypes();
         const QString tagName = types.TagName(type);
-        const auto roleName = [&types, type](const char* id) { return types.RoleName(type, QString::fromLatin1(id)); };
+        const auto roleName = [&types, type](const char* id) {
+            return types.RoleName(type, QString::fromLatin1(id));
+        };
         return [&w, &db, which, tool, logOnly, type, tagName, roleName]() -> qint64 {
             switch (which) {
             case ChangeRole:
                 if (tool) {
                     CChangeRole t(w);
                     if (!t.Run({type, tagName, roleName("00001"), roleName("00002")})) {
-                        std::fprintf(stderr, "Change Role refused %d %s: %s -> %s\n", type, qPrintable(tagName),
-                                     qPrintable(roleName("00001")), qPrintable(roleName("00002")));
+                        std::fprintf(stderr, "Change Role refused %d %s: %s -> %s\n", type,
+                                     qPrintable(tagName), qPrintable(roleName("00001")),
+                                     qPrintable(roleName("00002")));
                         std::abort();
                     }
                     return t.RolesChanged;
@@ -252,7 +256,7 @@ ToolBenchmarks::Prepare roleRun(Tool which)
 
 int main(int argc, char** argv)
 {
-    BenchApp app(argc, argv);
+    BenchApp app(argc, argv, BenchOptions::ForToolBenchmarks);
     ToolBenchmarks::logOnlyAndReal("ChangeRole", "rows", 1, roleRun(ChangeRole));
     ToolBenchmarks::logOnlyAndReal("AssignPrincipalRoles", "rows", 1, roleRun(AssignRoles));
     // Show Role Usage writes nothing: one pair.

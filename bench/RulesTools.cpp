@@ -273,7 +273,7 @@ qint64 runOnce(FakeWindow& w, bool names, bool tool, bool logOnly)
 
 int main(int argc, char** argv)
 {
-    BenchApp app(argc, argv);
+    BenchApp app(argc, argv, BenchOptions::ForComparisons);
     BenchProject::shared().folder();
     const int repeats = BenchOptions::rounds(5);
 

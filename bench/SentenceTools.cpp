@@ -13,6 +13,7 @@
 // (default 3) and Google Benchmark's options.
 
 #include "bench/support/BenchApp.h"
+#include "bench/support/BenchOptions.h"
 #include "bench/support/BenchProject.h"
 #include "bench/support/ToolBenchmarks.h"
 #include "core/Windows1252.h"
@@ -129,7 +130,7 @@ int main(int argc, char** argv)
     // Never the user's own registry: no Arbo installation is found.
     QTemporaryDir registry;
     qputenv("ARBOU_REGISTRY_DIR", registry.filePath(QStringLiteral("registry")).toUtf8());
-    BenchApp app(argc, argv);
+    BenchApp app(argc, argv, BenchOptions::ForToolBenchmarks);
     ToolBenchmarks::pair("RenameLanguage", "changed", 3, false, sentenceRun(Tool::Rename));
     ToolBenchmarks::logOnlyAndReal("CopyCustomSentences", "changed", 3, sentenceRun(Tool::Copy));
     ToolBenchmarks::pair("ExportSentences", "changed", 3, false, sentenceRun(Tool::Export));

@@ -18,6 +18,7 @@
 // Benchmark's options (--benchmark_repetitions=5 unless given).
 
 #include "bench/support/BenchApp.h"
+#include "bench/support/BenchOptions.h"
 #include "bench/support/BenchProject.h"
 #include "bench/support/ToolBenchmarks.h"
 #include "platform/xbase/CdxApi.h"
@@ -192,7 +193,7 @@ int main(int argc, char** argv)
 {
     // Tool and baseline alternate, repeated, so that both see the same
     // machine load; the medians are compared.
-    BenchApp app(argc, argv, BenchApp::Widgets,
+    BenchApp app(argc, argv, BenchOptions::ForToolBenchmarks, BenchApp::Widgets,
                  {"--benchmark_enable_random_interleaving=true", "--benchmark_repetitions=5"});
     ToolBenchmarks::logOnlyAndReal("SetSortDates", "changes", 1, sortDatesRun(SetSortDates));
     ToolBenchmarks::logOnlyAndReal("FixSortDates", "changes", 1, sortDatesRun(FixSortDates));

@@ -395,7 +395,7 @@ BenchCompare::Prepare styleRun(int tool, bool logOnly)
 
 int main(int argc, char** argv)
 {
-    BenchApp app(argc, argv);
+    BenchApp app(argc, argv, BenchOptions::ForComparisons);
     structure8().folder();
     structure4().folder();
     ToolTable::run(BenchOptions::rounds(3),

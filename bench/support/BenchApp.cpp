@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-BenchApp::BenchApp(int argc, char** argv, Kind kind, std::initializer_list<const char*> benchmarkDefaults)
+BenchApp::BenchApp(int argc, char** argv, int options, Kind kind,
+                   std::initializer_list<const char*> benchmarkDefaults)
     : argc_(argc), argv_(argv)
 {
-    BenchOptions::read(argc_, argv_);
+    BenchOptions::read(argc_, argv_, options);
     if (kind == Widgets) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");

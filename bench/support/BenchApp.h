@@ -16,7 +16,8 @@ class BenchApp
   public:
     enum Kind { Widgets, Console };
 
-    BenchApp(int argc, char** argv, Kind kind = Widgets,
+    // `options`: the BenchOptions the program reads.
+    BenchApp(int argc, char** argv, int options, Kind kind = Widgets,
              std::initializer_list<const char*> benchmarkDefaults = {});
     ~BenchApp();
 

@@ -21,25 +21,28 @@ BenchOptions::Values& BenchOptions::values()
     return v;
 }
 
-void BenchOptions::read(int& argc, char** argv)
+void BenchOptions::read(int& argc, char** argv, int accepted)
 {
     Values& v = values();
+    const auto takes = [accepted](Option o, const QByteArray& arg, const char* prefix) {
+        return (accepted & o) && arg.startsWith(prefix);
+    };
     int kept = argc > 0 ? 1 : 0;
     for (int i = kept; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         bool number = false;
         const long bare = arg.toLong(&number);
-        if (arg.startsWith("--people="))
+        if (takes(People, arg, "--people="))
             v.people = arg.mid(9).toLong();
-        else if (number && bare > 0)
+        else if ((accepted & People) && number && bare > 0)
             v.people = bare;
-        else if (arg.startsWith("--project="))
+        else if (takes(Project, arg, "--project="))
             v.project = QString::fromLocal8Bit(arg.mid(10));
-        else if (arg.startsWith("--rounds="))
+        else if (takes(Rounds, arg, "--rounds="))
             v.rounds = arg.mid(9).toInt();
-        else if (arg.startsWith("--iterations="))
+        else if (takes(Iterations, arg, "--iterations="))
             v.iterations = arg.mid(13).toInt();
-        else if (arg.startsWith("--only="))
+        else if (takes(Only, arg, "--only="))
             v.only = QString::fromLocal8Bit(arg.mid(7));
         else
             argv[kept++] = argv[i];

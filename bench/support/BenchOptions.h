@@ -17,11 +17,25 @@
 //                   program's default);
 //   --only=TEXT     only the comparisons whose names hold TEXT (else
 //                   ARBOU_BENCH_ONLY).
-// read takes them out of argv, so that what is left goes to Google Benchmark.
+// read takes those the program reads out of argv, so that what is left goes
+// to Google Benchmark (which refuses what it does not know).
 class BenchOptions
 {
   public:
-    static void read(int& argc, char** argv);
+    enum Option {
+        People = 1,
+        Project = 2,
+        Rounds = 4,
+        Iterations = 8,
+        Only = 16,
+        // A program of Google Benchmark runs over the generated project.
+        ForToolBenchmarks = People | Project | Iterations,
+        // A program of interleaved comparisons over it.
+        ForComparisons = People | Project | Rounds | Only,
+    };
+
+    // `accepted`: the options the program reads (Option values or'ed).
+    static void read(int& argc, char** argv, int accepted);
 
     // The people asked for, else `fallback`.
     static long people(long fallback = 100000);
