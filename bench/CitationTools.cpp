@@ -1,13 +1,15 @@
 // bench-deps: tools_sources fixture_builder Qt6::Widgets
 //
 // Exclude Citations by Source (with "If Other Sources Cited") and Set
-// One-Citation Surety (all citations, not only blank ones) for the source
-// that about a tenth of the citations cite, on a generated project of
-// --people people (default 100,000), under Log Only and as real runs. Each is timed against a baseline that
-// does the same with the engine alone: it walks the citation table, seeks each cited tag's citations by the
-// "ByRec" index, and (for the surety) seeks the cited tag by its record number; real baselines write the same
-// fields. Tool and baseline runs are interleaved, each on a fresh copy of the project (copying and opening
-// not timed); the medians and their ratio are printed.
+// One-Citation Surety (all citations, not only blank ones) for the source that
+// about a tenth of the citations cite, on a generated project of --people
+// people (default 100,000), under Log Only and as real runs. Each is timed
+// against a baseline that does the same with the engine alone: it walks the
+// citation table, seeks each cited tag's citations by the "ByRec" index, and
+// (for the surety) seeks the cited tag by its record number; real baselines
+// write the same fields. Tool and baseline runs are interleaved, each on a
+// fresh copy of the project (copying and opening not timed); the medians and
+// their ratio are printed.
 //
 // bench_CitationTools [--people=N | --project=DIR] [--rounds=N] (default 5)
 // [--only=TEXT]

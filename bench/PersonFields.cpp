@@ -1,8 +1,8 @@
 // bench-deps: tools_people fixture_builder Qt6::Widgets
 //
-// Set Reference by Name and Set Person Field on a generated project of
-// --people people (default 100,000), under Log Only and as real runs, each against a baseline that does the
-// same work with the engine:
+// Set Reference by Name and Set Person Field on a generated project of --people
+// people (default 100,000), under Log Only and as real runs, each against a
+// baseline that does the same work with the engine:
 // - Set Reference by Name with a surname file of 5,000 codes and a given-name
 //   file of 2,000 (the project's own names first, then made-up keys): both
 //   code tables created, filled and indexed, the person table walked in

@@ -1,14 +1,14 @@
 // bench-deps: tools_events fixture_builder Qt6::Widgets
 //
-// Change Role and Assign Principal Roles on the most frequent event tag type
-// of a generated project of --people people (default 100,000), under Log
-// Only and as real runs, and Show Role Usage, each against a
-// baseline that does the same seeks, walks and writes with the engine alone.
-// Change Role gives every row of the Principal role (00001) the Witness
-// role (00002); Assign Principal Roles by gender, two principals not
-// required, gives male principals and those of unknown gender the Witness
-// role and female ones the Principal role. Every iteration works on a fresh copy of the
-// project; copying and opening are not timed.
+// Change Role and Assign Principal Roles on the most frequent event tag type of
+// a generated project of --people people (default 100,000), under Log Only and
+// as real runs, and Show Role Usage, each against a baseline that does the same
+// seeks, walks and writes with the engine alone. Change Role gives every row of
+// the Principal role (00001) the Witness role (00002); Assign Principal Roles
+// by gender, two principals not required, gives male principals and those of
+// unknown gender the Witness role and female ones the Principal role. Every
+// iteration works on a fresh copy of the project; copying and opening are not
+// timed.
 //
 // bench_RoleTools [--people=N | --project=DIR] [--iterations=N] and Google
 // Benchmark's options; add --benchmark_repetitions=5

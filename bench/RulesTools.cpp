@@ -1,17 +1,17 @@
 // bench-deps: tools_rules fixture_builder Qt6::Widgets
 //
-// Change Name Parts and Change Place Parts on a generated project of
-// --people people (default 100,000), each under Log Only and as a real run, with a rule set that passes about
-// a tenth of the records (surnames beginning with A or B; the cities Zanesville and York), against a baseline
-// that walks the same tables with the engine alone: the people in number order with each one's names and
-// their part values and dictionary texts (the places in number order with
-// theirs), tests and changes the same part in plain code, writes the same
-// log lines and, for the real run, writes the changed records back the way
-// the loaders do (part-value rows deleted and appended again with their
-// dictionary texts found or added, the record rewritten). Tool and baseline
-// alternate for --rounds rounds (default 5), each on a fresh copy of the
-// project (copying and opening are not timed); the median of the per-round
-// ratios is printed.
+// Change Name Parts and Change Place Parts on a generated project of --people
+// people (default 100,000), each under Log Only and as a real run, with a rule
+// set that passes about a tenth of the records (surnames beginning with A or B;
+// the cities Zanesville and York), against a baseline that walks the same
+// tables with the engine alone: the people in number order with each one's
+// names and their part values and dictionary texts (the places in number order
+// with theirs), tests and changes the same part in plain code, writes the same
+// log lines and, for the real run, writes the changed records back the way the
+// loaders do (part-value rows deleted and appended again with their dictionary
+// texts found or added, the record rewritten). Tool and baseline alternate for
+// --rounds rounds (default 5), each on a fresh copy of the project (copying and
+// opening are not timed); the median of the per-round ratios is printed.
 //
 // bench_RulesTools [--people=N | --project=DIR] [--rounds=N] [--only=TEXT]
 

@@ -1,8 +1,9 @@
 // bench-deps: tools_events fixture_builder Qt6::Widgets
 //
-// Set Sort Dates and Fix Sort Dates on a generated project of --people
-// people (default 100,000; one event in ten without a sort date), under Log Only and as real runs, each
-// against a baseline that does the same with the engine alone:
+// Set Sort Dates and Fix Sort Dates on a generated project of --people people
+// (default 100,000; one event in ten without a sort date), under Log Only and
+// as real runs, each against a baseline that does the same with the engine
+// alone:
 // - Set Sort Dates: the person table in person-number order, each person's
 //   names and events (as first and as second principal) by the person tags,
 //   and for a person with an undated record the parents' and the other
