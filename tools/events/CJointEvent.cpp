@@ -165,12 +165,12 @@ bool CJointEvent::JointEventExists(qint32 group, qint32 personA, qint32 personB)
         std::binary_search(m_unjudgedPersons.begin(), m_unjudgedPersons.end(), personA))
         return askJointEvent(group, personA, personB);
     const quint64 couple = coupleKey(personA, personB);
-    const auto changed = m_changedCouples.find(couple);
-    if (changed == m_changedCouples.end())
-        return std::binary_search(m_readCouples.begin(), m_readCouples.end(), couple);
-    if (changed.value() < 0)
-        changed.value() = askJointEvent(group, personA, personB) ? 1 : 0;
-    return changed.value() > 0;
+    if (m_changedCouples.isEmpty() || !m_changedCouples.contains(couple))
+        return m_readCouples.contains(couple);
+    qint8& answer = m_changedCouples[couple];
+    if (answer < 0)
+        answer = askJointEvent(group, personA, personB) ? 1 : 0;
+    return answer > 0;
 }
 
 template <class F> bool CJointEvent::forEachRecord(DATA4* data, F f)
@@ -232,19 +232,18 @@ void CJointEvent::ReadJointEvents(qint32 group)
         // As NextEventRefID counts them, deleted rows included.
         if (takeRefID)
             highestRefID = std::max<qint32>(highestRefID, f4long(m_gRefID));
-        const long recNo = f4long(m_gRecNo);
-        if (d4deleted(m_g) || !fitsQint32(recNo))
+        if (d4deleted(m_g))
             return;
-        switch (groupOf(f4long(m_gEType))) {
-        case InGroup:
+        const Judged judgement = groupOf(f4long(m_gEType));
+        if (judgement != InGroup && judgement != Raises)
+            return;
+        const long recNo = f4long(m_gRecNo);
+        if (!fitsQint32(recNo))
+            return;
+        if (judgement == InGroup)
             events.push_back({qint32(recNo), qint32(f4long(m_gPer1)), qint32(f4long(m_gPer2))});
-            break;
-        case Raises:
+        else
             unjudged.push_back(qint32(recNo));
-            break;
-        default:
-            break;
-        }
     });
     if (!wholeEvents)
         return;
@@ -276,7 +275,7 @@ void CJointEvent::ReadJointEvents(qint32 group)
         return std::binary_search(listed.begin(), listed.end(), recNo);
     };
 
-    std::vector<quint64> couples;
+    QSet<quint64> couples;
     std::vector<qint32> unjudgedPersons;
     const bool wholeParticipants = forEachRecord(m_e, [&] {
         // Taken as the question takes it.
@@ -292,15 +291,13 @@ void CJointEvent::ReadJointEvents(qint32 group)
         const auto [first, last] = std::equal_range(events.begin(), events.end(), Event{recNo, 0, 0});
         for (auto e = first; e != last; ++e) {
             if (e->per1 == a)
-                couples.push_back(coupleKey(a, e->per2));
+                couples.insert(coupleKey(a, e->per2));
             if (e->per2 == a)
-                couples.push_back(coupleKey(a, e->per1));
+                couples.insert(coupleKey(a, e->per1));
         }
     });
     if (!wholeParticipants)
         return;
-    std::sort(couples.begin(), couples.end());
-    couples.erase(std::unique(couples.begin(), couples.end()), couples.end());
     std::sort(unjudgedPersons.begin(), unjudgedPersons.end());
     unjudgedPersons.erase(std::unique(unjudgedPersons.begin(), unjudgedPersons.end()), unjudgedPersons.end());
     m_readCouples = std::move(couples);
@@ -314,7 +311,7 @@ qint8 CJointEvent::knownAnswer(quint64 couple) const
     const auto changed = m_changedCouples.constFind(couple);
     if (changed != m_changedCouples.constEnd())
         return changed.value();
-    return std::binary_search(m_readCouples.begin(), m_readCouples.end(), couple) ? 1 : 0;
+    return m_readCouples.contains(couple) ? 1 : 0;
 }
 
 std::array<qint8, 2> CJointEvent::forgetPrincipals()

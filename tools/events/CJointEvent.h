@@ -3,6 +3,7 @@
 #include "platform/xbase/XbApi.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <array>
@@ -167,12 +168,12 @@ class CJointEvent
     bool m_citationRecNoKnown = false;
     qint32 m_candidate = 0;
 
-    // What ReadJointEvents learned: the couples (A, B) as (A << 32 | B),
-    // sorted, for which an event of the group exists; the persons whose
+    // What ReadJointEvents learned: the couples (A, B) as (A << 32 | B) for
+    // which an event of the group exists; the persons whose
     // questions go to the tables; the couples AddEvent named since.
     bool m_read = false;
     qint32 m_readGroup = 0;
-    std::vector<quint64> m_readCouples;
+    QSet<quint64> m_readCouples;
     std::vector<qint32> m_unjudgedPersons;
     // Each with the tables' answer since AddEvent named it, -1 before.
     QHash<quint64, qint8> m_changedCouples;
