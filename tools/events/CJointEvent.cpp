@@ -275,7 +275,9 @@ void CJointEvent::ReadJointEvents(qint32 group)
         return std::binary_search(listed.begin(), listed.end(), recNo);
     };
 
+    // Most events of the group name two principals, each with a row.
     QSet<quint64> couples;
+    couples.reserve(qsizetype(std::min<size_t>(events.size() * 2, size_t(1) << 24)));
     std::vector<qint32> unjudgedPersons;
     const bool wholeParticipants = forEachRecord(m_e, [&] {
         // Taken as the question takes it.

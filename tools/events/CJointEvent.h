@@ -168,9 +168,9 @@ class CJointEvent
     bool m_citationRecNoKnown = false;
     qint32 m_candidate = 0;
 
-    // What ReadJointEvents learned: the couples (A, B) as (A << 32 | B) for
-    // which an event of the group exists; the persons whose
-    // questions go to the tables; the couples AddEvent named since.
+    // What ReadJointEvents learned: the couples (A, B), as A << 32 | B, for
+    // which an event of the group exists; the persons whose questions go to
+    // the tables (sorted); the couples AddEvent named since.
     bool m_read = false;
     qint32 m_readGroup = 0;
     QSet<quint64> m_readCouples;
