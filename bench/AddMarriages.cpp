@@ -27,6 +27,10 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace
 {
 
@@ -63,8 +67,17 @@ const QString& master()
 void openCopy(FakeWindow& w)
 {
     QDir from(master());
-    for (const QString& name : from.entryList(QDir::Files))
+    for (const QString& name : from.entryList(QDir::Files)) {
         QFile::copy(from.filePath(name), w.dir.filePath(name));
+#ifdef Q_OS_UNIX
+        // On the disk before the timer runs again: a run that writes would
+        // otherwise wait for the writeback of the whole copy (gigabytes at
+        // 1,000,000 people).
+        QFile copy(w.dir.filePath(name));
+        if (copy.open(QIODevice::ReadOnly))
+            ::fsync(copy.handle());
+#endif
+    }
     if (!w.openFile(w.dir.filePath(QStringLiteral("Gen_.pjc"))))
         std::abort();
 }

@@ -81,6 +81,8 @@ bool CAddMarriages::Run(const Options& options)
         const qint32 records = db.RecordCount(QStringLiteral("p"));
         if (records <= 0)
             return;
+        // Most couples are asked about once for each of their children.
+        writer->ReadJointEvents(kMarriageGroup);
         run.StartProgress(records);
         const bool logOnly = run.LogOnly();
         for (int rc = d4top(p); rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {

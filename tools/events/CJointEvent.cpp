@@ -3,10 +3,13 @@
 #include "core/ArbouError.h"
 #include "core/Windows1252.h"
 #include "platform/xbase/CdxApi.h"
+#include "platform/xbase/CdxIndexTag.h"
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
 #include "projectdb/CArboTagTypes.h"
 #include "values/CArboDate.h"
+
+#include <algorithm>
 
 const QString CJointEvent::kEmptyDate = QStringLiteral("100000000030000000000");
 
@@ -18,6 +21,30 @@ const QString kFalse = QStringLiteral("F");
 QString flag(bool value)
 {
     return value ? kTrue : kFalse;
+}
+
+quint64 coupleKey(qint32 a, qint32 b)
+{
+    return (quint64(quint32(a)) << 32) | quint32(b);
+}
+
+// Whether the order holds every record under the key of the numeric field
+// alone, so that a seek of a number finds exactly the records whose field
+// reads as that number.
+bool plainNumberTag(TAG4* tag, const char* field)
+{
+    if (!tag)
+        return false;
+    const CdxTag& t = tag->tag().tag();
+    return !t.isUnique() && t.forExpression().trimmed().isEmpty() &&
+           t.keyExpression().trimmed().compare(field, Qt::CaseInsensitive) == 0;
+}
+
+// Numbers a question compares as qint32; a stored number outside that range
+// is never one of them.
+bool fitsQint32(long value)
+{
+    return value == long(qint32(value));
 }
 } // namespace
 
@@ -123,13 +150,214 @@ bool CJointEvent::namesCouple(qint32 a, qint32 b) const
     return (per1 == a && per2 == b) || (per1 == b && per2 == a);
 }
 
-bool CJointEvent::JointEventExists(qint32 group, qint32 personA, qint32 personB)
+bool CJointEvent::askJointEvent(qint32 group, qint32 personA, qint32 personB)
 {
     return forEachParticipant(personA, [&] {
         return forEachEvent(f4long(m_eGNum), true, [&] {
             return m_tagTypes->TagGroup(f4long(m_gEType)) == group && namesCouple(personA, personB);
         });
     });
+}
+
+bool CJointEvent::JointEventExists(qint32 group, qint32 personA, qint32 personB)
+{
+    if (!m_read || group != m_readGroup ||
+        std::binary_search(m_unjudgedPersons.begin(), m_unjudgedPersons.end(), personA))
+        return askJointEvent(group, personA, personB);
+    const quint64 couple = coupleKey(personA, personB);
+    if (m_changedCouples.isEmpty() || !m_changedCouples.contains(couple))
+        return m_readCouples.contains(couple);
+    qint8& answer = m_changedCouples[couple];
+    if (answer < 0)
+        answer = askJointEvent(group, personA, personB) ? 1 : 0;
+    return answer > 0;
+}
+
+template <class F> bool CJointEvent::forEachRecord(DATA4* data, F f)
+{
+    TAG4* selected = d4tagSelected(data);
+    d4tagSelect(data, nullptr);
+    int rc = d4top(data);
+    for (; rc == 0 && !d4eof(data); rc = d4skip(data, 1))
+        f();
+    const bool whole = rc >= 0 && d4eof(data);
+    d4tagSelect(data, selected);
+    return whole;
+}
+
+void CJointEvent::ReadJointEvents(qint32 group)
+{
+    m_read = false;
+    m_readCouples.clear();
+    m_unjudgedPersons.clear();
+    m_changedCouples.clear();
+    if (!plainNumberTag(d4tagSelected(m_e), "EPER") || !plainNumberTag(d4tagSelected(m_g), "RECNO"))
+        return;
+
+    // The tag group of each tag type met, asked of the tag types once. A
+    // type they raise on is left to the question, which raises where it
+    // meets it, as it would without the read.
+    enum Judged : quint8 { NotAsked, InGroup, OtherGroup, Raises };
+    constexpr qint32 kJudgedTypes = 65536;
+    std::vector<Judged> judged;
+    auto groupOf = [&](qint32 type) {
+        auto judge = [&] {
+            try {
+                return m_tagTypes->TagGroup(type) == group ? InGroup : OtherGroup;
+            } catch (...) {
+                return Raises;
+            }
+        };
+        if (type < 0 || type >= kJudgedTypes)
+            return judge();
+        if (size_t(type) >= judged.size())
+            judged.resize(size_t(type) + 1, NotAsked);
+        if (judged[size_t(type)] == NotAsked)
+            judged[size_t(type)] = judge();
+        return judged[size_t(type)];
+    };
+
+    // The events a question can reach: of the data set, not deleted.
+    struct Event {
+        qint32 recNo, per1, per2;
+        bool operator<(const Event& other) const { return recNo < other.recNo; }
+    };
+    std::vector<Event> events;
+    std::vector<qint32> unjudged;
+    const bool takeRefID = m_gRefID && !m_eventRefIDKnown;
+    qint32 highestRefID = 0;
+    const bool wholeEvents = forEachRecord(m_g, [&] {
+        if (!ofDataSet(m_gDsid))
+            return;
+        // As NextEventRefID counts them, deleted rows included.
+        if (takeRefID)
+            highestRefID = std::max<qint32>(highestRefID, f4long(m_gRefID));
+        if (d4deleted(m_g))
+            return;
+        const Judged judgement = groupOf(f4long(m_gEType));
+        if (judgement != InGroup && judgement != Raises)
+            return;
+        const long recNo = f4long(m_gRecNo);
+        if (!fitsQint32(recNo))
+            return;
+        if (judgement == InGroup)
+            events.push_back({qint32(recNo), qint32(f4long(m_gPer1)), qint32(f4long(m_gPer2))});
+        else
+            unjudged.push_back(qint32(recNo));
+    });
+    if (!wholeEvents)
+        return;
+    if (takeRefID) {
+        m_lastEventRefID = highestRefID;
+        m_eventRefIDKnown = true;
+    }
+    std::stable_sort(events.begin(), events.end());
+    std::sort(unjudged.begin(), unjudged.end());
+    unjudged.erase(std::unique(unjudged.begin(), unjudged.end()), unjudged.end());
+
+    // The record numbers of both, with a bit map over the usual range in
+    // front of the search.
+    std::vector<qint32> listed = unjudged;
+    for (const Event& e : events)
+        listed.push_back(e.recNo);
+    std::sort(listed.begin(), listed.end());
+    listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+    constexpr qint32 kMappedRecNos = 1 << 26;
+    std::vector<bool> mapped;
+    if (!listed.empty() && listed.back() >= 0)
+        mapped.resize(size_t(std::min(listed.back(), kMappedRecNos)) + 1);
+    for (qint32 recNo : listed)
+        if (recNo >= 0 && size_t(recNo) < mapped.size())
+            mapped[size_t(recNo)] = true;
+    auto isListed = [&](qint32 recNo) {
+        if (recNo >= 0 && size_t(recNo) < mapped.size())
+            return bool(mapped[size_t(recNo)]);
+        return std::binary_search(listed.begin(), listed.end(), recNo);
+    };
+
+    // Most events of the group name two principals, each with a row.
+    QSet<quint64> couples;
+    couples.reserve(qsizetype(std::min<size_t>(events.size() * 2, size_t(1) << 24)));
+    std::vector<qint32> unjudgedPersons;
+    const bool wholeParticipants = forEachRecord(m_e, [&] {
+        // Taken as the question takes it.
+        const qint32 recNo = f4long(m_eGNum);
+        if (!isListed(recNo) || d4deleted(m_e) || !ofDataSet(m_eDsid))
+            return;
+        const long person = f4long(m_ePer);
+        if (!fitsQint32(person))
+            return;
+        const qint32 a = qint32(person);
+        if (std::binary_search(unjudged.begin(), unjudged.end(), recNo))
+            unjudgedPersons.push_back(a);
+        const auto [first, last] = std::equal_range(events.begin(), events.end(), Event{recNo, 0, 0});
+        for (auto e = first; e != last; ++e) {
+            if (e->per1 == a)
+                couples.insert(coupleKey(a, e->per2));
+            if (e->per2 == a)
+                couples.insert(coupleKey(a, e->per1));
+        }
+    });
+    if (!wholeParticipants)
+        return;
+    std::sort(unjudgedPersons.begin(), unjudgedPersons.end());
+    unjudgedPersons.erase(std::unique(unjudgedPersons.begin(), unjudgedPersons.end()), unjudgedPersons.end());
+    m_readCouples = std::move(couples);
+    m_unjudgedPersons = std::move(unjudgedPersons);
+    m_readGroup = group;
+    m_read = true;
+}
+
+qint8 CJointEvent::knownAnswer(quint64 couple) const
+{
+    const auto changed = m_changedCouples.constFind(couple);
+    if (changed != m_changedCouples.constEnd())
+        return changed.value();
+    return m_readCouples.contains(couple) ? 1 : 0;
+}
+
+std::array<qint8, 2> CJointEvent::forgetPrincipals()
+{
+    if (!m_read)
+        return {-1, -1};
+    // Only a question about the two principals, in either order, can find
+    // the new event: it must name both.
+    const quint64 couples[2] = {coupleKey(gPer1, gPer2), coupleKey(gPer2, gPer1)};
+    const std::array<qint8, 2> known = {knownAnswer(couples[0]), knownAnswer(couples[1])};
+    // Asked of the tables if the rows are not all written.
+    for (quint64 couple : couples)
+        m_changedCouples[couple] = -1;
+    return known;
+}
+
+void CJointEvent::learnEvent(const std::array<qint8, 2>& knownBefore, qint32 count, const qint32* persons)
+{
+    if (!m_read)
+        return;
+    qint16 group = 0;
+    try {
+        group = m_tagTypes->TagGroup(gEType);
+    } catch (...) {
+        // Every question that reaches the event raises: those of everyone it
+        // has a row for.
+        for (qint32 i = 0; i < count; ++i) {
+            const auto at = std::lower_bound(m_unjudgedPersons.begin(), m_unjudgedPersons.end(), persons[i]);
+            if (persons[i] > 0 && (at == m_unjudgedPersons.end() || *at != persons[i]))
+                m_unjudgedPersons.insert(at, persons[i]);
+        }
+        return;
+    }
+    // A principal with a row of the event now finds it when the event is of
+    // the group.
+    const qint32 principals[2] = {gPer1, gPer2};
+    for (int i = 0; i < 2; ++i) {
+        if (knownBefore[size_t(i)] < 0)
+            continue;
+        const qint32 a = principals[i];
+        const bool reached = a > 0 && std::find(persons, persons + count, a) != persons + count;
+        m_changedCouples[coupleKey(a, principals[1 - i])] =
+            knownBefore[size_t(i)] > 0 || (reached && group == m_readGroup) ? 1 : 0;
+    }
 }
 
 bool CJointEvent::HasPrimaryEvent(qint32 group, qint32 person)
@@ -226,16 +454,13 @@ qint32 CJointEvent::NextEventRefID()
 {
     if (!m_eventRefIDKnown) {
         qint32 highest = 0;
-        if (m_gRefID) {
-            // Any order finds the highest: record order reads the table
-            // straight through. The event order is selected again after.
-            TAG4* selected = d4tagSelected(m_g);
-            d4tagSelect(m_g, nullptr);
-            for (int rc = d4top(m_g); rc == 0 && !d4eof(m_g); rc = d4skip(m_g, 1))
+        // Any order finds the highest: record order reads the table
+        // straight through.
+        if (m_gRefID)
+            forEachRecord(m_g, [&] {
                 if (ofDataSet(m_gDsid))
                     highest = std::max<qint32>(highest, f4long(m_gRefID));
-            d4tagSelect(m_g, selected);
-        }
+            });
         m_lastEventRefID = highest;
         m_eventRefIDKnown = true;
     }
@@ -309,6 +534,8 @@ void CJointEvent::AddEvent(qint32 count, const qint32* persons, const QString* r
     // The sureties are stored as one character: its first.
     auto surety = [](const QString& text) { return text.left(1); };
 
+    // The answers read by ReadJointEvents that the new rows can change.
+    const std::array<qint8, 2> knownBefore = forgetPrincipals();
     beginAppend(m_g, m_gAlias);
     assignLong(m_gEType, gEType, m_gAlias);
     assignLong(m_gDsid, m_dataSet, m_gAlias);
@@ -346,6 +573,7 @@ void CJointEvent::AddEvent(qint32 count, const qint32* persons, const QString* r
         append(m_e, m_eAlias);
         ++WitnessesAdded;
     }
+    learnEvent(knownBefore, count, persons);
 
     if (nMajSource == 0)
         return;

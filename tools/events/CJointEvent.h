@@ -2,7 +2,12 @@
 
 #include "platform/xbase/XbApi.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
+
+#include <array>
+#include <vector>
 
 class CArboDB;
 class CArboTagTypes;
@@ -64,6 +69,17 @@ class CJointEvent
     // An event of the group whose principals are A and B, in either order,
     // reached from a participant row of A.
     bool JointEventExists(qint32 group, qint32 personA, qint32 personB);
+    // Learns in one pass over the event table and one over the participant
+    // table what JointEventExists answers for the group, so that a walk that
+    // asks about many couples needs no seek for each: JointEventExists then
+    // answers from what was read, and asks the tables again about a couple
+    // that a later AddEvent names and about a person one of whose events has
+    // a tag type the tag types do not know (the question raises there). It
+    // reads nothing when the participant and event orders are not the plain
+    // person and record-number tags the answers rest on. The answers hold
+    // while the tables change only through this writer. The event table's
+    // highest reference ID is taken in the same pass.
+    void ReadJointEvents(qint32 group);
     // True when P is primary in an event of the group that names P as a
     // principal; otherwise remembers the non-primary one with the lowest
     // stored sort date as the candidate for ChoosePrimaryEvent.
@@ -96,6 +112,18 @@ class CJointEvent
     template <class F> bool forEachEvent(qint32 recNo, bool all, F f);
     bool eventNames(qint32 group, qint32 person) const;
     bool namesCouple(qint32 a, qint32 b) const;
+    // Walks the table in record order (its order selected again after);
+    // True when the walk reached the end.
+    template <class F> bool forEachRecord(DATA4* data, F f);
+    // JointEventExists asked of the tables.
+    bool askJointEvent(qint32 group, qint32 personA, qint32 personB);
+    // The read or asked answer about the couple; -1 when it must be asked.
+    qint8 knownAnswer(quint64 couple) const;
+    // AddEvent's share in the read answers: before the rows are written, the
+    // answers about the principals are taken and marked to be asked; once
+    // all are written, they follow from those and the new event.
+    std::array<qint8, 2> forgetPrincipals();
+    void learnEvent(const std::array<qint8, 2>& knownBefore, qint32 count, const qint32* persons);
 
     // Rows of a table without a DSID field are all the data set's.
     bool ofDataSet(FIELD4* dsid) const;
@@ -139,4 +167,14 @@ class CJointEvent
     bool m_eventRefIDKnown = false;
     bool m_citationRecNoKnown = false;
     qint32 m_candidate = 0;
+
+    // What ReadJointEvents learned: the couples (A, B), as A << 32 | B, for
+    // which an event of the group exists; the persons whose questions go to
+    // the tables (sorted); the couples AddEvent named since.
+    bool m_read = false;
+    qint32 m_readGroup = 0;
+    QSet<quint64> m_readCouples;
+    std::vector<qint32> m_unjudgedPersons;
+    // Each with the tables' answer since AddEvent named it, -1 before.
+    QHash<quint64, qint8> m_changedCouples;
 };

@@ -57,12 +57,13 @@ class CJointEventTest : public ::testing::Test
         ASSERT_TRUE(w.open(QString::fromUtf8(kPeople) + records));
         writer.OpenTables(w.Project(), nullptr, w.ProjectTagTypes());
     }
-    qint32 marriage() { return tagNumber(QStringLiteral("Marriage")); }
-    qint32 tagNumber(const QString& name)
+    qint32 marriage() { return tagNumber(w, QStringLiteral("Marriage")); }
+    qint32 tagNumber(const QString& name) { return tagNumber(w, name); }
+    static qint32 tagNumber(FakeWindow& window, const QString& name)
     {
-        for (qint32 i = 0; i < w.ProjectTagTypes().ItemCount(); ++i) {
-            const qint32 n = w.ProjectTagTypes().TagNumberAt(i);
-            if (n > 0 && w.ProjectTagTypes().TagName(n).trimmed() == name)
+        for (qint32 i = 0; i < window.ProjectTagTypes().ItemCount(); ++i) {
+            const qint32 n = window.ProjectTagTypes().TagNumberAt(i);
+            if (n > 0 && window.ProjectTagTypes().TagName(n).trimmed() == name)
                 return n;
         }
         return 0;
@@ -212,39 +213,161 @@ TEST_F(CJointEventTest, TextTheCodePageLacksIsRefusedBeforeAnythingIsWritten)
         EXPECT_TRUE(rows(w.Project(), QString::fromLatin1(table)).empty()) << table;
 }
 
+// Each case asked of the tables, and answered from what ReadJointEvents
+// read in one pass over each table.
 TEST_F(CJointEventTest, JointEventExistsLooksAtTheGroupBothOrdersTheDataSetAndDeletion)
 {
-    open(QStringLiteral("[g]\n"
-                        "RecNo=1 | EType=Marriage | Per1=2 | Per2=1\n"
-                        "RecNo=2 | EType=Divorce | Per1=3 | Per2=4\n"
-                        "RecNo=3 | EType=Marriage | Per1=3 | Per2=2 | DSID=2\n"
-                        "RecNo=4 | EType=Marriage | Per1=4 | Per2=1 | deleted\n"
-                        "[e]\n"
-                        "EPer=1 | GNum=1 | Primary=F | Role=00002\n"
-                        "EPer=3 | GNum=2 | Primary=T | Role=00001\n"
-                        "EPer=3 | GNum=3 | Primary=T | Role=00001\n"
-                        "EPer=4 | GNum=4 | Primary=T | Role=00001\n"));
-    struct Case {
-        qint32 a, b;
-        bool exists;
-    } cases[] = {{1, 2, true},
-                 {2, 1, false} /* reached from a participant row of 2: none */,
-                 {3, 4, false},
-                 {3, 2, false},
-                 {4, 1, false}};
-    for (const Case& c : cases)
-        EXPECT_EQ(writer.JointEventExists(6, c.a, c.b), c.exists) << c.a << "," << c.b;
+    for (const bool read : {false, true}) {
+        SCOPED_TRACE(read ? "read" : "asked");
+        CJointEvent writer;
+        FakeWindow w;
+        ASSERT_TRUE(w.open(QString::fromUtf8(kPeople) +
+                           QStringLiteral("[g]\n"
+                                          "RecNo=1 | EType=Marriage | Per1=2 | Per2=1\n"
+                                          "RecNo=2 | EType=Divorce | Per1=3 | Per2=4\n"
+                                          "RecNo=3 | EType=Marriage | Per1=3 | Per2=2 | DSID=2\n"
+                                          "RecNo=4 | EType=Marriage | Per1=4 | Per2=1 | deleted\n"
+                                          "[e]\n"
+                                          "EPer=1 | GNum=1 | Primary=F | Role=00002\n"
+                                          "EPer=3 | GNum=2 | Primary=T | Role=00001\n"
+                                          "EPer=3 | GNum=3 | Primary=T | Role=00001\n"
+                                          "EPer=4 | GNum=4 | Primary=T | Role=00001\n")));
+        writer.OpenTables(w.Project(), nullptr, w.ProjectTagTypes());
+        if (read)
+            writer.ReadJointEvents(6);
+        struct Case {
+            qint32 a, b;
+            bool exists;
+        } cases[] = {{1, 2, true},
+                     {2, 1, false} /* reached from a participant row of 2: none */,
+                     {3, 4, false},
+                     {3, 2, false},
+                     {4, 1, false}};
+        for (const Case& c : cases)
+            EXPECT_EQ(writer.JointEventExists(6, c.a, c.b), c.exists) << c.a << "," << c.b;
 
-    // A marriage written in the same run is found at once.
+        // A marriage written in the same run is found at once; an event of
+        // another group changes nothing.
+        writer.Reset();
+        writer.gEType = tagNumber(w, QStringLiteral("Divorce"));
+        writer.gPer1 = 2;
+        writer.gPer2 = 1;
+        const qint32 both[2] = {2, 1};
+        const QString roles[2] = {"00001", "00001"};
+        writer.AddEvent(2, both, roles);
+        EXPECT_FALSE(writer.JointEventExists(6, 2, 1));
+        writer.Reset();
+        writer.gEType = tagNumber(w, QStringLiteral("Marriage"));
+        writer.gPer1 = 3;
+        writer.gPer2 = 4;
+        const qint32 persons[2] = {3, 4};
+        writer.AddEvent(2, persons, roles);
+        EXPECT_TRUE(writer.JointEventExists(6, 3, 4));
+        EXPECT_TRUE(writer.JointEventExists(6, 4, 3));
+        // A principal without a row of the event does not reach it; a
+        // witness is no principal.
+        writer.Reset();
+        writer.gEType = tagNumber(w, QStringLiteral("Marriage"));
+        writer.gPer1 = 2;
+        writer.gPer2 = 3;
+        const qint32 oneAndWitness[2] = {2, 1};
+        writer.AddEvent(2, oneAndWitness, roles);
+        EXPECT_TRUE(writer.JointEventExists(6, 2, 3));
+        EXPECT_FALSE(writer.JointEventExists(6, 3, 2));
+        EXPECT_FALSE(writer.JointEventExists(6, 1, 3)) << "witness";
+        EXPECT_TRUE(writer.JointEventExists(6, 1, 2));
+    }
+}
+
+// Every question over a project with the rows a one-pass read could get
+// wrong gets the answer the tables give.
+TEST_F(CJointEventTest, ReadJointEventsAnswersEveryCoupleAsTheTablesDo)
+{
+    const QString people = QStringLiteral("prefix: T\ndataset: 2 = Other\n[$]\n"
+                                          "Per_No=1 | Sex=M\nPer_No=2 | Sex=F\nPer_No=3 | Sex=F\n"
+                                          "Per_No=4 | Sex=M\nPer_No=5 | Sex=M\nPer_No=6 | Sex=F\n");
+    const QString records = QStringLiteral(
+        "[g]\n"
+        // Two rows of one record number: the second is the marriage.
+        "RecNo=1 | EType=Divorce | Per1=1 | Per2=2\n"
+        "RecNo=1 | EType=Marriage | Per1=1 | Per2=3\n"
+        // Married to oneself.
+        "RecNo=2 | EType=Marriage | Per1=4 | Per2=4\n"
+        // Of the other data set, and deleted, under a live record number.
+        "RecNo=3 | EType=Marriage | Per1=5 | Per2=6 | DSID=2\n"
+        "RecNo=3 | EType=Marriage | Per1=5 | Per2=2 | deleted\n"
+        "RecNo=3 | EType=Birth | Per1=5\n"
+        // Named the other way round, reached from both.
+        "RecNo=4 | EType=Marriage | Per1=6 | Per2=5\n"
+        // Reached only through rows that do not count.
+        "RecNo=5 | EType=Marriage | Per1=2 | Per2=6\n"
+        "[e]\n"
+        "EPer=1 | GNum=1 | Primary=T | Role=00001\n"
+        "EPer=3 | GNum=1 | Primary=T | Role=00001\n"
+        "EPer=4 | GNum=2 | Primary=T | Role=00001\n"
+        "EPer=5 | GNum=3 | Primary=T | Role=00001\n"
+        "EPer=6 | GNum=3 | Primary=T | Role=00001 | DSID=2\n"
+        "EPer=5 | GNum=4 | Primary=T | Role=00001\n"
+        "EPer=6 | GNum=4 | Primary=T | Role=00001\n"
+        "EPer=2 | GNum=5 | Primary=T | Role=00001 | deleted\n"
+        "EPer=6 | GNum=5 | Primary=T | Role=00001 | DSID=2\n"
+        // A row pointing at no event.
+        "EPer=2 | GNum=9 | Primary=T | Role=00001\n");
+    ASSERT_TRUE(w.open(people + records));
+    CJointEvent asked;
+    asked.OpenTables(w.Project(), nullptr, w.ProjectTagTypes());
+    writer.OpenTables(w.Project(), nullptr, w.ProjectTagTypes());
+    writer.ReadJointEvents(6);
+    QStringList found;
+    for (qint32 a = 0; a <= 7; ++a)
+        for (qint32 b = 0; b <= 7; ++b) {
+            const bool exists = asked.JointEventExists(6, a, b);
+            EXPECT_EQ(writer.JointEventExists(6, a, b), exists) << a << "," << b;
+            if (exists)
+                found << QStringLiteral("%1,%2").arg(a).arg(b);
+        }
+    EXPECT_EQ(found, (QStringList{"1,3", "3,1", "4,4", "5,6", "6,5"}));
+    // Another group is asked of the tables.
+    EXPECT_TRUE(writer.JointEventExists(7, 1, 2));
+}
+
+// A tag type the tag types do not know raises where a question meets it,
+// with the read as without it; the read itself raises nothing, and other
+// persons' questions are answered.
+TEST_F(CJointEventTest, AnUnknownTagTypeRaisesWhereTheQuestionMeetsIt)
+{
+    ASSERT_TRUE(w.open(QString::fromUtf8(kPeople) +
+                       QStringLiteral("[g]\n"
+                                      "RecNo=1 | EType=99999 | Per1=1 | Per2=2\n"
+                                      "RecNo=2 | EType=Marriage | Per1=3 | Per2=4\n"
+                                      "RecNo=3 | EType=99999 | Per1=4 | Per2=3\n"
+                                      "[e]\n"
+                                      "EPer=1 | GNum=1 | Primary=T | Role=00001\n"
+                                      "EPer=3 | GNum=2 | Primary=T | Role=00001\n")));
+    CJointEvent asked;
+    asked.OpenTables(w.Project(), nullptr, w.ProjectTagTypes());
+    writer.OpenTables(w.Project(), nullptr, w.ProjectTagTypes());
+    EXPECT_NO_THROW(writer.ReadJointEvents(6));
+    for (CJointEvent* each : {&asked, &writer}) {
+        EXPECT_THROW(each->JointEventExists(6, 1, 2), ArbouError);
+        EXPECT_TRUE(each->JointEventExists(6, 3, 4));
+        EXPECT_FALSE(each->JointEventExists(6, 4, 3));
+        EXPECT_FALSE(each->JointEventExists(6, 2, 1));
+    }
+    // An event of such a type written in the run: the questions of those
+    // it has rows for raise from then on, unless they find a marriage first.
     writer.Reset();
-    writer.gEType = marriage();
+    writer.gEType = 99999;
     writer.gPer1 = 3;
-    writer.gPer2 = 4;
-    const qint32 persons[2] = {3, 4};
+    writer.gPer2 = 2;
+    const qint32 persons[2] = {3, 2};
     const QString roles[2] = {"00001", "00001"};
-    writer.AddEvent(2, persons, roles);
-    EXPECT_TRUE(writer.JointEventExists(6, 3, 4));
-    EXPECT_TRUE(writer.JointEventExists(6, 4, 3));
+    ASSERT_NO_THROW(writer.AddEvent(2, persons, roles));
+    for (CJointEvent* each : {&asked, &writer}) {
+        EXPECT_THROW(each->JointEventExists(6, 2, 1), ArbouError);
+        EXPECT_THROW(each->JointEventExists(6, 3, 2), ArbouError);
+        EXPECT_TRUE(each->JointEventExists(6, 3, 4));
+    }
 }
 
 TEST_F(CJointEventTest, PrimaryEventQueriesPickTheLowestSortDateAndHonourLogOnly)
