@@ -8,8 +8,10 @@
 // as child, and each of those tags' citations with the source each cites.
 // The baseline neither sorts nor writes. Tool and baseline runs are
 // interleaved over the one project (the report only reads it; opening is not
-// timed); the medians and their ratio are printed. ARBOU_BENCH_PROJECT names
-// a folder that arbou_fixture generated, to use instead of generating one.
+// timed); the medians and their ratio are printed. `--project=DIR` (or
+// ARBOU_BENCH_PROJECT) names a folder that arbou_fixture generated, to use
+// instead of generating one; `--rounds=N` (or ARBOU_BENCH_ROUNDS) sets the
+// number of interleaved rounds.
 
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
@@ -82,7 +84,6 @@ qint32 baseline(CArboDB& db)
     CArboDB::SelectTableTag(e, QStringLiteral("EVBYPER"));
     db.OpenTable(QStringLiteral("G"), QStringLiteral("g"));
     DATA4* g = db.GetTable(QStringLiteral("g"));
-    FIELD4* gRecNo = db.GetField(QStringLiteral("g.RecNo"));
     FIELD4* gDsid = db.GetField(QStringLiteral("g.DSID"));
     CArboDB::SelectTableTag(g, QStringLiteral("BYRECNO"));
     db.OpenTable(QStringLiteral("N"), QStringLiteral("n"));
@@ -150,12 +151,21 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int rounds = qEnvironmentVariableIntValue("ARBOU_BENCH_ROUNDS");
+    QString project = qEnvironmentVariable("ARBOU_BENCH_PROJECT");
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg.startsWith("--project="))
+            project = QString::fromLocal8Bit(arg.mid(10));
+        else if (arg.startsWith("--rounds="))
+            rounds = arg.mid(9).toInt();
+        else {
+            std::fprintf(stderr, "unknown option %s (--project=DIR, --rounds=N)\n", argv[i]);
+            return 2;
+        }
+    }
     if (rounds <= 0)
         rounds = 5;
-    // ARBOU_BENCH_PROJECT: a folder arbou_fixture generated, used instead.
-    const QString folder = qEnvironmentVariableIsSet("ARBOU_BENCH_PROJECT")
-                               ? qEnvironmentVariable("ARBOU_BENCH_PROJECT")
-                               : master().path();
+    const QString folder = project.isEmpty() ? master().path() : project;
     FakeWindow w;
     if (!w.openFile(QDir(folder).filePath(QStringLiteral("Gen_.pjc"))))
         return 1;
@@ -179,6 +189,8 @@ int main(int argc, char** argv)
         base.push_back(b);
         mine.push_back(t);
         ratios.push_back(t / b);
+        std::printf("round %d: baseline %9.1f ms  report %9.1f ms  ratio %5.2f\n", i + 1, b, t, t / b);
+        std::fflush(stdout);
     }
     std::printf("Person and Source Report   baseline %9.1f ms  report %9.1f ms  median ratio %5.2f  "
                 "(citations %d / %d)\n",
