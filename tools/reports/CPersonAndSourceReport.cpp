@@ -269,7 +269,7 @@ void CPersonAndSourceReport::WriteReport(const Options& options, const QString& 
             for (CArboParentChildLoader* links : {&asParent, &asChild}) {
                 if (!links->GoToTop(person))
                     continue;
-                while (links->GetNextParentChild())
+                while (links->GetNextParentChildBrief())
                     countCitations(linkType, links->RecNo);
             }
         }
