@@ -8,7 +8,9 @@
 // as child, and each of those tags' citations with the source each cites.
 // The baseline neither sorts nor writes. Tool and baseline runs are
 // interleaved over the one project (the report only reads it; opening is not
-// timed); the medians and their ratio are printed. `--project=DIR` (or
+// timed); the medians and their ratio are printed, each round's too, with
+// the ratio of processor time beside them (it hardly moves with the load of
+// the machine). `--project=DIR` (or
 // ARBOU_BENCH_PROJECT) names a folder that arbou_fixture generated, to use
 // instead of generating one; `--rounds=N` (or ARBOU_BENCH_ROUNDS) sets the
 // number of interleaved rounds.
@@ -24,6 +26,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
@@ -138,6 +141,15 @@ qint32 baseline(CArboDB& db)
     return c.counted;
 }
 
+// The processor time the process has used, in milliseconds: unlike the
+// time on the clock, it hardly moves with the machine's load.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -170,30 +182,36 @@ int main(int argc, char** argv)
     if (!w.openFile(QDir(folder).filePath(QStringLiteral("Gen_.pjc"))))
         return 1;
     const QString report = w.dir.filePath(QStringLiteral("report.txt"));
-    std::vector<double> base, mine, ratios;
+    std::vector<double> base, mine, ratios, cpuRatios;
     qint32 baseCount = 0, toolCount = 0;
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer timer;
         timer.start();
+        double cpu = cpuMs();
         baseCount = baseline(w.Project());
         const double b = double(timer.nsecsElapsed()) / 1e6;
+        const double bCpu = cpuMs() - cpu;
         w.renewFactory();
         w.questions.saveNames = {report};
         CPersonAndSourceReport tool(w);
         tool.SortFolder = w.dir.filePath(QStringLiteral("sort"));
         timer.restart();
+        cpu = cpuMs();
         if (!tool.Run({}))
             return 1;
         const double t = double(timer.nsecsElapsed()) / 1e6;
+        const double tCpu = cpuMs() - cpu;
         toolCount = tool.Citations;
         base.push_back(b);
         mine.push_back(t);
         ratios.push_back(t / b);
-        std::printf("round %d: baseline %9.1f ms  report %9.1f ms  ratio %5.2f\n", i + 1, b, t, t / b);
+        cpuRatios.push_back(tCpu / bCpu);
+        std::printf("round %d: baseline %9.1f ms  report %9.1f ms  ratio %5.2f  (processor time ratio %5.2f)\n",
+                    i + 1, b, t, t / b, tCpu / bCpu);
         std::fflush(stdout);
     }
     std::printf("Person and Source Report   baseline %9.1f ms  report %9.1f ms  median ratio %5.2f  "
-                "(citations %d / %d)\n",
-                median(base), median(mine), median(ratios), int(baseCount), int(toolCount));
+                "(processor time %5.2f; citations %d / %d)\n",
+                median(base), median(mine), median(ratios), median(cpuRatios), int(baseCount), int(toolCount));
     return 0;
 }

@@ -85,8 +85,8 @@ QString& appendNumber(QString& text, qint32 number)
     return text.append(QStringView(digits + at, 12 - at));
 }
 
-// Lets pending window messages run now and then rather than at every
-// person: a look at the event queue costs more than a person's records.
+// Lets pending window messages run every few hundredths of a second rather
+// than twice for every person, which cost a few per cent of the run.
 class MessagePump
 {
   public:
@@ -292,6 +292,9 @@ void CPersonAndSourceReport::WriteReport(const Options& options, const QString& 
     QString personText;
     QString sourceText;
     QString line;
+    // Formatted names by person reference ID (grouped by source only).
+    QHash<qint32, QString> keptNames;
+    constexpr qsizetype kKeptNames = 100000;
     // The abbreviations of the sources met so far.
     QHash<qint32, QString> abbreviations;
     bool firstHeading = true;
@@ -302,9 +305,21 @@ void CPersonAndSourceReport::WriteReport(const Options& options, const QString& 
         const bool newPerson = person != lastPerson;
         const bool newSource = source != lastSource;
         if (newPerson) {
-            name.clear();
-            if (persons.LoadPersonByIDBrief(person) && names.LoadPrimaryNameText(persons.Per_No))
-                name = names.FormatName(2);
+            // Grouped by source, a person comes back under every source
+            // that cites them: the names are kept, a bounded number at once.
+            const auto kept = bySource ? keptNames.constFind(person) : keptNames.cend();
+            if (kept != keptNames.cend()) {
+                name = kept.value();
+            } else {
+                name.clear();
+                if (persons.LoadPersonByIDBrief(person) && names.LoadPrimaryNameText(persons.Per_No))
+                    name = names.FormatName(2);
+                if (bySource) {
+                    if (keptNames.size() >= kKeptNames)
+                        keptNames.clear();
+                    keptNames.insert(person, name);
+                }
+            }
         }
         if (newSource) {
             auto known = abbreviations.constFind(source);
