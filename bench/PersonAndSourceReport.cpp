@@ -26,8 +26,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace
@@ -206,12 +206,14 @@ int main(int argc, char** argv)
         mine.push_back(t);
         ratios.push_back(t / b);
         cpuRatios.push_back(tCpu / bCpu);
-        std::printf("round %d: baseline %9.1f ms  report %9.1f ms  ratio %5.2f  (processor time ratio %5.2f)\n",
-                    i + 1, b, t, t / b, tCpu / bCpu);
+        std::printf(
+            "round %d: baseline %9.1f ms  report %9.1f ms  ratio %5.2f  (processor time ratio %5.2f)\n",
+            i + 1, b, t, t / b, tCpu / bCpu);
         std::fflush(stdout);
     }
     std::printf("Person and Source Report   baseline %9.1f ms  report %9.1f ms  median ratio %5.2f  "
                 "(processor time %5.2f; citations %d / %d)\n",
-                median(base), median(mine), median(ratios), median(cpuRatios), int(baseCount), int(toolCount));
+                median(base), median(mine), median(ratios), median(cpuRatios), int(baseCount),
+                int(toolCount));
     return 0;
 }

@@ -296,7 +296,8 @@ bool CArboCitationLoader::recordTypeMatches() const
     if (!m_recTypeStorable)
         return readText(m_sType) == m_recType;
     const qsizetype width = qsizetype(m_sType->length());
-    return width == m_recTypeStored.size() && memcmp(f4ptr(m_sType), m_recTypeStored.constData(), size_t(width)) == 0;
+    return width == m_recTypeStored.size() &&
+           memcmp(f4ptr(m_sType), m_recTypeStored.constData(), size_t(width)) == 0;
 }
 
 bool CArboCitationLoader::loadCitedSourceNumbers(qint32 majSource)
@@ -305,7 +306,8 @@ bool CArboCitationLoader::loadCitedSourceNumbers(qint32 majSource)
         if (!loadCitedSource(majSource, false))
             return false;
     } else {
-        if (m_sourceNumbersChanges != m_sourceChanges.Changes() || m_sourceNumbers.size() >= kKeptSourceRows) {
+        if (m_sourceNumbersChanges != m_sourceChanges.Changes() ||
+            m_sourceNumbers.size() >= kKeptSourceRows) {
             m_sourceNumbers.clear();
             m_sourceNumbersChanges = m_sourceChanges.Changes();
         }

@@ -179,8 +179,8 @@ bool CArboPersonLoader::LoadPersonByID(qint32 id)
 bool CArboPersonLoader::LoadPersonByIDBrief(qint32 id)
 {
     Per_No = 0;
-    if (id < 1 || !seekQualifying(m_person, m_refId ? QStringLiteral("Ref_ID") : m_db->PersonTablePerNoIndex, id,
-                                  RecordFilter::DataSet))
+    if (id < 1 || !seekQualifying(m_person, m_refId ? QStringLiteral("Ref_ID") : m_db->PersonTablePerNoIndex,
+                                  id, RecordFilter::DataSet))
         return false;
     Per_No = readLong(m_perNo);
     Ref_ID = m_refId ? readLong(m_refId) : Per_No;
