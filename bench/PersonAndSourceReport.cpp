@@ -8,8 +8,12 @@
 // as child, and each of those tags' citations with the source each cites.
 // The baseline neither sorts nor writes. Tool and baseline runs are
 // interleaved over the one project (the report only reads it; opening is not
-// timed); the medians and their ratio are printed. ARBOU_BENCH_PROJECT names
-// a folder that arbou_fixture generated, to use instead of generating one.
+// timed); the medians and their ratio are printed, each round's too, with
+// the ratio of processor time beside them (it hardly moves with the load of
+// the machine). `--project=DIR` (or
+// ARBOU_BENCH_PROJECT) names a folder that arbou_fixture generated, to use
+// instead of generating one; `--rounds=N` (or ARBOU_BENCH_ROUNDS) sets the
+// number of interleaved rounds.
 
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
@@ -23,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace
@@ -82,7 +87,6 @@ qint32 baseline(CArboDB& db)
     CArboDB::SelectTableTag(e, QStringLiteral("EVBYPER"));
     db.OpenTable(QStringLiteral("G"), QStringLiteral("g"));
     DATA4* g = db.GetTable(QStringLiteral("g"));
-    FIELD4* gRecNo = db.GetField(QStringLiteral("g.RecNo"));
     FIELD4* gDsid = db.GetField(QStringLiteral("g.DSID"));
     CArboDB::SelectTableTag(g, QStringLiteral("BYRECNO"));
     db.OpenTable(QStringLiteral("N"), QStringLiteral("n"));
@@ -137,6 +141,15 @@ qint32 baseline(CArboDB& db)
     return c.counted;
 }
 
+// The processor time the process has used, in milliseconds: unlike the
+// time on the clock, it hardly moves with the machine's load.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -150,38 +163,57 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int rounds = qEnvironmentVariableIntValue("ARBOU_BENCH_ROUNDS");
+    QString project = qEnvironmentVariable("ARBOU_BENCH_PROJECT");
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg.startsWith("--project="))
+            project = QString::fromLocal8Bit(arg.mid(10));
+        else if (arg.startsWith("--rounds="))
+            rounds = arg.mid(9).toInt();
+        else {
+            std::fprintf(stderr, "unknown option %s (--project=DIR, --rounds=N)\n", argv[i]);
+            return 2;
+        }
+    }
     if (rounds <= 0)
         rounds = 5;
-    // ARBOU_BENCH_PROJECT: a folder arbou_fixture generated, used instead.
-    const QString folder = qEnvironmentVariableIsSet("ARBOU_BENCH_PROJECT")
-                               ? qEnvironmentVariable("ARBOU_BENCH_PROJECT")
-                               : master().path();
+    const QString folder = project.isEmpty() ? master().path() : project;
     FakeWindow w;
     if (!w.openFile(QDir(folder).filePath(QStringLiteral("Gen_.pjc"))))
         return 1;
     const QString report = w.dir.filePath(QStringLiteral("report.txt"));
-    std::vector<double> base, mine, ratios;
+    std::vector<double> base, mine, ratios, cpuRatios;
     qint32 baseCount = 0, toolCount = 0;
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer timer;
         timer.start();
+        double cpu = cpuMs();
         baseCount = baseline(w.Project());
         const double b = double(timer.nsecsElapsed()) / 1e6;
+        const double bCpu = cpuMs() - cpu;
         w.renewFactory();
         w.questions.saveNames = {report};
         CPersonAndSourceReport tool(w);
         tool.SortFolder = w.dir.filePath(QStringLiteral("sort"));
         timer.restart();
+        cpu = cpuMs();
         if (!tool.Run({}))
             return 1;
         const double t = double(timer.nsecsElapsed()) / 1e6;
+        const double tCpu = cpuMs() - cpu;
         toolCount = tool.Citations;
         base.push_back(b);
         mine.push_back(t);
         ratios.push_back(t / b);
+        cpuRatios.push_back(tCpu / bCpu);
+        std::printf(
+            "round %d: baseline %9.1f ms  report %9.1f ms  ratio %5.2f  (processor time ratio %5.2f)\n",
+            i + 1, b, t, t / b, tCpu / bCpu);
+        std::fflush(stdout);
     }
     std::printf("Person and Source Report   baseline %9.1f ms  report %9.1f ms  median ratio %5.2f  "
-                "(citations %d / %d)\n",
-                median(base), median(mine), median(ratios), int(baseCount), int(toolCount));
+                "(processor time %5.2f; citations %d / %d)\n",
+                median(base), median(mine), median(ratios), median(cpuRatios), int(baseCount),
+                int(toolCount));
     return 0;
 }

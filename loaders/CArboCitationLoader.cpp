@@ -10,6 +10,7 @@
 #include "core/Module1.h"
 #include "core/Utility.h"
 #include "core/VbFormat.h"
+#include "core/Windows1252.h"
 #include "loaders/CArboRepositoryLoader.h"
 #include "loaders/SuretyCode.h"
 #include "platform/xbase/CodeBase.h"
@@ -256,6 +257,10 @@ bool CArboCitationLoader::qualifiesCitation()
 
 void CArboCitationLoader::GoToTop(const QString& recType, qint32 recNum)
 {
+    if (recType != m_recType || m_recTypeStored.isEmpty()) {
+        m_recTypeStored = Windows1252::encode(recType);
+        m_recTypeStorable = Windows1252::decode(m_recTypeStored) == recType;
+    }
     m_recType = recType;
     m_recNum = recNum;
     selectTag(m_s, kByRec);
@@ -278,6 +283,64 @@ bool CArboCitationLoader::walkStep(bool withSource)
             return true;
         }
         if (loadCitedSource(MajSource, false)) {
+            advance(m_s, m_walk);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CArboCitationLoader::recordTypeMatches() const
+{
+    // Compared as stored: no text is made for each row.
+    if (!m_recTypeStorable)
+        return readText(m_sType) == m_recType;
+    const qsizetype width = qsizetype(m_sType->length());
+    return width == m_recTypeStored.size() &&
+           memcmp(f4ptr(m_sType), m_recTypeStored.constData(), size_t(width)) == 0;
+}
+
+bool CArboCitationLoader::loadCitedSourceNumbers(qint32 majSource)
+{
+    if (!m_sourceChanges.Attached()) {
+        if (!loadCitedSource(majSource, false))
+            return false;
+    } else {
+        if (m_sourceNumbersChanges != m_sourceChanges.Changes() ||
+            m_sourceNumbers.size() >= kKeptSourceRows) {
+            m_sourceNumbers.clear();
+            m_sourceNumbersChanges = m_sourceChanges.Changes();
+        }
+        auto kept = m_sourceNumbers.constFind(majSource);
+        if (kept == m_sourceNumbers.constEnd()) {
+            SourceNumbers numbers;
+            numbers.found = loadCitedSource(majSource, false);
+            if (numbers.found) {
+                numbers.MajNum = MajNum;
+                numbers.Ref_ID = Ref_ID;
+            }
+            kept = m_sourceNumbers.insert(majSource, numbers);
+        }
+        if (!kept->found)
+            return false;
+        MajNum = kept->MajNum;
+        Ref_ID = kept->Ref_ID;
+    }
+    return true;
+}
+
+bool CArboCitationLoader::GetNextCitationBrief()
+{
+    for (; skipToQualifying(m_s, m_walk, RecordFilter::DataSet); advance(m_s, m_walk)) {
+        if (!recordTypeMatches())
+            continue;
+        Excluded = readLogical(m_exclude);
+        if (m_skipExcluded && Excluded)
+            continue;
+        RefRec = readLong(m_refRec);
+        MajSource = readLong(m_majSource);
+        sRecNo = m_recNo ? readLong(m_recNo) : qint32(d4recNo(m_s->data));
+        if (loadCitedSourceNumbers(MajSource)) {
             advance(m_s, m_walk);
             return true;
         }

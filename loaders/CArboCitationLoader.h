@@ -107,6 +107,12 @@ class CArboCitationLoader : public CArboLoader
     bool GetNextCitation();
     // As GetNextCitation without the source; MajNum becomes 0.
     bool GetNextCitationNoSource();
+    // As GetNextCitation for a caller that needs the numbers only: of the
+    // citation RefRec, MajSource, Excluded and sRecNo are read, of its source
+    // (found as GetNextCitation finds it) MajNum and Ref_ID. The other
+    // variables, rType among them, are not kept up to date, and the source
+    // table may stay where it was.
+    bool GetNextCitationBrief();
     // The live source of the number in the loader's data set; the citation
     // variables are cleared.
     bool LoadSource(qint32 majNum);
@@ -151,6 +157,11 @@ class CArboCitationLoader : public CArboLoader
 
   private:
     bool walkStep(bool withSource);
+    // The source numbers of `majSource` as loadCitedSource(majSource, false)
+    // finds them, into MajNum and Ref_ID; False when there is no source.
+    bool loadCitedSourceNumbers(qint32 majSource);
+    // SType of the current row is the record type walked.
+    bool recordTypeMatches() const;
     // The source of `majSource` (the first live row when `liveOnly`, else
     // the row seekPreferringLive finds) into the source variables, with the
     // source table on that row; False when there is none. Citations of one
@@ -190,9 +201,21 @@ class CArboCitationLoader : public CArboLoader
     QHash<qint64, SourceRow> m_sourceRows;
     std::uint64_t m_sourceRowsChanges = 0;
     CTableChangeCounter m_sourceChanges;
+    // The numbers of the sources met by brief walks, by source number (0
+    // Ref_ID when there is none), while nothing was written to the source
+    // table since.
+    struct SourceNumbers {
+        bool found = false;
+        qint32 MajNum = 0, Ref_ID = 0;
+    };
+    QHash<qint32, SourceNumbers> m_sourceNumbers;
+    std::uint64_t m_sourceNumbersChanges = 0;
     Table* m_a = nullptr;
     Walk m_walk;
     QString m_recType;
+    // The record type walked as stored, when the code page holds it.
+    QByteArray m_recTypeStored;
+    bool m_recTypeStorable = false;
     qint32 m_recNum = 0;
     bool m_skipExcluded = false;
     bool m_showMissingSourceType = false;

@@ -144,6 +144,25 @@ bool CArboEventLoader::GetNextEvent()
     return false;
 }
 
+bool CArboEventLoader::GetNextEventBrief()
+{
+    if (m_walkTable != m_e)
+        return false;
+    while (skipToQualifying(m_e, m_walk, RecordFilter::Live)) {
+        ERecNo = qint32(d4recNoLow(m_e->data));
+        EPer = readLong(m_ePer);
+        GNum = readLong(m_gNum);
+        Primary = readLogical(m_primary);
+        if (m_skipExcluded)
+            WSentence = readMemoTrimmed(m_wSentence);
+        const bool hasEvent = seekLiveEvent(GNum);
+        advance(m_e, m_walk);
+        if (hasEvent && !excluded())
+            return true;
+    }
+    return false;
+}
+
 bool CArboEventLoader::GetNextWitnessEvent()
 {
     while (GetNextEvent()) {

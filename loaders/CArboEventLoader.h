@@ -65,6 +65,11 @@ class CArboEventLoader : public CArboLoader
     // event; False at the end (the variables keep the last row read). Rows
     // whose event is gone are passed over.
     bool GetNextEvent();
+    // As GetNextEvent for a caller that needs the numbers only: of the
+    // participant row EPer, GNum, Primary and ERecNo are read (WSentence too
+    // while excluded witnesses are passed over), of the event only that it has
+    // a live row; the other variables keep what they held.
+    bool GetNextEventBrief();
     // As GetNextEvent, keeping only rows of witnesses.
     bool GetNextWitnessEvent();
     // Excluded witnesses (a sentence whose text after its 11-character

@@ -107,6 +107,7 @@ void CArboNameLoader::OpenTable(CArboDB& db, bool forUpdate)
         m_dValue = requiredField(m_nd, QStringLiteral("Value"));
         m_dSdx = requiredField(m_nd, QStringLiteral("Sdx"));
         m_dictionary = Dictionary{m_nd, m_dUid, m_dValue, {}, 0};
+        m_ndChanges.Attach(m_nd->data);
 
         if (forUpdate) {
             m_nu = openLoaderTable(QStringLiteral("N"));
@@ -211,9 +212,36 @@ void CArboNameLoader::ReadNameRecord(bool loadParts)
     }
 }
 
+void CArboNameLoader::ReadNameText()
+{
+    NPer = readLong(m_nPer);
+    RecNo = readLong(m_recNo);
+    Primary = readLogical(m_primary);
+    if (m_packedName) {
+        StyleID = 2;
+        UnpackName(readText(m_packedName));
+        return;
+    }
+    StyleID = readLong(m_styleId);
+    SurID = readLong(m_surId);
+    GivID = readLong(m_givId);
+    LoadNameParts();
+}
+
+namespace
+{
+// At most this many dictionary texts are kept at once.
+constexpr qsizetype kKeptPartTexts = 200000;
+} // namespace
+
 void CArboNameLoader::LoadNameParts()
 {
     clearParts();
+    const bool keepTexts = m_ndChanges.Attached();
+    if (!keepTexts || m_partTextsChanges != m_ndChanges.Changes() || m_partTexts.size() >= kKeptPartTexts) {
+        m_partTexts.clear();
+        m_partTextsChanges = m_ndChanges.Changes();
+    }
     selectTag(m_nd, QStringLiteral("UID"));
     selectTag(m_npv, QStringLiteral("RecNo"));
     Walk rows;
@@ -224,11 +252,19 @@ void CArboNameLoader::LoadNameParts()
         const qint32 type = readLong(m_pvType);
         if (type < 1 || type > kPartCount)
             continue;
-        // The dictionary row counts even when it is marked deleted, unless a
-        // live row shares its number.
-        if (!seekPreferringLive(m_nd, uid))
-            continue;
-        QString value = readMemo(m_dValue);
+        QString value;
+        const auto kept = keepTexts ? m_partTexts.constFind(uid) : m_partTexts.constEnd();
+        if (kept != m_partTexts.constEnd()) {
+            value = kept.value();
+        } else {
+            // The dictionary row counts even when it is marked deleted,
+            // unless a live row shares its number.
+            if (!seekPreferringLive(m_nd, uid))
+                continue;
+            value = readMemo(m_dValue);
+            if (keepTexts)
+                m_partTexts.insert(uid, value);
+        }
         value = Arbo_Utilities::ApplyExclusions(value);
         if (m_decodeEntities)
             value = Module1::Strings().DecodeNumericEntities(value);
@@ -272,6 +308,20 @@ bool CArboNameLoader::LoadPrimaryName(qint32 perNo)
     for (startKeyWalk(m_n, rows, perNo); !rows.atEnd(); advance(m_n, rows)) {
         if (qualifies(m_n, RecordFilter::Live) && readLogical(m_primary)) {
             ReadNameRecord(true);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CArboNameLoader::LoadPrimaryNameText(qint32 perNo)
+{
+    ClearName(false);
+    selectTag(m_n, kByNPer);
+    Walk rows;
+    for (startKeyWalk(m_n, rows, perNo); !rows.atEnd(); advance(m_n, rows)) {
+        if (qualifies(m_n, RecordFilter::Live) && readLogical(m_primary)) {
+            ReadNameText();
             return true;
         }
     }
@@ -342,6 +392,18 @@ bool CArboNameLoader::GetNextPersonName()
 bool CArboNameLoader::GetNextPersonNameNoParts()
 {
     return m_walk.keyed && nextPersonName(false);
+}
+
+bool CArboNameLoader::GetNextPersonNameBrief()
+{
+    ClearName(false);
+    if (!m_walk.keyed || !skipToQualifying(m_n, m_walk, RecordFilter::DataSet))
+        return false;
+    NPer = readLong(m_nPer);
+    RecNo = readLong(m_recNo);
+    Primary = readLogical(m_primary);
+    advance(m_n, m_walk);
+    return true;
 }
 
 bool CArboNameLoader::GetNextName()

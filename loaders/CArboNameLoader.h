@@ -1,6 +1,7 @@
 #pragma once
 
 #include "loaders/CArboLoader.h"
+#include "loaders/CTableChangeCounter.h"
 
 #include "core/CSetLong.h"
 #include "core/CSoundex.h"
@@ -82,6 +83,10 @@ class CArboNameLoader : public CArboLoader
     bool LoadName(qint32 recNo);
     // Any data set: only deleted rows are passed over.
     bool LoadPrimaryName(qint32 perNo);
+    // As LoadPrimaryName for a caller that only formats the name: of the N
+    // row NPer, RecNo, Primary, StyleID, SurID and GivID are read, with the
+    // parts; the other variables stay cleared.
+    bool LoadPrimaryNameText(qint32 perNo);
     // The name the person bears in the event (the participant row's NameRec,
     // else the primary name), with Role set from the participant row.
     bool LoadNameForEvent(qint32 perNo, qint32 gNum);
@@ -89,6 +94,8 @@ class CArboNameLoader : public CArboLoader
     bool GetNextPersonName();
     // The N row only; the parts stay empty.
     bool GetNextPersonNameNoParts();
+    // NPer, RecNo and Primary of the N row only; the rest stays cleared.
+    bool GetNextPersonNameBrief();
     void GoToTopAll();
     bool GetNextName();
     // Every record of N, deleted ones and other data sets included.
@@ -203,6 +210,8 @@ class CArboNameLoader : public CArboLoader
 
   private:
     void ReadNameRecord(bool loadParts);
+    // The fields formatting needs, with the parts.
+    void ReadNameText();
     void LoadNameParts();
     void clearParts();
     bool nextPersonName(bool loadParts);
@@ -282,6 +291,12 @@ class CArboNameLoader : public CArboLoader
     FIELD4* m_dValue = nullptr;
     FIELD4* m_dSdx = nullptr;
     Dictionary m_dictionary;
+    // Dictionary texts by UID as stored (the row seekPreferringLive finds),
+    // while nothing was written to the dictionary since: names share their
+    // parts.
+    QHash<qint32, QString> m_partTexts;
+    std::uint64_t m_partTextsChanges = 0;
+    CTableChangeCounter m_ndChanges;
     // N, update cursor.
     FIELD4* m_uAlType = nullptr;
     FIELD4* m_uSurId = nullptr;

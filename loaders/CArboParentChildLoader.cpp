@@ -75,6 +75,17 @@ bool CArboParentChildLoader::GetNextParentChild()
     return true;
 }
 
+bool CArboParentChildLoader::GetNextParentChildBrief()
+{
+    if (!skipToQualifying(m_f, m_walk, RecordFilter::Live))
+        return false;
+    Child = readLong(m_child);
+    Parent = readLong(m_parent);
+    RecNo = readLong(m_recNo);
+    advance(m_f, m_walk);
+    return true;
+}
+
 qint32 CArboParentChildLoader::GetRelationshipType(qint32 parent, qint32 child)
 {
     setIndexTag(kByParent);

@@ -33,6 +33,9 @@ class CArboParentChildLoader : public CArboLoader
     // Seeks the key in the tag selected on F; True when a link has it.
     bool GoToTop(qint32 key);
     bool GetNextParentChild();
+    // As GetNextParentChild, reading only Child, Parent and RecNo; the other
+    // variables keep what they held.
+    bool GetNextParentChildBrief();
     // PType of the parent's first live link to the child (RelationFound is
     // then set); -1 when there is none.
     qint32 GetRelationshipType(qint32 parent, qint32 child);

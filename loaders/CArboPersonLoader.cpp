@@ -176,6 +176,17 @@ bool CArboPersonLoader::LoadPersonByID(qint32 id)
     return SeekPerson(m_refId ? QStringLiteral("Ref_ID") : m_db->PersonTablePerNoIndex, id);
 }
 
+bool CArboPersonLoader::LoadPersonByIDBrief(qint32 id)
+{
+    Per_No = 0;
+    if (id < 1 || !seekQualifying(m_person, m_refId ? QStringLiteral("Ref_ID") : m_db->PersonTablePerNoIndex,
+                                  id, RecordFilter::DataSet))
+        return false;
+    Per_No = readLong(m_perNo);
+    Ref_ID = m_refId ? readLong(m_refId) : Per_No;
+    return true;
+}
+
 bool CArboPersonLoader::GoToTop()
 {
     selectTag(m_person, m_db->PersonTablePerNoIndex);

@@ -54,6 +54,8 @@ class CArboPersonLoader : public CArboLoader
     bool LoadPerson(qint32 perNo);
     // By Ref_ID, or by number when the table has no Ref_ID field.
     bool LoadPersonByID(qint32 id);
+    // As LoadPersonByID, reading only Per_No and Ref_ID.
+    bool LoadPersonByIDBrief(qint32 id);
     bool GoToTop();
     bool GetNextPerson();
     // The walk, reading only Per_No, Ref_ID and CustomFlag ("0" without a

@@ -8,6 +8,7 @@
 
 #include <QFile>
 
+#include <array>
 #include <functional>
 
 namespace
@@ -227,6 +228,55 @@ TEST_P(CArboCitationLoaderTest, ASourceWrittenSinceItWasLoadedIsReadAgain)
     // A source deleted since is no longer found.
     change([&] { return d4delete(m); });
     EXPECT_FALSE(citations.LoadCitation(3));
+    db->CloseTable(QStringLiteral("mm"));
+}
+
+TEST_P(CArboCitationLoaderTest, BriefWalkFindsWhatTheFullWalkFinds)
+{
+    const auto walkBoth = [&](const QString& recType, qint32 recNum) {
+        std::vector<std::array<qint32, 5>> full, brief;
+        citations.GoToTop(recType, recNum);
+        while (citations.GetNextCitation())
+            full.push_back({citations.RefRec, citations.MajSource, citations.sRecNo, citations.MajNum,
+                            citations.Ref_ID});
+        citations.GoToTop(recType, recNum);
+        while (citations.GetNextCitationBrief())
+            brief.push_back({citations.RefRec, citations.MajSource, citations.sRecNo, citations.MajNum,
+                             citations.Ref_ID});
+        EXPECT_EQ(brief, full) << qPrintable(recType) << recNum;
+        return brief.size();
+    };
+    for (const bool skip : {false, true}) {
+        citations.setSkipExcluded(skip);
+        EXPECT_EQ(walkBoth("E", 5), skip ? 2u : 3u);
+        EXPECT_EQ(walkBoth("N", 5), 1u);
+        EXPECT_EQ(walkBoth("E", 6), 1u);
+        EXPECT_EQ(walkBoth("E", 7), 0u);
+        // A record type the code page cannot hold matches no row.
+        EXPECT_EQ(walkBoth(QStringLiteral("\u0100"), 5), 0u);
+    }
+    citations.setSkipExcluded(false);
+
+    // The sources' numbers are kept between walks only while nothing is
+    // written to the source table, through whatever handle.
+    db->OpenTable(QStringLiteral("M"), QStringLiteral("mm"));
+    DATA4* m = db->GetTable(QStringLiteral("mm"));
+    const auto change = [&](long record, const QString& field, qint32 value) {
+        ASSERT_EQ(d4go(m, record), 0);
+        ASSERT_EQ(f4assignLong(db->GetField(QStringLiteral("mm.") + field), value), 0);
+        ASSERT_EQ(d4flush(m), 0);
+    };
+    // Source 2 leaves: its citations go; then it comes back.
+    change(2, QStringLiteral("MAJNUM"), 12);
+    EXPECT_EQ(walkBoth("E", 5), 2u);
+    EXPECT_EQ(walkBoth("N", 5), 0u);
+    change(2, QStringLiteral("MAJNUM"), 2);
+    EXPECT_EQ(walkBoth("E", 5), 3u);
+    if (current()) {
+        change(1, QStringLiteral("REF_ID"), 41);
+        EXPECT_EQ(walkBoth("E", 6), 1u);
+        EXPECT_EQ(citations.Ref_ID, 41);
+    }
     db->CloseTable(QStringLiteral("mm"));
 }
 

@@ -5,6 +5,8 @@
 #include "projectdb/CArboTagTypes.h"
 #include "values/CArboDate.h"
 
+#include <array>
+
 namespace
 {
 
@@ -243,6 +245,39 @@ TEST_P(CArboEventLoaderTest, ExcludedWitnessesFollowTheExclusionMode)
     events.setSkipExcludedWitnesses(true);
     Arbo_Utilities::ExclusionMode = mode;
     EXPECT_EQ(walk(events, 4), (std::vector<Step>{{10, false}, {12, false}}));
+}
+
+TEST_P(CArboEventLoaderTest, BriefWalkStopsWhereTheFullWalkStops)
+{
+    // Row by row the two walks agree on the row's numbers: deleted rows,
+    // rows without a live event, duplicate events and excluded witnesses
+    // alike, also with a lookup between two steps.
+    const auto rows = [&](bool brief, qint32 person, const std::function<void()>& between = {}) {
+        std::vector<std::array<qint32, 4>> seen;
+        events.GoToTop(QStringLiteral("EvByPer"), person);
+        while (brief ? events.GetNextEventBrief() : events.GetNextEvent()) {
+            seen.push_back({events.EPer, events.GNum, events.ERecNo, events.Primary ? 1 : 0});
+            if (between)
+                between();
+        }
+        return seen;
+    };
+    const qint16 mode = Arbo_Utilities::ExclusionMode;
+    for (const bool skip : {false, true}) {
+        Arbo_Utilities::ExclusionMode = 0;
+        events.setSkipExcludedWitnesses(skip);
+        Arbo_Utilities::ExclusionMode = mode;
+        for (const qint32 person : {1, 2, 3, 4, 77}) {
+            const auto full = rows(false, person);
+            EXPECT_EQ(rows(true, person), full) << person << skip;
+            EXPECT_EQ(rows(true, person, [&] { events.GetRole(2, 2); }), full) << person << skip;
+        }
+    }
+    EXPECT_EQ(rows(true, 1).size(), 3u);
+    EXPECT_EQ(rows(true, 4).size(), 1u);
+    // The event walk is no participant walk.
+    events.GoToTopByEvent(1);
+    EXPECT_FALSE(events.GetNextEventBrief());
 }
 
 TEST_P(CArboEventLoaderTest, DeleteEventMarksTheDataSetsRowsOnCurrentProjects)

@@ -4,9 +4,12 @@
 #include "loaders/CArboNames.h"
 #include "loaders/CArboPersonLoader.h"
 #include "loaders/CFactory.h"
+#include "platform/xbase/CodeBase.h"
 #include "tests/support/ErrorNumber.h"
 #include "values/CArboDate.h"
 #include "values/CArboStyleFormatter.h"
+
+#include <array>
 
 namespace
 {
@@ -219,6 +222,77 @@ TEST_P(CArboNameLoaderTest, FormattingUsesTheFormatterWithoutChangingParts)
     const QString key = names->SortKey(5);
     EXPECT_EQ(key.size(), 6);
     EXPECT_EQ(key.back(), QChar(1));
+}
+
+TEST_P(CArboNameLoaderTest, BriefReadsAgreeWithTheFullOnes)
+{
+    for (const qint32 person : {1, 2, 3, 4, 77}) {
+        const bool found = names->LoadPrimaryName(person);
+        const QStringList parts = names->Parts();
+        const qint32 recNo = names->RecNo;
+        const qint32 style = names->StyleID;
+        const QString formatted = names->FormatName(2);
+        EXPECT_EQ(names->LoadPrimaryNameText(person), found) << person;
+        EXPECT_EQ(names->RecNo, recNo) << person;
+        EXPECT_EQ(names->NPer, found ? person : 0) << person;
+        EXPECT_EQ(names->StyleID, style) << person;
+        EXPECT_EQ(names->Parts(), parts) << person;
+        EXPECT_EQ(names->FormatName(2), formatted) << person;
+        EXPECT_EQ(names->NNote, QString());
+
+        std::vector<std::array<qint32, 3>> full, brief;
+        names->GoToTopByPerson(person);
+        while (names->GetNextPersonNameNoParts())
+            full.push_back({names->NPer, names->RecNo, names->Primary ? 1 : 0});
+        names->GoToTopByPerson(person);
+        while (names->GetNextPersonNameBrief())
+            brief.push_back({names->NPer, names->RecNo, names->Primary ? 1 : 0});
+        EXPECT_EQ(brief, full) << person;
+    }
+    names->GoToTopAll();
+    EXPECT_FALSE(names->GetNextPersonNameBrief()) << "a whole-table walk is no person walk";
+}
+
+TEST_P(CArboNameLoaderTest, ADictionaryTextWrittenSinceItWasReadIsReadAgain)
+{
+    if (!current())
+        GTEST_SKIP() << "older projects keep the name in its row";
+    ASSERT_TRUE(names->LoadName(1));
+    EXPECT_EQ(names->Surname(), QStringLiteral("Smith"));
+    const qint32 surname = names->SurID;
+    // The surname's dictionary row changes through another handle.
+    db->OpenTable(QStringLiteral("ND"), QStringLiteral("dd"));
+    DATA4* nd = db->GetTable(QStringLiteral("dd"));
+    FIELD4* uid = db->GetField(QStringLiteral("dd.UID"));
+    FIELD4* value = db->GetField(QStringLiteral("dd.Value"));
+    long row = 0;
+    for (int rc = d4top(nd); rc == 0 && !row; rc = d4skip(nd, 1))
+        if (f4long(uid) == surname)
+            row = d4recNo(nd);
+    ASSERT_NE(row, 0);
+    ASSERT_EQ(d4go(nd, row), 0);
+    ASSERT_EQ(CodeBase::AssignField(value, QStringLiteral("Smyth")), 0);
+    ASSERT_EQ(d4flush(nd), 0);
+    EXPECT_EQ(reread(1)->Surname(), QStringLiteral("Smyth"));
+    ASSERT_TRUE(names->LoadName(1));
+    EXPECT_EQ(names->Surname(), QStringLiteral("Smyth"));
+    ASSERT_TRUE(names->LoadPrimaryNameText(1));
+    EXPECT_EQ(names->Surname(), QStringLiteral("Smyth"));
+    // A deleted row still counts while no live row shares its number.
+    ASSERT_EQ(d4go(nd, row), 0);
+    ASSERT_EQ(d4delete(nd), 0);
+    ASSERT_EQ(d4flush(nd), 0);
+    ASSERT_TRUE(names->LoadName(1));
+    EXPECT_EQ(names->Surname(), QStringLiteral("Smyth"));
+    // A live row of the same number appended since wins.
+    ASSERT_EQ(d4appendStart(nd, 0), 0);
+    ASSERT_EQ(d4blank(nd), 0);
+    ASSERT_EQ(f4assignLong(uid, surname), 0);
+    ASSERT_EQ(CodeBase::AssignField(value, QStringLiteral("Smithe")), 0);
+    ASSERT_EQ(d4append(nd), 0);
+    ASSERT_TRUE(names->LoadName(1));
+    EXPECT_EQ(names->Surname(), QStringLiteral("Smithe"));
+    db->CloseTable(QStringLiteral("dd"));
 }
 
 TEST_P(CArboNameLoaderTest, SetSuretyWritesPositionsOneThreeAndFive)

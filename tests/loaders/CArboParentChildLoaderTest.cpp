@@ -2,6 +2,8 @@
 
 #include "loaders/CArboParentChildLoader.h"
 
+#include <array>
+
 namespace
 {
 
@@ -73,13 +75,21 @@ class CArboParentChildLoaderTest : public LoaderFixture
         links.OpenTable(*db);
     }
 
+    // The brief walk gives the same links with the same numbers.
     std::vector<qint32> children(const QString& tag, qint32 key)
     {
         std::vector<qint32> out;
+        std::vector<std::array<qint32, 3>> full, brief;
         links.setIndexTag(tag);
         links.GoToTop(key);
-        while (links.GetNextParentChild())
+        while (links.GetNextParentChild()) {
             out.push_back(tag == QLatin1String("ByChild") ? links.Parent : links.Child);
+            full.push_back({links.Parent, links.Child, links.RecNo});
+        }
+        links.GoToTop(key);
+        while (links.GetNextParentChildBrief())
+            brief.push_back({links.Parent, links.Child, links.RecNo});
+        EXPECT_EQ(brief, full) << qPrintable(tag) << key;
         return out;
     }
 

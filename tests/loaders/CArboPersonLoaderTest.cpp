@@ -97,6 +97,14 @@ TEST_P(CArboPersonLoaderTest, LoadByNumberAndByReference)
     EXPECT_TRUE(persons.LoadPerson(1)); // the one loaded: no read
     EXPECT_FALSE(persons.LoadPersonByID(1));
     EXPECT_TRUE(persons.LoadPersonByID(2));
+
+    // The brief load finds the same person by reference.
+    for (const qint32 id : {101, 1, 2, 0, -4}) {
+        const bool found = persons.LoadPersonByID(id);
+        const qint32 perNo = persons.Per_No;
+        EXPECT_EQ(persons.LoadPersonByIDBrief(id), found) << id;
+        EXPECT_EQ(persons.Per_No, perNo) << id;
+    }
 }
 
 TEST_P(CArboPersonLoaderTest, ChildrenByTheOtherParent)

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
 #include <QLineEdit>
@@ -34,6 +35,74 @@ QString padded(qint32 number)
 {
     return QStringLiteral("%1").arg(number, CPersonAndSourceReport::kKeyDigits, 10, QLatin1Char('0'));
 }
+
+// The sort key of a pair, written into one buffer for every row: the two
+// numbers, each padded as padded() pads it.
+class PairKey
+{
+  public:
+    PairKey() : m_text(2 * CPersonAndSourceReport::kKeyDigits, QLatin1Char('0')) {}
+
+    const QString& of(qint32 first, qint32 second)
+    {
+        if (first < 0 || second < 0) {
+            m_text = padded(first) + padded(second);
+            return m_text;
+        }
+        if (m_text.size() != 2 * CPersonAndSourceReport::kKeyDigits)
+            m_text = QString(2 * CPersonAndSourceReport::kKeyDigits, QLatin1Char('0'));
+        char16_t* out = reinterpret_cast<char16_t*>(m_text.data());
+        write(out, first);
+        write(out + CPersonAndSourceReport::kKeyDigits, second);
+        return m_text;
+    }
+
+  private:
+    static void write(char16_t* out, qint32 number)
+    {
+        for (int i = CPersonAndSourceReport::kKeyDigits - 1; i >= 0; --i, number /= 10)
+            out[i] = char16_t(u'0' + number % 10);
+    }
+
+    QString m_text;
+};
+
+// Appends the number in plain decimal, as QString::number writes it.
+QString& appendNumber(QString& text, qint32 number)
+{
+    char16_t digits[12];
+    int at = 12;
+    // Negative numbers are counted down, so that the lowest one needs no
+    // wider type.
+    const bool negative = number < 0;
+    do {
+        const int digit = number % 10;
+        digits[--at] = char16_t(u'0' + (negative ? -digit : digit));
+        number /= 10;
+    } while (number != 0);
+    if (negative)
+        digits[--at] = u'-';
+    return text.append(QStringView(digits + at, 12 - at));
+}
+
+// Lets pending window messages run every few hundredths of a second rather
+// than twice for every person, which cost a few per cent of the run.
+class MessagePump
+{
+  public:
+    MessagePump() { m_timer.start(); }
+    void run()
+    {
+        if (m_timer.elapsed() < kIntervalMs)
+            return;
+        QCoreApplication::processEvents();
+        m_timer.restart();
+    }
+
+  private:
+    static constexpr qint64 kIntervalMs = 20;
+    QElapsedTimer m_timer;
+};
 
 // Restores the pointer, hides the progress bar and closes the project's
 // tables however the report ends.
@@ -150,20 +219,25 @@ void CPersonAndSourceReport::WriteReport(const Options& options, const QString& 
     sorter.Create();
 
     qint32 personId = 0;
+    PairKey key;
     const auto countCitations = [&](const QString& recordType, qint32 recordNumber) {
         citations.GoToTop(recordType, recordNumber);
-        while (citations.GetNextCitation()) {
+        while (citations.GetNextCitationBrief()) {
             if (!anySource && (sourceNumber == 0 || citations.MajSource != sourceNumber))
                 continue;
             ++Citations;
             sorter.NewRow();
-            sorter.setKey(bySource ? padded(citations.Ref_ID) + padded(personId)
-                                   : padded(personId) + padded(citations.Ref_ID));
+            sorter.setKey(bySource ? key.of(citations.Ref_ID, personId) : key.of(personId, citations.Ref_ID));
             sorter.setColumnValue(0, personId);
             sorter.setColumnValue(1, citations.Ref_ID);
             sorter.AppendRow();
         }
     };
+    const QString eventType = QStringLiteral("E");
+    const QString nameType = QStringLiteral("N");
+    const QString linkType = QStringLiteral("F");
+    const QString byPerson = QStringLiteral("EVBYPER");
+    MessagePump messages;
 
     const qint32 records = persons.RecordCount();
     if (records > 0) {
@@ -184,19 +258,19 @@ void CPersonAndSourceReport::WriteReport(const Options& options, const QString& 
             ++People;
             personId = persons.Ref_ID;
             const qint32 person = persons.Per_No;
-            events.GoToTop(QStringLiteral("EVBYPER"), person);
-            while (events.GetNextEvent())
-                countCitations(QStringLiteral("E"), events.GNum);
-            QCoreApplication::processEvents();
+            events.GoToTop(byPerson, person);
+            while (events.GetNextEventBrief())
+                countCitations(eventType, events.GNum);
+            messages.run();
             names.GoToTopByPerson(person);
-            while (names.GetNextPersonNameNoParts())
-                countCitations(QStringLiteral("N"), names.RecNo);
-            QCoreApplication::processEvents();
+            while (names.GetNextPersonNameBrief())
+                countCitations(nameType, names.RecNo);
+            messages.run();
             for (CArboParentChildLoader* links : {&asParent, &asChild}) {
                 if (!links->GoToTop(person))
                     continue;
-                while (links->GetNextParentChild())
-                    countCitations(QStringLiteral("F"), links->RecNo);
+                while (links->GetNextParentChildBrief())
+                    countCitations(linkType, links->RecNo);
             }
         }
         m_window.SetProgress(records);
@@ -213,6 +287,14 @@ void CPersonAndSourceReport::WriteReport(const Options& options, const QString& 
     qint32 lastSource = -1;
     QString name;
     QString abbrev;
+    // Made once per person, once per source and once per line, in buffers
+    // that keep their room.
+    QString personText;
+    QString sourceText;
+    QString line;
+    // Formatted names by person reference ID (grouped by source only).
+    QHash<qint32, QString> keptNames;
+    constexpr qsizetype kKeptNames = 100000;
     // The abbreviations of the sources met so far.
     QHash<qint32, QString> abbreviations;
     bool firstHeading = true;
@@ -223,9 +305,21 @@ void CPersonAndSourceReport::WriteReport(const Options& options, const QString& 
         const bool newPerson = person != lastPerson;
         const bool newSource = source != lastSource;
         if (newPerson) {
-            name.clear();
-            if (persons.LoadPersonByID(person) && names.LoadPrimaryName(persons.Per_No))
-                name = names.FormatName(2);
+            // Grouped by source, a person comes back under every source
+            // that cites them: the names are kept, a bounded number at once.
+            const auto kept = bySource ? keptNames.constFind(person) : keptNames.cend();
+            if (kept != keptNames.cend()) {
+                name = kept.value();
+            } else {
+                name.clear();
+                if (persons.LoadPersonByIDBrief(person) && names.LoadPrimaryNameText(persons.Per_No))
+                    name = names.FormatName(2);
+                if (bySource) {
+                    if (keptNames.size() >= kKeptNames)
+                        keptNames.clear();
+                    keptNames.insert(person, name);
+                }
+            }
         }
         if (newSource) {
             auto known = abbreviations.constFind(source);
@@ -234,8 +328,17 @@ void CPersonAndSourceReport::WriteReport(const Options& options, const QString& 
                     source, citations.LoadSourceByRefID(source) ? citations.Abbrev : QString());
             abbrev = *known;
         }
-        const QString personText = name + QStringLiteral(" (#") + QString::number(person) + QLatin1Char(')');
-        const QString sourceText = abbrev + QStringLiteral(" (#") + QString::number(source) + QLatin1Char(')');
+        if (newPerson) {
+            personText.clear();
+            personText.append(name).append(u" (#");
+            appendNumber(personText, person).append(u')');
+        }
+        if (newSource) {
+            sourceText.clear();
+            sourceText.append(abbrev).append(u" (#");
+            appendNumber(sourceText, source).append(u')');
+        }
+        line.clear();
         if (text) {
             const bool heading = bySource ? newSource : newPerson;
             if (heading) {
@@ -244,14 +347,19 @@ void CPersonAndSourceReport::WriteReport(const Options& options, const QString& 
                 firstHeading = false;
                 report.Line(bySource ? sourceText : personText);
             }
-            report.Line(kTab + QString::number(count) + kTab + (bySource ? personText : sourceText));
+            line.append(kTab);
+            appendNumber(line, count).append(kTab).append(bySource ? personText : sourceText);
         } else if (bySource) {
-            report.Line(QLatin1Char(' ') + QString::number(source) + QLatin1Char(' ') + kTab + abbrev + kTab +
-                        QString::number(count) + kTab + QString::number(person) + kTab + name);
+            line.append(u' ');
+            appendNumber(line, source).append(u' ').append(kTab).append(abbrev).append(kTab);
+            appendNumber(line, count).append(kTab);
+            appendNumber(line, person).append(kTab).append(name);
         } else {
-            report.Line(QString::number(person) + kTab + name + kTab + QString::number(count) + kTab +
-                        QString::number(source) + kTab + abbrev);
+            appendNumber(line, person).append(kTab).append(name).append(kTab);
+            appendNumber(line, count).append(kTab);
+            appendNumber(line, source).append(kTab).append(abbrev);
         }
+        report.Line(line);
         ++Lines;
         lastPerson = person;
         lastSource = source;
