@@ -19,7 +19,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
 #include <QLineEdit>
@@ -84,25 +83,6 @@ QString& appendNumber(QString& text, qint32 number)
         digits[--at] = u'-';
     return text.append(QStringView(digits + at, 12 - at));
 }
-
-// Lets pending window messages run every few hundredths of a second rather
-// than twice for every person, which cost a few per cent of the run.
-class MessagePump
-{
-  public:
-    MessagePump() { m_timer.start(); }
-    void run()
-    {
-        if (m_timer.elapsed() < kIntervalMs)
-            return;
-        QCoreApplication::processEvents();
-        m_timer.restart();
-    }
-
-  private:
-    static constexpr qint64 kIntervalMs = 20;
-    QElapsedTimer m_timer;
-};
 
 // Restores the pointer, hides the progress bar and closes the project's
 // tables however the report ends.
@@ -237,7 +217,6 @@ void CPersonAndSourceReport::WriteReport(const Options& options, const QString& 
     const QString nameType = QStringLiteral("N");
     const QString linkType = QStringLiteral("F");
     const QString byPerson = QStringLiteral("EVBYPER");
-    MessagePump messages;
 
     const qint32 records = persons.RecordCount();
     if (records > 0) {
@@ -261,11 +240,11 @@ void CPersonAndSourceReport::WriteReport(const Options& options, const QString& 
             events.GoToTop(byPerson, person);
             while (events.GetNextEventBrief())
                 countCitations(eventType, events.GNum);
-            messages.run();
+            QCoreApplication::processEvents();
             names.GoToTopByPerson(person);
             while (names.GetNextPersonNameBrief())
                 countCitations(nameType, names.RecNo);
-            messages.run();
+            QCoreApplication::processEvents();
             for (CArboParentChildLoader* links : {&asParent, &asChild}) {
                 if (!links->GoToTop(person))
                     continue;
