@@ -155,6 +155,8 @@ void XbFile::setCache(XbPageCache* cache)
     m_cacheFile = cache ? cache->attach() : -1;
     m_knownSize = cache ? size() : 0;
     m_nextMiss = -1;
+    m_recentReads = m_recentMisses = 0;
+    m_singleJumps = false;
 }
 
 void XbFile::close()
@@ -194,21 +196,35 @@ qint64 XbFile::readAt(qint64 offset, char* out, qint64 length)
 qint64 XbFile::readThroughCache(qint64 offset, char* out, qint64 length)
 {
     constexpr qint64 kChunk = XbPageCache::kChunkBytes;
+    // Recent reads and misses: halved now and then, so they follow the
+    // current pattern of reads.
+    if (++m_recentReads >= 8192) {
+        m_recentReads /= 2;
+        m_recentMisses /= 2;
+    }
     qint64 done = 0;
     while (done < length) {
         const qint64 at = offset + done;
         const qint64 index = at / kChunk;
         XbPageCache::View chunk = m_cache->find(m_cacheFile, index);
         if (!chunk.data) {
-            // A miss reads the chunks the rest of the read needs. A file the
-            // cache can hold, or a miss that goes on from the last one (a
-            // walk onwards), reads the whole group of chunks around it as
-            // well; a jump in a file larger than the cache reads no more,
-            // since the next jump lands elsewhere.
+            // A miss reads the chunks the rest of the read needs. A miss that
+            // goes on from the last one (a walk onwards), or one in a file
+            // whose reads mostly find their chunks cached, reads the whole
+            // group of chunks around it as well. Where most reads miss (a
+            // file far larger than the cache, reached at random), a jump
+            // reads no more: the next jump lands elsewhere anyway.
+            ++m_recentMisses;
             const qint64 last = (offset + length - 1) / kChunk;
             qint64 first = index;
             qint64 end = last + 1;
-            if (index == m_nextMiss || m_knownSize <= m_cache->budget() / 2) {
+            if (m_singleJumps) {
+                if (m_recentMisses * 10 < m_recentReads * 3)
+                    m_singleJumps = false;
+            } else if (m_recentReads >= 1024 && m_recentMisses * 10 > m_recentReads * 4) {
+                m_singleJumps = true;
+            }
+            if (index == m_nextMiss || !m_singleJumps || m_knownSize <= m_cache->budget() / 2) {
                 const qint64 groupStart = index / kGroupChunks * kGroupChunks;
                 while (first > groupStart && !m_cache->find(m_cacheFile, first - 1).data)
                     --first;

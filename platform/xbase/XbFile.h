@@ -83,8 +83,8 @@ class XbFile
 
     // Reads longer than this go straight to the file.
     static constexpr qint64 kLongestCachedRead = 32 * 1024;
-    // Chunks a miss reads together in a file the cache can hold, or when it
-    // goes on from the last miss (a walk onwards through the file).
+    // Chunks a miss reads together, unless it is a jump in a file whose
+    // reads mostly miss.
     static constexpr qint64 kGroupChunks = 4;
 
     std::unique_ptr<QFile> m_file;
@@ -94,4 +94,9 @@ class XbFile
     int m_cacheFile = -1;   // our handle in m_cache
     qint64 m_knownSize = 0; // the file's size as this open knows it (cached files only)
     qint64 m_nextMiss = -1; // the chunk after the last run read into the cache
+    // Reads through the cache lately and how many missed; while most miss,
+    // a jump reads only the chunks it needs.
+    qint64 m_recentReads = 0;
+    qint64 m_recentMisses = 0;
+    bool m_singleJumps = false;
 };
