@@ -279,9 +279,9 @@ qint64 XbFile::readRun(qint64 first, qint64 count)
         n = r;
         break;
     }
-    if (n > 0 && n < count * kChunk) {
-        // A short read: the rest, if any, one chunk at a time (the file's end
-        // ends it).
+    if (n > 0 && n < count * kChunk && first * kChunk + n < m_knownSize) {
+        // A short read before the file's end as this open knows it: the
+        // rest, one chunk at a time (the file's end ends it).
         qint64 i = n / kChunk;
         qint64 in = n % kChunk;
         while (i < count) {
