@@ -209,11 +209,12 @@ qint64 XbFile::readThroughCache(qint64 offset, char* out, qint64 length)
         XbPageCache::View chunk = m_cache->find(m_cacheFile, index);
         if (!chunk.data) {
             // A miss reads the chunks the rest of the read needs. A miss that
-            // goes on from the last one (a walk onwards), or one in a file
-            // whose reads mostly find their chunks cached, reads the whole
-            // group of chunks around it as well. Where most reads miss (a
-            // file far larger than the cache, reached at random), a jump
-            // reads no more: the next jump lands elsewhere anyway.
+            // goes on from the last one (a walk onwards), one in a file no
+            // larger than the cache, or one in a file whose reads mostly find
+            // their chunks cached, reads the whole group of chunks around it
+            // as well. Where most reads of a file larger than the cache miss
+            // (it is reached at random), a jump reads no more: the next jump
+            // lands elsewhere anyway.
             ++m_recentMisses;
             const qint64 last = (offset + length - 1) / kChunk;
             qint64 first = index;
@@ -224,7 +225,7 @@ qint64 XbFile::readThroughCache(qint64 offset, char* out, qint64 length)
             } else if (m_recentReads >= 1024 && m_recentMisses * 10 > m_recentReads * 4) {
                 m_singleJumps = true;
             }
-            if (index == m_nextMiss || !m_singleJumps || m_knownSize <= m_cache->budget() / 2) {
+            if (index == m_nextMiss || !m_singleJumps || m_knownSize <= m_cache->budget()) {
                 const qint64 groupStart = index / kGroupChunks * kGroupChunks;
                 while (first > groupStart && !m_cache->find(m_cacheFile, first - 1).data)
                     --first;
