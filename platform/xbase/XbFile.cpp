@@ -11,6 +11,7 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #endif
 
@@ -152,6 +153,10 @@ void XbFile::setCache(XbPageCache* cache)
         m_cache->release(m_cacheFile);
     m_cache = cache;
     m_cacheFile = cache ? cache->attach() : -1;
+    m_knownSize = cache ? size() : 0;
+    m_nextMiss = -1;
+    m_recentReads = m_recentMisses = 0;
+    m_singleJumps = false;
 }
 
 void XbFile::close()
@@ -183,7 +188,7 @@ qint64 XbFile::readAt(qint64 offset, char* out, qint64 length)
         return 0;
     // Long reads (walks in file order) go past the cache: they would only
     // push out the chunks that jumps come back to.
-    if (m_cache && length <= 2 * XbPageCache::kChunkBytes)
+    if (m_cache && length <= kLongestCachedRead)
         return readThroughCache(offset, out, length);
     return readDirect(offset, out, length);
 }
@@ -191,18 +196,57 @@ qint64 XbFile::readAt(qint64 offset, char* out, qint64 length)
 qint64 XbFile::readThroughCache(qint64 offset, char* out, qint64 length)
 {
     constexpr qint64 kChunk = XbPageCache::kChunkBytes;
+    // Recent reads and misses: halved now and then, so they follow the
+    // current pattern of reads.
+    if (++m_recentReads >= 8192) {
+        m_recentReads /= 2;
+        m_recentMisses /= 2;
+    }
     qint64 done = 0;
     while (done < length) {
         const qint64 at = offset + done;
         const qint64 index = at / kChunk;
         XbPageCache::View chunk = m_cache->find(m_cacheFile, index);
         if (!chunk.data) {
-            char* fresh = m_cache->insert(m_cacheFile, index);
-            const qint64 n = readDirect(index * kChunk, fresh, kChunk);
-            m_cache->setSize(m_cacheFile, index, n);
-            if (n < 0)
+            // A miss reads the chunks the rest of the read needs. A miss that
+            // goes on from the last one (a walk onwards), one in a file no
+            // larger than the cache, or one in a file whose reads mostly find
+            // their chunks cached, reads the whole group of chunks around it
+            // as well. Where most reads of a file larger than the cache miss
+            // (it is reached at random), a jump reads no more: the next jump
+            // lands elsewhere anyway.
+            ++m_recentMisses;
+            const qint64 last = (offset + length - 1) / kChunk;
+            qint64 first = index;
+            qint64 end = last + 1;
+            if (m_singleJumps) {
+                if (m_recentMisses * 10 < m_recentReads * 3)
+                    m_singleJumps = false;
+            } else if (m_recentReads >= 1024 && m_recentMisses * 10 > m_recentReads * 4) {
+                m_singleJumps = true;
+            }
+            if (index == m_nextMiss || !m_singleJumps || m_knownSize <= m_cache->budget()) {
+                const qint64 groupStart = index / kGroupChunks * kGroupChunks;
+                while (first > groupStart && !m_cache->find(m_cacheFile, first - 1).data)
+                    --first;
+                end = std::max(end, groupStart + kGroupChunks);
+            }
+            const qint64 longest = m_cache->longestRun();
+            if (last - index + 1 > longest) {
+                const qint64 n = readDirect(at, out + done, length - done);
+                return n < 0 ? -1 : done + n;
+            }
+            first = std::max(first, last + 1 - longest);
+            end = std::min(end, first + longest);
+            qint64 count = index + 1 - first;
+            while (first + count < end &&
+                   (first + count <= last || !m_cache->find(m_cacheFile, first + count).data))
+                ++count;
+            if (readRun(first, count) < 0)
                 return -1;
-            chunk = {fresh, n};
+            chunk = m_cache->find(m_cacheFile, index);
+            if (!chunk.data)
+                break; // past the end of the file
         }
         const qint64 inChunk = at - index * kChunk;
         const qint64 n = std::min(length - done, chunk.size - inChunk);
@@ -214,6 +258,58 @@ qint64 XbFile::readThroughCache(qint64 offset, char* out, qint64 length)
             break; // the end of the file
     }
     return done;
+}
+
+// Reads chunks first .. first + count - 1 into the cache with one call.
+qint64 XbFile::readRun(qint64 first, qint64 count)
+{
+    constexpr qint64 kChunk = XbPageCache::kChunkBytes;
+#ifdef Q_OS_UNIX
+    constexpr int kMaxRun = 64;
+    iovec parts[kMaxRun];
+    count = std::min<qint64>(count, kMaxRun);
+    for (qint64 i = 0; i < count; ++i) {
+        parts[i].iov_base = m_cache->insert(m_cacheFile, first + i, first);
+        parts[i].iov_len = size_t(kChunk);
+    }
+    qint64 n = 0;
+    for (;;) {
+        const ssize_t r = ::preadv(m_file->handle(), parts, int(count), off_t(first * kChunk));
+        if (r < 0 && errno == EINTR)
+            continue;
+        n = r;
+        break;
+    }
+    if (n > 0 && n < count * kChunk && first * kChunk + n < m_knownSize) {
+        // A short read before the file's end as this open knows it: the
+        // rest, one chunk at a time (the file's end ends it).
+        qint64 i = n / kChunk;
+        qint64 in = n % kChunk;
+        while (i < count) {
+            const qint64 r = readDirect((first + i) * kChunk + in, static_cast<char*>(parts[i].iov_base) + in,
+                                        kChunk - in);
+            if (r < 0) {
+                n = -1;
+                break;
+            }
+            n += r;
+            if (in + r < kChunk)
+                break;
+            ++i;
+            in = 0;
+        }
+    }
+#else
+    std::vector<char> buffer(size_t(count * kChunk));
+    const qint64 n = readDirect(first * kChunk, buffer.data(), count * kChunk);
+    for (qint64 i = 0; i < count && n > 0; ++i)
+        memcpy(m_cache->insert(m_cacheFile, first + i, first), buffer.data() + i * kChunk,
+               size_t(std::min(kChunk, n - i * kChunk)));
+#endif
+    for (qint64 i = 0; i < count; ++i)
+        m_cache->setSize(m_cacheFile, first + i, n < 0 ? 0 : std::clamp<qint64>(n - i * kChunk, 0, kChunk));
+    m_nextMiss = first + count;
+    return n;
 }
 
 qint64 XbFile::readDirect(qint64 offset, char* out, qint64 length)
@@ -261,8 +357,10 @@ bool XbFile::writeAt(qint64 offset, const char* data, qint64 length)
         return false;
     }
 #endif
-    if (m_cache)
+    if (m_cache) {
         m_cache->written(m_cacheFile, offset, data, length);
+        m_knownSize = std::max(m_knownSize, offset + length);
+    }
     return true;
 }
 
@@ -270,8 +368,10 @@ bool XbFile::truncate(qint64 size)
 {
     if (!m_file || !m_writable || !writeAllowed(m_path, size, -1))
         return false;
-    if (m_cache)
+    if (m_cache) {
         m_cache->drop(m_cacheFile, std::min(size, m_file->size()));
+        m_knownSize = size;
+    }
     return m_file->resize(size);
 }
 

@@ -78,11 +78,25 @@ class XbFile
     bool takeShareLocks(bool writable, int denyMode);
     qint64 readDirect(qint64 offset, char* out, qint64 length);
     qint64 readThroughCache(qint64 offset, char* out, qint64 length);
+    qint64 readRun(qint64 first, qint64 count);
     void dropShareLocks();
+
+    // Reads longer than this go straight to the file.
+    static constexpr qint64 kLongestCachedRead = 32 * 1024;
+    // Chunks a miss reads together, unless it is a jump in a file whose
+    // reads mostly miss.
+    static constexpr qint64 kGroupChunks = 4;
 
     std::unique_ptr<QFile> m_file;
     QString m_path;
     bool m_writable = false;
     XbPageCache* m_cache = nullptr;
-    int m_cacheFile = -1; // our handle in m_cache
+    int m_cacheFile = -1;   // our handle in m_cache
+    qint64 m_knownSize = 0; // the file's size as this open knows it (cached files only)
+    qint64 m_nextMiss = -1; // the chunk after the last run read into the cache
+    // Reads through the cache lately and how many missed; while most miss,
+    // a jump reads only the chunks it needs.
+    qint64 m_recentReads = 0;
+    qint64 m_recentMisses = 0;
+    bool m_singleJumps = false;
 };

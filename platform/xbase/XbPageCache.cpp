@@ -1,11 +1,18 @@
 #include "platform/xbase/XbPageCache.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 XbPageCache::XbPageCache(qint64 budget) : m_budget(std::max<qint64>(budget, kChunkBytes)) {}
 
 XbPageCache::~XbPageCache() = default;
+
+void XbPageCache::ArenaFree::operator()(char* p) const
+{
+    std::free(p);
+}
 
 int XbPageCache::attach()
 {
@@ -41,13 +48,21 @@ void XbPageCache::freeSlot(int slot)
     m_freeSlots.push_back(slot);
 }
 
-char* XbPageCache::insert(int file, qint64 index)
+char* XbPageCache::insert(int file, qint64 index, qint64 keepFrom)
 {
+    if (keepFrom < 0 || keepFrom > index)
+        keepFrom = index;
     int slot = slotOf(file, index);
     if (slot < 0) {
         if (m_freeSlots.empty() && qint64(m_slots.size() + 1) * kChunkBytes <= m_budget) {
+            const size_t inArena = m_slots.size() % size_t(kArenaChunks);
+            if (inArena == 0)
+                m_arenas.emplace_back(static_cast<char*>(
+                    std::aligned_alloc(size_t(kChunkBytes), size_t(kArenaChunks * kChunkBytes))));
+            if (!m_arenas.back())
+                throw std::bad_alloc();
             m_slots.emplace_back();
-            m_slots.back().bytes.reset(new char[size_t(kChunkBytes)]);
+            m_slots.back().bytes = m_arenas.back().get() + inArena * size_t(kChunkBytes);
             m_freeSlots.push_back(int(m_slots.size() - 1));
         }
         if (m_freeSlots.empty()) {
@@ -57,6 +72,8 @@ char* XbPageCache::insert(int file, qint64 index)
                 Slot& s = m_slots[m_hand];
                 if (s.file < 0)
                     break;
+                if (s.file == file && s.index >= keepFrom && s.index < index)
+                    continue;
                 if (!s.used) {
                     freeSlot(int(m_hand));
                     break;
@@ -76,7 +93,7 @@ char* XbPageCache::insert(int file, qint64 index)
     Slot& s = m_slots[size_t(slot)];
     s.size = 0;
     s.used = true;
-    return s.bytes.get();
+    return s.bytes;
 }
 
 void XbPageCache::setSize(int file, qint64 index, qint64 size)
@@ -106,7 +123,7 @@ void XbPageCache::written(int file, qint64 offset, const char* data, qint64 leng
             freeSlot(slot);
             continue;
         }
-        std::memcpy(s.bytes.get() + (from - chunkStart), data + (from - offset), size_t(to - from));
+        std::memcpy(s.bytes + (from - chunkStart), data + (from - offset), size_t(to - from));
         s.size = std::max(s.size, to - chunkStart);
     }
 }

@@ -19,7 +19,9 @@
 class XbPageCache
 {
   public:
-    static constexpr qint64 kChunkBytes = 16 * 1024;
+    // Chunks are a memory page each; a miss may fill a run of them with one
+    // read (see XbFile).
+    static constexpr qint64 kChunkBytes = 4 * 1024;
     static constexpr qint64 kDefaultBudget = 128LL * 1024 * 1024;
 
     explicit XbPageCache(qint64 budget = kDefaultBudget);
@@ -45,11 +47,16 @@ class XbPageCache
             return {};
         Slot& slot = m_slots[size_t(chunkSlots[size_t(index)])];
         slot.used = true;
-        return {slot.bytes.get(), slot.size};
+        return {slot.bytes, slot.size};
     }
     // Room for chunk `index` of `file` (kChunkBytes bytes) for the caller to
-    // fill; setSize() then says how many bytes it holds.
-    char* insert(int file, qint64 index);
+    // fill; setSize() then says how many bytes it holds. Chunks `keepFrom`
+    // up to `index` of the same file stay: a run of chunks read together
+    // never makes room for itself.
+    char* insert(int file, qint64 index, qint64 keepFrom = -1);
+    // Chunks a run read in one go may take at most: a fraction of the
+    // budget, so that the run never pushes out itself.
+    qint64 longestRun() const { return std::max<qint64>(1, m_budget / kChunkBytes / 4); }
     void setSize(int file, qint64 index, qint64 size);
     // A write of `length` bytes at `offset` reached the file: the cached
     // chunks it covers take the new bytes (a chunk the write would extend
@@ -65,7 +72,7 @@ class XbPageCache
 
   private:
     struct Slot {
-        std::unique_ptr<char[]> bytes;
+        char* bytes = nullptr; // in one of m_arenas
         qint64 size = 0;
         int file = -1; // -1: free
         qint64 index = 0;
@@ -74,7 +81,14 @@ class XbPageCache
     int slotOf(int file, qint64 index) const;
     void freeSlot(int slot);
 
+    // Slots' memory comes in blocks of this many chunks, page-aligned.
+    static constexpr qint64 kArenaChunks = 64;
+    struct ArenaFree {
+        void operator()(char* p) const;
+    };
+
     qint64 m_budget;
+    std::vector<std::unique_ptr<char, ArenaFree>> m_arenas;
     std::vector<Slot> m_slots;
     std::vector<int> m_freeSlots;
     size_t m_hand = 0;

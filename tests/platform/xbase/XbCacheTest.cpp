@@ -195,49 +195,55 @@ TEST(XbCacheTest, ChunksFollowWritesTruncationAndClose)
 }
 
 // Reads of every length at random places, jumps and reads onward, beside
-// writes that grow and cut the file, through a cache of three chunks: every
+// writes that grow and cut the file, through caches of three chunks (every
+// miss reads one chunk), of sixteen (a jump reads one chunk, a read onward a
+// group) and of sixty-four (the file fits: every miss reads a group): every
 // read returns what the file holds.
 TEST(XbCacheTest, ReadsOfAnyLengthMatchTheFileThroughASmallCache)
 {
-    QTemporaryDir dir;
-    XbPageCache cache(3 * XbPageCache::kChunkBytes);
-    XbFile file;
-    ASSERT_EQ(file.create(dir.filePath(QStringLiteral("raw.bin")), true, 1), XbFile::Ok);
-    file.setCache(&cache);
-    std::mt19937 random(5);
-    QByteArray model(100000, Qt::Uninitialized);
-    for (char& c : model)
-        c = char(random());
-    ASSERT_TRUE(file.writeAt(0, model.constData(), model.size()));
-    QByteArray out(40000, Qt::Uninitialized);
-    qint64 onward = 0;
-    for (int step = 0; step < 3000; ++step) {
-        SCOPED_TRACE(step);
-        const unsigned op = random() % 10;
-        if (op == 0) {
-            const qint64 at = random() % (model.size() + 100);
-            const QByteArray bytes(int(random() % 9000), char('a' + step % 26));
-            ASSERT_TRUE(file.writeAt(at, bytes.constData(), bytes.size()));
-            if (at > model.size())
-                model.append(QByteArray(int(at - model.size()), '\0'));
-            model.replace(at, bytes.size(), bytes);
-        } else if (op == 1 && model.size() > 20000) {
-            const qint64 size = model.size() - random() % 10000;
-            ASSERT_TRUE(file.truncate(size));
-            model.truncate(size);
-        } else {
-            // Half the reads go on from the last one, as a walk does.
-            const qint64 at = op < 6 ? onward : qint64(random() % (model.size() + 50));
-            const qint64 length = random() % 4 ? random() % 600 : random() % 33000;
-            const qint64 expected = std::clamp<qint64>(model.size() - at, 0, length);
-            ASSERT_EQ(file.readAt(at, out.data(), length), expected) << at << " " << length;
-            ASSERT_EQ(QByteArray(out.constData(), expected), model.mid(at, expected)) << at << " " << length;
-            onward = at + length;
+    for (const qint64 chunks : {3, 16, 64}) {
+        SCOPED_TRACE(chunks);
+        QTemporaryDir dir;
+        XbPageCache cache(chunks * XbPageCache::kChunkBytes);
+        XbFile file;
+        ASSERT_EQ(file.create(dir.filePath(QStringLiteral("raw.bin")), true, 1), XbFile::Ok);
+        std::mt19937 random(5);
+        QByteArray model(100000, Qt::Uninitialized);
+        for (char& c : model)
+            c = char(random());
+        ASSERT_TRUE(file.writeAt(0, model.constData(), model.size()));
+        file.setCache(&cache);
+        QByteArray out(40000, Qt::Uninitialized);
+        qint64 onward = 0;
+        for (int step = 0; step < 3000; ++step) {
+            SCOPED_TRACE(step);
+            const unsigned op = random() % 10;
+            if (op == 0) {
+                const qint64 at = random() % (model.size() + 100);
+                const QByteArray bytes(int(random() % 9000), char('a' + step % 26));
+                ASSERT_TRUE(file.writeAt(at, bytes.constData(), bytes.size()));
+                if (at > model.size())
+                    model.append(QByteArray(int(at - model.size()), '\0'));
+                model.replace(at, bytes.size(), bytes);
+            } else if (op == 1 && model.size() > 20000) {
+                const qint64 size = model.size() - random() % 10000;
+                ASSERT_TRUE(file.truncate(size));
+                model.truncate(size);
+            } else {
+                // Half the reads go on from the last one, as a walk does.
+                const qint64 at = op < 6 ? onward : qint64(random() % (model.size() + 50));
+                const qint64 length = random() % 4 ? random() % 600 : random() % 33000;
+                const qint64 expected = std::clamp<qint64>(model.size() - at, 0, length);
+                ASSERT_EQ(file.readAt(at, out.data(), length), expected) << at << " " << length;
+                ASSERT_EQ(QByteArray(out.constData(), expected), model.mid(at, expected))
+                    << at << " " << length;
+                onward = at + length;
+            }
+            ASSERT_LE(cache.used(), chunks * XbPageCache::kChunkBytes);
         }
-        ASSERT_LE(cache.used(), 3 * XbPageCache::kChunkBytes);
+        file.close();
+        EXPECT_EQ(cache.used(), 0);
     }
-    file.close();
-    EXPECT_EQ(cache.used(), 0);
 }
 
 } // namespace
