@@ -160,15 +160,13 @@ void CdxTag::rememberNode(const uint8_t* page, const CdxNode& node) const
 
 int CdxTag::compare(const uint8_t* key, uint32_t recno, const Target& target) const
 {
-    int c = std::memcmp(key, target.key, size_t(target.length));
+    int c = CdxNode::compareBytes(key, target.key, target.length);
     if (c == 0) {
         if (target.edge == Target::Before)
             return 1;
         if (target.edge == Target::After)
             return -1;
         c = recno < target.recno ? -1 : recno > target.recno ? 1 : 0;
-    } else {
-        c = c < 0 ? -1 : 1;
     }
     return m_descending ? -c : c;
 }
@@ -237,11 +235,23 @@ int CdxTag::searchInterior(const uint8_t* page, uint32_t offset, const Target& t
                                    .arg(QString::fromLatin1(m_name))
                                    .arg(n));
     const uint8_t* entries = page + kInteriorEntries;
+    // compare() < 0, worked out inline: the edges stand outside the tag's
+    // direction, record numbers inside it.
+    const int tl = target.length;
+    auto before = [&](const uint8_t* e) {
+        int c = CdxNode::compareBytes(e, target.key, tl);
+        if (c == 0) {
+            if (target.edge != Target::Exact)
+                return target.edge == Target::After;
+            const uint32_t r = getU32BE(e + m_keyLength);
+            c = r < target.recno ? -1 : r > target.recno ? 1 : 0;
+        }
+        return m_descending ? c > 0 : c < 0;
+    };
     int lo = 0, hi = n;
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        const uint8_t* e = entries + mid * entryBytes;
-        if (compare(e, getU32BE(e + m_keyLength), target) < 0)
+        if (before(entries + mid * entryBytes))
             lo = mid + 1;
         else
             hi = mid;
@@ -274,6 +284,7 @@ void CdxTag::descendToLeaf(const Target& target, Position& pos) const
                     const int i = searchLeafPage(page, target, pos);
                     if (i >= 0 && i < getU16(page + kNodeKeyCount)) {
                         pos.pageOnly = offset;
+                        pos.foundAt = m_changeCount;
                         pos.index = i;
                         return;
                     }
@@ -297,79 +308,159 @@ void CdxTag::descendToLeaf(const Target& target, Position& pos) const
     }
 }
 
+namespace
+{
+
+// The widths of a leaf page's entries, checked as CdxNode::decode checks
+// them; false when they are impossible.
+struct LeafEntries {
+    int count;
+    int bytes;
+    int recnoBits;
+    int dupBits;
+    uint64_t recnoMask;
+    uint32_t dupMask;
+    uint32_t trailMask;
+    int entryEnd;
+
+    bool read(const uint8_t* page)
+    {
+        count = getU16(page + kNodeKeyCount);
+        recnoBits = page[kLeafRecnoBits];
+        dupBits = page[kLeafDupBits];
+        const int trailBits = page[kLeafTrailBits];
+        bytes = page[kLeafEntryBytes];
+        if (bytes < 1 || bytes > kMaxLeafEntryBytes || recnoBits > 32 || dupBits > 8 || trailBits > 8 ||
+            recnoBits + dupBits + trailBits > bytes * 8 || count * bytes > kLeafSpace)
+            return false;
+        recnoMask = recnoBits >= 32 ? 0xFFFFFFFFull : (1ull << recnoBits) - 1;
+        dupMask = (1u << dupBits) - 1;
+        trailMask = (1u << trailBits) - 1;
+        entryEnd = kLeafEntries + count * bytes;
+        return true;
+    }
+
+    // Entry i, as a little-endian number.
+    uint64_t entry(const uint8_t* page, int i) const
+    {
+        const uint8_t* e = page + kLeafEntries + i * bytes;
+        if (e + 8 <= page + kPageSize) {
+            uint64_t v;
+            std::memcpy(&v, e, 8);
+            if constexpr (std::endian::native == std::endian::big)
+                v = __builtin_bswap64(v);
+            return bytes == 8 ? v : v & ((1ull << (8 * bytes)) - 1);
+        }
+        uint64_t v = 0;
+        for (int b = 0; b < bytes; ++b)
+            v |= uint64_t(e[b]) << (8 * b);
+        return v;
+    }
+};
+
+} // namespace
+
 int CdxTag::searchLeafPage(const uint8_t* page, const Target& target, Position& pos) const
 {
     // The checks of CdxNode::decode, made as far as the search reads; a page
     // failing one goes to the full decode, which names the damage.
-    const int n = getU16(page + kNodeKeyCount);
-    if (n == 0)
+    if (getU16(page + kNodeKeyCount) == 0)
         return 0;
-    const int recnoBits = page[kLeafRecnoBits];
-    const int dupBits = page[kLeafDupBits];
-    const int trailBits = page[kLeafTrailBits];
-    const int bytes = page[kLeafEntryBytes];
-    if (bytes < 1 || bytes > kMaxLeafEntryBytes || recnoBits > 32 || dupBits > 8 || trailBits > 8 ||
-        recnoBits + dupBits + trailBits > bytes * 8 || n * bytes > kLeafSpace)
+    LeafEntries e;
+    if (!e.read(page))
         return -1;
-    const uint64_t recnoMask = recnoBits >= 32 ? 0xFFFFFFFFull : (1ull << recnoBits) - 1;
-    const uint32_t dupMask = (1u << dupBits) - 1;
-    const uint32_t trailMask = (1u << trailBits) - 1;
-    const int entryEnd = kLeafEntries + n * bytes;
-    const uint64_t fillWord = uint64_t(m_fill) * 0x0101010101010101ull;
+    const int n = e.count;
+    const uint8_t* t = target.key;
+    const int tl = target.length;
     int keyPos = int(kPageSize);
-    const uint8_t* entry = page + kLeafEntries;
-    // Eight bytes of room past the key: bytes are moved a word at a time.
-    pos.found.resize(size_t(m_keyLength) + 8);
-    uint8_t* key = pos.found.data();
-    // Where the key in the buffer first differs from the target (target
-    // length when it does not): each key shares `dup` leading bytes with the
-    // one before it, so bytes before min(dup, diffAt) need no comparing, and
-    // a key sharing more than diffAt bytes compares as the one before it.
-    int diffAt = 0;
+    // Keys are not rebuilt while searching: `match` counts the leading bytes
+    // the key before has in common with the target. A key sharing more than
+    // that with the key before differs from the target where that one did,
+    // in the same way (so it comes before the target too); any other key
+    // starts with `dup` bytes of the target, and only its stored bytes and
+    // fill are compared.
+    int match = 0;
     for (int i = 0; i < n; ++i) {
-        uint64_t v = 0;
-        for (int b = 0; b < bytes; ++b)
-            v |= uint64_t(entry[b]) << (8 * b);
-        entry += bytes;
-        const uint32_t rec = uint32_t(v & recnoMask);
-        const int dup = int((v >> recnoBits) & dupMask);
-        const int trail = int((v >> (recnoBits + dupBits)) & trailMask);
+        const uint64_t v = e.entry(page, i);
+        const uint32_t rec = uint32_t(v & e.recnoMask);
+        const int dup = int((v >> e.recnoBits) & e.dupMask);
+        const int trail = int((v >> (e.recnoBits + e.dupBits)) & e.trailMask);
         if (dup + trail > m_keyLength || (i == 0 && dup != 0))
             return -1;
         const int stored = m_keyLength - dup - trail;
         keyPos -= stored;
-        if (keyPos < entryEnd)
+        if (keyPos < e.entryEnd)
             return -1;
-        // The shared prefix is still in the buffer from the key before.
-        // Words copied past the stored bytes land where the fill goes next.
-        if (keyPos + ((stored + 7) & ~7) <= int(kPageSize)) {
-            for (int j = 0; j < stored; j += 8)
-                std::memcpy(key + dup + j, page + keyPos + j, 8);
+        const uint8_t* bytes = page + keyPos;
+        const int previousMatch = match;
+        if (dup > match) {
+            if (match < tl)
+                continue; // same leading bytes as the key before, which came first
         } else {
-            std::memcpy(key + dup, page + keyPos, size_t(stored));
+            match = dup + CdxNode::sharedPrefix(bytes, t + dup, std::min(stored, tl - dup));
+            if (match == dup + stored)
+                while (match < tl && t[match] == m_fill)
+                    ++match;
         }
-        for (int j = m_keyLength - trail; j < m_keyLength; j += 8)
-            std::memcpy(key + j, &fillWord, 8);
-        if (dup > diffAt && diffAt < target.length)
-            continue; // same leading bytes as the key before, which came first
-        const int from = std::min(dup, diffAt);
-        diffAt = from + CdxNode::sharedPrefix(key + from, target.key + from, target.length - from);
         // As compare(): the edges stand outside the tag's direction.
         int c;
-        if (diffAt < target.length)
-            c = key[diffAt] < target.key[diffAt] ? -1 : 1;
-        else if (target.edge != Target::Exact)
+        if (match < tl) {
+            const uint8_t keyByte = match < dup + stored ? bytes[match - dup] : m_fill;
+            c = keyByte < t[match] ? -1 : 1;
+        } else if (target.edge != Target::Exact) {
             c = target.edge == Target::Before ? 1 : -1;
-        else
+        } else {
             c = rec < target.recno ? -1 : rec > target.recno ? 1 : 0;
-        if (m_descending && !(diffAt >= target.length && target.edge != Target::Exact))
+        }
+        if (m_descending && !(match >= tl && target.edge != Target::Exact))
             c = -c;
         if (c >= 0) {
+            // The key's leading bytes are the target's as far as the key
+            // before matched it; beyond that (a prefix target) they are not
+            // known here.
+            if (dup > previousMatch)
+                return -1;
+            pos.found.resize(size_t(m_keyLength));
+            uint8_t* key = pos.found.data();
+            std::memcpy(key, t, size_t(dup));
+            std::memcpy(key + dup, bytes, size_t(stored));
+            std::memset(key + dup + stored, m_fill, size_t(trail));
             pos.foundRecno = rec;
+            pos.foundKeyPos = keyPos;
             return i;
         }
     }
     return n;
+}
+
+bool CdxTag::nextOnPage(Position& pos) const
+{
+    // The page is as the search found it while the tag is unchanged.
+    if (pos.foundAt != m_changeCount)
+        return false;
+    const uint8_t* page = m_file.readPage(pos.pageOnly, "tree node");
+    LeafEntries e;
+    const int i = pos.index + 1;
+    if (getU16(page + kNodeAttributes) > (kAttrRoot | kAttrLeaf) || !(page[kNodeAttributes] & kAttrLeaf) ||
+        !e.read(page) || i >= e.count || int(pos.found.size()) != m_keyLength)
+        return false;
+    const uint64_t v = e.entry(page, i);
+    const int dup = int((v >> e.recnoBits) & e.dupMask);
+    const int trail = int((v >> (e.recnoBits + e.dupBits)) & e.trailMask);
+    if (dup + trail > m_keyLength)
+        return false;
+    const int stored = m_keyLength - dup - trail;
+    const int keyPos = pos.foundKeyPos - stored;
+    if (keyPos < e.entryEnd)
+        return false;
+    // The first `dup` bytes stay from the entry before.
+    uint8_t* key = pos.found.data();
+    std::memcpy(key + dup, page + keyPos, size_t(stored));
+    std::memset(key + dup + stored, m_fill, size_t(trail));
+    pos.foundRecno = uint32_t(v & e.recnoMask);
+    pos.foundKeyPos = keyPos;
+    pos.index = i;
+    return true;
 }
 
 void CdxTag::decodeFound(Position& pos) const
@@ -430,8 +521,13 @@ bool CdxTag::last(Position& pos) const
 
 bool CdxTag::next(Position& pos) const
 {
-    if (pos.pageOnly)
+    if (pos.pageOnly) {
+        // A walk going on from a seek reads the entries after the one found
+        // off the page too, and decodes the leaf only to leave it.
+        if (nextOnPage(pos))
+            return true;
         decodeFound(pos);
+    }
     if (pos.index + 1 < pos.leaf.count()) {
         ++pos.index;
         return true;

@@ -52,8 +52,9 @@ class CdxTag
     //
     // A seek reads its entry off the leaf page without decoding the whole
     // leaf: `pageOnly` is then that leaf's offset (`leaf` is stale) and
-    // key() / recno() give the entry; the leaf is decoded when the position
-    // moves on (next(), previous()), which the tag must not have changed
+    // key() / recno() give the entry. next() reads the entries after it off
+    // the page as well; the leaf is decoded when the position leaves the
+    // page or moves back (previous()), which the tag must not have changed
     // before (a cursor seeks again when it has).
     struct Position {
         CdxNode leaf;
@@ -64,6 +65,10 @@ class CdxTag
         uint32_t pageOnly = 0;
         std::vector<uint8_t> found;
         uint32_t foundRecno = 0;
+        // Where the entry's stored key bytes start on the page, and the
+        // tag's change count when it was read there: next() reads on from it.
+        int foundKeyPos = 0;
+        uint64_t foundAt = ~uint64_t(0);
 
         // The entry; only after a move that returned true.
         const uint8_t* key() const { return pageOnly ? found.data() : leaf.key(index); }
@@ -159,10 +164,14 @@ class CdxTag
     // the page's entries in order and rebuilding each key into pos.found
     // (pos.foundRecno receives its record number); the entry count when
     // none is, -1 when the page needs the full decode (which reports any
-    // damage).
+    // damage, or rebuilds a key whose leading bytes the target lacks).
     int searchLeafPage(const uint8_t* page, const Target& target, Position& pos) const;
     // Decodes the leaf a seek left on its page (see Position).
     void decodeFound(Position& pos) const;
+    // Moves a position left on its page to the entry after it, read off the
+    // page; false when it cannot (the last entry of the page, a changed tag,
+    // or damage, which the full decode then names).
+    bool nextOnPage(Position& pos) const;
     // Writes a changed node and carries the change up the path; `changed`
     // is the index of the entry that changed (where a split leaves room).
     void propagate(std::vector<PathStep>& path, CdxNode node, int changed);

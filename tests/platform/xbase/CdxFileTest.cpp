@@ -417,6 +417,21 @@ TEST(CdxFileTest, RandomOperationsMatchModel)
                 ASSERT_EQ(c.keyBytes(), it->first);
                 ASSERT_EQ(c.recno(), it->second);
                 ASSERT_EQ(r == CdxCursor::SeekResult::Found, it->first.startsWith(probe));
+                // The walk goes on from the entry found, forwards or back,
+                // within its leaf and across leaves.
+                const bool back = s % 3 == 0;
+                const int steps = int(rng() % 40);
+                for (int k = 0; k < steps; ++k) {
+                    const bool moved = back ? c.previous() : c.next();
+                    if (back ? it == expected.begin() : it + 1 == expected.end()) {
+                        ASSERT_FALSE(moved);
+                        break;
+                    }
+                    it += back ? -1 : 1;
+                    ASSERT_TRUE(moved);
+                    ASSERT_EQ(c.keyBytes(), it->first);
+                    ASSERT_EQ(c.recno(), it->second);
+                }
             }
         }
     };
