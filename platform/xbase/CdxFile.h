@@ -91,6 +91,12 @@ class CdxFile
     void undoChange();
     void endChange();
     bool inChange() const { return m_change.active; }
+    // Counts beginChange() calls.
+    uint64_t changeSerial() const { return m_changeSerial; }
+    // Changed leaves may wait decoded in their tags (CdxTag::m_kept) until
+    // flush(): during a change of a file read on demand, whose changed pages
+    // wait anyway.
+    bool keepsLeaves() const { return m_change.active && m_onDemand && !m_isNew && !m_memoryOnly; }
     // Drops every change not yet flushed: a new file is then never written.
     // The object must not be used afterwards except to destroy it.
     void abandon();
@@ -108,6 +114,9 @@ class CdxFile
     // The 1024 bytes of a tag header, valid until the next readHeader().
     const uint8_t* readHeader(uint32_t offset) const;
     uint8_t* writablePage(uint32_t offset);
+    // Counts the page as changed without changing its bytes yet (the next
+    // flush writes it; a change undone forgets it again).
+    void markChanged(uint32_t offset);
     uint32_t allocatePage();
     void releasePage(uint32_t offset);
     void checkWritable() const;
@@ -129,6 +138,7 @@ class CdxFile
     void writePages();
     bool openForWriting(QString& why);
     void reloadTags();
+    void settleTags();
 
     static inline uint32_t s_pagesKept = 8192;
 
@@ -146,6 +156,7 @@ class CdxFile
     std::vector<uint32_t> m_dirtyList; // the pages set in m_dirty, as marked
     bool m_anyDirty = false;
     bool m_isNew = false;
+    uint64_t m_changeSerial = 0;
     bool m_memoryOnly = false;
     bool m_readOnly = false;
     QString m_readOnlyReason;

@@ -133,8 +133,17 @@ void CdxTag::loadNode(uint32_t offset, CdxNode& node) const
         m_file.corrupt(offset, QStringLiteral("tag %1: %2").arg(QString::fromLatin1(m_name), error));
 }
 
-void CdxTag::loadNodeForChange(uint32_t offset, CdxNode& node) const
+void CdxTag::loadNodeForChange(uint32_t offset, CdxNode& node, bool take) const
 {
+    if (!m_kept.empty()) {
+        if (take) {
+            if (takeKept(offset, node))
+                return;
+        } else if (auto it = m_kept.find(offset); it != m_kept.end()) {
+            node = it->second.node;
+            return;
+        }
+    }
     const uint8_t* page = m_file.readPage(offset, "tree node");
     DecodedPage& slot = m_decoded[(offset / kPageSize) % m_decoded.size()];
     if (slot.offset == offset && slot.keyLength == m_keyLength && slot.fill == m_fill &&
@@ -194,10 +203,19 @@ int CdxTag::lowerBound(const CdxNode& node, const Target& target) const
     return lo;
 }
 
-void CdxTag::descend(const Target& target, std::vector<PathStep>& path, CdxNode& leaf, int& index) const
+void CdxTag::descend(const Target& target, std::vector<PathStep>& path, CdxNode& leaf, int& index,
+                     bool* kept) const
 {
     uint32_t offset = m_root;
     for (int depth = 0;; ++depth) {
+        // A kept leaf's page may be behind it (or not written at all yet).
+        if (!m_kept.empty() && takeKept(offset, leaf)) {
+            *kept = true;
+            if (depth > 0 && leaf.isRoot())
+                m_file.corrupt(offset, QStringLiteral("interior node points back to a root node"));
+            index = lowerBound(leaf, target);
+            return;
+        }
         const uint8_t* page = m_file.readPage(offset, "tree node");
         for (uint32_t line = 0; line < kPageSize; line += 64)
             __builtin_prefetch(page + line);
@@ -478,6 +496,7 @@ void CdxTag::decodeFound(Position& pos) const
 
 bool CdxTag::seek(const Target& target, Position& pos) const
 {
+    settleLeaves();
     descendToLeaf(target, pos);
     if (pos.pageOnly)
         return true;
@@ -489,6 +508,7 @@ bool CdxTag::seek(const Target& target, Position& pos) const
 
 bool CdxTag::first(Position& pos) const
 {
+    settleLeaves();
     pos.pageOnly = 0;
     CdxNode node(m_keyLength);
     loadNode(m_root, node);
@@ -505,6 +525,7 @@ bool CdxTag::first(Position& pos) const
 
 bool CdxTag::last(Position& pos) const
 {
+    settleLeaves();
     pos.pageOnly = 0;
     CdxNode node(m_keyLength);
     loadNode(m_root, node);
@@ -521,6 +542,7 @@ bool CdxTag::last(Position& pos) const
 
 bool CdxTag::next(Position& pos) const
 {
+    settleLeaves();
     if (pos.pageOnly) {
         // A walk going on from a seek reads the entries after the one found
         // off the page too, and decodes the leaf only to leave it.
@@ -561,6 +583,7 @@ bool CdxTag::next(Position& pos) const
 
 bool CdxTag::previous(Position& pos) const
 {
+    settleLeaves();
     if (pos.pageOnly)
         decodeFound(pos);
     if (pos.index - 1 >= 0 && pos.index - 1 < pos.leaf.count()) {
@@ -604,10 +627,209 @@ bool CdxTag::contains(const QByteArray& key, uint32_t recno) const
 
 void CdxTag::writeNode(const CdxNode& node)
 {
+    if (node.isLeaf() && m_file.keepsLeaves()) {
+        CdxNode copy = node;
+        keepLeaf(std::move(copy));
+        return;
+    }
+    // The page gets the node's latest state: a kept copy would be older.
+    if (!m_kept.empty())
+        forgetKeptEntry(node.offset);
     uint8_t* page = m_file.writablePage(node.offset);
     node.encode(page, m_fill);
     // Decoding the page gives this node back.
     rememberNode(page, node);
+}
+
+void CdxTag::writeNode(CdxNode&& node)
+{
+    if (node.isLeaf() && m_file.keepsLeaves())
+        keepLeaf(std::move(node));
+    else
+        writeNode(static_cast<const CdxNode&>(node));
+}
+
+// ---------------------------------------------------------------- kept leaves
+
+size_t CdxTag::keptBytes(const CdxNode& node) const
+{
+    return sizeof(KeptNode) + 64 + size_t(node.count()) * size_t(m_keyLength + 10);
+}
+
+void CdxTag::addKeptBytes(ptrdiff_t bytes) const
+{
+    m_keptBytes = size_t(ptrdiff_t(m_keptBytes) + bytes);
+    s_keptTotal += bytes;
+}
+
+void CdxTag::noteBeforeChange(uint32_t offset, const KeptNode* entry) const
+{
+    if (!m_file.inChange())
+        return;
+    if (m_undoSerial != m_file.changeSerial()) {
+        m_undoSerial = m_file.changeSerial();
+        m_undoCount = 0;
+    }
+    for (size_t i = 0; i < m_undoCount; ++i)
+        if (m_undo[i].offset == offset)
+            return;
+    if (m_undoCount == m_undo.size())
+        m_undo.emplace_back();
+    KeptUndo& undo = m_undo[m_undoCount++];
+    undo.offset = offset;
+    // Only a leaf its page is behind needs its state back (one written to
+    // its page during this change was behind before it); any other is
+    // dropped and read from its page again.
+    undo.hadDirty = entry && (entry->dirty || entry->settledIn == m_undoSerial);
+    if (undo.hadDirty)
+        undo.node = entry->node;
+}
+
+void CdxTag::keepLeaf(CdxNode&& node)
+{
+    const uint32_t offset = node.offset;
+    // Marks the page changed now, though its bytes come later: the file's
+    // bound on waiting pages counts this leaf too. The page's bytes stay as
+    // they are (so no first image is needed for an undo until then).
+    m_file.markChanged(offset);
+    auto it = m_kept.find(offset);
+    noteBeforeChange(offset, it == m_kept.end() ? nullptr : &it->second);
+    if (it == m_kept.end()) {
+        it = m_kept.try_emplace(offset).first;
+    } else {
+        addKeptBytes(-ptrdiff_t(keptBytes(it->second.node)));
+        if (it->second.dirty)
+            --m_dirtyLeaves;
+    }
+    it->second.node = std::move(node);
+    it->second.dirty = true;
+    ++m_dirtyLeaves;
+    addKeptBytes(ptrdiff_t(keptBytes(it->second.node)));
+}
+
+bool CdxTag::takeKept(uint32_t offset, CdxNode& node) const
+{
+    auto it = m_kept.find(offset);
+    if (it == m_kept.end())
+        return false;
+    if (it->second.node.keyLength() != m_keyLength) {
+        m_kept.erase(it);
+        return false;
+    }
+    if (m_file.inChange()) {
+        noteBeforeChange(offset, &it->second);
+        if (it->second.dirty)
+            --m_dirtyLeaves;
+    } else if (it->second.dirty) {
+        // Outside a change nothing could put it back should the change
+        // fail: its page is brought up to date first.
+        it->second.node.encode(m_file.writablePage(offset), m_fill);
+        --m_dirtyLeaves;
+    }
+    addKeptBytes(-ptrdiff_t(keptBytes(it->second.node)));
+    node = std::move(it->second.node);
+    m_kept.erase(it);
+    return true;
+}
+
+void CdxTag::forgetKeptEntry(uint32_t offset)
+{
+    if (auto it = m_kept.find(offset); it != m_kept.end()) {
+        noteBeforeChange(offset, &it->second);
+        if (it->second.dirty)
+            --m_dirtyLeaves;
+        addKeptBytes(-ptrdiff_t(keptBytes(it->second.node)));
+        m_kept.erase(it);
+    }
+}
+
+void CdxTag::releaseNode(uint32_t offset)
+{
+    forgetKeptEntry(offset);
+    m_file.releasePage(offset);
+}
+
+void CdxTag::settleLeaves() const
+{
+    if (m_dirtyLeaves == 0)
+        return;
+    const uint64_t serial = m_file.inChange() ? m_file.changeSerial() : 0;
+    for (auto& [offset, entry] : m_kept) {
+        if (!entry.dirty)
+            continue;
+        entry.node.encode(m_file.writablePage(offset), m_fill);
+        entry.dirty = false;
+        // An undo of this change puts the page's older bytes back.
+        entry.settledIn = serial;
+    }
+    m_dirtyLeaves = 0;
+    // Leaves read from their pages again cost a decode each: the decoded
+    // ones stay while all tags together keep few enough.
+    if (s_keptTotal > ptrdiff_t(kKeptBudget)) {
+        for (const auto& [offset, entry] : m_kept)
+            if (entry.settledIn != 0 && entry.settledIn == serial)
+                noteBeforeChange(offset, &entry);
+        dropKept();
+    }
+}
+
+void CdxTag::dropKept() const
+{
+    m_kept.clear();
+    addKeptBytes(-ptrdiff_t(m_keptBytes));
+    m_dirtyLeaves = 0;
+    m_undoCount = 0;
+}
+
+void CdxTag::forgetKept(bool settle)
+{
+    // An undo of the change brings the leaves back that were not written.
+    for (const auto& [offset, entry] : m_kept)
+        if (entry.dirty)
+            noteBeforeChange(offset, &entry);
+    if (settle)
+        settleLeaves();
+    dropKept();
+}
+
+bool CdxTag::overKeptBudget()
+{
+    return s_keptTotal > ptrdiff_t(kKeptBudget);
+}
+
+CdxTag::~CdxTag()
+{
+    addKeptBytes(-ptrdiff_t(m_keptBytes));
+}
+
+void CdxTag::undoKept(const std::map<uint32_t, std::vector<uint8_t>>& restored)
+{
+    if (m_undoSerial == m_file.changeSerial()) {
+        for (size_t i = 0; i < m_undoCount; ++i) {
+            KeptUndo& undo = m_undo[i];
+            auto it = m_kept.find(undo.offset);
+            if (it != m_kept.end()) {
+                addKeptBytes(-ptrdiff_t(keptBytes(it->second.node)));
+                m_kept.erase(it);
+            }
+            if (undo.hadDirty) {
+                KeptNode& entry = m_kept[undo.offset];
+                entry.node = std::move(undo.node);
+                entry.dirty = true;
+                addKeptBytes(ptrdiff_t(keptBytes(entry.node)));
+            }
+        }
+    }
+    m_undoCount = 0;
+    // A leaf written to its page during the change without changing (a
+    // flush) has its page put back to the older bytes: it waits again.
+    m_dirtyLeaves = 0;
+    for (auto& [offset, entry] : m_kept) {
+        if (!entry.dirty && (entry.settledIn == m_file.changeSerial() || restored.count(offset)))
+            entry.dirty = true;
+        entry.settledIn = 0;
+        m_dirtyLeaves += entry.dirty;
+    }
 }
 
 void CdxTag::writeHeaderRoot()
@@ -617,6 +839,14 @@ void CdxTag::writeHeaderRoot()
 
 void CdxTag::setSibling(uint32_t offset, int field, uint32_t value)
 {
+    if (auto it = m_kept.find(offset); it != m_kept.end()) {
+        if (it->second.dirty) {
+            noteBeforeChange(offset, &it->second);
+            (field == kNodeLeft ? it->second.node.left : it->second.node.right) = value;
+            return;
+        }
+        forgetKeptEntry(offset);
+    }
     const uint8_t* page = m_file.readPage(offset, "sibling node");
     if (getU16(page + kNodeAttributes) > (kAttrRoot | kAttrLeaf))
         m_file.corrupt(offset, QStringLiteral("sibling pointer leads to a page that is not a tree node"));
@@ -665,9 +895,13 @@ bool CdxTag::insert(const uint8_t* key, uint32_t recno)
     path.reserve(8);
     CdxNode leaf(m_keyLength);
     int i = 0;
-    descend(t, path, leaf, i);
-    if (i < leaf.count() && compare(leaf.key(i), leaf.recno(i), t) == 0)
+    bool kept = false;
+    descend(t, path, leaf, i, &kept);
+    if (i < leaf.count() && compare(leaf.key(i), leaf.recno(i), t) == 0) {
+        if (kept)
+            keepLeaf(std::move(leaf));
         return false;
+    }
     leaf.insert(i, key, recno);
     touch();
     propagate(path, std::move(leaf), i);
@@ -682,9 +916,13 @@ bool CdxTag::remove(const uint8_t* key, uint32_t recno)
     path.reserve(8);
     CdxNode leaf(m_keyLength);
     int i = 0;
-    descend(t, path, leaf, i);
-    if (i >= leaf.count() || compare(leaf.key(i), leaf.recno(i), t) != 0)
+    bool kept = false;
+    descend(t, path, leaf, i, &kept);
+    if (i >= leaf.count() || compare(leaf.key(i), leaf.recno(i), t) != 0) {
+        if (kept)
+            keepLeaf(std::move(leaf));
         return false;
+    }
     leaf.erase(i);
     touch();
     propagate(path, std::move(leaf), i);
@@ -771,7 +1009,7 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
             if (!node.isLeaf() && node.count() == 1) {
                 // A root with one child gives way to the child.
                 const uint32_t child = node.child(0);
-                m_file.releasePage(node.offset);
+                releaseNode(node.offset);
                 node = CdxNode(m_keyLength);
                 loadNodeForChange(child, node);
                 node.attributes |= kAttrRoot;
@@ -805,14 +1043,16 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
             // the change ends here without decoding the parent.
             const int size = node.encodedSize(m_fill);
             if (size <= node.capacity() && size * 3 >= node.capacity() && node.count() > 1) {
-                writeNode(node);
                 const uint8_t* entry = m_file.readPage(parent.offset, "tree node") + kInteriorEntries +
                                        parent.index * (m_keyLength + kInteriorPointerBytes);
                 const int last = node.count() - 1;
                 if (getU32BE(entry + m_keyLength + 4) == node.offset &&
                     getU32BE(entry + m_keyLength) == node.recno(last) &&
-                    std::memcmp(entry, node.key(last), size_t(m_keyLength)) == 0)
+                    std::memcmp(entry, node.key(last), size_t(m_keyLength)) == 0) {
+                    writeNode(std::move(node));
                     return;
+                }
+                writeNode(node);
                 decodeStep(parent);
                 parent.node.set(parent.index, node.key(last), node.recno(last), node.offset);
                 changed = parent.index;
@@ -824,7 +1064,7 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
         decodeStep(parent);
         if (node.empty()) {
             unlink(node);
-            m_file.releasePage(node.offset);
+            releaseNode(node.offset);
             parent.node.erase(parent.index);
             changed = parent.index;
             node = std::move(parent.node);
@@ -844,7 +1084,7 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
                 if (other < 0 || other >= parent.node.count())
                     continue;
                 CdxNode neighbour(m_keyLength);
-                loadNodeForChange(parent.node.child(other), neighbour);
+                loadNodeForChange(parent.node.child(other), neighbour, false);
                 if (neighbour.isLeaf() != node.isLeaf())
                     m_file.corrupt(neighbour.offset, QStringLiteral("nodes of one level differ in kind"));
                 const int leftIndex = std::min(parent.index, other);
@@ -857,7 +1097,7 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
                 joined.right = rightNode.right;
                 if (isPage(rightNode.right))
                     setSibling(rightNode.right, kNodeLeft, joined.offset);
-                m_file.releasePage(rightNode.offset);
+                releaseNode(rightNode.offset);
                 writeNode(joined);
                 const int last = joined.count() - 1;
                 parent.node.set(leftIndex, joined.key(last), joined.recno(last), joined.offset);
@@ -920,7 +1160,7 @@ bool CdxTag::shiftToNeighbour(PathStep& parent, CdxNode& node)
         if (other < 0 || other >= parent.node.count())
             continue;
         CdxNode neighbour(m_keyLength);
-        loadNodeForChange(parent.node.child(other), neighbour);
+        loadNodeForChange(parent.node.child(other), neighbour, false);
         if (neighbour.isLeaf() != node.isLeaf())
             m_file.corrupt(neighbour.offset, QStringLiteral("nodes of one level differ in kind"));
         CdxNode moved = node;
@@ -970,6 +1210,7 @@ void CdxTag::collectPages(uint32_t offset, std::vector<uint32_t>& pages) const
 
 void CdxTag::forgetTree()
 {
+    forgetKept(false);
     m_root = kNoPage;
     touch();
 }
@@ -978,6 +1219,9 @@ void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
 {
     m_file.checkWritable();
     touch();
+    // The old tree is read to free its pages: its leaves are written out
+    // first; none is kept past this point.
+    forgetKept(true);
     std::vector<uint32_t> old;
     try {
         if (m_root != kNoPage)
@@ -1192,6 +1436,7 @@ size_t CdxTag::checkNode(uint32_t offset, int depth, int& leafDepth, const CdxNo
 
 size_t CdxTag::check() const
 {
+    settleLeaves();
     std::vector<uint32_t> leaves;
     int leafDepth = -1;
     const size_t total = checkNode(m_root, 0, leafDepth, nullptr, 0, leaves);
@@ -1219,6 +1464,7 @@ size_t CdxTag::check() const
 
 int CdxTag::depth() const
 {
+    settleLeaves();
     Position pos;
     CdxNode node(m_keyLength);
     loadNode(m_root, node);
@@ -1233,6 +1479,7 @@ int CdxTag::depth() const
 
 std::vector<uint32_t> CdxTag::leafPages() const
 {
+    settleLeaves();
     std::vector<uint32_t> leaves;
     int leafDepth = -1;
     checkNode(m_root, 0, leafDepth, nullptr, 0, leaves);
