@@ -431,9 +431,11 @@ void CdxFile::releasePage(uint32_t offset)
 
 void CdxFile::flush()
 {
+    // Leaves waiting in their tags go to their pages first (their pages
+    // are marked changed already).
+    settleTags();
     if (!m_anyDirty || m_memoryOnly)
         return;
-    settleTags();
     if (m_isNew) {
         QSaveFile out(m_path);
         if (!out.open(QIODevice::WriteOnly))

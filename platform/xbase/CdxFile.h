@@ -107,8 +107,10 @@ class CdxFile
     // How many pages a file read on demand holds before it lets unchanged
     // ones go (at least 16; tests make it small).
     static void setPagesKept(uint32_t pages) { s_pagesKept = std::max<uint32_t>(pages, 16); }
-    // Changed pages a file read on demand keeps waiting for flush().
-    static uint32_t deferredPages() { return s_pagesKept / 4; }
+    // Changed pages a file read on demand keeps waiting for flush(): as many
+    // as it holds before letting unchanged ones go, so that a run changing
+    // keys all over a tag of that many leaves writes each leaf once.
+    static uint32_t deferredPages() { return s_pagesKept; }
     uint32_t size() const { return m_size; }
     const uint8_t* readPage(uint32_t offset, const char* what) const;
     // The 1024 bytes of a tag header, valid until the next readHeader().

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -260,7 +261,7 @@ class CdxTag
         CdxNode node;
     };
     static constexpr size_t kKeptBudget = size_t(32) << 20;
-    static inline ptrdiff_t s_keptTotal = 0;
+    static inline std::atomic<ptrdiff_t> s_keptTotal = 0;
     size_t keptBytes(const CdxNode& node) const;
     void addKeptBytes(ptrdiff_t bytes) const;
     void keepLeaf(CdxNode&& node);
