@@ -749,10 +749,8 @@ void CdxTag::releaseNode(uint32_t offset)
     m_file.releasePage(offset);
 }
 
-void CdxTag::settleLeaves() const
+void CdxTag::writeKeptLeaves() const
 {
-    if (m_dirtyLeaves == 0)
-        return;
     const uint64_t serial = m_file.inChange() ? m_file.changeSerial() : 0;
     for (auto& [offset, entry] : m_kept) {
         if (!entry.dirty)

@@ -132,7 +132,11 @@ class CdxTag
 
     // Kept leaves (see m_kept): writes every one the file has not seen yet
     // into its page; every read of the tree does this first.
-    void settleLeaves() const;
+    void settleLeaves() const
+    {
+        if (m_dirtyLeaves != 0)
+            writeKeptLeaves();
+    }
     // Forgets them all, written or not (the file drops its changes).
     void dropKept() const;
     // Forgets them all for a new tree (after writing them when `settle`);
@@ -264,6 +268,7 @@ class CdxTag
     static inline std::atomic<ptrdiff_t> s_keptTotal = 0;
     size_t keptBytes(const CdxNode& node) const;
     void addKeptBytes(ptrdiff_t bytes) const;
+    void writeKeptLeaves() const;
     void keepLeaf(CdxNode&& node);
     // Frees a node's page; a kept leaf there is forgotten.
     void releaseNode(uint32_t offset);
