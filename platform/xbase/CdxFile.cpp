@@ -273,6 +273,11 @@ CdxTag& CdxFile::addTag(const CdxTagSpec& def)
 void CdxFile::resetTrees()
 {
     checkWritable();
+    // Every tree page is freed: no leaf a tag keeps is written any more.
+    if (m_directory)
+        m_directory->forgetKept(false);
+    for (const auto& tag : m_tags)
+        tag->forgetKept(false);
     // The tag headers are all that is kept: they must lie apart from each
     // other and from the directory header.
     std::vector<uint32_t> headers;
@@ -351,6 +356,14 @@ uint8_t* CdxFile::writablePage(uint32_t offset)
     return page(offset);
 }
 
+void CdxFile::markChanged(uint32_t offset)
+{
+    if (offset % kPageSize != 0 || uint64_t(offset) + kPageSize > m_size)
+        corrupt(offset, QStringLiteral("write outside the file"));
+    if (!m_dirty[offset / kPageSize])
+        markDirty(offset, kPageSize);
+}
+
 void CdxFile::markDirty(uint32_t offset, uint32_t length)
 {
     for (uint32_t p = offset / kPageSize;
@@ -418,6 +431,9 @@ void CdxFile::releasePage(uint32_t offset)
 
 void CdxFile::flush()
 {
+    // Leaves waiting in their tags go to their pages first (their pages
+    // are marked changed already).
+    settleTags();
     if (!m_anyDirty || m_memoryOnly)
         return;
     if (m_isNew) {
@@ -541,6 +557,7 @@ void CdxFile::keepPage(uint32_t offset)
 
 void CdxFile::beginChange()
 {
+    ++m_changeSerial;
     m_change.pages.clear();
     m_change.active = true;
     m_change.persisted = false;
@@ -572,7 +589,7 @@ void CdxFile::persistChange()
     // memory meanwhile: writers are kept out, and readers sharing the table
     // read pages as the file holds them, as they would between any two
     // record writes of this open.
-    if (m_onDemand && !m_isNew && m_dirtyList.size() <= deferredPages())
+    if (m_onDemand && !m_isNew && m_dirtyList.size() <= deferredPages() && !CdxTag::overKeptBudget())
         return;
     m_change.dirtyList.assign(m_dirtyList.begin(), m_dirtyList.begin() + ptrdiff_t(m_change.dirtyCount));
     m_change.listKept = true;
@@ -624,6 +641,10 @@ void CdxFile::undoChange()
         m_dirty.resize(m_size / kPageSize, false);
     }
     m_anyDirty = m_change.anyDirty;
+    if (m_directory)
+        m_directory->undoKept(m_change.pages);
+    for (const auto& tag : m_tags)
+        tag->undoKept(m_change.pages);
     endChange();
     reloadTags();
     if (!failure.isEmpty())
@@ -646,7 +667,19 @@ void CdxFile::reloadTags()
         tag->reload();
 }
 
+void CdxFile::settleTags()
+{
+    if (m_directory)
+        m_directory->settleLeaves();
+    for (const auto& tag : m_tags)
+        tag->settleLeaves();
+}
+
 void CdxFile::abandon()
 {
+    if (m_directory)
+        m_directory->dropKept();
+    for (const auto& tag : m_tags)
+        tag->dropKept();
     clearDirty();
 }

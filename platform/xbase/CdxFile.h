@@ -91,6 +91,12 @@ class CdxFile
     void undoChange();
     void endChange();
     bool inChange() const { return m_change.active; }
+    // Counts beginChange() calls.
+    uint64_t changeSerial() const { return m_changeSerial; }
+    // Changed leaves may wait decoded in their tags (CdxTag::m_kept) until
+    // flush(): during a change of a file read on demand, whose changed pages
+    // wait anyway.
+    bool keepsLeaves() const { return m_change.active && m_onDemand && !m_isNew && !m_memoryOnly; }
     // Drops every change not yet flushed: a new file is then never written.
     // The object must not be used afterwards except to destroy it.
     void abandon();
@@ -101,13 +107,18 @@ class CdxFile
     // How many pages a file read on demand holds before it lets unchanged
     // ones go (at least 16; tests make it small).
     static void setPagesKept(uint32_t pages) { s_pagesKept = std::max<uint32_t>(pages, 16); }
-    // Changed pages a file read on demand keeps waiting for flush().
-    static uint32_t deferredPages() { return s_pagesKept / 4; }
+    // Changed pages a file read on demand keeps waiting for flush(): as many
+    // as it holds before letting unchanged ones go, so that a run changing
+    // keys all over a tag of that many leaves writes each leaf once.
+    static uint32_t deferredPages() { return s_pagesKept; }
     uint32_t size() const { return m_size; }
     const uint8_t* readPage(uint32_t offset, const char* what) const;
     // The 1024 bytes of a tag header, valid until the next readHeader().
     const uint8_t* readHeader(uint32_t offset) const;
     uint8_t* writablePage(uint32_t offset);
+    // Counts the page as changed without changing its bytes yet (the next
+    // flush writes it; a change undone forgets it again).
+    void markChanged(uint32_t offset);
     uint32_t allocatePage();
     void releasePage(uint32_t offset);
     void checkWritable() const;
@@ -129,6 +140,7 @@ class CdxFile
     void writePages();
     bool openForWriting(QString& why);
     void reloadTags();
+    void settleTags();
 
     static inline uint32_t s_pagesKept = 8192;
 
@@ -146,6 +158,7 @@ class CdxFile
     std::vector<uint32_t> m_dirtyList; // the pages set in m_dirty, as marked
     bool m_anyDirty = false;
     bool m_isNew = false;
+    uint64_t m_changeSerial = 0;
     bool m_memoryOnly = false;
     bool m_readOnly = false;
     QString m_readOnlyReason;

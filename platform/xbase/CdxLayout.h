@@ -79,7 +79,8 @@
 // is repaired at the next open of the table (see the write marker in
 // XbDbfLayout.h). Under modes 1 and 2 changed pages wait in memory until
 // the open flushes or closes (bounded; CdxFile::persistChange() says why
-// that is as safe).
+// that is as safe), and changed leaves wait decoded in their tag until a
+// read of the tag or a flush encodes them (CdxTag::m_kept).
 //
 // Keys compare as unsigned bytes (machine collation). Numeric and date keys
 // are 8-byte big-endian doubles with the sign bit flipped for values >= 0

@@ -28,27 +28,6 @@ LeafWidths leafWidths(int keyLength, uint32_t maxRecno)
 
 } // namespace
 
-int CdxNode::sharedPrefix(const uint8_t* a, const uint8_t* b, int limit)
-{
-    // Eight bytes at a time: the first differing byte is the lowest set
-    // byte of the difference, read as little-endian words.
-    int n = 0;
-    while (n + 8 <= limit) {
-        uint64_t x, y;
-        std::memcpy(&x, a + n, 8);
-        std::memcpy(&y, b + n, 8);
-        if (x != y) {
-            if constexpr (std::endian::native == std::endian::little)
-                return n + std::countr_zero(x ^ y) / 8;
-            break;
-        }
-        n += 8;
-    }
-    while (n < limit && a[n] == b[n])
-        ++n;
-    return n;
-}
-
 int CdxNode::duplicateCount(const uint8_t* previous, int previousTrail, const uint8_t* key, int trail,
                             int keyLength)
 {

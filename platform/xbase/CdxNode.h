@@ -3,7 +3,9 @@
 #include "platform/xbase/CdxLayout.h"
 
 #include <QString>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // One tree node of a tag, decoded from its 512-byte page into full keys,
@@ -60,7 +62,33 @@ class CdxNode
     bool decode(const uint8_t* page, uint32_t pageOffset, int keyLength, uint8_t fill, QString* error);
 
     static int trailCount(const uint8_t* key, int keyLength, uint8_t fill);
-    static int sharedPrefix(const uint8_t* a, const uint8_t* b, int limit);
+    // Leading bytes a and b have in common, at most `limit`.
+    static int sharedPrefix(const uint8_t* a, const uint8_t* b, int limit)
+    {
+        // Eight bytes at a time: the first differing byte is the lowest set
+        // byte of the difference, read as little-endian words.
+        int n = 0;
+        while (n + 8 <= limit) {
+            uint64_t x, y;
+            std::memcpy(&x, a + n, 8);
+            std::memcpy(&y, b + n, 8);
+            if (x != y) {
+                if constexpr (std::endian::native == std::endian::little)
+                    return n + std::countr_zero(x ^ y) / 8;
+                break;
+            }
+            n += 8;
+        }
+        while (n < limit && a[n] == b[n])
+            ++n;
+        return n;
+    }
+    // As memcmp() (sign only) without the call: keys are short.
+    static int compareBytes(const uint8_t* a, const uint8_t* b, int length)
+    {
+        const int n = sharedPrefix(a, b, length);
+        return n == length ? 0 : a[n] < b[n] ? -1 : 1;
+    }
     // Leading bytes of a leaf key an entry takes from the entry before it
     // (given both keys' trailing fill counts): never any of that entry's
     // trailing fill, which is not on the page.

@@ -133,8 +133,17 @@ void CdxTag::loadNode(uint32_t offset, CdxNode& node) const
         m_file.corrupt(offset, QStringLiteral("tag %1: %2").arg(QString::fromLatin1(m_name), error));
 }
 
-void CdxTag::loadNodeForChange(uint32_t offset, CdxNode& node) const
+void CdxTag::loadNodeForChange(uint32_t offset, CdxNode& node, bool take) const
 {
+    if (!m_kept.empty()) {
+        if (take) {
+            if (takeKept(offset, node))
+                return;
+        } else if (auto it = m_kept.find(offset); it != m_kept.end()) {
+            node = it->second.node;
+            return;
+        }
+    }
     const uint8_t* page = m_file.readPage(offset, "tree node");
     DecodedPage& slot = m_decoded[(offset / kPageSize) % m_decoded.size()];
     if (slot.offset == offset && slot.keyLength == m_keyLength && slot.fill == m_fill &&
@@ -160,15 +169,13 @@ void CdxTag::rememberNode(const uint8_t* page, const CdxNode& node) const
 
 int CdxTag::compare(const uint8_t* key, uint32_t recno, const Target& target) const
 {
-    int c = std::memcmp(key, target.key, size_t(target.length));
+    int c = CdxNode::compareBytes(key, target.key, target.length);
     if (c == 0) {
         if (target.edge == Target::Before)
             return 1;
         if (target.edge == Target::After)
             return -1;
         c = recno < target.recno ? -1 : recno > target.recno ? 1 : 0;
-    } else {
-        c = c < 0 ? -1 : 1;
     }
     return m_descending ? -c : c;
 }
@@ -196,10 +203,19 @@ int CdxTag::lowerBound(const CdxNode& node, const Target& target) const
     return lo;
 }
 
-void CdxTag::descend(const Target& target, std::vector<PathStep>& path, CdxNode& leaf, int& index) const
+void CdxTag::descend(const Target& target, std::vector<PathStep>& path, CdxNode& leaf, int& index,
+                     bool* kept) const
 {
     uint32_t offset = m_root;
     for (int depth = 0;; ++depth) {
+        // A kept leaf's page may be behind it (or not written at all yet).
+        if (!m_kept.empty() && takeKept(offset, leaf)) {
+            *kept = true;
+            if (depth > 0 && leaf.isRoot())
+                m_file.corrupt(offset, QStringLiteral("interior node points back to a root node"));
+            index = lowerBound(leaf, target);
+            return;
+        }
         const uint8_t* page = m_file.readPage(offset, "tree node");
         for (uint32_t line = 0; line < kPageSize; line += 64)
             __builtin_prefetch(page + line);
@@ -237,11 +253,23 @@ int CdxTag::searchInterior(const uint8_t* page, uint32_t offset, const Target& t
                                    .arg(QString::fromLatin1(m_name))
                                    .arg(n));
     const uint8_t* entries = page + kInteriorEntries;
+    // compare() < 0, worked out inline: the edges stand outside the tag's
+    // direction, record numbers inside it.
+    const int tl = target.length;
+    auto before = [&](const uint8_t* e) {
+        int c = CdxNode::compareBytes(e, target.key, tl);
+        if (c == 0) {
+            if (target.edge != Target::Exact)
+                return target.edge == Target::After;
+            const uint32_t r = getU32BE(e + m_keyLength);
+            c = r < target.recno ? -1 : r > target.recno ? 1 : 0;
+        }
+        return m_descending ? c > 0 : c < 0;
+    };
     int lo = 0, hi = n;
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        const uint8_t* e = entries + mid * entryBytes;
-        if (compare(e, getU32BE(e + m_keyLength), target) < 0)
+        if (before(entries + mid * entryBytes))
             lo = mid + 1;
         else
             hi = mid;
@@ -274,6 +302,7 @@ void CdxTag::descendToLeaf(const Target& target, Position& pos) const
                     const int i = searchLeafPage(page, target, pos);
                     if (i >= 0 && i < getU16(page + kNodeKeyCount)) {
                         pos.pageOnly = offset;
+                        pos.foundAt = m_changeCount;
                         pos.index = i;
                         return;
                     }
@@ -297,79 +326,159 @@ void CdxTag::descendToLeaf(const Target& target, Position& pos) const
     }
 }
 
+namespace
+{
+
+// The widths of a leaf page's entries, checked as CdxNode::decode checks
+// them; false when they are impossible.
+struct LeafEntries {
+    int count;
+    int bytes;
+    int recnoBits;
+    int dupBits;
+    uint64_t recnoMask;
+    uint32_t dupMask;
+    uint32_t trailMask;
+    int entryEnd;
+
+    bool read(const uint8_t* page)
+    {
+        count = getU16(page + kNodeKeyCount);
+        recnoBits = page[kLeafRecnoBits];
+        dupBits = page[kLeafDupBits];
+        const int trailBits = page[kLeafTrailBits];
+        bytes = page[kLeafEntryBytes];
+        if (bytes < 1 || bytes > kMaxLeafEntryBytes || recnoBits > 32 || dupBits > 8 || trailBits > 8 ||
+            recnoBits + dupBits + trailBits > bytes * 8 || count * bytes > kLeafSpace)
+            return false;
+        recnoMask = recnoBits >= 32 ? 0xFFFFFFFFull : (1ull << recnoBits) - 1;
+        dupMask = (1u << dupBits) - 1;
+        trailMask = (1u << trailBits) - 1;
+        entryEnd = kLeafEntries + count * bytes;
+        return true;
+    }
+
+    // Entry i, as a little-endian number.
+    uint64_t entry(const uint8_t* page, int i) const
+    {
+        const uint8_t* e = page + kLeafEntries + i * bytes;
+        if (e + 8 <= page + kPageSize) {
+            uint64_t v;
+            std::memcpy(&v, e, 8);
+            if constexpr (std::endian::native == std::endian::big)
+                v = __builtin_bswap64(v);
+            return bytes == 8 ? v : v & ((1ull << (8 * bytes)) - 1);
+        }
+        uint64_t v = 0;
+        for (int b = 0; b < bytes; ++b)
+            v |= uint64_t(e[b]) << (8 * b);
+        return v;
+    }
+};
+
+} // namespace
+
 int CdxTag::searchLeafPage(const uint8_t* page, const Target& target, Position& pos) const
 {
     // The checks of CdxNode::decode, made as far as the search reads; a page
     // failing one goes to the full decode, which names the damage.
-    const int n = getU16(page + kNodeKeyCount);
-    if (n == 0)
+    if (getU16(page + kNodeKeyCount) == 0)
         return 0;
-    const int recnoBits = page[kLeafRecnoBits];
-    const int dupBits = page[kLeafDupBits];
-    const int trailBits = page[kLeafTrailBits];
-    const int bytes = page[kLeafEntryBytes];
-    if (bytes < 1 || bytes > kMaxLeafEntryBytes || recnoBits > 32 || dupBits > 8 || trailBits > 8 ||
-        recnoBits + dupBits + trailBits > bytes * 8 || n * bytes > kLeafSpace)
+    LeafEntries e;
+    if (!e.read(page))
         return -1;
-    const uint64_t recnoMask = recnoBits >= 32 ? 0xFFFFFFFFull : (1ull << recnoBits) - 1;
-    const uint32_t dupMask = (1u << dupBits) - 1;
-    const uint32_t trailMask = (1u << trailBits) - 1;
-    const int entryEnd = kLeafEntries + n * bytes;
-    const uint64_t fillWord = uint64_t(m_fill) * 0x0101010101010101ull;
+    const int n = e.count;
+    const uint8_t* t = target.key;
+    const int tl = target.length;
     int keyPos = int(kPageSize);
-    const uint8_t* entry = page + kLeafEntries;
-    // Eight bytes of room past the key: bytes are moved a word at a time.
-    pos.found.resize(size_t(m_keyLength) + 8);
-    uint8_t* key = pos.found.data();
-    // Where the key in the buffer first differs from the target (target
-    // length when it does not): each key shares `dup` leading bytes with the
-    // one before it, so bytes before min(dup, diffAt) need no comparing, and
-    // a key sharing more than diffAt bytes compares as the one before it.
-    int diffAt = 0;
+    // Keys are not rebuilt while searching: `match` counts the leading bytes
+    // the key before has in common with the target. A key sharing more than
+    // that with the key before differs from the target where that one did,
+    // in the same way (so it comes before the target too); any other key
+    // starts with `dup` bytes of the target, and only its stored bytes and
+    // fill are compared.
+    int match = 0;
     for (int i = 0; i < n; ++i) {
-        uint64_t v = 0;
-        for (int b = 0; b < bytes; ++b)
-            v |= uint64_t(entry[b]) << (8 * b);
-        entry += bytes;
-        const uint32_t rec = uint32_t(v & recnoMask);
-        const int dup = int((v >> recnoBits) & dupMask);
-        const int trail = int((v >> (recnoBits + dupBits)) & trailMask);
+        const uint64_t v = e.entry(page, i);
+        const uint32_t rec = uint32_t(v & e.recnoMask);
+        const int dup = int((v >> e.recnoBits) & e.dupMask);
+        const int trail = int((v >> (e.recnoBits + e.dupBits)) & e.trailMask);
         if (dup + trail > m_keyLength || (i == 0 && dup != 0))
             return -1;
         const int stored = m_keyLength - dup - trail;
         keyPos -= stored;
-        if (keyPos < entryEnd)
+        if (keyPos < e.entryEnd)
             return -1;
-        // The shared prefix is still in the buffer from the key before.
-        // Words copied past the stored bytes land where the fill goes next.
-        if (keyPos + ((stored + 7) & ~7) <= int(kPageSize)) {
-            for (int j = 0; j < stored; j += 8)
-                std::memcpy(key + dup + j, page + keyPos + j, 8);
+        const uint8_t* bytes = page + keyPos;
+        const int previousMatch = match;
+        if (dup > match) {
+            if (match < tl)
+                continue; // same leading bytes as the key before, which came first
         } else {
-            std::memcpy(key + dup, page + keyPos, size_t(stored));
+            match = dup + CdxNode::sharedPrefix(bytes, t + dup, std::min(stored, tl - dup));
+            if (match == dup + stored)
+                while (match < tl && t[match] == m_fill)
+                    ++match;
         }
-        for (int j = m_keyLength - trail; j < m_keyLength; j += 8)
-            std::memcpy(key + j, &fillWord, 8);
-        if (dup > diffAt && diffAt < target.length)
-            continue; // same leading bytes as the key before, which came first
-        const int from = std::min(dup, diffAt);
-        diffAt = from + CdxNode::sharedPrefix(key + from, target.key + from, target.length - from);
         // As compare(): the edges stand outside the tag's direction.
         int c;
-        if (diffAt < target.length)
-            c = key[diffAt] < target.key[diffAt] ? -1 : 1;
-        else if (target.edge != Target::Exact)
+        if (match < tl) {
+            const uint8_t keyByte = match < dup + stored ? bytes[match - dup] : m_fill;
+            c = keyByte < t[match] ? -1 : 1;
+        } else if (target.edge != Target::Exact) {
             c = target.edge == Target::Before ? 1 : -1;
-        else
+        } else {
             c = rec < target.recno ? -1 : rec > target.recno ? 1 : 0;
-        if (m_descending && !(diffAt >= target.length && target.edge != Target::Exact))
+        }
+        if (m_descending && !(match >= tl && target.edge != Target::Exact))
             c = -c;
         if (c >= 0) {
+            // The key's leading bytes are the target's as far as the key
+            // before matched it; beyond that (a prefix target) they are not
+            // known here.
+            if (dup > previousMatch)
+                return -1;
+            pos.found.resize(size_t(m_keyLength));
+            uint8_t* key = pos.found.data();
+            std::memcpy(key, t, size_t(dup));
+            std::memcpy(key + dup, bytes, size_t(stored));
+            std::memset(key + dup + stored, m_fill, size_t(trail));
             pos.foundRecno = rec;
+            pos.foundKeyPos = keyPos;
             return i;
         }
     }
     return n;
+}
+
+bool CdxTag::nextOnPage(Position& pos) const
+{
+    // The page is as the search found it while the tag is unchanged.
+    if (pos.foundAt != m_changeCount)
+        return false;
+    const uint8_t* page = m_file.readPage(pos.pageOnly, "tree node");
+    LeafEntries e;
+    const int i = pos.index + 1;
+    if (getU16(page + kNodeAttributes) > (kAttrRoot | kAttrLeaf) || !(page[kNodeAttributes] & kAttrLeaf) ||
+        !e.read(page) || i >= e.count || int(pos.found.size()) != m_keyLength)
+        return false;
+    const uint64_t v = e.entry(page, i);
+    const int dup = int((v >> e.recnoBits) & e.dupMask);
+    const int trail = int((v >> (e.recnoBits + e.dupBits)) & e.trailMask);
+    if (dup + trail > m_keyLength)
+        return false;
+    const int stored = m_keyLength - dup - trail;
+    const int keyPos = pos.foundKeyPos - stored;
+    if (keyPos < e.entryEnd)
+        return false;
+    // The first `dup` bytes stay from the entry before.
+    uint8_t* key = pos.found.data();
+    std::memcpy(key + dup, page + keyPos, size_t(stored));
+    std::memset(key + dup + stored, m_fill, size_t(trail));
+    pos.foundRecno = uint32_t(v & e.recnoMask);
+    pos.foundKeyPos = keyPos;
+    pos.index = i;
+    return true;
 }
 
 void CdxTag::decodeFound(Position& pos) const
@@ -387,6 +496,7 @@ void CdxTag::decodeFound(Position& pos) const
 
 bool CdxTag::seek(const Target& target, Position& pos) const
 {
+    settleLeaves();
     descendToLeaf(target, pos);
     if (pos.pageOnly)
         return true;
@@ -398,6 +508,7 @@ bool CdxTag::seek(const Target& target, Position& pos) const
 
 bool CdxTag::first(Position& pos) const
 {
+    settleLeaves();
     pos.pageOnly = 0;
     CdxNode node(m_keyLength);
     loadNode(m_root, node);
@@ -414,6 +525,7 @@ bool CdxTag::first(Position& pos) const
 
 bool CdxTag::last(Position& pos) const
 {
+    settleLeaves();
     pos.pageOnly = 0;
     CdxNode node(m_keyLength);
     loadNode(m_root, node);
@@ -430,8 +542,14 @@ bool CdxTag::last(Position& pos) const
 
 bool CdxTag::next(Position& pos) const
 {
-    if (pos.pageOnly)
+    settleLeaves();
+    if (pos.pageOnly) {
+        // A walk going on from a seek reads the entries after the one found
+        // off the page too, and decodes the leaf only to leave it.
+        if (nextOnPage(pos))
+            return true;
         decodeFound(pos);
+    }
     if (pos.index + 1 < pos.leaf.count()) {
         ++pos.index;
         return true;
@@ -465,6 +583,7 @@ bool CdxTag::next(Position& pos) const
 
 bool CdxTag::previous(Position& pos) const
 {
+    settleLeaves();
     if (pos.pageOnly)
         decodeFound(pos);
     if (pos.index - 1 >= 0 && pos.index - 1 < pos.leaf.count()) {
@@ -508,10 +627,207 @@ bool CdxTag::contains(const QByteArray& key, uint32_t recno) const
 
 void CdxTag::writeNode(const CdxNode& node)
 {
+    if (node.isLeaf() && m_file.keepsLeaves()) {
+        CdxNode copy = node;
+        keepLeaf(std::move(copy));
+        return;
+    }
+    // The page gets the node's latest state: a kept copy would be older.
+    if (!m_kept.empty())
+        forgetKeptEntry(node.offset);
     uint8_t* page = m_file.writablePage(node.offset);
     node.encode(page, m_fill);
     // Decoding the page gives this node back.
     rememberNode(page, node);
+}
+
+void CdxTag::writeNode(CdxNode&& node)
+{
+    if (node.isLeaf() && m_file.keepsLeaves())
+        keepLeaf(std::move(node));
+    else
+        writeNode(static_cast<const CdxNode&>(node));
+}
+
+// ---------------------------------------------------------------- kept leaves
+
+size_t CdxTag::keptBytes(const CdxNode& node) const
+{
+    return sizeof(KeptNode) + 64 + size_t(node.count()) * size_t(m_keyLength + 10);
+}
+
+void CdxTag::addKeptBytes(ptrdiff_t bytes) const
+{
+    m_keptBytes = size_t(ptrdiff_t(m_keptBytes) + bytes);
+    s_keptTotal += bytes;
+}
+
+void CdxTag::noteBeforeChange(uint32_t offset, const KeptNode* entry) const
+{
+    if (!m_file.inChange())
+        return;
+    if (m_undoSerial != m_file.changeSerial()) {
+        m_undoSerial = m_file.changeSerial();
+        m_undoCount = 0;
+    }
+    for (size_t i = 0; i < m_undoCount; ++i)
+        if (m_undo[i].offset == offset)
+            return;
+    if (m_undoCount == m_undo.size())
+        m_undo.emplace_back();
+    KeptUndo& undo = m_undo[m_undoCount++];
+    undo.offset = offset;
+    // Only a leaf its page is behind needs its state back (one written to
+    // its page during this change was behind before it); any other is
+    // dropped and read from its page again.
+    undo.hadDirty = entry && (entry->dirty || entry->settledIn == m_undoSerial);
+    if (undo.hadDirty)
+        undo.node = entry->node;
+}
+
+void CdxTag::keepLeaf(CdxNode&& node)
+{
+    const uint32_t offset = node.offset;
+    // Marks the page changed now, though its bytes come later: the file's
+    // bound on waiting pages counts this leaf too. The page's bytes stay as
+    // they are (so no first image is needed for an undo until then).
+    m_file.markChanged(offset);
+    auto it = m_kept.find(offset);
+    noteBeforeChange(offset, it == m_kept.end() ? nullptr : &it->second);
+    if (it == m_kept.end()) {
+        it = m_kept.try_emplace(offset).first;
+    } else {
+        addKeptBytes(-ptrdiff_t(keptBytes(it->second.node)));
+        if (it->second.dirty)
+            --m_dirtyLeaves;
+    }
+    it->second.node = std::move(node);
+    it->second.dirty = true;
+    ++m_dirtyLeaves;
+    addKeptBytes(ptrdiff_t(keptBytes(it->second.node)));
+}
+
+bool CdxTag::takeKept(uint32_t offset, CdxNode& node) const
+{
+    auto it = m_kept.find(offset);
+    if (it == m_kept.end())
+        return false;
+    if (it->second.node.keyLength() != m_keyLength) {
+        m_kept.erase(it);
+        return false;
+    }
+    if (m_file.inChange()) {
+        noteBeforeChange(offset, &it->second);
+        if (it->second.dirty)
+            --m_dirtyLeaves;
+    } else if (it->second.dirty) {
+        // Outside a change nothing could put it back should the change
+        // fail: its page is brought up to date first.
+        it->second.node.encode(m_file.writablePage(offset), m_fill);
+        --m_dirtyLeaves;
+    }
+    addKeptBytes(-ptrdiff_t(keptBytes(it->second.node)));
+    node = std::move(it->second.node);
+    m_kept.erase(it);
+    return true;
+}
+
+void CdxTag::forgetKeptEntry(uint32_t offset)
+{
+    if (auto it = m_kept.find(offset); it != m_kept.end()) {
+        noteBeforeChange(offset, &it->second);
+        if (it->second.dirty)
+            --m_dirtyLeaves;
+        addKeptBytes(-ptrdiff_t(keptBytes(it->second.node)));
+        m_kept.erase(it);
+    }
+}
+
+void CdxTag::releaseNode(uint32_t offset)
+{
+    forgetKeptEntry(offset);
+    m_file.releasePage(offset);
+}
+
+void CdxTag::writeKeptLeaves() const
+{
+    const uint64_t serial = m_file.inChange() ? m_file.changeSerial() : 0;
+    for (auto& [offset, entry] : m_kept) {
+        if (!entry.dirty)
+            continue;
+        entry.node.encode(m_file.writablePage(offset), m_fill);
+        entry.dirty = false;
+        // An undo of this change puts the page's older bytes back.
+        entry.settledIn = serial;
+    }
+    m_dirtyLeaves = 0;
+    // Leaves read from their pages again cost a decode each: the decoded
+    // ones stay while all tags together keep few enough.
+    if (s_keptTotal > ptrdiff_t(kKeptBudget)) {
+        for (const auto& [offset, entry] : m_kept)
+            if (entry.settledIn != 0 && entry.settledIn == serial)
+                noteBeforeChange(offset, &entry);
+        dropKept();
+    }
+}
+
+void CdxTag::dropKept() const
+{
+    m_kept.clear();
+    addKeptBytes(-ptrdiff_t(m_keptBytes));
+    m_dirtyLeaves = 0;
+    m_undoCount = 0;
+}
+
+void CdxTag::forgetKept(bool settle)
+{
+    // An undo of the change brings the leaves back that were not written.
+    for (const auto& [offset, entry] : m_kept)
+        if (entry.dirty)
+            noteBeforeChange(offset, &entry);
+    if (settle)
+        settleLeaves();
+    dropKept();
+}
+
+bool CdxTag::overKeptBudget()
+{
+    return s_keptTotal > ptrdiff_t(kKeptBudget);
+}
+
+CdxTag::~CdxTag()
+{
+    addKeptBytes(-ptrdiff_t(m_keptBytes));
+}
+
+void CdxTag::undoKept(const std::map<uint32_t, std::vector<uint8_t>>& restored)
+{
+    if (m_undoSerial == m_file.changeSerial()) {
+        for (size_t i = 0; i < m_undoCount; ++i) {
+            KeptUndo& undo = m_undo[i];
+            auto it = m_kept.find(undo.offset);
+            if (it != m_kept.end()) {
+                addKeptBytes(-ptrdiff_t(keptBytes(it->second.node)));
+                m_kept.erase(it);
+            }
+            if (undo.hadDirty) {
+                KeptNode& entry = m_kept[undo.offset];
+                entry.node = std::move(undo.node);
+                entry.dirty = true;
+                addKeptBytes(ptrdiff_t(keptBytes(entry.node)));
+            }
+        }
+    }
+    m_undoCount = 0;
+    // A leaf written to its page during the change without changing (a
+    // flush) has its page put back to the older bytes: it waits again.
+    m_dirtyLeaves = 0;
+    for (auto& [offset, entry] : m_kept) {
+        if (!entry.dirty && (entry.settledIn == m_file.changeSerial() || restored.count(offset)))
+            entry.dirty = true;
+        entry.settledIn = 0;
+        m_dirtyLeaves += entry.dirty;
+    }
 }
 
 void CdxTag::writeHeaderRoot()
@@ -521,6 +837,14 @@ void CdxTag::writeHeaderRoot()
 
 void CdxTag::setSibling(uint32_t offset, int field, uint32_t value)
 {
+    if (auto it = m_kept.find(offset); it != m_kept.end()) {
+        if (it->second.dirty) {
+            noteBeforeChange(offset, &it->second);
+            (field == kNodeLeft ? it->second.node.left : it->second.node.right) = value;
+            return;
+        }
+        forgetKeptEntry(offset);
+    }
     const uint8_t* page = m_file.readPage(offset, "sibling node");
     if (getU16(page + kNodeAttributes) > (kAttrRoot | kAttrLeaf))
         m_file.corrupt(offset, QStringLiteral("sibling pointer leads to a page that is not a tree node"));
@@ -569,9 +893,13 @@ bool CdxTag::insert(const uint8_t* key, uint32_t recno)
     path.reserve(8);
     CdxNode leaf(m_keyLength);
     int i = 0;
-    descend(t, path, leaf, i);
-    if (i < leaf.count() && compare(leaf.key(i), leaf.recno(i), t) == 0)
+    bool kept = false;
+    descend(t, path, leaf, i, &kept);
+    if (i < leaf.count() && compare(leaf.key(i), leaf.recno(i), t) == 0) {
+        if (kept)
+            keepLeaf(std::move(leaf));
         return false;
+    }
     leaf.insert(i, key, recno);
     touch();
     propagate(path, std::move(leaf), i);
@@ -586,9 +914,13 @@ bool CdxTag::remove(const uint8_t* key, uint32_t recno)
     path.reserve(8);
     CdxNode leaf(m_keyLength);
     int i = 0;
-    descend(t, path, leaf, i);
-    if (i >= leaf.count() || compare(leaf.key(i), leaf.recno(i), t) != 0)
+    bool kept = false;
+    descend(t, path, leaf, i, &kept);
+    if (i >= leaf.count() || compare(leaf.key(i), leaf.recno(i), t) != 0) {
+        if (kept)
+            keepLeaf(std::move(leaf));
         return false;
+    }
     leaf.erase(i);
     touch();
     propagate(path, std::move(leaf), i);
@@ -675,7 +1007,7 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
             if (!node.isLeaf() && node.count() == 1) {
                 // A root with one child gives way to the child.
                 const uint32_t child = node.child(0);
-                m_file.releasePage(node.offset);
+                releaseNode(node.offset);
                 node = CdxNode(m_keyLength);
                 loadNodeForChange(child, node);
                 node.attributes |= kAttrRoot;
@@ -709,14 +1041,16 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
             // the change ends here without decoding the parent.
             const int size = node.encodedSize(m_fill);
             if (size <= node.capacity() && size * 3 >= node.capacity() && node.count() > 1) {
-                writeNode(node);
                 const uint8_t* entry = m_file.readPage(parent.offset, "tree node") + kInteriorEntries +
                                        parent.index * (m_keyLength + kInteriorPointerBytes);
                 const int last = node.count() - 1;
                 if (getU32BE(entry + m_keyLength + 4) == node.offset &&
                     getU32BE(entry + m_keyLength) == node.recno(last) &&
-                    std::memcmp(entry, node.key(last), size_t(m_keyLength)) == 0)
+                    std::memcmp(entry, node.key(last), size_t(m_keyLength)) == 0) {
+                    writeNode(std::move(node));
                     return;
+                }
+                writeNode(node);
                 decodeStep(parent);
                 parent.node.set(parent.index, node.key(last), node.recno(last), node.offset);
                 changed = parent.index;
@@ -728,7 +1062,7 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
         decodeStep(parent);
         if (node.empty()) {
             unlink(node);
-            m_file.releasePage(node.offset);
+            releaseNode(node.offset);
             parent.node.erase(parent.index);
             changed = parent.index;
             node = std::move(parent.node);
@@ -748,7 +1082,7 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
                 if (other < 0 || other >= parent.node.count())
                     continue;
                 CdxNode neighbour(m_keyLength);
-                loadNodeForChange(parent.node.child(other), neighbour);
+                loadNodeForChange(parent.node.child(other), neighbour, false);
                 if (neighbour.isLeaf() != node.isLeaf())
                     m_file.corrupt(neighbour.offset, QStringLiteral("nodes of one level differ in kind"));
                 const int leftIndex = std::min(parent.index, other);
@@ -761,7 +1095,7 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
                 joined.right = rightNode.right;
                 if (isPage(rightNode.right))
                     setSibling(rightNode.right, kNodeLeft, joined.offset);
-                m_file.releasePage(rightNode.offset);
+                releaseNode(rightNode.offset);
                 writeNode(joined);
                 const int last = joined.count() - 1;
                 parent.node.set(leftIndex, joined.key(last), joined.recno(last), joined.offset);
@@ -824,7 +1158,7 @@ bool CdxTag::shiftToNeighbour(PathStep& parent, CdxNode& node)
         if (other < 0 || other >= parent.node.count())
             continue;
         CdxNode neighbour(m_keyLength);
-        loadNodeForChange(parent.node.child(other), neighbour);
+        loadNodeForChange(parent.node.child(other), neighbour, false);
         if (neighbour.isLeaf() != node.isLeaf())
             m_file.corrupt(neighbour.offset, QStringLiteral("nodes of one level differ in kind"));
         CdxNode moved = node;
@@ -874,6 +1208,7 @@ void CdxTag::collectPages(uint32_t offset, std::vector<uint32_t>& pages) const
 
 void CdxTag::forgetTree()
 {
+    forgetKept(false);
     m_root = kNoPage;
     touch();
 }
@@ -882,6 +1217,9 @@ void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
 {
     m_file.checkWritable();
     touch();
+    // The old tree is read to free its pages: its leaves are written out
+    // first; none is kept past this point.
+    forgetKept(true);
     std::vector<uint32_t> old;
     try {
         if (m_root != kNoPage)
@@ -1096,6 +1434,7 @@ size_t CdxTag::checkNode(uint32_t offset, int depth, int& leafDepth, const CdxNo
 
 size_t CdxTag::check() const
 {
+    settleLeaves();
     std::vector<uint32_t> leaves;
     int leafDepth = -1;
     const size_t total = checkNode(m_root, 0, leafDepth, nullptr, 0, leaves);
@@ -1123,6 +1462,7 @@ size_t CdxTag::check() const
 
 int CdxTag::depth() const
 {
+    settleLeaves();
     Position pos;
     CdxNode node(m_keyLength);
     loadNode(m_root, node);
@@ -1137,6 +1477,7 @@ int CdxTag::depth() const
 
 std::vector<uint32_t> CdxTag::leafPages() const
 {
+    settleLeaves();
     std::vector<uint32_t> leaves;
     int leafDepth = -1;
     checkNode(m_root, 0, leafDepth, nullptr, 0, leaves);

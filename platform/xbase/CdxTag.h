@@ -5,8 +5,11 @@
 
 #include <QByteArray>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <unordered_map>
 #include <vector>
 
 class CdxFile;
@@ -52,8 +55,9 @@ class CdxTag
     //
     // A seek reads its entry off the leaf page without decoding the whole
     // leaf: `pageOnly` is then that leaf's offset (`leaf` is stale) and
-    // key() / recno() give the entry; the leaf is decoded when the position
-    // moves on (next(), previous()), which the tag must not have changed
+    // key() / recno() give the entry. next() reads the entries after it off
+    // the page as well; the leaf is decoded when the position leaves the
+    // page or moves back (previous()), which the tag must not have changed
     // before (a cursor seeks again when it has).
     struct Position {
         CdxNode leaf;
@@ -64,6 +68,10 @@ class CdxTag
         uint32_t pageOnly = 0;
         std::vector<uint8_t> found;
         uint32_t foundRecno = 0;
+        // Where the entry's stored key bytes start on the page, and the
+        // tag's change count when it was read there: next() reads on from it.
+        int foundKeyPos = 0;
+        uint64_t foundAt = ~uint64_t(0);
 
         // The entry; only after a move that returned true.
         const uint8_t* key() const { return pageOnly ? found.data() : leaf.key(index); }
@@ -71,6 +79,9 @@ class CdxTag
     };
 
     CdxTag(CdxFile& file, uint32_t headerOffset, const QByteArray& name);
+    ~CdxTag();
+    CdxTag(const CdxTag&) = delete;
+    CdxTag& operator=(const CdxTag&) = delete;
 
     const QByteArray& name() const { return m_name; }
     uint32_t headerOffset() const { return m_headerOffset; }
@@ -119,6 +130,24 @@ class CdxTag
     bool next(Position& pos) const;
     bool previous(Position& pos) const;
 
+    // Kept leaves (see m_kept): writes every one the file has not seen yet
+    // into its page; every read of the tree does this first.
+    void settleLeaves() const
+    {
+        if (m_dirtyLeaves != 0)
+            writeKeptLeaves();
+    }
+    // Forgets them all, written or not (the file drops its changes).
+    void dropKept() const;
+    // Forgets them all for a new tree (after writing them when `settle`);
+    // an undo of the file's change brings back those not written.
+    void forgetKept(bool settle);
+    // Puts them back as they were when the file's change began; `restored`
+    // holds the pages the file put back.
+    void undoKept(const std::map<uint32_t, std::vector<uint8_t>>& restored);
+    // All tags together keep more decoded leaves than they should.
+    static bool overKeptBudget();
+
     // Walks the whole tree and raises the index error at the first broken
     // rule: entry order, interior keys equal to their child's last entry,
     // sibling chains, node types. Returns the number of entries.
@@ -147,22 +176,32 @@ class CdxTag
     // added in order all land in the last leaf): a node written lately is
     // taken from a small cache while its page still holds the bytes it was
     // encoded into.
-    void loadNodeForChange(uint32_t offset, CdxNode& node) const;
+    // `take`: the change writes the node back whatever happens (a kept leaf
+    // leaves m_kept meanwhile); otherwise a kept leaf is copied.
+    void loadNodeForChange(uint32_t offset, CdxNode& node, bool take = true) const;
     void writeNode(const CdxNode& node);
+    void writeNode(CdxNode&& node);
     void writeHeaderRoot();
     int lowerBound(const CdxNode& node, const Target& target) const;
     Target exact(const uint8_t* key, uint32_t recno) const;
-    void descend(const Target& target, std::vector<PathStep>& path, CdxNode& leaf, int& index) const;
+    // `kept` is set when the leaf came from m_kept (and must go back there
+    // should the change end without writing it).
+    void descend(const Target& target, std::vector<PathStep>& path, CdxNode& leaf, int& index,
+                 bool* kept) const;
     // The same without the path, for reading.
     void descendToLeaf(const Target& target, Position& pos) const;
     // The first entry of a leaf page at or after `target`, found by reading
     // the page's entries in order and rebuilding each key into pos.found
     // (pos.foundRecno receives its record number); the entry count when
     // none is, -1 when the page needs the full decode (which reports any
-    // damage).
+    // damage, or rebuilds a key whose leading bytes the target lacks).
     int searchLeafPage(const uint8_t* page, const Target& target, Position& pos) const;
     // Decodes the leaf a seek left on its page (see Position).
     void decodeFound(Position& pos) const;
+    // Moves a position left on its page to the entry after it, read off the
+    // page; false when it cannot (the last entry of the page, a changed tag,
+    // or damage, which the full decode then names).
+    bool nextOnPage(Position& pos) const;
     // Writes a changed node and carries the change up the path; `changed`
     // is the index of the entry that changed (where a split leaves room).
     void propagate(std::vector<PathStep>& path, CdxNode node, int changed);
@@ -204,4 +243,42 @@ class CdxTag
     };
     void rememberNode(const uint8_t* page, const CdxNode& node) const;
     mutable std::array<DecodedPage, 4> m_decoded;
+
+    // Leaves changed under a file that keeps its changed pages until flush
+    // (CdxFile::keepsLeaves()) stay decoded here: the next change of the
+    // same leaf takes it without decoding it, and it is encoded once, when
+    // the tree is read, the file flushes, or too many pages wait. A dirty
+    // leaf's page is behind it (its page is marked changed in the file all
+    // the same, so the file's bound and the write marker count it); a clean
+    // one matches its page and may be dropped at any time. Within a change
+    // of the file, the state a dirty leaf had before it is noted, so that
+    // undoKept() can put it back.
+    struct KeptNode {
+        CdxNode node;
+        bool dirty = false;
+        // The file's change in which it was last written to its page.
+        uint64_t settledIn = 0;
+    };
+    struct KeptUndo {
+        uint32_t offset = 0;
+        bool hadDirty = false;
+        CdxNode node;
+    };
+    static constexpr size_t kKeptBudget = size_t(32) << 20;
+    static inline std::atomic<ptrdiff_t> s_keptTotal = 0;
+    size_t keptBytes(const CdxNode& node) const;
+    void addKeptBytes(ptrdiff_t bytes) const;
+    void writeKeptLeaves() const;
+    void keepLeaf(CdxNode&& node);
+    // Frees a node's page; a kept leaf there is forgotten.
+    void releaseNode(uint32_t offset);
+    void forgetKeptEntry(uint32_t offset);
+    bool takeKept(uint32_t offset, CdxNode& node) const;
+    void noteBeforeChange(uint32_t offset, const KeptNode* entry) const;
+    mutable std::unordered_map<uint32_t, KeptNode> m_kept;
+    mutable size_t m_keptBytes = 0;
+    mutable size_t m_dirtyLeaves = 0;
+    mutable std::vector<KeptUndo> m_undo;
+    mutable size_t m_undoCount = 0;
+    mutable uint64_t m_undoSerial = 0;
 };

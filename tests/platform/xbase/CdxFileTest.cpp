@@ -417,6 +417,21 @@ TEST(CdxFileTest, RandomOperationsMatchModel)
                 ASSERT_EQ(c.keyBytes(), it->first);
                 ASSERT_EQ(c.recno(), it->second);
                 ASSERT_EQ(r == CdxCursor::SeekResult::Found, it->first.startsWith(probe));
+                // The walk goes on from the entry found, forwards or back,
+                // within its leaf and across leaves.
+                const bool back = s % 3 == 0;
+                const int steps = int(rng() % 40);
+                for (int k = 0; k < steps; ++k) {
+                    const bool moved = back ? c.previous() : c.next();
+                    if (back ? it == expected.begin() : it + 1 == expected.end()) {
+                        ASSERT_FALSE(moved);
+                        break;
+                    }
+                    it += back ? -1 : 1;
+                    ASSERT_TRUE(moved);
+                    ASSERT_EQ(c.keyBytes(), it->first);
+                    ASSERT_EQ(c.recno(), it->second);
+                }
             }
         }
     };
@@ -500,4 +515,100 @@ TEST(CdxFileTest, RandomOperationsMatchModel)
         EXPECT_EQ(leafBytes(*cdx, tag), first);
     }
     verify(*cdx, "rebuilt");
+}
+
+// A file read on demand keeps changed leaves decoded until it flushes. Changes
+// in brackets, some undone (after seeks and bounded flushes in the middle of
+// them), leave each tag equal to the model of the changes that stayed: in
+// memory, after the close, and read again from the disk.
+TEST(CdxFileTest, LeavesWaitingInMemorySurviveUndoSeeksAndFlushes)
+{
+    for (const uint32_t pagesKept : {16u, 8192u}) {
+        SCOPED_TRACE(pagesKept);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("kept.cdx");
+        std::map<uint32_t, QByteArray> names; // the model: record number to key
+        std::mt19937 rng(pagesKept);
+        auto randomName = [&] {
+            QByteArray n = rng() % 2 ? "SMITH" : "JONES";
+            n += QByteArray::number(int(rng() % 5000));
+            return CdxKey::fromCharacter(n, 16);
+        };
+        {
+            auto cdx = CdxFile::create(path);
+            CdxTag& up = cdx->addTag({"UP", 16, CdxKey::Type::Character, "NAME", "", false, false});
+            CdxTag& down = cdx->addTag({"DOWN", 16, CdxKey::Type::Character, "NAME", "", false, true});
+            for (uint32_t r = 1; r <= 3000; ++r) {
+                names[r] = randomName();
+                up.insert(names[r], r);
+                down.insert(names[r], r);
+            }
+            cdx->close();
+        }
+        auto expected = [&](bool descending) {
+            std::vector<std::pair<QByteArray, uint32_t>> all;
+            for (const auto& [r, n] : names)
+                all.emplace_back(n, r);
+            std::sort(all.begin(), all.end());
+            if (descending)
+                std::reverse(all.begin(), all.end());
+            return all;
+        };
+        CdxFile::setPagesKept(pagesKept);
+        {
+            auto cdx = CdxFile::open(path, false, true);
+            CdxTag& up = *cdx->findTag("UP");
+            CdxTag& down = *cdx->findTag("DOWN");
+            CdxCursor seeker(up);
+            for (int change = 0; change < 400; ++change) {
+                const bool undo = change % 5 == 4;
+                std::map<uint32_t, QByteArray> after = names;
+                cdx->beginChange();
+                // Several records a change, so that one change takes leaves
+                // an earlier step of it changed.
+                for (int k = 0; k < 8; ++k) {
+                    const uint32_t r = uint32_t(1 + rng() % (names.size() + 20));
+                    const QByteArray key = randomName();
+                    for (CdxTag* tag : {&up, &down}) {
+                        if (after.count(r)) {
+                            ASSERT_TRUE(tag->remove(after[r], r));
+                        }
+                        if (k % 3 != 2) {
+                            ASSERT_TRUE(tag->insert(key, r));
+                        }
+                    }
+                    if (k % 3 != 2)
+                        after[r] = key;
+                    else
+                        after.erase(r);
+                    if (k == 4 && change % 3 == 0) {
+                        // A read in the middle of a change writes the waiting
+                        // leaves into their pages.
+                        const QByteArray probe = randomName().left(7);
+                        ASSERT_NE(seeker.seek(probe), CdxCursor::SeekResult::Eof);
+                    }
+                }
+                cdx->persistChange();
+                if (undo) {
+                    cdx->undoChange();
+                } else {
+                    cdx->endChange();
+                    names = after;
+                }
+                if (change % 50 == 49) {
+                    ASSERT_EQ(walk(up), expected(false));
+                    ASSERT_EQ(walk(down), expected(true));
+                    ASSERT_EQ(up.check(), names.size());
+                }
+            }
+            ASSERT_EQ(walk(up), expected(false));
+            ASSERT_EQ(walk(down), expected(true));
+            cdx->close();
+        }
+        auto cdx = CdxFile::open(path);
+        ASSERT_EQ(cdx->findTag("UP")->check(), names.size());
+        ASSERT_EQ(walk(*cdx->findTag("UP")), expected(false));
+        ASSERT_EQ(walk(*cdx->findTag("DOWN")), expected(true));
+        CdxFile::setPagesKept(8192);
+    }
 }
