@@ -264,7 +264,7 @@ class CdxTag
         bool hadDirty = false;
         CdxNode node;
     };
-    static constexpr size_t kKeptBudget = size_t(32) << 20;
+    static constexpr size_t kKeptBudget = size_t(12) << 20;
     static inline std::atomic<ptrdiff_t> s_keptTotal = 0;
     size_t keptBytes(const CdxNode& node) const;
     void addKeptBytes(ptrdiff_t bytes) const;
