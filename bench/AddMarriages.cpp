@@ -1,86 +1,31 @@
 // bench-deps: tools_events fixture_builder Qt6::Widgets
 //
-// Add Marriages on a generated project of ARBOU_BENCH_PERSONS people
-// (default 100,000; one couple in ten has no marriage), under Log Only and
-// as a real run, each against a baseline that walks the same tables with the
-// engine alone: the person table in birth order, each two-parent child's
-// father's participant rows and their events, and (for the real run) the
-// same appends of one event and two participant rows per unmarried couple.
-// Every iteration works on a fresh copy of the project; copying and opening
-// are not timed.
+// Add Marriages on a generated project (one couple in ten has no marriage),
+// under Log Only and as a real run, each against a baseline that walks the
+// same tables with the engine alone: the person table in birth order, each
+// two-parent child's father's participant rows and their events, and (for
+// the real run) the same appends of one event and two participant rows per
+// unmarried couple. Every iteration works on a fresh copy of the project;
+// copying and opening are not timed.
 //
-// Options before the Google Benchmark ones: `--people=N` (or the variable),
-// `--project=DIR` a folder that arbou_fixture generated (Gen_.pjc) to use
-// instead of generating one, `--iterations=N` (default 3) per benchmark.
+// bench_AddMarriages [--people=N | --project=DIR] [--iterations=N]
+// (default 100,000 people, 3 iterations) and Google Benchmark's options.
 
+#include "bench/support/BenchApp.h"
+#include "bench/support/BenchOptions.h"
+#include "bench/support/BenchProject.h"
+#include "bench/support/ToolBenchmarks.h"
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
 #include "projectdb/CArboTagTypes.h"
 #include "tests/support/FakeWindow.h"
-#include "tests/support/ProjectGenerator.h"
 #include "tools/events/CAddMarriages.h"
 #include "values/CArboDate.h"
 
-#include <QApplication>
-#include <QDirIterator>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace
 {
-
-struct Options {
-    long people = 0;
-    QString project;
-    int iterations = 3;
-};
-
-Options& options()
-{
-    static Options o;
-    return o;
-}
-
-// The folder of the generated project.
-const QString& master()
-{
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        if (!options().project.isEmpty())
-            return options().project;
-        long people =
-            options().people > 0 ? options().people : qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
-        if (people <= 0)
-            people = 100000;
-        ProjectGenerator::generate(dir.path(), people, 1);
-        return dir.path();
-    }();
-    return path;
-}
-
-// A fresh copy of the generated project in the window's folder, opened.
-void openCopy(FakeWindow& w)
-{
-    QDir from(master());
-    for (const QString& name : from.entryList(QDir::Files)) {
-        QFile::copy(from.filePath(name), w.dir.filePath(name));
-#ifdef Q_OS_UNIX
-        // On the disk before the timer runs again: a run that writes would
-        // otherwise wait for the writeback of the whole copy (gigabytes at
-        // 1,000,000 people).
-        QFile copy(w.dir.filePath(name));
-        if (copy.open(QIODevice::ReadOnly))
-            ::fsync(copy.handle());
-#endif
-    }
-    if (!w.openFile(w.dir.filePath(QStringLiteral("Gen_.pjc"))))
-        std::abort();
-}
 
 qint32 marriageType(CArboTagTypes& tags)
 {
@@ -172,78 +117,30 @@ qint32 engineWalk(CArboDB& db, const CArboTagTypes& tags, qint32 type, bool writ
     return unmarried;
 }
 
-void run(benchmark::State& state, bool tool, bool logOnly)
+ToolBenchmarks::Prepare addMarriagesRun()
 {
-    qint32 couples = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto w = std::make_unique<FakeWindow>();
-        openCopy(*w);
-        w->logOnly = logOnly;
-        const qint32 type = marriageType(w->project.tagTypes);
-        state.ResumeTiming();
-        if (tool) {
-            w->questions.answers = {IUserQuestions::OK};
-            CAddMarriages am(*w);
+    return [](FakeWindow& w, bool tool, bool logOnly) -> ToolBenchmarks::Timed {
+        const qint32 type = marriageType(w.project.tagTypes);
+        return [&w, tool, logOnly, type]() -> qint64 {
+            if (!tool)
+                return engineWalk(w.Project(), w.project.tagTypes, type, !logOnly);
+            w.questions.answers = {IUserQuestions::OK};
+            CAddMarriages am(w);
             CAddMarriages::Options options;
             options.TagType = type;
             options.TagText = QStringLiteral("Marriage");
             am.Run(options);
-            couples = am.EventsAdded;
-        } else {
-            couples = engineWalk(w->Project(), w->project.tagTypes, type, !logOnly);
-        }
-        state.PauseTiming();
-        w.reset();
-        state.ResumeTiming();
-    }
-    state.counters["couples"] = couples;
-}
-
-void BaselineLogOnly(benchmark::State& state)
-{
-    run(state, false, true);
-}
-void AddMarriagesLogOnly(benchmark::State& state)
-{
-    run(state, true, true);
-}
-void BaselineRealRun(benchmark::State& state)
-{
-    run(state, false, false);
-}
-void AddMarriagesRealRun(benchmark::State& state)
-{
-    run(state, true, false);
+            return am.EventsAdded;
+        };
+    };
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg.startsWith("--people="))
-            options().people = arg.mid(9).toLong();
-        else if (arg.startsWith("--project="))
-            options().project = QString::fromLocal8Bit(arg.mid(10));
-        else if (arg.startsWith("--iterations="))
-            options().iterations = std::max(1, arg.mid(13).toInt());
-        else
-            rest.push_back(argv[i]);
-    }
-    int restCount = int(rest.size());
-    benchmark::Initialize(&restCount, rest.data());
-    const int n = options().iterations;
-    BENCHMARK(BaselineLogOnly)->Unit(benchmark::kMillisecond)->Iterations(n);
-    BENCHMARK(AddMarriagesLogOnly)->Unit(benchmark::kMillisecond)->Iterations(n);
-    BENCHMARK(BaselineRealRun)->Unit(benchmark::kMillisecond)->Iterations(n);
-    BENCHMARK(AddMarriagesRealRun)->Unit(benchmark::kMillisecond)->Iterations(n);
-    master();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    BenchApp app(argc, argv, BenchOptions::ForToolBenchmarks);
+    ToolBenchmarks::logOnlyAndReal("AddMarriages", "couples", BenchOptions::iterations(3), addMarriagesRun());
+    BenchProject::shared().folder();
+    return app.runBenchmarks();
 }

@@ -1,7 +1,7 @@
 // bench-deps: tools_reports fixture_builder Qt6::Widgets
 //
 // The Person and Source Report (Source by Person, text, no limits) on a
-// generated project of ARBOU_BENCH_PERSONS people (default 100,000), timed
+// generated project of --people people (default 100,000), timed
 // against a baseline that walks the same records with the engine alone: the
 // people of the data set in person-number order, each one's participant rows
 // (with their live event rows), names and parent-child links as parent and
@@ -10,20 +10,20 @@
 // interleaved over the one project (the report only reads it; opening is not
 // timed); the medians and their ratio are printed, each round's too, with
 // the ratio of processor time beside them (it hardly moves with the load of
-// the machine). `--project=DIR` (or
-// ARBOU_BENCH_PROJECT) names a folder that arbou_fixture generated, to use
-// instead of generating one; `--rounds=N` (or ARBOU_BENCH_ROUNDS) sets the
-// number of interleaved rounds.
+// the machine).
+//
+// bench_PersonAndSourceReport [--people=N | --project=DIR] [--rounds=N]
 
+#include "bench/support/BenchApp.h"
+#include "bench/support/BenchOptions.h"
+#include "bench/support/BenchProject.h"
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
 #include "tests/support/FakeWindow.h"
-#include "tests/support/ProjectGenerator.h"
 #include "tools/reports/CPersonAndSourceReport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,20 +32,6 @@
 
 namespace
 {
-
-QTemporaryDir& master()
-{
-    static QTemporaryDir dir;
-    static const bool made = [] {
-        long people = qEnvironmentVariableIntValue("ARBOU_BENCH_PERSONS");
-        if (people <= 0)
-            people = 100000;
-        ProjectGenerator::generate(dir.path(), people, 1);
-        return true;
-    }();
-    (void)made;
-    return dir;
-}
 
 struct Citations {
     DATA4* s;
@@ -160,24 +146,9 @@ double median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    int rounds = qEnvironmentVariableIntValue("ARBOU_BENCH_ROUNDS");
-    QString project = qEnvironmentVariable("ARBOU_BENCH_PROJECT");
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg.startsWith("--project="))
-            project = QString::fromLocal8Bit(arg.mid(10));
-        else if (arg.startsWith("--rounds="))
-            rounds = arg.mid(9).toInt();
-        else {
-            std::fprintf(stderr, "unknown option %s (--project=DIR, --rounds=N)\n", argv[i]);
-            return 2;
-        }
-    }
-    if (rounds <= 0)
-        rounds = 5;
-    const QString folder = project.isEmpty() ? master().path() : project;
+    BenchApp app(argc, argv, BenchOptions::ForComparisons);
+    const int rounds = BenchOptions::rounds(5);
+    const QString folder = BenchProject::shared().folder();
     FakeWindow w;
     if (!w.openFile(QDir(folder).filePath(QStringLiteral("Gen_.pjc"))))
         return 1;

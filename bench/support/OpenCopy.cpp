@@ -10,13 +10,26 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace
 {
 
 void copyFiles(const QDir& from, const QDir& to)
 {
-    for (const QString& name : from.entryList(QDir::Files))
+    for (const QString& name : from.entryList(QDir::Files)) {
         QFile::copy(from.filePath(name), to.filePath(name));
+#ifdef Q_OS_UNIX
+        // On the disk before the timer runs again: a run that writes would
+        // otherwise wait for the writeback of the whole copy (gigabytes at
+        // 1,000,000 people).
+        QFile copy(to.filePath(name));
+        if (copy.open(QIODevice::ReadOnly))
+            ::fsync(copy.handle());
+#endif
+    }
 }
 
 void open(FakeWindow& w, const QString& projectFile)
