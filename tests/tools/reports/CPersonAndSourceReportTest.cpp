@@ -1,5 +1,6 @@
 #include "tools/reports/CPersonAndSourceReport.h"
 
+#include "tests/support/ExpectedFiles.h"
 #include "tests/support/FakeWindow.h"
 
 #include <QDir>
@@ -64,32 +65,17 @@ QString description(const char* version)
     return text;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using ExpectedFiles::readAll;
 
-// The expected file; with ARBOU_UPDATE_EXPECTED set the actual text
-// replaces it first (review the difference before committing it).
+// The expected file of that name.
 QByteArray expected(const QString& name, const QByteArray& actual)
 {
-    const QString path = QStringLiteral(ARBOU_SOURCE_DIR "/tests/tools/reports/expected/") + name;
-    if (qEnvironmentVariableIsSet("ARBOU_UPDATE_EXPECTED")) {
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(actual);
-    }
-    return readAll(path);
+    return ExpectedFiles::expected(QStringLiteral(ARBOU_SOURCE_DIR "/tests/tools/reports/expected"), name, actual);
 }
 
 QMap<QString, QByteArray> projectFiles(const QString& folder)
 {
-    QMap<QString, QByteArray> all;
-    for (const QString& name : QDir(folder).entryList(QDir::Files))
-        if (!name.endsWith(QStringLiteral(".txt")))
-            all[name] = readAll(QDir(folder).filePath(name));
-    return all;
+    return ExpectedFiles::folderFiles(folder, QStringLiteral(".txt"));
 }
 
 struct ReportCase {

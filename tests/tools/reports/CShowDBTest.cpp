@@ -2,6 +2,7 @@
 
 #include "core/CStringBuilder.h"
 #include "core/Windows1252.h"
+#include "tests/support/ExpectedFiles.h"
 #include "tests/support/FakeWindow.h"
 #include "tests/support/ProjectSchema.h"
 #include "tools/reports/FieldDescriptions.h"
@@ -20,31 +21,17 @@
 namespace
 {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using ExpectedFiles::readAll;
 
-// The expected file; with ARBOU_UPDATE_EXPECTED set the actual text
-// replaces it first (review the difference before committing it).
+// The expected file of that name.
 QByteArray expected(const QString& name, const QByteArray& actual)
 {
-    const QString path = QStringLiteral(ARBOU_SOURCE_DIR "/tests/tools/reports/expected/") + name;
-    if (qEnvironmentVariableIsSet("ARBOU_UPDATE_EXPECTED")) {
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(actual);
-    }
-    return readAll(path);
+    return ExpectedFiles::expected(QStringLiteral(ARBOU_SOURCE_DIR "/tests/tools/reports/expected"), name, actual);
 }
 
 QMap<QString, QByteArray> projectFiles(const QString& folder)
 {
-    QMap<QString, QByteArray> all;
-    for (const QString& name : QDir(folder).entryList(QDir::Files))
-        all[name] = readAll(QDir(folder).filePath(name));
-    return all;
+    return ExpectedFiles::folderFiles(folder);
 }
 
 const QString kFieldData = QStringLiteral(ARBOU_SOURCE_DIR "/data/Field Data.txt");
