@@ -549,16 +549,38 @@ void CdxFile::keepPage(uint32_t offset)
     if (!m_change.active || offset >= m_change.size)
         return;
     const uint32_t page = offset / kPageSize * kPageSize;
-    if (m_change.pages.count(page))
+    const auto at = m_change.pages.lower_bound(page);
+    if (at != m_change.pages.end() && at->first == page)
         return;
     const uint8_t* bytes = this->page(page);
-    m_change.pages.emplace(page, std::vector<uint8_t>(bytes, bytes + kPageSize));
+    if (m_imagePool.empty()) {
+        m_change.pages.emplace_hint(at, page, std::vector<uint8_t>(bytes, bytes + kPageSize));
+        return;
+    }
+    // An entry of an earlier change, its bytes' room included, is used again.
+    auto node = std::move(m_imagePool.back());
+    m_imagePool.pop_back();
+    node.key() = page;
+    node.mapped().assign(bytes, bytes + kPageSize);
+    m_change.pages.insert(at, std::move(node));
+}
+
+void CdxFile::recycleImages()
+{
+    while (!m_change.pages.empty() && m_imagePool.size() < kImagePoolSize)
+        m_imagePool.push_back(m_change.pages.extract(m_change.pages.begin()));
+    m_change.pages.clear();
 }
 
 void CdxFile::beginChange()
 {
+    // Pages earlier changes left waiting go out here, before this change
+    // starts, once they pass the bound (see persistChange()): outside a
+    // change nothing needs their first images, and leaves waiting decoded
+    // are encoded without keeping their state for an undo.
+    settleWaiting();
     ++m_changeSerial;
-    m_change.pages.clear();
+    recycleImages();
     m_change.active = true;
     m_change.persisted = false;
     m_change.size = m_size;
@@ -589,12 +611,33 @@ void CdxFile::persistChange()
     // memory meanwhile: writers are kept out, and readers sharing the table
     // read pages as the file holds them, as they would between any two
     // record writes of this open.
-    if (m_onDemand && !m_isNew && m_dirtyList.size() <= deferredPages() && !CdxTag::overKeptBudget())
+    // Past the bound, they go at the start of the next change, or at the
+    // flush or close if none comes.
+    if (m_onDemand && !m_isNew && !m_memoryOnly)
         return;
     m_change.dirtyList.assign(m_dirtyList.begin(), m_dirtyList.begin() + ptrdiff_t(m_change.dirtyCount));
     m_change.listKept = true;
     flush();
     m_change.persisted = true;
+}
+
+void CdxFile::settleWaiting()
+{
+    if (!m_onDemand || m_isNew || m_memoryOnly || m_change.active)
+        return;
+    if (m_dirtyList.size() > deferredPages())
+        flush();
+    if (!CdxTag::overKeptBudget())
+        return;
+    // Decoded leaves over their budget go to their pages, which wait on (a
+    // page costs less memory than its decoded leaf), and all of this file's
+    // are let go: dropping just enough to get under the budget would bring
+    // the next change back here, to settle every tag again.
+    settleTags();
+    if (m_directory)
+        m_directory->dropKept();
+    for (const auto& tag : m_tags)
+        tag->dropKept();
 }
 
 void CdxFile::undoChange()
@@ -655,7 +698,7 @@ void CdxFile::endChange()
 {
     m_change.active = false;
     m_change.persisted = false;
-    m_change.pages.clear();
+    recycleImages();
     m_change.dirtyList.clear();
 }
 

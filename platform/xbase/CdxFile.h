@@ -26,10 +26,12 @@
 // meet a full disk), undoChange() puts memory and disk back as they were at
 // beginChange() (after damage found partway through, or when a later step
 // of the record write fails), endChange() forgets the kept images. A file
-// read on demand lets changed pages wait for flush() instead, up to
-// deferredPages() of them (why that is safe: persistChange()); a failed
-// write then leaves it out of step with its table, which the table's write
-// marker records.
+// read on demand lets changed pages wait for flush() instead (why that is
+// safe: persistChange()); once more than deferredPages() of them wait, or
+// its tags keep too many decoded leaves, they are written or encoded as the
+// next change begins, outside any change. A failed write then leaves it
+// out of step with its table, which the table's write marker records, and
+// fails the record write that began the change.
 //
 // Errors raise ArbouError whose number is the engine code: kErrorIndex for a
 // damaged file or a refused write, kErrorOpen/kErrorCreate/kErrorWrite for
@@ -141,6 +143,7 @@ class CdxFile
     bool openForWriting(QString& why);
     void reloadTags();
     void settleTags();
+    void settleWaiting();
 
     static inline uint32_t s_pagesKept = 8192;
 
@@ -179,4 +182,9 @@ class CdxFile
         bool anyDirty = false;
         std::map<uint32_t, std::vector<uint8_t>> pages; // first image by page offset
     } m_change;
+    // Entries of m_change.pages that ended with their change, for the next
+    // ones (a record write keeps a few first images each time).
+    static constexpr size_t kImagePoolSize = 64;
+    std::vector<decltype(Change::pages)::node_type> m_imagePool;
+    void recycleImages();
 };

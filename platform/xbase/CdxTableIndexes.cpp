@@ -121,10 +121,21 @@ int CdxTableIndexes::writeProblem() const
     return 0;
 }
 
-void CdxTableIndexes::beginChange()
+int CdxTableIndexes::beginChange()
 {
-    for (const auto& index : m_indexes)
-        index->file().beginChange();
+    // A file may write pages earlier record writes left waiting as its
+    // change begins; should that fail, the changes begun are ended (nothing
+    // is changed yet) and the record write is refused.
+    for (size_t i = 0; i < m_indexes.size(); ++i) {
+        try {
+            m_indexes[i]->file().beginChange();
+        } catch (const ArbouError& e) {
+            for (size_t j = 0; j < i; ++j)
+                m_indexes[j]->file().endChange();
+            return m_table.context().setError(e.number(), e.description());
+        }
+    }
+    return 0;
 }
 
 int CdxTableIndexes::abandonChange(int rc)
@@ -154,7 +165,8 @@ int CdxTableIndexes::beforeWrite(XbTable&, long recNo, const char* oldRecord, co
 {
     if (const int rc = writeProblem())
         return rc;
-    beginChange();
+    if (const int rc = beginChange())
+        return rc;
     try {
         bool checkedShare = false;
         for (CdxIndexTag* tag : tags()) {
@@ -188,7 +200,8 @@ int CdxTableIndexes::beforeAppend(XbTable&, long recNo, const char* newRecord)
         return rc;
     if (const int rc = sharedRefusal())
         return rc;
-    beginChange();
+    if (const int rc = beginChange())
+        return rc;
     try {
         for (CdxIndexTag* tag : tags())
             if (tag->included(newRecord, recNo))

@@ -65,7 +65,7 @@ class CdxTableIndexes : public XbTableObserver
 
   private:
     int writeProblem() const;
-    void beginChange();
+    int beginChange();
     // Puts every file back after a failed change; returns `rc`, or the
     // error of a file that could not be put back.
     int abandonChange(int rc);

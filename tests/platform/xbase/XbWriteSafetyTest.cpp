@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
 namespace
 {
@@ -397,6 +398,96 @@ namespace
 {
 
 // d4close gives the handle up even when the record cannot be written; the
+// With other writers denied and few index pages kept, pages that earlier
+// appends left waiting are written as a later append begins. A failure of
+// any write, those included, stops the run with an error; the marker stays,
+// and the next open brings the index in step with the rows appended so far.
+TEST_F(XbWriteSafetyTest, WaitingPagesFailingAtALaterAppendArePutRightAtTheNextOpen)
+{
+    CdxFile::setPagesKept(16);
+    std::vector<Row> added;
+    // Keys all over each tag, so that many pages change; no notes, so that
+    // an append makes few writes of its own.
+    for (int i = 0; i < 200; ++i)
+        added.push_back({QStringLiteral("A%1").arg((i * 37) % 200, 3, 10, QLatin1Char('0')).repeated(3),
+                         double((i * 29) % 201) - 100, QString(), false});
+    // Runs the appends with the Nth file write failing (none for 0); returns
+    // the error and whether the failure came, and lists the index writes
+    // made inside an append (pages earlier appends left waiting).
+    std::vector<int> indexWritesInAppends;
+    auto run = [&](const QString& folder, int n, bool& failed) {
+        CODE4* code = code4initVB();
+        code4accessMode(code, OPEN4DENY_WRITE);
+        DATA4* data = d4open(code, (folder + "/people").toLocal8Bit().constData());
+        EXPECT_NE(data, nullptr);
+        int count = 0;
+        bool inAppend = false;
+        XbFile::setWriteHook([&](const QString& path, qint64, qint64) {
+            ++count;
+            if (n == 0 && inAppend && path.endsWith(QStringLiteral(".cdx")))
+                indexWritesInAppends.push_back(count);
+            return count != n;
+        });
+        int rc = 0;
+        for (const Row& row : added) {
+            d4appendStart(data, 0);
+            d4blank(data);
+            assign(data, row);
+            inAppend = true;
+            rc = d4append(data);
+            inAppend = false;
+            if (rc != 0)
+                break;
+        }
+        const int closed = d4close(data);
+        XbFile::setWriteHook({});
+        code4initUndo(code);
+        failed = n > 0 && count >= n;
+        return rc != 0 ? rc : closed;
+    };
+    {
+        QTemporaryDir work;
+        copyFiles(seed.path(), work.path());
+        bool failed = false;
+        ASSERT_EQ(run(work.path(), 0, failed), 0);
+    }
+    ASSERT_FALSE(indexWritesInAppends.empty());
+    // Every write early on, every seventh, and every index write inside an
+    // append.
+    std::set<int> writes(indexWritesInAppends.begin(), indexWritesInAppends.end());
+    for (int n = 1; n < 40; ++n)
+        writes.insert(n);
+    for (int n = 40; n < indexWritesInAppends.back(); n += 7)
+        writes.insert(n);
+    for (const int n : writes) {
+        SCOPED_TRACE(n);
+        QTemporaryDir work;
+        copyFiles(seed.path(), work.path());
+        bool failed = false;
+        const int rc = run(work.path(), n, failed);
+        ASSERT_TRUE(failed);
+        EXPECT_LT(rc, 0);
+        // The next open repairs what the marker names.
+        CODE4* again = code4initVB();
+        code4accessMode(again, OPEN4DENY_WRITE);
+        DATA4* reopened = d4open(again, work.filePath("people").toLocal8Bit().constData());
+        ASSERT_NE(reopened, nullptr) << code4errorCode(again, -5);
+        EXPECT_EQ(d4close(reopened), 0);
+        code4initUndo(again);
+        EXPECT_FALSE(QFile::exists(work.filePath("people.dbf-writing")));
+        // The seed and the first appended rows, in order, every tag in step.
+        const std::vector<Row> rows = checkedRows(work.path());
+        ASSERT_GE(rows.size(), seedRows.size());
+        ASSERT_LE(rows.size(), seedRows.size() + added.size());
+        std::vector<Row> expected = seedRows;
+        expected.insert(expected.end(), added.begin(), added.begin() + ptrdiff_t(rows.size() - seedRows.size()));
+        EXPECT_EQ(rows, expected);
+        if (HasFailure())
+            break;
+    }
+    CdxFile::setPagesKept(8192);
+}
+
 // error then says that the change is lost, and the files keep the old record.
 TEST_F(XbWriteSafetyTest, CloseThatCannotWriteSaysTheChangeIsLost)
 {
