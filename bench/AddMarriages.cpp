@@ -23,9 +23,34 @@
 #include "tools/events/CAddMarriages.h"
 #include "values/CArboDate.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+
 
 namespace
 {
+
+// With ARBOU_BENCH_MD5 set, every file a run leaves (log, tables, memos,
+// indexes) is listed with its MD5 on standard error, so runs of two builds
+// can be compared byte for byte.
+void printDigests(FakeWindow& w)
+{
+    if (qEnvironmentVariableIsEmpty("ARBOU_BENCH_MD5"))
+        return;
+    w.Project().CloseAllTables();
+    const QDir dir(w.folder());
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QCryptographicHash hash(QCryptographicHash::Md5);
+        hash.addData(&file);
+        std::fprintf(stderr, "md5 %s %s\n", hash.result().toHex().constData(), qPrintable(name));
+    }
+}
 
 qint32 marriageType(CArboTagTypes& tags)
 {
@@ -122,14 +147,18 @@ ToolBenchmarks::Prepare addMarriagesRun()
     return [](FakeWindow& w, bool tool, bool logOnly) -> ToolBenchmarks::Timed {
         const qint32 type = marriageType(w.project.tagTypes);
         return [&w, tool, logOnly, type]() -> qint64 {
-            if (!tool)
-                return engineWalk(w.Project(), w.project.tagTypes, type, !logOnly);
+            if (!tool) {
+                const qint32 unmarried = engineWalk(w.Project(), w.project.tagTypes, type, !logOnly);
+                printDigests(w);
+                return unmarried;
+            }
             w.questions.answers = {IUserQuestions::OK};
             CAddMarriages am(w);
             CAddMarriages::Options options;
             options.TagType = type;
             options.TagText = QStringLiteral("Marriage");
             am.Run(options);
+            printDigests(w);
             return am.EventsAdded;
         };
     };
