@@ -127,6 +127,9 @@ int recoverIndexes(XbCursor& cursor)
             if (!index)
                 index = indexes->add(CdxFile::open(path, false, table.isCached()), cursor);
             rebuildIndex(*index, table);
+            // On disk before the marker goes: a file read on demand would
+            // otherwise keep the rebuilt pages waiting in memory.
+            index->file().flush();
         } catch (const ArbouError& e) {
             if (index && !keep)
                 indexes->remove(index);

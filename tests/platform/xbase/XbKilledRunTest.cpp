@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 #include <random>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -220,6 +221,66 @@ TEST(XbKilledRun, MarkersOfLiveWritersAndReadOnlyOpens)
     EXPECT_EQ(d4close(o), 0);
     code4initUndo(other);
     code4initUndo(writer);
+}
+
+// A repair at open, under either access mode, has the rebuilt index on disk
+// before it removes the marker: a run killed right after the open (before
+// anything else is written or the table closed) leaves no index behind its
+// table without a marker to say so.
+TEST(XbKilledRun, RepairedIndexIsOnDiskWhenTheMarkerGoes)
+{
+    for (const int mode : {0, OPEN4DENY_WRITE}) {
+        SCOPED_TRACE(mode);
+        QTemporaryDir dir;
+        const QByteArray table = tablePath(dir, 0);
+        const QString cdxPath = QString::fromLocal8Bit(table) + ".cdx";
+        const QString marker = QString::fromLocal8Bit(table) + ".dbf-writing";
+        CODE4* code = code4initVB();
+        code4accessMode(code, mode);
+        auto append = [&](DATA4* d, int from, int to) {
+            for (int i = from; i < to; ++i) {
+                const QByteArray name = "NAME" + QByteArray::number(i * 7 % 13);
+                d4appendStart(d, 0);
+                d4blank(d);
+                f4assignLong(d4field(d, "SEQ"), i);
+                f4assignN(d4field(d, "NAME"), name.constData(), unsigned(name.size()));
+                ASSERT_EQ(d4append(d), 0);
+            }
+        };
+        DATA4* d = d4create(code, table.constData(), kFields, kTags);
+        ASSERT_NE(d, nullptr);
+        append(d, 0, 5);
+        ASSERT_EQ(d4close(d), 0);
+        QFile cdx(cdxPath);
+        ASSERT_TRUE(cdx.open(QIODevice::ReadOnly));
+        const QByteArray oldIndex = cdx.readAll();
+        cdx.close();
+        d = d4open(code, table.constData());
+        ASSERT_NE(d, nullptr);
+        append(d, 5, 12);
+        ASSERT_EQ(d4close(d), 0);
+        // A writer stopped with the index five records behind.
+        ASSERT_TRUE(cdx.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cdx.write(oldIndex);
+        cdx.close();
+        {
+            QFile stale(marker);
+            ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+            stale.write(QFileInfo(cdxPath).absoluteFilePath().toLocal8Bit() + "\n");
+        }
+        d = d4open(code, table.constData());
+        ASSERT_NE(d, nullptr) << code4errorCode(code, -5);
+        EXPECT_FALSE(QFile::exists(marker));
+        // What a kill now would leave: the files as they are on disk.
+        std::unique_ptr<CdxFile> onDisk = CdxFile::open(cdxPath, true);
+        for (const TAG4INFO* tag = kTags; tag->name; ++tag) {
+            if (tag->filter)
+                continue;
+            EXPECT_EQ(onDisk->findTag(tag->name)->check(), 12u) << tag->name;
+        }
+        EXPECT_EQ(d4close(d), 0);
+        code4initUndo(code);
+    }
 }
 
 } // namespace
