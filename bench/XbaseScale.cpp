@@ -12,8 +12,8 @@
 // - WalkWithMemosTagOrder: the same reads in the order of the NAME tag;
 //   baseline WalkWithMemos (target: at most 2x).
 // - RandomSeek: d4seek of names the table holds, in random order (the names
-//   laid out in that order before the timer), reading the record found; compare its items_per_second with the rows a second of
-//   WalkWithMemos.
+//   laid out in that order before the timer), reading the record found; compare its items_per_second with the
+//   rows a second of WalkWithMemos.
 // - ChangeIndexedField: a character field that a tag indexes changed in
 //   every record (record order), the table closed at the end; baseline
 //   ChangeUnindexedField changes a field no tag holds the same way (target:
@@ -209,7 +209,8 @@ void RandomSeek(benchmark::State& state)
     std::mt19937 random(11);
     for (size_t k = 0; k < kSeeks; ++k) {
         const QByteArray& name = names[size_t(random() % names.size())];
-        std::memcpy(keys.data() + k * kStride, name.constData(), size_t(std::min<qsizetype>(name.size(), kStride - 1)));
+        std::memcpy(keys.data() + k * kStride, name.constData(),
+                    size_t(std::min<qsizetype>(name.size(), kStride - 1)));
     }
     long found = 0;
     size_t next = 0;
@@ -340,7 +341,7 @@ void AppendRecords(benchmark::State& state)
 {
     const long records = long(state.range(0));
     const QByteArray path = folder().filePath(QStringLiteral("appended%1.dbf").arg(records)).toLocal8Bit();
-    const FIELD4INFO fields[] = {{"ID", 'N', 10, 0, 0},   {"NAME", 'C', 40, 0, 0}, {"PLACE", 'C', 50, 0, 0},
+    const FIELD4INFO fields[] = {{"ID", 'N', 10, 0, 0},  {"NAME", 'C', 40, 0, 0},  {"PLACE", 'C', 50, 0, 0},
                                  {"BORN", 'D', 8, 0, 0}, {"LIVING", 'L', 1, 0, 0}, {nullptr, 0, 0, 0, 0}};
     for (auto _ : state) {
         CODE4* code = code4initVB();

@@ -4,7 +4,9 @@
 #include "platform/xbase/XbCursor.h"
 #include "platform/xbase/XbExpression.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -77,6 +79,14 @@ QByteArray CdxIndexTag::keyOf(const XbValue& value, bool forSeek) const
             return CdxKey::fromCharacter(CdxKey::fromLogical(value.logical), length);
         return CdxKey::fromCharacter(QByteArray::fromStdString(value.text).left(1), length);
     case CdxKey::Type::Character:
+        if (value.type == XbValue::Type::Character && !forSeek) {
+            // The text blank-padded (or cut) to the key, made in one step.
+            QByteArray key(length, Qt::Uninitialized);
+            const size_t n = std::min(value.text.size(), size_t(length));
+            std::memcpy(key.data(), value.text.data(), n);
+            std::memset(key.data() + n, ' ', size_t(length) - n);
+            return key;
+        }
         break;
     }
     QByteArray text =

@@ -183,13 +183,19 @@ int CdxNode::encodedSize(uint8_t fill, int from, int to) const
     if (to <= from)
         return 0;
     ensureLayout(fill);
-    uint32_t maxRecno = *std::max_element(m_recnos.begin() + from, m_recnos.begin() + to);
+    // Plain loops over the arrays, which the compiler turns into vector code.
+    uint32_t maxRecno = 0;
+    const uint32_t* recnos = m_recnos.data();
+    for (int i = from; i < to; ++i)
+        maxRecno = std::max(maxRecno, recnos[i]);
+    const uint8_t* trail = m_trail.data();
+    const uint8_t* dup = m_dup.data();
+    int dropped = 0;
+    for (int i = from; i < to; ++i)
+        dropped += int(trail[i]) + int(dup[i]);
     LeafWidths w = leafWidths(m_keyLength, maxRecno);
     // The first entry of the range shares nothing: it stores its whole key.
-    int size = m_dup[size_t(from)];
-    for (int i = from; i < to; ++i)
-        size += w.bytes + m_keyLength - m_trail[size_t(i)] - m_dup[size_t(i)];
-    return size;
+    return (to - from) * (w.bytes + m_keyLength) - dropped + dup[from];
 }
 
 void CdxNode::encode(uint8_t* page, uint8_t fill) const
