@@ -771,7 +771,14 @@ void CdxTag::keepLeaf(CdxNode&& node)
     auto it = m_kept.find(offset);
     noteBeforeChange(offset, it == m_kept.end() ? nullptr : &it->second);
     if (it == m_kept.end()) {
-        it = m_kept.try_emplace(offset).first;
+        if (!m_spareEntry.empty()) {
+            m_spareEntry.key() = offset;
+            m_spareEntry.mapped().dirty = false;
+            m_spareEntry.mapped().settledIn = 0;
+            it = m_kept.insert(std::move(m_spareEntry)).position;
+        } else {
+            it = m_kept.try_emplace(offset).first;
+        }
     } else {
         addKeptBytes(-ptrdiff_t(keptBytes(it->second.node)));
         if (it->second.dirty)
@@ -822,7 +829,8 @@ bool CdxTag::takeKept(uint32_t offset, CdxNode& node, bool forLeafOp) const
     }
     addKeptBytes(-ptrdiff_t(keptBytes(it->second.node)));
     node = std::move(it->second.node);
-    m_kept.erase(it);
+    // The map's entry is kept aside for the leaf's return (keepLeaf()).
+    m_spareEntry = m_kept.extract(it);
     return true;
 }
 

@@ -313,6 +313,9 @@ class CdxTag
     std::vector<PathStep> m_path;
     std::vector<uint8_t> m_lastKey;
     mutable std::unordered_map<uint32_t, KeptNode> m_kept;
+    // An entry taken out of m_kept with its leaf, used again for the next
+    // leaf kept (no allocation per change).
+    mutable std::unordered_map<uint32_t, KeptNode>::node_type m_spareEntry;
     mutable size_t m_keptBytes = 0;
     mutable size_t m_dirtyLeaves = 0;
     mutable std::vector<KeptUndo> m_undo;
