@@ -109,6 +109,22 @@ QByteArray CdxIndexTag::key(const char* record, long recNo) const
     return keyOf(m_key->evaluate(record, recNo), false);
 }
 
+void CdxIndexTag::key(const char* record, long recNo, QByteArray& out) const
+{
+    if (m_key && m_tag.keyType() == CdxKey::Type::Character) {
+        const XbValue& value = m_key->evaluate(record, recNo);
+        if (value.type == XbValue::Type::Character) {
+            const int length = m_tag.keyLength();
+            out.resize(length);
+            const size_t n = std::min(value.text.size(), size_t(length));
+            std::memcpy(out.data(), value.text.data(), n);
+            std::memset(out.data() + n, ' ', size_t(length) - n);
+            return;
+        }
+    }
+    out = key(record, recNo);
+}
+
 bool CdxIndexTag::included(const char* record, long recNo) const
 {
     return !m_for || m_for->isTrue(record, recNo);

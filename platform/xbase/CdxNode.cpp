@@ -312,9 +312,10 @@ bool CdxNode::decode(const uint8_t* page, uint32_t pageOffset, int keyLength, ui
         *error = QStringLiteral("node attributes %1 are not a tree node").arg(attributes);
         return false;
     }
-    m_keys.reserve(size_t(n) * size_t(keyLength));
-    m_recnos.reserve(size_t(n));
-    m_children.reserve(size_t(n));
+    // Room for a few more entries: a leaf decoded for a change grows by one.
+    m_keys.reserve(size_t(n + 4) * size_t(keyLength));
+    m_recnos.reserve(size_t(n + 4));
+    m_children.reserve(size_t(n + 4));
     if (!isLeaf()) {
         if (n == 0 || n * (keyLength + kInteriorPointerBytes) > kInteriorSpace) {
             *error = QStringLiteral("interior node holds an impossible number of keys (%1)").arg(n);
@@ -369,6 +370,8 @@ bool CdxNode::decode(const uint8_t* page, uint32_t pageOffset, int keyLength, ui
     const uint64_t fillWord = uint64_t(fill) * 0x0101010101010101ull;
     m_recnos.resize(size_t(n));
     m_children.assign(size_t(n), 0);
+    m_trail.reserve(size_t(n + 4));
+    m_dup.reserve(size_t(n + 4));
     m_trail.resize(size_t(n));
     m_dup.resize(size_t(n));
     int previousTrail = keyLength;

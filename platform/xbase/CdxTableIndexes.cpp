@@ -165,8 +165,16 @@ int CdxTableIndexes::beforeWrite(XbTable&, long recNo, const char* oldRecord, co
                 const bool is = tag->included(newRecord, recNo);
                 if (!was && !is)
                     continue;
-                const QByteArray oldKey = was ? tag->key(oldRecord, recNo) : QByteArray();
-                const QByteArray newKey = is ? tag->key(newRecord, recNo) : QByteArray();
+                QByteArray& oldKey = m_oldKey;
+                QByteArray& newKey = m_newKey;
+                if (was)
+                    tag->key(oldRecord, recNo, oldKey);
+                else
+                    oldKey.clear();
+                if (is)
+                    tag->key(newRecord, recNo, newKey);
+                else
+                    newKey.clear();
                 if (was && is && oldKey == newKey)
                     continue;
                 if (!checkedShare) {

@@ -1233,20 +1233,28 @@ void CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int chang
                 if (neighbour.isLeaf() != node.isLeaf())
                     m_file.corrupt(neighbour.offset, QStringLiteral("nodes of one level differ in kind"));
                 const int leftIndex = std::min(parent.index, other);
-                CdxNode joined = other > parent.index ? node : neighbour;
-                const CdxNode& rightNode = other > parent.index ? neighbour : node;
-                CdxNode tail = rightNode;
-                tail.moveTail(0, joined);
+                // The neighbour is this loop's own copy: its entries move
+                // (the node's are copied, since it stays should they not fit).
+                const bool rightIsNeighbour = other > parent.index;
+                const uint32_t rightOffset = rightIsNeighbour ? neighbour.offset : node.offset;
+                const uint32_t rightRight = rightIsNeighbour ? neighbour.right : node.right;
+                CdxNode joined = rightIsNeighbour ? node : std::move(neighbour);
+                if (rightIsNeighbour) {
+                    neighbour.moveTail(0, joined);
+                } else {
+                    CdxNode tail = node;
+                    tail.moveTail(0, joined);
+                }
                 if (!joined.fits(m_fill))
                     continue;
-                joined.right = rightNode.right;
-                if (isPage(rightNode.right))
-                    setSibling(rightNode.right, kNodeLeft, joined.offset);
-                releaseNode(rightNode.offset);
-                writeNode(joined);
+                joined.right = rightRight;
+                if (isPage(rightRight))
+                    setSibling(rightRight, kNodeLeft, joined.offset);
+                releaseNode(rightOffset);
                 const int last = joined.count() - 1;
                 parent.node.set(leftIndex, joined.key(last), joined.recno(last), joined.offset);
                 parent.node.erase(leftIndex + 1);
+                writeNode(std::move(joined));
                 merged = true;
                 break;
             }
@@ -1269,22 +1277,26 @@ void CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int chang
             pieces.push_back(std::move(node));
         else
             pieces = split(node, changed);
-        for (const CdxNode& piece : pieces)
-            writeNode(piece);
+        // The parent takes the pieces' last entries before the pieces go
+        // (moved) to their pages.
         const CdxNode& firstPiece = pieces.front();
         const int last = firstPiece.count() - 1;
         const bool sameEntry =
             !neighbourChanged && pieces.size() == 1 && parent.node.child(parent.index) == firstPiece.offset &&
             parent.node.recno(parent.index) == firstPiece.recno(last) &&
             std::memcmp(parent.node.key(parent.index), firstPiece.key(last), size_t(m_keyLength)) == 0;
+        if (!sameEntry) {
+            parent.node.set(parent.index, firstPiece.key(last), firstPiece.recno(last), firstPiece.offset);
+            for (size_t j = 1; j < pieces.size(); ++j) {
+                const CdxNode& piece = pieces[j];
+                const int pl = piece.count() - 1;
+                parent.node.insert(parent.index + int(j), piece.key(pl), piece.recno(pl), piece.offset);
+            }
+        }
+        for (CdxNode& piece : pieces)
+            writeNode(std::move(piece));
         if (sameEntry)
             return;
-        parent.node.set(parent.index, firstPiece.key(last), firstPiece.recno(last), firstPiece.offset);
-        for (size_t j = 1; j < pieces.size(); ++j) {
-            const CdxNode& piece = pieces[j];
-            const int pl = piece.count() - 1;
-            parent.node.insert(parent.index + int(j), piece.key(pl), piece.recno(pl), piece.offset);
-        }
         changed = parent.index;
         node = std::move(parent.node);
         path.pop_back();
