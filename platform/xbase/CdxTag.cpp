@@ -633,6 +633,7 @@ void CdxTag::writeNode(const CdxNode& node)
         return;
     }
     // The page gets the node's latest state: a kept copy would be older.
+    unlogLeaf(node);
     if (!m_kept.empty())
         forgetKeptEntry(node.offset);
     uint8_t* page = m_file.writablePage(node.offset);
