@@ -11,9 +11,9 @@
 //   pgdbf turning the same table and memo file into SQL.
 // - WalkWithMemosTagOrder: the same reads in the order of the NAME tag;
 //   baseline WalkWithMemos (target: at most 2x).
-// - RandomSeek: d4seek of names the table holds, in random order, reading
-//   the record found; compare its items_per_second with the rows a second of
-//   WalkWithMemos.
+// - RandomSeek: d4seek of names the table holds, in random order (the names
+//   laid out in that order before the timer), reading the record found; compare its items_per_second with the
+//   rows a second of WalkWithMemos.
 // - ChangeIndexedField: a character field that a tag indexes changed in
 //   every record (record order), the table closed at the end; baseline
 //   ChangeUnindexedField changes a field no tag holds the same way (target:
@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -198,12 +199,25 @@ void RandomSeek(benchmark::State& state)
         return;
     }
     FIELD4* id = d4field(d, "ID");
+    // The names to seek, in the order they are sought, laid out one after
+    // another before the timer starts: the loop reads them in sequence, so
+    // that it times the seeks rather than its own random reads of a list of
+    // names scattered over the heap.
+    constexpr size_t kStride = 32;
+    constexpr size_t kSeeks = size_t(1) << 18;
+    std::vector<char> keys(kSeeks * kStride, '\0');
     std::mt19937 random(11);
-    long found = 0;
-    for (auto _ : state) {
+    for (size_t k = 0; k < kSeeks; ++k) {
         const QByteArray& name = names[size_t(random() % names.size())];
-        if (d4seek(d, name.constData()) == 0)
+        std::memcpy(keys.data() + k * kStride, name.constData(),
+                    size_t(std::min<qsizetype>(name.size(), kStride - 1)));
+    }
+    long found = 0;
+    size_t next = 0;
+    for (auto _ : state) {
+        if (d4seek(d, keys.data() + next * kStride) == 0)
             found += f4long(id) > 0;
+        next = (next + 1) % kSeeks;
     }
     if (found == 0)
         state.SkipWithError("no name was found");
@@ -327,7 +341,7 @@ void AppendRecords(benchmark::State& state)
 {
     const long records = long(state.range(0));
     const QByteArray path = folder().filePath(QStringLiteral("appended%1.dbf").arg(records)).toLocal8Bit();
-    const FIELD4INFO fields[] = {{"ID", 'N', 10, 0, 0},   {"NAME", 'C', 40, 0, 0}, {"PLACE", 'C', 50, 0, 0},
+    const FIELD4INFO fields[] = {{"ID", 'N', 10, 0, 0},  {"NAME", 'C', 40, 0, 0},  {"PLACE", 'C', 50, 0, 0},
                                  {"BORN", 'D', 8, 0, 0}, {"LIVING", 'L', 1, 0, 0}, {nullptr, 0, 0, 0, 0}};
     for (auto _ : state) {
         CODE4* code = code4initVB();

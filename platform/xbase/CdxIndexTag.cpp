@@ -4,7 +4,9 @@
 #include "platform/xbase/XbCursor.h"
 #include "platform/xbase/XbExpression.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -77,6 +79,14 @@ QByteArray CdxIndexTag::keyOf(const XbValue& value, bool forSeek) const
             return CdxKey::fromCharacter(CdxKey::fromLogical(value.logical), length);
         return CdxKey::fromCharacter(QByteArray::fromStdString(value.text).left(1), length);
     case CdxKey::Type::Character:
+        if (value.type == XbValue::Type::Character && !forSeek) {
+            // The text blank-padded (or cut) to the key, made in one step.
+            QByteArray key(length, Qt::Uninitialized);
+            const size_t n = std::min(value.text.size(), size_t(length));
+            std::memcpy(key.data(), value.text.data(), n);
+            std::memset(key.data() + n, ' ', size_t(length) - n);
+            return key;
+        }
         break;
     }
     QByteArray text =
@@ -97,6 +107,22 @@ QByteArray CdxIndexTag::key(const char* record, long recNo) const
     if (!m_key)
         return QByteArray(m_tag.keyLength(), CdxKey::fillByte(m_tag.keyType()));
     return keyOf(m_key->evaluate(record, recNo), false);
+}
+
+void CdxIndexTag::key(const char* record, long recNo, QByteArray& out) const
+{
+    if (m_key && m_tag.keyType() == CdxKey::Type::Character) {
+        const XbValue& value = m_key->evaluate(record, recNo);
+        if (value.type == XbValue::Type::Character) {
+            const int length = m_tag.keyLength();
+            out.resize(length);
+            const size_t n = std::min(value.text.size(), size_t(length));
+            std::memcpy(out.data(), value.text.data(), n);
+            std::memset(out.data() + n, ' ', size_t(length) - n);
+            return;
+        }
+    }
+    out = key(record, recNo);
 }
 
 bool CdxIndexTag::included(const char* record, long recNo) const

@@ -31,6 +31,8 @@ class CdxIndexTag
 
     // The key of a record (its bytes and number), whatever the filter says.
     QByteArray key(const char* record, long recNo) const;
+    // The same into `out`, which keeps its room from call to call.
+    void key(const char* record, long recNo, QByteArray& out) const;
     // Whether the FOR filter admits the record (true without a filter).
     bool included(const char* record, long recNo) const;
     // Key bytes for a value, as the tag stores keys of its type. Character

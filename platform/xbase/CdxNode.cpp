@@ -75,6 +75,17 @@ void CdxNode::clear()
     m_children.clear();
     m_trail.clear();
     m_dup.clear();
+    m_dropped = 0;
+    m_maxRecno = 0;
+    m_maxKnown = true;
+}
+
+void CdxNode::sumLayout() const
+{
+    int dropped = 0;
+    for (size_t i = 0; i < m_trail.size(); ++i)
+        dropped += int(m_trail[i]) + int(m_dup[i]);
+    m_dropped = dropped;
 }
 
 void CdxNode::reserve(int entries)
@@ -99,13 +110,16 @@ void CdxNode::ensureLayout(uint8_t fill) const
     }
     m_layoutValid = true;
     m_layoutFill = fill;
+    sumLayout();
 }
 
 void CdxNode::layoutDup(int i)
 {
-    m_dup[size_t(i)] = i == 0 ? 0
-                              : uint8_t(duplicateCount(key(i - 1), m_trail[size_t(i - 1)], key(i),
-                                                       m_trail[size_t(i)], m_keyLength));
+    const uint8_t dup = i == 0 ? 0
+                               : uint8_t(duplicateCount(key(i - 1), m_trail[size_t(i - 1)], key(i),
+                                                        m_trail[size_t(i)], m_keyLength));
+    m_dropped += int(dup) - int(m_dup[size_t(i)]);
+    m_dup[size_t(i)] = dup;
 }
 
 void CdxNode::insert(int i, const uint8_t* key, uint32_t recno, uint32_t child)
@@ -113,8 +127,12 @@ void CdxNode::insert(int i, const uint8_t* key, uint32_t recno, uint32_t child)
     m_keys.insert(m_keys.begin() + ptrdiff_t(i) * m_keyLength, key, key + m_keyLength);
     m_recnos.insert(m_recnos.begin() + i, recno);
     m_children.insert(m_children.begin() + i, child);
+    if (m_maxKnown)
+        m_maxRecno = std::max(m_maxRecno, recno);
     if (m_layoutValid) {
-        m_trail.insert(m_trail.begin() + i, uint8_t(trailCount(this->key(i), m_keyLength, m_layoutFill)));
+        const uint8_t trail = uint8_t(trailCount(this->key(i), m_keyLength, m_layoutFill));
+        m_trail.insert(m_trail.begin() + i, trail);
+        m_dropped += trail;
         m_dup.insert(m_dup.begin() + i, 0);
         layoutDup(i);
         if (i + 1 < count())
@@ -125,10 +143,18 @@ void CdxNode::insert(int i, const uint8_t* key, uint32_t recno, uint32_t child)
 void CdxNode::set(int i, const uint8_t* key, uint32_t recno, uint32_t child)
 {
     std::memmove(m_keys.data() + size_t(i) * size_t(m_keyLength), key, size_t(m_keyLength));
+    if (m_maxKnown) {
+        if (recno >= m_maxRecno)
+            m_maxRecno = recno;
+        else if (m_recnos[size_t(i)] == m_maxRecno)
+            m_maxKnown = false;
+    }
     m_recnos[size_t(i)] = recno;
     m_children[size_t(i)] = child;
     if (m_layoutValid) {
-        m_trail[size_t(i)] = uint8_t(trailCount(this->key(i), m_keyLength, m_layoutFill));
+        const uint8_t trail = uint8_t(trailCount(this->key(i), m_keyLength, m_layoutFill));
+        m_dropped += int(trail) - int(m_trail[size_t(i)]);
+        m_trail[size_t(i)] = trail;
         layoutDup(i);
         if (i + 1 < count())
             layoutDup(i + 1);
@@ -139,9 +165,12 @@ void CdxNode::erase(int i)
 {
     m_keys.erase(m_keys.begin() + ptrdiff_t(i) * m_keyLength,
                  m_keys.begin() + ptrdiff_t(i + 1) * m_keyLength);
+    if (m_maxKnown && m_recnos[size_t(i)] == m_maxRecno)
+        m_maxKnown = false;
     m_recnos.erase(m_recnos.begin() + i);
     m_children.erase(m_children.begin() + i);
     if (m_layoutValid) {
+        m_dropped -= int(m_trail[size_t(i)]) + int(m_dup[size_t(i)]);
         m_trail.erase(m_trail.begin() + i);
         m_dup.erase(m_dup.begin() + i);
         if (i < count())
@@ -173,7 +202,12 @@ void CdxNode::moveTail(int from, CdxNode& other)
     if (m_layoutValid) {
         m_trail.resize(size_t(from));
         m_dup.resize(size_t(from));
+        sumLayout();
     }
+    if (other.m_layoutValid)
+        other.sumLayout();
+    m_maxKnown = false;
+    other.m_maxKnown = false;
 }
 
 int CdxNode::encodedSize(uint8_t fill, int from, int to) const
@@ -183,13 +217,27 @@ int CdxNode::encodedSize(uint8_t fill, int from, int to) const
     if (to <= from)
         return 0;
     ensureLayout(fill);
-    uint32_t maxRecno = *std::max_element(m_recnos.begin() + from, m_recnos.begin() + to);
+    if (from == 0 && to == count()) {
+        // The whole node, from the sums kept up to date.
+        if (!m_maxKnown) {
+            m_maxRecno = *std::max_element(m_recnos.begin(), m_recnos.end());
+            m_maxKnown = true;
+        }
+        const LeafWidths w = leafWidths(m_keyLength, m_maxRecno);
+        return to * (w.bytes + m_keyLength) - m_dropped + m_dup[0];
+    }
+    uint32_t maxRecno = 0;
+    const uint32_t* recnos = m_recnos.data();
+    for (int i = from; i < to; ++i)
+        maxRecno = std::max(maxRecno, recnos[i]);
+    const uint8_t* trail = m_trail.data();
+    const uint8_t* dup = m_dup.data();
+    int dropped = 0;
+    for (int i = from; i < to; ++i)
+        dropped += int(trail[i]) + int(dup[i]);
     LeafWidths w = leafWidths(m_keyLength, maxRecno);
     // The first entry of the range shares nothing: it stores its whole key.
-    int size = m_dup[size_t(from)];
-    for (int i = from; i < to; ++i)
-        size += w.bytes + m_keyLength - m_trail[size_t(i)] - m_dup[size_t(i)];
-    return size;
+    return (to - from) * (w.bytes + m_keyLength) - dropped + dup[from];
 }
 
 void CdxNode::encode(uint8_t* page, uint8_t fill) const
@@ -254,6 +302,7 @@ bool CdxNode::decode(const uint8_t* page, uint32_t pageOffset, int keyLength, ui
     m_keyLength = keyLength;
     clear();
     m_layoutValid = false;
+    m_maxKnown = false;
     offset = pageOffset;
     attributes = getU16(page + kNodeAttributes);
     left = getU32(page + kNodeLeft);
@@ -263,9 +312,10 @@ bool CdxNode::decode(const uint8_t* page, uint32_t pageOffset, int keyLength, ui
         *error = QStringLiteral("node attributes %1 are not a tree node").arg(attributes);
         return false;
     }
-    m_keys.reserve(size_t(n) * size_t(keyLength));
-    m_recnos.reserve(size_t(n));
-    m_children.reserve(size_t(n));
+    // Room for a few more entries: a leaf decoded for a change grows by one.
+    m_keys.reserve(size_t(n + 4) * size_t(keyLength));
+    m_recnos.reserve(size_t(n + 4));
+    m_children.reserve(size_t(n + 4));
     if (!isLeaf()) {
         if (n == 0 || n * (keyLength + kInteriorPointerBytes) > kInteriorSpace) {
             *error = QStringLiteral("interior node holds an impossible number of keys (%1)").arg(n);
@@ -320,6 +370,8 @@ bool CdxNode::decode(const uint8_t* page, uint32_t pageOffset, int keyLength, ui
     const uint64_t fillWord = uint64_t(fill) * 0x0101010101010101ull;
     m_recnos.resize(size_t(n));
     m_children.assign(size_t(n), 0);
+    m_trail.reserve(size_t(n + 4));
+    m_dup.reserve(size_t(n + 4));
     m_trail.resize(size_t(n));
     m_dup.resize(size_t(n));
     int previousTrail = keyLength;
@@ -371,5 +423,7 @@ bool CdxNode::decode(const uint8_t* page, uint32_t pageOffset, int keyLength, ui
     m_keys.assign(scratch.data(), scratch.data() + total);
     m_layoutValid = true;
     m_layoutFill = fill;
+    sumLayout();
+    m_maxKnown = false;
     return true;
 }

@@ -116,4 +116,11 @@ class CdxNode
     mutable std::vector<uint8_t> m_dup;
     mutable bool m_layoutValid = false;
     mutable uint8_t m_layoutFill = 0;
+    // While the layout is valid: the sum of all trailing and shared counts,
+    // so that the size of the whole node needs no pass over its entries;
+    // and the highest record number while m_maxKnown.
+    mutable int m_dropped = 0;
+    mutable uint32_t m_maxRecno = 0;
+    mutable bool m_maxKnown = false;
+    void sumLayout() const;
 };

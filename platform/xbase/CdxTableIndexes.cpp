@@ -169,25 +169,36 @@ int CdxTableIndexes::beforeWrite(XbTable&, long recNo, const char* oldRecord, co
         return rc;
     try {
         bool checkedShare = false;
-        for (CdxIndexTag* tag : tags()) {
-            const bool was = tag->included(oldRecord, recNo);
-            const bool is = tag->included(newRecord, recNo);
-            if (!was && !is)
-                continue;
-            const QByteArray oldKey = was ? tag->key(oldRecord, recNo) : QByteArray();
-            const QByteArray newKey = is ? tag->key(newRecord, recNo) : QByteArray();
-            if (was && is && oldKey == newKey)
-                continue;
-            if (!checkedShare) {
-                checkedShare = true;
-                if (const int rc = sharedRefusal())
-                    return abandonChange(rc);
+        // Over the files' tags in place: a write makes no list of them.
+        for (const auto& index : m_indexes)
+            for (int t = 0; t < index->tagCount(); ++t) {
+                CdxIndexTag* tag = &index->tag(t);
+                const bool was = tag->included(oldRecord, recNo);
+                const bool is = tag->included(newRecord, recNo);
+                if (!was && !is)
+                    continue;
+                QByteArray& oldKey = m_oldKey;
+                QByteArray& newKey = m_newKey;
+                if (was)
+                    tag->key(oldRecord, recNo, oldKey);
+                else
+                    oldKey.clear();
+                if (is)
+                    tag->key(newRecord, recNo, newKey);
+                else
+                    newKey.clear();
+                if (was && is && oldKey == newKey)
+                    continue;
+                if (!checkedShare) {
+                    checkedShare = true;
+                    if (const int rc = sharedRefusal())
+                        return abandonChange(rc);
+                }
+                if (was)
+                    tag->tag().remove(oldKey, uint32_t(recNo));
+                if (is)
+                    tag->tag().insert(newKey, uint32_t(recNo));
             }
-            if (was)
-                tag->tag().remove(oldKey, uint32_t(recNo));
-            if (is)
-                tag->tag().insert(newKey, uint32_t(recNo));
-        }
     } catch (const ArbouError& e) {
         return abandonChange(m_table.context().setError(e.number(), e.description()));
     }
@@ -203,9 +214,12 @@ int CdxTableIndexes::beforeAppend(XbTable&, long recNo, const char* newRecord)
     if (const int rc = beginChange())
         return rc;
     try {
-        for (CdxIndexTag* tag : tags())
-            if (tag->included(newRecord, recNo))
-                tag->tag().insert(tag->key(newRecord, recNo), uint32_t(recNo));
+        for (const auto& index : m_indexes)
+            for (int t = 0; t < index->tagCount(); ++t) {
+                CdxIndexTag& tag = index->tag(t);
+                if (tag.included(newRecord, recNo))
+                    tag.tag().insert(tag.key(newRecord, recNo), uint32_t(recNo));
+            }
     } catch (const ArbouError& e) {
         return abandonChange(m_table.context().setError(e.number(), e.description()));
     }

@@ -75,4 +75,7 @@ class CdxTableIndexes : public XbTableObserver
     std::map<std::pair<const XbCursor*, const CdxIndexTag*>, std::unique_ptr<CdxTagOrder>> m_orders;
     mutable QStringList m_files; // recoveryFiles(), while m_filesKnown
     mutable bool m_filesKnown = false;
+    // Keys of the record being written (their room kept between writes).
+    QByteArray m_oldKey;
+    QByteArray m_newKey;
 };

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 using namespace CdxLayout;
 
@@ -209,7 +209,7 @@ void CdxTag::descend(const Target& target, std::vector<PathStep>& path, CdxNode&
     uint32_t offset = m_root;
     for (int depth = 0;; ++depth) {
         // A kept leaf's page may be behind it (or not written at all yet).
-        if (!m_kept.empty() && takeKept(offset, leaf)) {
+        if (!m_kept.empty() && takeKept(offset, leaf, true)) {
             *kept = true;
             if (depth > 0 && leaf.isRoot())
                 m_file.corrupt(offset, QStringLiteral("interior node points back to a root node"));
@@ -633,6 +633,7 @@ void CdxTag::writeNode(const CdxNode& node)
         return;
     }
     // The page gets the node's latest state: a kept copy would be older.
+    unlogLeaf(node);
     if (!m_kept.empty())
         forgetKeptEntry(node.offset);
     uint8_t* page = m_file.writablePage(node.offset);
@@ -662,27 +663,103 @@ void CdxTag::addKeptBytes(ptrdiff_t bytes) const
     s_keptTotal += bytes;
 }
 
-void CdxTag::noteBeforeChange(uint32_t offset, const KeptNode* entry) const
+CdxTag::KeptUndo* CdxTag::undoFor(uint32_t offset) const
 {
-    if (!m_file.inChange())
-        return;
     if (m_undoSerial != m_file.changeSerial()) {
         m_undoSerial = m_file.changeSerial();
         m_undoCount = 0;
     }
     for (size_t i = 0; i < m_undoCount; ++i)
         if (m_undo[i].offset == offset)
-            return;
+            return &m_undo[i];
+    return nullptr;
+}
+
+void CdxTag::noteBeforeChange(uint32_t offset, const KeptNode* entry) const
+{
+    if (!m_file.inChange())
+        return;
+    if (KeptUndo* noted = undoFor(offset)) {
+        // A logged leaf about to change otherwise (or to leave m_kept) gets
+        // its copy from its state in m_kept.
+        if (noted->logged && entry)
+            settleUndo(*noted, entry->node);
+        return;
+    }
     if (m_undoCount == m_undo.size())
         m_undo.emplace_back();
     KeptUndo& undo = m_undo[m_undoCount++];
     undo.offset = offset;
+    undo.logged = false;
+    undo.opCount = 0;
     // Only a leaf its page is behind needs its state back (one written to
     // its page during this change was behind before it); any other is
     // dropped and read from its page again.
     undo.hadDirty = entry && (entry->dirty || entry->settledIn == m_undoSerial);
     if (undo.hadDirty)
         undo.node = entry->node;
+}
+
+namespace
+{
+
+// Takes back one noted entry change of a leaf.
+void takeBack(CdxNode& node, bool inserted, int index, const uint8_t* key, uint32_t recno)
+{
+    if (inserted)
+        node.erase(index);
+    else
+        node.insert(index, key, recno);
+}
+
+} // namespace
+
+void CdxTag::settleUndo(KeptUndo& undo, const CdxNode& current) const
+{
+    undo.node = current;
+    for (int k = undo.opCount - 1; k >= 0; --k) {
+        const LeafOp& op = undo.ops[size_t(k)];
+        takeBack(undo.node, op.inserted, op.index, undo.opKeys.data() + size_t(k) * size_t(m_keyLength),
+                 op.recno);
+    }
+    undo.logged = false;
+    undo.opCount = 0;
+    if (m_loggedOut == undo.offset)
+        m_loggedOut = 0;
+}
+
+void CdxTag::logLeafOp(const CdxNode& leaf, bool inserted, int index, const uint8_t* key, uint32_t recno)
+{
+    if (m_loggedOut == 0 || m_loggedOut != leaf.offset)
+        return;
+    KeptUndo* undo = undoFor(leaf.offset);
+    if (!undo || !undo->logged) {
+        m_loggedOut = 0;
+        return;
+    }
+    if (undo->opCount == kLoggedOps) {
+        // Too many to take back one by one: the state before them is copied.
+        CdxNode before = leaf;
+        takeBack(before, inserted, index, key, recno);
+        settleUndo(*undo, before);
+        return;
+    }
+    LeafOp& op = undo->ops[size_t(undo->opCount)];
+    op.inserted = inserted;
+    op.index = index;
+    op.recno = recno;
+    undo->opKeys.resize(size_t(undo->opCount + 1) * size_t(m_keyLength));
+    std::memcpy(undo->opKeys.data() + size_t(undo->opCount) * size_t(m_keyLength), key, size_t(m_keyLength));
+    ++undo->opCount;
+}
+
+void CdxTag::unlogLeaf(const CdxNode& leaf) const
+{
+    if (m_loggedOut == 0 || m_loggedOut != leaf.offset)
+        return;
+    if (KeptUndo* undo = undoFor(leaf.offset); undo && undo->logged)
+        settleUndo(*undo, leaf);
+    m_loggedOut = 0;
 }
 
 void CdxTag::keepLeaf(CdxNode&& node)
@@ -695,7 +772,14 @@ void CdxTag::keepLeaf(CdxNode&& node)
     auto it = m_kept.find(offset);
     noteBeforeChange(offset, it == m_kept.end() ? nullptr : &it->second);
     if (it == m_kept.end()) {
-        it = m_kept.try_emplace(offset).first;
+        if (!m_spareEntry.empty()) {
+            m_spareEntry.key() = offset;
+            m_spareEntry.mapped().dirty = false;
+            m_spareEntry.mapped().settledIn = 0;
+            it = m_kept.insert(std::move(m_spareEntry)).position;
+        } else {
+            it = m_kept.try_emplace(offset).first;
+        }
     } else {
         addKeptBytes(-ptrdiff_t(keptBytes(it->second.node)));
         if (it->second.dirty)
@@ -704,20 +788,38 @@ void CdxTag::keepLeaf(CdxNode&& node)
     it->second.node = std::move(node);
     it->second.dirty = true;
     ++m_dirtyLeaves;
+    // A logged leaf is back in m_kept, where its undo entry finds it.
+    if (m_loggedOut == offset)
+        m_loggedOut = 0;
     addKeptBytes(ptrdiff_t(keptBytes(it->second.node)));
 }
 
-bool CdxTag::takeKept(uint32_t offset, CdxNode& node) const
+bool CdxTag::takeKept(uint32_t offset, CdxNode& node, bool forLeafOp) const
 {
     auto it = m_kept.find(offset);
     if (it == m_kept.end())
         return false;
     if (it->second.node.keyLength() != m_keyLength) {
+        noteBeforeChange(offset, &it->second);
         m_kept.erase(it);
         return false;
     }
     if (m_file.inChange()) {
-        noteBeforeChange(offset, &it->second);
+        KeptUndo* noted = forLeafOp ? undoFor(offset) : nullptr;
+        if (forLeafOp && !noted && (it->second.dirty || it->second.settledIn == m_undoSerial)) {
+            // Noted without a copy: logLeafOp() notes what the change does.
+            if (m_undoCount == m_undo.size())
+                m_undo.emplace_back();
+            noted = &m_undo[m_undoCount++];
+            noted->offset = offset;
+            noted->hadDirty = true;
+            noted->logged = true;
+            noted->opCount = 0;
+        }
+        if (noted && noted->logged)
+            m_loggedOut = offset;
+        else
+            noteBeforeChange(offset, &it->second);
         if (it->second.dirty)
             --m_dirtyLeaves;
     } else if (it->second.dirty) {
@@ -728,7 +830,8 @@ bool CdxTag::takeKept(uint32_t offset, CdxNode& node) const
     }
     addKeptBytes(-ptrdiff_t(keptBytes(it->second.node)));
     node = std::move(it->second.node);
-    m_kept.erase(it);
+    // The map's entry is kept aside for the leaf's return (keepLeaf()).
+    m_spareEntry = m_kept.extract(it);
     return true;
 }
 
@@ -767,27 +870,33 @@ void CdxTag::writeKeptLeaves() const
         for (const auto& [offset, entry] : m_kept)
             if (entry.settledIn != 0 && entry.settledIn == serial)
                 noteBeforeChange(offset, &entry);
-        dropKept();
+        dropKeptLeaves();
     }
 }
 
-void CdxTag::dropKept() const
+void CdxTag::dropKeptLeaves() const
 {
     m_kept.clear();
     addKeptBytes(-ptrdiff_t(m_keptBytes));
     m_dirtyLeaves = 0;
+}
+
+void CdxTag::dropKept() const
+{
+    dropKeptLeaves();
     m_undoCount = 0;
+    m_loggedOut = 0;
 }
 
 void CdxTag::forgetKept(bool settle)
 {
-    // An undo of the change brings the leaves back that were not written.
+    // An undo of the change brings the leaves back whose pages were behind
+    // them when it began (written since or not).
     for (const auto& [offset, entry] : m_kept)
-        if (entry.dirty)
-            noteBeforeChange(offset, &entry);
+        noteBeforeChange(offset, &entry);
     if (settle)
         settleLeaves();
-    dropKept();
+    dropKeptLeaves();
 }
 
 bool CdxTag::overKeptBudget()
@@ -806,6 +915,13 @@ void CdxTag::undoKept(const std::map<uint32_t, std::vector<uint8_t>>& restored)
         for (size_t i = 0; i < m_undoCount; ++i) {
             KeptUndo& undo = m_undo[i];
             auto it = m_kept.find(undo.offset);
+            if (undo.logged) {
+                // Logged leaves are always back in m_kept by now.
+                if (it != m_kept.end())
+                    settleUndo(undo, it->second.node);
+                else
+                    undo.hadDirty = false;
+            }
             if (it != m_kept.end()) {
                 addKeptBytes(-ptrdiff_t(keptBytes(it->second.node)));
                 m_kept.erase(it);
@@ -889,18 +1005,24 @@ bool CdxTag::insert(const uint8_t* key, uint32_t recno)
             return false;
     }
     const Target t = exact(key, recno);
-    std::vector<PathStep> path;
-    path.reserve(8);
+    std::vector<PathStep>& path = m_path;
+    path.clear();
     CdxNode leaf(m_keyLength);
     int i = 0;
     bool kept = false;
-    descend(t, path, leaf, i, &kept);
+    try {
+        descend(t, path, leaf, i, &kept);
+    } catch (...) {
+        unlogLeaf(leaf);
+        throw;
+    }
     if (i < leaf.count() && compare(leaf.key(i), leaf.recno(i), t) == 0) {
         if (kept)
             keepLeaf(std::move(leaf));
         return false;
     }
     leaf.insert(i, key, recno);
+    logLeafOp(leaf, true, i, key, recno);
     touch();
     propagate(path, std::move(leaf), i);
     return true;
@@ -910,18 +1032,24 @@ bool CdxTag::remove(const uint8_t* key, uint32_t recno)
 {
     m_file.checkWritable();
     const Target t = exact(key, recno);
-    std::vector<PathStep> path;
-    path.reserve(8);
+    std::vector<PathStep>& path = m_path;
+    path.clear();
     CdxNode leaf(m_keyLength);
     int i = 0;
     bool kept = false;
-    descend(t, path, leaf, i, &kept);
+    try {
+        descend(t, path, leaf, i, &kept);
+    } catch (...) {
+        unlogLeaf(leaf);
+        throw;
+    }
     if (i >= leaf.count() || compare(leaf.key(i), leaf.recno(i), t) != 0) {
         if (kept)
             keepLeaf(std::move(leaf));
         return false;
     }
     leaf.erase(i);
+    logLeafOp(leaf, false, i, key, recno);
     touch();
     propagate(path, std::move(leaf), i);
     return true;
@@ -997,8 +1125,21 @@ std::vector<CdxNode> CdxTag::split(CdxNode& node, int changed)
 
 void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
 {
+    try {
+        propagateNode(path, node, changed);
+    } catch (...) {
+        // A logged leaf still out of m_kept (the error came before it went
+        // back) gets its undo copy from what it is now.
+        unlogLeaf(node);
+        throw;
+    }
+}
+
+void CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int changed)
+{
     for (;;) {
         if (path.empty()) {
+            unlogLeaf(node);
             if (!node.isLeaf() && node.empty()) {
                 node.attributes = kAttrRoot | kAttrLeaf;
                 writeNode(node);
@@ -1050,15 +1191,22 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
                     writeNode(std::move(node));
                     return;
                 }
-                writeNode(node);
+                // The node goes back whole, in place (a logged leaf stays
+                // logged); the parent takes its new last entry.
+                m_lastKey.assign(node.key(last), node.key(last) + m_keyLength);
+                const uint32_t lastRecno = node.recno(last);
+                const uint32_t nodeOffset = node.offset;
+                writeNode(std::move(node));
                 decodeStep(parent);
-                parent.node.set(parent.index, node.key(last), node.recno(last), node.offset);
+                parent.node.set(parent.index, m_lastKey.data(), lastRecno, nodeOffset);
                 changed = parent.index;
                 node = std::move(parent.node);
                 path.pop_back();
                 continue;
             }
         }
+        // Anything else may split, join or move the node's entries.
+        unlogLeaf(node);
         decodeStep(parent);
         if (node.empty()) {
             unlink(node);
@@ -1086,20 +1234,28 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
                 if (neighbour.isLeaf() != node.isLeaf())
                     m_file.corrupt(neighbour.offset, QStringLiteral("nodes of one level differ in kind"));
                 const int leftIndex = std::min(parent.index, other);
-                CdxNode joined = other > parent.index ? node : neighbour;
-                const CdxNode& rightNode = other > parent.index ? neighbour : node;
-                CdxNode tail = rightNode;
-                tail.moveTail(0, joined);
+                // The neighbour is this loop's own copy: its entries move
+                // (the node's are copied, since it stays should they not fit).
+                const bool rightIsNeighbour = other > parent.index;
+                const uint32_t rightOffset = rightIsNeighbour ? neighbour.offset : node.offset;
+                const uint32_t rightRight = rightIsNeighbour ? neighbour.right : node.right;
+                CdxNode joined = rightIsNeighbour ? node : std::move(neighbour);
+                if (rightIsNeighbour) {
+                    neighbour.moveTail(0, joined);
+                } else {
+                    CdxNode tail = node;
+                    tail.moveTail(0, joined);
+                }
                 if (!joined.fits(m_fill))
                     continue;
-                joined.right = rightNode.right;
-                if (isPage(rightNode.right))
-                    setSibling(rightNode.right, kNodeLeft, joined.offset);
-                releaseNode(rightNode.offset);
-                writeNode(joined);
+                joined.right = rightRight;
+                if (isPage(rightRight))
+                    setSibling(rightRight, kNodeLeft, joined.offset);
+                releaseNode(rightOffset);
                 const int last = joined.count() - 1;
                 parent.node.set(leftIndex, joined.key(last), joined.recno(last), joined.offset);
                 parent.node.erase(leftIndex + 1);
+                writeNode(std::move(joined));
                 merged = true;
                 break;
             }
@@ -1122,22 +1278,26 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
             pieces.push_back(std::move(node));
         else
             pieces = split(node, changed);
-        for (const CdxNode& piece : pieces)
-            writeNode(piece);
+        // The parent takes the pieces' last entries before the pieces go
+        // (moved) to their pages.
         const CdxNode& firstPiece = pieces.front();
         const int last = firstPiece.count() - 1;
         const bool sameEntry =
             !neighbourChanged && pieces.size() == 1 && parent.node.child(parent.index) == firstPiece.offset &&
             parent.node.recno(parent.index) == firstPiece.recno(last) &&
             std::memcmp(parent.node.key(parent.index), firstPiece.key(last), size_t(m_keyLength)) == 0;
+        if (!sameEntry) {
+            parent.node.set(parent.index, firstPiece.key(last), firstPiece.recno(last), firstPiece.offset);
+            for (size_t j = 1; j < pieces.size(); ++j) {
+                const CdxNode& piece = pieces[j];
+                const int pl = piece.count() - 1;
+                parent.node.insert(parent.index + int(j), piece.key(pl), piece.recno(pl), piece.offset);
+            }
+        }
+        for (CdxNode& piece : pieces)
+            writeNode(std::move(piece));
         if (sameEntry)
             return;
-        parent.node.set(parent.index, firstPiece.key(last), firstPiece.recno(last), firstPiece.offset);
-        for (size_t j = 1; j < pieces.size(); ++j) {
-            const CdxNode& piece = pieces[j];
-            const int pl = piece.count() - 1;
-            parent.node.insert(parent.index + int(j), piece.key(pl), piece.recno(pl), piece.offset);
-        }
         changed = parent.index;
         node = std::move(parent.node);
         path.pop_back();

@@ -137,7 +137,8 @@ class CdxTag
         if (m_dirtyLeaves != 0)
             writeKeptLeaves();
     }
-    // Forgets them all, written or not (the file drops its changes).
+    // Forgets them all, written or not, and what an undo would put back
+    // (the file drops its changes).
     void dropKept() const;
     // Forgets them all for a new tree (after writing them when `settle`);
     // an undo of the file's change brings back those not written.
@@ -205,6 +206,7 @@ class CdxTag
     // Writes a changed node and carries the change up the path; `changed`
     // is the index of the entry that changed (where a split leaves room).
     void propagate(std::vector<PathStep>& path, CdxNode node, int changed);
+    void propagateNode(std::vector<PathStep>& path, CdxNode& node, int changed);
     std::vector<CdxNode> split(CdxNode& node, int changed);
     // Moves entries of an overfull node to a neighbour under the same parent
     // that has room for them; true when it did (the parent's entry for the
@@ -259,23 +261,61 @@ class CdxTag
         // The file's change in which it was last written to its page.
         uint64_t settledIn = 0;
     };
+    // One entry put into or taken out of a leaf, noted so that it can be
+    // taken back (its key in KeptUndo::opKeys).
+    struct LeafOp {
+        bool inserted = false;
+        int index = 0;
+        uint32_t recno = 0;
+    };
+    static constexpr int kLoggedOps = 4;
     struct KeptUndo {
         uint32_t offset = 0;
         bool hadDirty = false;
         CdxNode node;
+        // A leaf changed only by entries put in or taken out, in place, is
+        // not copied: while `logged`, `node` is unused, and the leaf kept at
+        // `offset` with `ops` taken back in reverse order is its state
+        // before the change. Any other change of the leaf (or its leaving
+        // m_kept) copies that state into `node` first (settleUndo()).
+        bool logged = false;
+        int opCount = 0;
+        std::array<LeafOp, kLoggedOps> ops;
+        std::vector<uint8_t> opKeys;
     };
     static constexpr size_t kKeptBudget = size_t(12) << 20;
     static inline std::atomic<ptrdiff_t> s_keptTotal = 0;
     size_t keptBytes(const CdxNode& node) const;
     void addKeptBytes(ptrdiff_t bytes) const;
     void writeKeptLeaves() const;
+    // Forgets the kept leaves; the notes for an undo of the file's change
+    // stay.
+    void dropKeptLeaves() const;
     void keepLeaf(CdxNode&& node);
     // Frees a node's page; a kept leaf there is forgotten.
     void releaseNode(uint32_t offset);
     void forgetKeptEntry(uint32_t offset);
-    bool takeKept(uint32_t offset, CdxNode& node) const;
+    // `forLeafOp`: the leaf is taken for one entry put in or taken out,
+    // which logLeafOp() then notes (see KeptUndo::logged).
+    bool takeKept(uint32_t offset, CdxNode& node, bool forLeafOp = false) const;
     void noteBeforeChange(uint32_t offset, const KeptNode* entry) const;
+    KeptUndo* undoFor(uint32_t offset) const;
+    // Copies the state before the change into a logged undo entry, from the
+    // leaf's current state.
+    void settleUndo(KeptUndo& undo, const CdxNode& current) const;
+    void logLeafOp(const CdxNode& leaf, bool inserted, int index, const uint8_t* key, uint32_t recno);
+    // A leaf taken out of m_kept whose undo entry is logged (m_loggedOut its
+    // offset) is about to change otherwise, or an error leaves it out: the
+    // entry gets its copy now.
+    void unlogLeaf(const CdxNode& leaf) const;
+    mutable uint32_t m_loggedOut = 0;
+    // The path of the change being made (kept for its room).
+    std::vector<PathStep> m_path;
+    std::vector<uint8_t> m_lastKey;
     mutable std::unordered_map<uint32_t, KeptNode> m_kept;
+    // An entry taken out of m_kept with its leaf, used again for the next
+    // leaf kept (no allocation per change).
+    mutable std::unordered_map<uint32_t, KeptNode>::node_type m_spareEntry;
     mutable size_t m_keptBytes = 0;
     mutable size_t m_dirtyLeaves = 0;
     mutable std::vector<KeptUndo> m_undo;

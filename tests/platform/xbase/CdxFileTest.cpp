@@ -612,3 +612,63 @@ TEST(CdxFileTest, LeavesWaitingInMemorySurviveUndoSeeksAndFlushes)
         CdxFile::setPagesKept(8192);
     }
 }
+
+// Leaves still waiting in memory from an earlier change, then written and
+// dropped by a rebuild of their tag, come back when the change that rebuilt
+// it is undone.
+TEST(CdxFileTest, UndoneRebuildBringsWaitingLeavesBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rebuilt.cdx");
+    std::map<uint32_t, QByteArray> names;
+    std::mt19937 rng(7);
+    auto randomName = [&] {
+        return CdxKey::fromCharacter("NAME" + QByteArray::number(int(rng() % 100000)), 16);
+    };
+    {
+        auto cdx = CdxFile::create(path);
+        CdxTag& tag = cdx->addTag({"UP", 16, CdxKey::Type::Character, "NAME", "", false, false});
+        for (uint32_t r = 1; r <= 2000; ++r) {
+            names[r] = randomName();
+            tag.insert(names[r], r);
+        }
+        cdx->close();
+    }
+    auto expected = [&] {
+        std::vector<std::pair<QByteArray, uint32_t>> all;
+        for (const auto& [r, n] : names)
+            all.emplace_back(n, r);
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    {
+        auto cdx = CdxFile::open(path, false, true);
+        CdxTag& tag = *cdx->findTag("UP");
+        // One change leaves changed leaves waiting (their pages behind them).
+        cdx->beginChange();
+        for (uint32_t r = 1; r <= 2000; r += 7) {
+            ASSERT_TRUE(tag.remove(names[r], r));
+            names[r] = randomName();
+            ASSERT_TRUE(tag.insert(names[r], r));
+        }
+        cdx->persistChange();
+        cdx->endChange();
+        // The next rebuilds the tag from other keys and is undone.
+        cdx->beginChange();
+        std::vector<uint8_t> keys;
+        std::vector<uint32_t> recnos;
+        for (uint32_t r = 1; r <= 50; ++r) {
+            const QByteArray key = randomName();
+            keys.insert(keys.end(), key.begin(), key.end());
+            recnos.push_back(r);
+        }
+        tag.build(keys.data(), recnos.data(), recnos.size());
+        cdx->undoChange();
+        ASSERT_EQ(tag.check(), names.size());
+        ASSERT_EQ(walk(tag), expected());
+        cdx->close();
+    }
+    auto cdx = CdxFile::open(path);
+    ASSERT_EQ(cdx->findTag("UP")->check(), names.size());
+    ASSERT_EQ(walk(*cdx->findTag("UP")), expected());
+}
