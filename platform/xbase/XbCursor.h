@@ -9,6 +9,7 @@
 
 class XbContext;
 class XbField;
+class XbReadAhead;
 class XbRecordOrder;
 class XbTable;
 
@@ -90,6 +91,11 @@ class XbCursor
 
     // The table patches a cursor's buffered copy when a record is written.
     void recordWritten(long recNo, const char* record);
+    // The table drops what a cursor read ahead when a write's outcome on
+    // file is not known.
+    void dropReadAhead();
+    // The records read ahead for the walk in order (tests); null when none.
+    const XbReadAhead* readAhead() const { return m_ahead.get(); }
 
     // Reading block of records kept per cursor (fast record-order walks).
     static constexpr long kBlockBytes = 64 * 1024;
@@ -102,6 +108,11 @@ class XbCursor
     int setEof();
     int setBofEmpty();
     int loadRecord(long recNo);
+    // A step of a walk in order (direction 1 or -1) to `recNo`: served from
+    // the records read ahead on a long walk over a large table.
+    int stepTo(long recNo, int direction);
+    bool readAheadPays() const;
+    void endWalk();
     using MemoPlans = std::vector<std::pair<int, XbMemoFile::Placement>>;
     int planMemos(char* record, MemoPlans& plans);
     std::map<int, QByteArray> pendingMemos() const;
@@ -119,6 +130,13 @@ class XbCursor
     long m_blockFirst = 0; // record number of the block's first record
     long m_blockCount = 0;
     QByteArray m_edit;
+
+    // The walk in order going on: the record its last step came to, its
+    // direction and its steps so far; what it read ahead.
+    long m_walkRecNo = 0;
+    int m_walkDirection = 0;
+    long m_walkSteps = 0;
+    std::unique_ptr<XbReadAhead> m_ahead;
 
     long m_recNo = 0;
     bool m_eof = true;

@@ -1,0 +1,149 @@
+#include "platform/xbase/XbReadAhead.h"
+
+#include "platform/xbase/XbContext.h"
+#include "platform/xbase/XbTable.h"
+
+#include <QString>
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace
+{
+
+// Bytes every store of the process holds together.
+std::atomic<qint64> g_heldBytes{0};
+
+} // namespace
+
+XbReadAhead::Limits& XbReadAhead::limits()
+{
+    static Limits current;
+    return current;
+}
+
+XbReadAhead::XbReadAhead(XbTable& table) : m_table(table) {}
+
+XbReadAhead::~XbReadAhead()
+{
+    release();
+}
+
+void XbReadAhead::release()
+{
+    g_heldBytes -= m_held;
+    m_held = 0;
+}
+
+const char* XbReadAhead::find(long recNo)
+{
+    const auto it = std::lower_bound(m_recNos.begin(), m_recNos.end(), recNo);
+    if (it == m_recNos.end() || *it != recNo)
+        return nullptr;
+    ++m_served;
+    ++m_hits;
+    return m_records.data() + (it - m_recNos.begin()) * m_table.recordLength();
+}
+
+bool XbReadAhead::wantsFill()
+{
+    if (m_recNos.empty())
+        return true;
+    // A record the window does not hold: the walk has passed its end, or a
+    // record came into the order since (a key changed, a record appended),
+    // which a plain read serves.
+    ++m_misses;
+    return m_served * 2 >= long(m_recNos.size()) || m_misses >= 16;
+}
+
+long XbReadAhead::nextWindow() const
+{
+    const Limits& l = limits();
+    const qint64 others = g_heldBytes.load() - m_held;
+    const qint64 room = std::min(l.storeBytes, l.totalBytes - others);
+    const long most = long(std::max<qint64>(0, room) / m_table.recordLength());
+    const long window = std::min(m_window == 0 ? l.firstWindow : m_window * 2, most);
+    return window < 16 ? 0 : window;
+}
+
+void XbReadAhead::fill(std::vector<long>& recNos)
+{
+    const long window = nextWindow();
+    m_recNos.clear();
+    m_served = 0;
+    m_misses = 0;
+    if (window == 0 || recNos.empty())
+        return;
+    if (long(recNos.size()) > window)
+        recNos.resize(size_t(window));
+    m_window = window;
+    ++m_fills;
+    std::sort(recNos.begin(), recNos.end());
+    recNos.erase(std::unique(recNos.begin(), recNos.end()), recNos.end());
+
+    const Limits& l = limits();
+    const qint64 length = m_table.recordLength();
+    const size_t n = recNos.size();
+    m_records.resize(n * size_t(length));
+    m_recNos.reserve(n);
+    // The window is only a guess at what the walk wants: a failure here is
+    // left for the walk's own read to meet and report.
+    XbContext& context = m_table.context();
+    const int oldError = context.errorCode();
+    const QString oldDetail = context.errorDetail();
+    size_t kept = 0;
+    for (size_t i = 0; i < n;) {
+        // A span of records close enough to read with one call.
+        size_t j = i;
+        while (j + 1 < n && (recNos[j + 1] - recNos[j] - 1) * length <= l.gapBytes &&
+               (recNos[j + 1] - recNos[i] + 1) * length <= l.spanBytes)
+            ++j;
+        const long first = recNos[i];
+        const long count = recNos[j] - first + 1;
+        char* out = m_records.data() + kept * size_t(length);
+        long got = 0;
+        if (count == 1) {
+            got = m_table.readRecords(first, 1, out);
+            if (got == 1)
+                m_recNos.push_back(first), ++kept;
+        } else {
+            if (m_span.size() < size_t(count * length))
+                m_span.resize(size_t(count * length));
+            got = m_table.readRecords(first, count, m_span.data());
+            for (size_t k = i; k <= j && recNos[k] - first < got; ++k) {
+                memcpy(m_records.data() + kept * size_t(length), m_span.data() + (recNos[k] - first) * length,
+                       size_t(length));
+                m_recNos.push_back(recNos[k]);
+                ++kept;
+            }
+        }
+        if (got < count) {
+            context.setError(oldError, oldDetail);
+            break;
+        }
+        i = j + 1;
+    }
+    m_records.resize(kept * size_t(length));
+    const qint64 held = qint64(m_records.capacity() + m_span.capacity());
+    g_heldBytes += held - m_held;
+    m_held = held;
+}
+
+void XbReadAhead::written(long recNo, const char* record)
+{
+    const auto it = std::lower_bound(m_recNos.begin(), m_recNos.end(), recNo);
+    if (it != m_recNos.end() && *it == recNo)
+        memcpy(m_records.data() + (it - m_recNos.begin()) * m_table.recordLength(), record,
+               size_t(m_table.recordLength()));
+}
+
+void XbReadAhead::clear()
+{
+    std::vector<long>().swap(m_recNos);
+    std::vector<char>().swap(m_records);
+    std::vector<char>().swap(m_span);
+    release();
+    m_window = 0;
+    m_served = 0;
+    m_misses = 0;
+}
