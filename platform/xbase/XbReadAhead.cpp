@@ -37,12 +37,20 @@ void XbReadAhead::release()
 
 const char* XbReadAhead::find(long recNo)
 {
-    const auto it = std::lower_bound(m_recNos.begin(), m_recNos.end(), recNo);
-    if (it == m_recNos.end() || *it != recNo)
+    long slot = -1;
+    if (m_next < m_walk.size() && m_walk[m_next].first == recNo) {
+        // The walk goes on as the window was found: no search.
+        slot = m_walk[m_next++].second;
+    } else {
+        const auto it = std::lower_bound(m_recNos.begin(), m_recNos.end(), recNo);
+        if (it != m_recNos.end() && *it == recNo)
+            slot = long(it - m_recNos.begin());
+    }
+    if (slot < 0)
         return nullptr;
     ++m_served;
     ++m_hits;
-    return m_records.data() + (it - m_recNos.begin()) * m_table.recordLength();
+    return m_records.data() + slot * m_table.recordLength();
 }
 
 bool XbReadAhead::wantsFill()
@@ -70,6 +78,8 @@ void XbReadAhead::fill(std::vector<long>& recNos)
 {
     const long window = nextWindow();
     m_recNos.clear();
+    m_walk.clear();
+    m_next = 0;
     m_served = 0;
     m_misses = 0;
     if (window == 0 || recNos.empty())
@@ -78,12 +88,26 @@ void XbReadAhead::fill(std::vector<long>& recNos)
         recNos.resize(size_t(window));
     m_window = window;
     ++m_fills;
-    std::sort(recNos.begin(), recNos.end());
-    recNos.erase(std::unique(recNos.begin(), recNos.end()), recNos.end());
+    // The window in walk order, and in file order (record number, place in
+    // the walk).
+    const size_t walked = recNos.size();
+    std::vector<std::pair<long, long>> byRecNo(walked);
+    for (size_t i = 0; i < walked; ++i)
+        byRecNo[i] = {recNos[i], long(i)};
+    std::sort(byRecNo.begin(), byRecNo.end());
+    recNos.clear();
+    for (const auto& entry : byRecNo) {
+        if (recNos.empty() || recNos.back() != entry.first)
+            recNos.push_back(entry.first);
+    }
 
     const Limits& l = limits();
     const qint64 length = m_table.recordLength();
     const size_t n = recNos.size();
+    // Exactly what the window needs: the memory is counted against the
+    // budget.
+    if (m_records.capacity() < n * size_t(length))
+        m_records.reserve(n * size_t(length));
     m_records.resize(n * size_t(length));
     m_recNos.reserve(n);
     // The window is only a guess at what the walk wants: a failure here is
@@ -124,7 +148,17 @@ void XbReadAhead::fill(std::vector<long>& recNos)
         i = j + 1;
     }
     m_records.resize(kept * size_t(length));
-    const qint64 held = qint64(m_records.capacity() + m_span.capacity());
+    // Where each step of the walk finds its record.
+    m_walk.resize(walked);
+    m_next = 0;
+    long slot = -1;
+    for (size_t k = 0; k < walked; ++k) {
+        if (k == 0 || byRecNo[k].first != byRecNo[k - 1].first)
+            ++slot;
+        m_walk[size_t(byRecNo[k].second)] = {byRecNo[k].first, slot < long(kept) ? slot : -1};
+    }
+    const qint64 held = qint64(m_records.capacity() + m_span.capacity() +
+                               m_walk.capacity() * sizeof(m_walk[0]) + m_recNos.capacity() * sizeof(long));
     g_heldBytes += held - m_held;
     m_held = held;
 }
@@ -140,6 +174,8 @@ void XbReadAhead::written(long recNo, const char* record)
 void XbReadAhead::clear()
 {
     std::vector<long>().swap(m_recNos);
+    std::vector<std::pair<long, long>>().swap(m_walk);
+    m_next = 0;
     std::vector<char>().swap(m_records);
     std::vector<char>().swap(m_span);
     release();

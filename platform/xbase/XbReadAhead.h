@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <utility>
 #include <vector>
 
 class XbTable;
@@ -34,7 +35,7 @@ class XbReadAhead
         // Most bytes of records one store holds.
         qint64 storeBytes = 16 * 1024 * 1024;
         // Most bytes all stores together hold.
-        qint64 totalBytes = 32 * 1024 * 1024;
+        qint64 totalBytes = 24 * 1024 * 1024;
         // Tables smaller than this are walked as before; -1: half the page
         // cache's budget.
         qint64 minTableBytes = -1;
@@ -84,7 +85,11 @@ class XbReadAhead
     std::vector<long> m_recNos;  // ascending
     std::vector<char> m_records; // m_recNos' records in the same order
     std::vector<char> m_span;    // one read of neighbouring records
-    qint64 m_held = 0;           // bytes counted against the shared budget
+    // The window in walk order: record number and its place in the store
+    // (-1 when it could not be read); m_next is the step the walk comes to.
+    std::vector<std::pair<long, long>> m_walk;
+    size_t m_next = 0;
+    qint64 m_held = 0; // bytes counted against the shared budget
     long m_window = 0;
     long m_served = 0;
     long m_misses = 0;
