@@ -95,7 +95,7 @@ int CdxTagOrder::moveTo(CdxCursor::SeekResult result)
         const int rc = m_cursor.goEof();
         return rc < 0 ? rc : XbError::r4eof;
     }
-    const int rc = m_cursor.go(long(m_position.recno()));
+    const int rc = m_cursor.goInOrder(long(m_position.recno()), *this);
     if (rc != 0)
         return rc < 0 ? rc : XbError::e4info;
     return result == CdxCursor::SeekResult::Found ? XbError::r4success : XbError::r4after;

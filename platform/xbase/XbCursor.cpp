@@ -160,7 +160,7 @@ bool XbCursor::readAheadPays() const
     return qint64(m_table.recordCount()) * m_table.recordLength() >= least;
 }
 
-int XbCursor::stepTo(long recNo, int direction)
+int XbCursor::stepTo(long recNo, int direction, XbRecordOrder& order)
 {
     if (m_recNo != m_walkRecNo || direction != m_walkDirection || m_eof) {
         // A new walk (the cursor went elsewhere or turned round).
@@ -178,7 +178,7 @@ int XbCursor::stepTo(long recNo, int direction)
     if (!record && m_ahead->wantsFill()) {
         const long window = m_ahead->nextWindow();
         std::vector<long> recNos;
-        if (window > 0 && m_order->lookAhead(recNo, direction, window, recNos)) {
+        if (window > 0 && order.lookAhead(recNo, direction, window, recNos)) {
             m_ahead->fill(recNos);
             record = m_ahead->find(recNo);
         }
@@ -319,7 +319,7 @@ int XbCursor::skip(long count)
             return int(next);
         if (next == 0)
             return setEof();
-        if (const int rc = stepTo(next, 1); rc != 0)
+        if (const int rc = stepTo(next, 1, *m_order); rc != 0)
             return rc;
     }
     for (; count < 0; ++count) {
@@ -332,7 +332,7 @@ int XbCursor::skip(long count)
             m_bof = true;
             return XbError::r4bof;
         }
-        if (const int rc = stepTo(previous, -1); rc != 0)
+        if (const int rc = stepTo(previous, -1, *m_order); rc != 0)
             return rc;
     }
     return 0;
@@ -345,6 +345,15 @@ int XbCursor::go(long recNo)
     if (recNo < 1 || recNo > m_table.recordCount())
         return XbError::r4entry;
     return position(recNo);
+}
+
+int XbCursor::goInOrder(long recNo, XbRecordOrder& order)
+{
+    if (const int rc = flushRecord(); rc != 0)
+        return rc;
+    if (recNo < 1 || recNo > m_table.recordCount())
+        return XbError::r4entry;
+    return stepTo(recNo, 1, order);
 }
 
 int XbCursor::goEof()

@@ -24,6 +24,9 @@ class XbTable;
 // Positions: a record 1..count, end of file (recNo() == count + 1) or
 // beginning of file (before the first record, recNo() 0 when the table is
 // empty). Off a record the buffer is a blank record.
+//
+// A long walk in an index order (skips, or seeks that go on through the
+// order) over a large table reads its records ahead: see XbReadAhead.
 class XbCursor
 {
   public:
@@ -49,6 +52,9 @@ class XbCursor
     // Leaves the records at the end (as a seek that found nothing past the
     // last key does); writes a changed record first.
     int goEof();
+    // Goes to a record `order` has just found (a seek): as go(), and a step
+    // of a walk in that order when the cursor's last move was one too.
+    int goInOrder(long recNo, XbRecordOrder& order);
 
     long recNo() const { return m_recNo; }
     bool isEof() const { return m_eof; }
@@ -110,7 +116,7 @@ class XbCursor
     int loadRecord(long recNo);
     // A step of a walk in order (direction 1 or -1) to `recNo`: served from
     // the records read ahead on a long walk over a large table.
-    int stepTo(long recNo, int direction);
+    int stepTo(long recNo, int direction, XbRecordOrder& order);
     bool readAheadPays() const;
     void endWalk();
     using MemoPlans = std::vector<std::pair<int, XbMemoFile::Placement>>;

@@ -55,13 +55,28 @@ const char* XbReadAhead::find(long recNo)
 
 bool XbReadAhead::wantsFill()
 {
+    if (m_quiet > 0) {
+        --m_quiet;
+        return false;
+    }
     if (m_recNos.empty())
         return true;
     // A record the window does not hold: the walk has passed its end, or a
     // record came into the order since (a key changed, a record appended),
     // which a plain read serves.
     ++m_misses;
-    return m_served * 2 >= long(m_recNos.size()) || m_misses >= 16;
+    if (m_served * 2 < long(m_recNos.size()) && m_misses < 16)
+        return false;
+    if (m_served * 4 < long(m_recNos.size())) {
+        // The moves did not follow the window (seeks here and there): wait
+        // longer each time before reading ahead again, from a small window.
+        m_backoff = std::clamp<long>(m_backoff * 2, 64, 1 << 20);
+        m_quiet = m_backoff;
+        clear();
+        return false;
+    }
+    m_backoff = 0;
+    return true;
 }
 
 long XbReadAhead::nextWindow() const

@@ -25,8 +25,9 @@ class XbTable;
 // table's own reading path, so they see what the table sees.
 //
 // Windows start small and double on each fill up to the store's budget, so
-// a short walk reads little ahead. The budget is shared by every store of the
-// process.
+// a short walk reads little ahead; moves that do not follow the window
+// (seeks at random) make it wait longer each time before it reads ahead
+// again. The budget is shared by every store of the process.
 class XbReadAhead
 {
   public:
@@ -70,7 +71,8 @@ class XbReadAhead
     void fill(std::vector<long>& recNos);
     // A record written through the table: its copy follows.
     void written(long recNo, const char* record);
-    // Drops every record and gives back the memory.
+    // Drops every record and gives back the memory (the back-off after
+    // windows the moves did not follow stays).
     void clear();
 
     long size() const { return long(m_recNos.size()); }
@@ -95,4 +97,8 @@ class XbReadAhead
     long m_misses = 0;
     long m_fills = 0;
     long m_hits = 0;
+    // After a window the moves did not follow: misses to let pass before
+    // the next fill, doubling each time.
+    long m_backoff = 0;
+    long m_quiet = 0;
 };

@@ -88,6 +88,13 @@ struct Twins {
     DATA4* other[2];
 };
 
+std::string padded(const std::string& n)
+{
+    std::string key = n;
+    key.resize(kNameWidth, ' ');
+    return key;
+}
+
 void assignName(DATA4* d, const std::string& n)
 {
     f4assignN(d4field(d, "NAME"), n.data(), unsigned(n.size()));
@@ -116,9 +123,13 @@ TEST(XbReadAheadTest, WalksInTagOrderSeeWhatAPlainWalkSees)
     std::mt19937 names(99);
     long steps = 0;
     long changes = 0;
-    for (int walk = 0; walk < 12; ++walk) {
+    for (int walk = 0; walk < 16; ++walk) {
         int rc[2];
-        const bool fromTop = walk % 3 != 2;
+        // Walks by skips forwards and backwards, and by seeks that go on
+        // through the order (each to the next entry of the current key, or
+        // past it).
+        const bool bySeeks = walk % 4 == 3;
+        const bool fromTop = walk % 4 != 2;
         for (int side = 0; side < 2; ++side) {
             SmallReadAhead::plain(side == 1);
             rc[side] = fromTop ? d4top(t.walker[side]) : d4bottom(t.walker[side]);
@@ -155,14 +166,31 @@ TEST(XbReadAheadTest, WalksInTagOrderSeeWhatAPlainWalkSees)
                     assignName(o, n);
                     f4assignLong(d4field(o, "VAL"), 7);
                     ASSERT_EQ(d4append(o), 0);
+                } else if (what < 15) {
+                    // The walk jumps elsewhere and goes on from there.
+                    const std::string key = padded(n);
+                    const int found = d4seek(w, key.c_str());
+                    ASSERT_TRUE(found == 0 || found == 2 || found == 3) << found;
                 }
             }
-            changes += what < 14;
-            if (random() % 400 == 0)
+            changes += what < 15;
+            if (!bySeeks && random() % 400 == 0)
                 direction = -direction;
             for (int side = 0; side < 2; ++side) {
                 SmallReadAhead::plain(side == 1);
-                rc[side] = d4skip(t.walker[side], direction);
+                DATA4* w = t.walker[side];
+                if (bySeeks) {
+                    if (d4eof(w)) {
+                        rc[side] = 3;
+                        continue;
+                    }
+                    const std::string key(f4ptr(d4field(w, "NAME")), kNameWidth);
+                    rc[side] = d4seekNext(w, key.c_str());
+                    if (rc[side] == 2)
+                        rc[side] = 0;
+                } else {
+                    rc[side] = d4skip(w, direction);
+                }
             }
             ASSERT_EQ(rc[0], rc[1]) << "walk " << walk << " step " << steps;
         }
@@ -172,7 +200,7 @@ TEST(XbReadAheadTest, WalksInTagOrderSeeWhatAPlainWalkSees)
     // The store was used, and the plain walk never used one.
     ASSERT_NE(t.walker[0]->readAhead(), nullptr);
     EXPECT_GT(t.walker[0]->readAhead()->fills(), 50);
-    EXPECT_GT(t.walker[0]->readAhead()->hits(), steps / 2);
+    EXPECT_GT(t.walker[0]->readAhead()->hits(), steps / 4);
     EXPECT_EQ(t.walker[1]->readAhead(), nullptr);
     // What the walks saw is on file: the tables equal each other record by
     // record.
