@@ -43,7 +43,7 @@ class XbReadAhead
         // Steps a walk takes in one direction before it reads ahead.
         int minSteps = 32;
         // Records the first window holds.
-        long firstWindow = 256;
+        long firstWindow = 64;
         // Records this many bytes apart or closer are read with one call
         // (a read call costs about as much as copying this many bytes).
         qint64 gapBytes = 16 * 1024;
