@@ -69,13 +69,33 @@ long CdxTagOrder::previous(XbCursor& cursor)
     });
 }
 
+bool CdxTagOrder::lookAhead(long recNo, int direction, long count, std::vector<long>& recNos)
+{
+    recNos.clear();
+    if (!m_position.fresh() || m_position.recno() != uint32_t(recNo))
+        return false;
+    try {
+        // A copy of the tag position steps on; the walk's own stays.
+        CdxCursor ahead = m_position;
+        recNos.reserve(size_t(count));
+        recNos.push_back(recNo);
+        while (long(recNos.size()) < count && (direction > 0 ? ahead.next() : ahead.previous()))
+            recNos.push_back(long(ahead.recno()));
+    } catch (const ArbouError&) {
+        // The walk meets a damaged page itself when it gets there.
+        recNos.clear();
+        return false;
+    }
+    return true;
+}
+
 int CdxTagOrder::moveTo(CdxCursor::SeekResult result)
 {
     if (result == CdxCursor::SeekResult::Eof) {
         const int rc = m_cursor.goEof();
         return rc < 0 ? rc : XbError::r4eof;
     }
-    const int rc = m_cursor.go(long(m_position.recno()));
+    const int rc = m_cursor.goInOrder(long(m_position.recno()), *this);
     if (rc != 0)
         return rc < 0 ? rc : XbError::e4info;
     return result == CdxCursor::SeekResult::Found ? XbError::r4success : XbError::r4after;

@@ -25,6 +25,7 @@ class CdxTagOrder : public XbRecordOrder
     long last(XbCursor& cursor) override;
     long next(XbCursor& cursor) override;
     long previous(XbCursor& cursor) override;
+    bool lookAhead(long recNo, int direction, long count, std::vector<long>& recNos) override;
 
     // The engine's seeks on the cursor: 0 found, r4after positioned on the
     // next greater key, r4eof at the end of file, or an error code.

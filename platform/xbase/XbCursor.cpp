@@ -4,6 +4,8 @@
 #include "platform/xbase/XbError.h"
 #include "platform/xbase/XbField.h"
 #include "platform/xbase/XbMemoFile.h"
+#include "platform/xbase/XbPageCache.h"
+#include "platform/xbase/XbReadAhead.h"
 #include "platform/xbase/XbRecordOrder.h"
 #include "platform/xbase/XbTable.h"
 
@@ -147,6 +149,67 @@ int XbCursor::loadRecord(long recNo)
     return 0;
 }
 
+bool XbCursor::readAheadPays() const
+{
+    // Another program's writes would not reach the store; a table the page
+    // cache holds well is read as fast without it.
+    if (m_table.isShared() || m_table.recordLength() <= 0)
+        return false;
+    const qint64 least = XbReadAhead::limits().minTableBytes >= 0 ? XbReadAhead::limits().minTableBytes
+                                                                  : m_context.pageCache().budget() / 2;
+    return qint64(m_table.recordCount()) * m_table.recordLength() >= least;
+}
+
+int XbCursor::stepTo(long recNo, int direction, XbRecordOrder& order)
+{
+    if (m_recNo != m_walkRecNo || direction != m_walkDirection || m_eof) {
+        // A new walk (the cursor went elsewhere or turned round).
+        m_walkSteps = 0;
+        m_walkDirection = direction;
+        if (m_ahead && m_ahead->size() > 0)
+            m_ahead->clear();
+    }
+    m_walkRecNo = recNo;
+    if (++m_walkSteps < XbReadAhead::limits().minSteps || !readAheadPays())
+        return position(recNo);
+    if (!m_ahead)
+        m_ahead = std::make_unique<XbReadAhead>(m_table);
+    const char* record = m_ahead->find(recNo);
+    if (!record && m_ahead->wantsFill()) {
+        const long window = m_ahead->nextWindow();
+        std::vector<long> recNos;
+        if (window > 0 && order.lookAhead(recNo, direction, window, recNos)) {
+            m_ahead->fill(recNos);
+            record = m_ahead->find(recNo);
+        }
+    }
+    if (record) {
+        // The record becomes the cursor's block, so that its writes patch it
+        // and know what is on file, as for any record read.
+        const qsizetype length = m_table.recordLength();
+        if (m_block.size() < length)
+            m_block.resize(length);
+        memcpy(m_block.data(), record, size_t(length));
+        m_blockFirst = recNo;
+        m_blockCount = 1;
+    }
+    return position(recNo);
+}
+
+void XbCursor::endWalk()
+{
+    m_walkSteps = 0;
+    m_walkDirection = 0;
+    if (m_ahead)
+        m_ahead->clear();
+}
+
+void XbCursor::dropReadAhead()
+{
+    if (m_ahead)
+        m_ahead->clear();
+}
+
 int XbCursor::position(long recNo)
 {
     const int rc = loadRecord(recNo);
@@ -250,22 +313,26 @@ int XbCursor::skip(long count)
     }
     for (; count > 0; --count) {
         const long next = m_order->next(*this);
+        if (next <= 0)
+            endWalk();
         if (next < 0)
             return int(next);
         if (next == 0)
             return setEof();
-        if (const int rc = position(next); rc != 0)
+        if (const int rc = stepTo(next, 1, *m_order); rc != 0)
             return rc;
     }
     for (; count < 0; ++count) {
         const long previous = m_order->previous(*this);
+        if (previous <= 0)
+            endWalk();
         if (previous < 0)
             return int(previous);
         if (previous == 0) {
             m_bof = true;
             return XbError::r4bof;
         }
-        if (const int rc = position(previous); rc != 0)
+        if (const int rc = stepTo(previous, -1, *m_order); rc != 0)
             return rc;
     }
     return 0;
@@ -278,6 +345,15 @@ int XbCursor::go(long recNo)
     if (recNo < 1 || recNo > m_table.recordCount())
         return XbError::r4entry;
     return position(recNo);
+}
+
+int XbCursor::goInOrder(long recNo, XbRecordOrder& order)
+{
+    if (const int rc = flushRecord(); rc != 0)
+        return rc;
+    if (recNo < 1 || recNo > m_table.recordCount())
+        return XbError::r4entry;
+    return stepTo(recNo, 1, order);
 }
 
 int XbCursor::goEof()
@@ -528,6 +604,8 @@ int XbCursor::assignMemo(int fieldIndex, const QByteArray& content)
 
 void XbCursor::recordWritten(long recNo, const char* record)
 {
+    if (m_ahead)
+        m_ahead->written(recNo, record);
     if (recNo >= m_blockFirst && recNo < m_blockFirst + m_blockCount)
         memcpy(m_block.data() + qsizetype(recNo - m_blockFirst) * m_table.recordLength(), record,
                size_t(m_table.recordLength()));

@@ -9,6 +9,7 @@
 
 class XbContext;
 class XbField;
+class XbReadAhead;
 class XbRecordOrder;
 class XbTable;
 
@@ -23,6 +24,9 @@ class XbTable;
 // Positions: a record 1..count, end of file (recNo() == count + 1) or
 // beginning of file (before the first record, recNo() 0 when the table is
 // empty). Off a record the buffer is a blank record.
+//
+// A long walk in an index order (skips, or seeks that go on through the
+// order) over a large table reads its records ahead: see XbReadAhead.
 class XbCursor
 {
   public:
@@ -48,6 +52,9 @@ class XbCursor
     // Leaves the records at the end (as a seek that found nothing past the
     // last key does); writes a changed record first.
     int goEof();
+    // Goes to a record `order` has just found (a seek): as go(), and a step
+    // of a walk in that order when the cursor's last move was one too.
+    int goInOrder(long recNo, XbRecordOrder& order);
 
     long recNo() const { return m_recNo; }
     bool isEof() const { return m_eof; }
@@ -90,6 +97,11 @@ class XbCursor
 
     // The table patches a cursor's buffered copy when a record is written.
     void recordWritten(long recNo, const char* record);
+    // The table drops what a cursor read ahead when a write's outcome on
+    // file is not known.
+    void dropReadAhead();
+    // The records read ahead for the walk in order (tests); null when none.
+    const XbReadAhead* readAhead() const { return m_ahead.get(); }
 
     // Reading block of records kept per cursor (fast record-order walks).
     static constexpr long kBlockBytes = 64 * 1024;
@@ -102,6 +114,11 @@ class XbCursor
     int setEof();
     int setBofEmpty();
     int loadRecord(long recNo);
+    // A step of a walk in order (direction 1 or -1) to `recNo`: served from
+    // the records read ahead on a long walk over a large table.
+    int stepTo(long recNo, int direction, XbRecordOrder& order);
+    bool readAheadPays() const;
+    void endWalk();
     using MemoPlans = std::vector<std::pair<int, XbMemoFile::Placement>>;
     int planMemos(char* record, MemoPlans& plans);
     std::map<int, QByteArray> pendingMemos() const;
@@ -119,6 +136,13 @@ class XbCursor
     long m_blockFirst = 0; // record number of the block's first record
     long m_blockCount = 0;
     QByteArray m_edit;
+
+    // The walk in order going on: the record its last step came to, its
+    // direction and its steps so far; what it read ahead.
+    long m_walkRecNo = 0;
+    int m_walkDirection = 0;
+    long m_walkSteps = 0;
+    std::unique_ptr<XbReadAhead> m_ahead;
 
     long m_recNo = 0;
     bool m_eof = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 class XbCursor;
 
 // An order of walking a table other than record order (an index tag).
@@ -21,4 +23,14 @@ class XbRecordOrder
     virtual long last(XbCursor& cursor) = 0;
     virtual long next(XbCursor& cursor) = 0;
     virtual long previous(XbCursor& cursor) = 0;
+
+    // Just after next() (direction 1) or previous() (-1) returned `recNo`:
+    // that record and up to `count` - 1 more the order would give after it
+    // in that direction as things stand, found without reading records.
+    // False when the order cannot tell; nothing is set on the context.
+    virtual bool lookAhead(long recNo, int direction, long count, std::vector<long>& recNos)
+    {
+        (void)recNo, (void)direction, (void)count, (void)recNos;
+        return false;
+    }
 };

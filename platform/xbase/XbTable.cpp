@@ -681,7 +681,10 @@ int XbTable::writeRecord(long recNo, const char* newRecord, const std::function<
                                               "as they were")
                                    .arg(path())
                                    .arg(recNo));
-        // A write refused partway may have changed part of the record.
+        // A write refused partway may have changed part of the record;
+        // records read ahead are not trusted after it.
+        for (XbCursor* cursor : m_cursors)
+            cursor->dropReadAhead();
         if (!m_file.writeAt(offset, old.constData(), m_recordLength))
             fail(XbError::e4write,
                  QStringLiteral("%1: writing record %2 failed and the record could not be put back")

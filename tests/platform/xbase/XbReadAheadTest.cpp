@@ -1,0 +1,279 @@
+// A walk in tag order over a large table reads its records ahead, a window
+// at a time in file order. Whatever is written, appended or deleted during
+// the walk, through the walking cursor or another one, the walk must see
+// the same records in the same order as a walk that reads each record when
+// it comes to it.
+#include "platform/xbase/XbReadAhead.h"
+#include "platform/xbase/CdxApi.h"
+#include "platform/xbase/XbApi.h"
+#include "platform/xbase/XbContext.h"
+#include "platform/xbase/XbFile.h"
+#include "platform/xbase/XbPageCache.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+#include <string>
+
+namespace
+{
+
+constexpr int kNameWidth = 20;
+
+// Small windows, spans and store, so that a table of a few thousand
+// records takes every path: single reads, spans, growing windows, a full
+// store.
+class SmallReadAhead
+{
+  public:
+    SmallReadAhead()
+    {
+        XbReadAhead::Limits& l = XbReadAhead::limits();
+        l.minTableBytes = 0;
+        l.minSteps = 4;
+        l.firstWindow = 16;
+        l.storeBytes = 300 * kRecordLength;
+        l.totalBytes = 400 * kRecordLength;
+        l.gapBytes = 3 * kRecordLength;
+        l.spanBytes = 40 * kRecordLength;
+    }
+    ~SmallReadAhead() { XbReadAhead::limits() = m_saved; }
+    SmallReadAhead(const SmallReadAhead&) = delete;
+    SmallReadAhead& operator=(const SmallReadAhead&) = delete;
+
+    // Walks of the plain table read each record as they come to it.
+    static void plain(bool on) { XbReadAhead::limits().minSteps = on ? INT_MAX : 4; }
+
+    static constexpr qint64 kRecordLength = 1 + kNameWidth + 8;
+
+  private:
+    XbReadAhead::Limits m_saved = XbReadAhead::limits();
+};
+
+std::string name(std::mt19937& random)
+{
+    // Few distinct names: many equal keys, ordered by record number.
+    return "N" + std::to_string(random() % 400);
+}
+
+DATA4* makeTable(CODE4* code, const QString& path, long records)
+{
+    const FIELD4INFO fields[] = {
+        {"NAME", 'C', kNameWidth, 0, 0}, {"VAL", 'N', 8, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    const TAG4INFO tags[] = {{"NAME", "NAME", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    DATA4* d = d4create(code, path.toLocal8Bit().constData(), fields, tags);
+    std::mt19937 random(17);
+    for (long i = 1; i <= records && d; ++i) {
+        d4appendStart(d, 0);
+        d4blank(d);
+        const std::string n = name(random);
+        f4assignN(d4field(d, "NAME"), n.data(), unsigned(n.size()));
+        f4assignLong(d4field(d, "VAL"), i);
+        d4append(d);
+    }
+    return d;
+}
+
+std::string record(DATA4* d)
+{
+    return std::string(d->recordPtr(), size_t(SmallReadAhead::kRecordLength));
+}
+
+// The two tables, one walked with reads ahead, one plain; every change is
+// made to both.
+struct Twins {
+    DATA4* walker[2];
+    DATA4* other[2];
+};
+
+std::string padded(const std::string& n)
+{
+    std::string key = n;
+    key.resize(kNameWidth, ' ');
+    return key;
+}
+
+void assignName(DATA4* d, const std::string& n)
+{
+    f4assignN(d4field(d, "NAME"), n.data(), unsigned(n.size()));
+}
+
+TEST(XbReadAheadTest, WalksInTagOrderSeeWhatAPlainWalkSees)
+{
+    const SmallReadAhead limits;
+    QTemporaryDir dir;
+    CODE4* code = code4initVB();
+    code4safety(code, 0);
+    code4accessMode(code, 1);
+    code->pageCache().setBudget(4 * XbPageCache::kChunkBytes);
+    constexpr long kRecords = 3000;
+    Twins t{};
+    for (int side = 0; side < 2; ++side) {
+        const QString path =
+            dir.filePath(side == 0 ? QStringLiteral("ahead.dbf") : QStringLiteral("plain.dbf"));
+        t.walker[side] = makeTable(code, path, kRecords);
+        ASSERT_NE(t.walker[side], nullptr);
+        t.other[side] = d4openClone(t.walker[side]);
+        ASSERT_NE(t.other[side], nullptr);
+        ASSERT_EQ(d4tagSelect(t.walker[side], d4tag(t.walker[side], "NAME")), 0);
+    }
+    std::mt19937 random(3);
+    std::mt19937 names(99);
+    long steps = 0;
+    long changes = 0;
+    for (int walk = 0; walk < 16; ++walk) {
+        int rc[2];
+        // Walks by skips forwards and backwards, and by seeks that go on
+        // through the order (each to the next entry of the current key, or
+        // past it).
+        const bool bySeeks = walk % 4 == 3;
+        const bool fromTop = walk % 4 != 2;
+        for (int side = 0; side < 2; ++side) {
+            SmallReadAhead::plain(side == 1);
+            rc[side] = fromTop ? d4top(t.walker[side]) : d4bottom(t.walker[side]);
+        }
+        ASSERT_EQ(rc[0], rc[1]);
+        int direction = fromTop ? 1 : -1;
+        while (rc[0] == 0) {
+            ASSERT_EQ(d4recNo(t.walker[0]), d4recNo(t.walker[1])) << "walk " << walk << " step " << steps;
+            ASSERT_EQ(record(t.walker[0]), record(t.walker[1])) << "walk " << walk << " step " << steps;
+            ++steps;
+            const unsigned what = random() % 100;
+            const std::string n = name(names);
+            const long target = long(random() % unsigned(d4recCount(t.walker[0]))) + 1;
+            for (int side = 0; side < 2; ++side) {
+                DATA4* w = t.walker[side];
+                DATA4* o = t.other[side];
+                SmallReadAhead::plain(side == 1);
+                if (what < 4) {
+                    // The walker's own key changes; written when it moves on.
+                    assignName(w, n);
+                } else if (what < 10) {
+                    // Another cursor changes a record the window may hold.
+                    ASSERT_EQ(d4go(o, target), 0);
+                    assignName(o, n);
+                    f4assignLong(d4field(o, "VAL"), -target);
+                    ASSERT_EQ(d4flush(o), 0);
+                } else if (what < 12) {
+                    ASSERT_EQ(d4go(o, target), 0);
+                    ASSERT_EQ(d4delete(o), 0);
+                    ASSERT_EQ(d4flush(o), 0);
+                } else if (what < 14) {
+                    ASSERT_EQ(d4appendStart(o, 0), 0);
+                    d4blank(o);
+                    assignName(o, n);
+                    f4assignLong(d4field(o, "VAL"), 7);
+                    ASSERT_EQ(d4append(o), 0);
+                } else if (what < 15) {
+                    // The walk jumps elsewhere and goes on from there.
+                    const std::string key = padded(n);
+                    const int found = d4seek(w, key.c_str());
+                    ASSERT_TRUE(found == 0 || found == 2 || found == 3) << found;
+                }
+            }
+            changes += what < 15;
+            if (!bySeeks && random() % 400 == 0)
+                direction = -direction;
+            for (int side = 0; side < 2; ++side) {
+                SmallReadAhead::plain(side == 1);
+                DATA4* w = t.walker[side];
+                if (bySeeks) {
+                    if (d4eof(w)) {
+                        rc[side] = 3;
+                        continue;
+                    }
+                    const std::string key(f4ptr(d4field(w, "NAME")), kNameWidth);
+                    rc[side] = d4seekNext(w, key.c_str());
+                    if (rc[side] == 2)
+                        rc[side] = 0;
+                } else {
+                    rc[side] = d4skip(w, direction);
+                }
+            }
+            ASSERT_EQ(rc[0], rc[1]) << "walk " << walk << " step " << steps;
+        }
+    }
+    EXPECT_GT(steps, 20000);
+    EXPECT_GT(changes, 2000);
+    // The store was used, and the plain walk never used one.
+    ASSERT_NE(t.walker[0]->readAhead(), nullptr);
+    EXPECT_GT(t.walker[0]->readAhead()->fills(), 50);
+    EXPECT_GT(t.walker[0]->readAhead()->hits(), steps / 4);
+    EXPECT_EQ(t.walker[1]->readAhead(), nullptr);
+    // What the walks saw is on file: the tables equal each other record by
+    // record.
+    d4tagSelect(t.walker[0], nullptr);
+    d4tagSelect(t.walker[1], nullptr);
+    ASSERT_EQ(d4recCount(t.walker[0]), d4recCount(t.walker[1]));
+    for (long r = 1; r <= d4recCount(t.walker[0]); ++r) {
+        ASSERT_EQ(d4go(t.walker[0], r), 0);
+        ASSERT_EQ(d4go(t.walker[1], r), 0);
+        ASSERT_EQ(record(t.walker[0]), record(t.walker[1])) << "record " << r;
+    }
+    code4initUndo(code);
+}
+
+// A shared table may be written by other programs: its walks read as before.
+// A small table, or a short walk, reads as before too.
+TEST(XbReadAheadTest, OnlyLongWalksOfLargeTablesHeldAloneReadAhead)
+{
+    const SmallReadAhead limits;
+    QTemporaryDir dir;
+    struct Case {
+        int accessMode;
+        qint64 minTableBytes;
+        long steps;
+        bool reads;
+    };
+    const Case cases[] = {{1, 0, 500, true}, {0, 0, 500, false}, {1, 1 << 30, 500, false}, {1, 0, 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.accessMode << " least " << c.minTableBytes);
+        XbReadAhead::limits().minTableBytes = c.minTableBytes;
+        CODE4* code = code4initVB();
+        code4safety(code, 0);
+        code4accessMode(code, c.accessMode);
+        const QString path = dir.filePath(QStringLiteral("t%1.dbf").arg(int(&c - cases)));
+        DATA4* d = makeTable(code, path, 1000);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d4tagSelect(d, d4tag(d, "NAME")), 0);
+        long n = 0;
+        for (int rc = d4top(d); rc == 0 && n < c.steps; rc = d4skip(d, 1))
+            ++n;
+        const bool reads = d->readAhead() && d->readAhead()->fills() > 0;
+        EXPECT_EQ(reads, c.reads);
+        code4initUndo(code);
+    }
+}
+
+// A write whose outcome on file is unknown drops what was read ahead.
+TEST(XbReadAheadTest, AFailedWriteDropsTheRecordsReadAhead)
+{
+    const SmallReadAhead limits;
+    QTemporaryDir dir;
+    CODE4* code = code4initVB();
+    code4safety(code, 0);
+    code4accessMode(code, 1);
+    DATA4* d = makeTable(code, dir.filePath(QStringLiteral("t.dbf")), 1000);
+    ASSERT_NE(d, nullptr);
+    DATA4* other = d4openClone(d);
+    ASSERT_EQ(d4tagSelect(d, d4tag(d, "NAME")), 0);
+    ASSERT_EQ(d4top(d), 0);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(d4skip(d, 1), 0);
+    ASSERT_NE(d->readAhead(), nullptr);
+    ASSERT_GT(d->readAhead()->size(), 0);
+    XbFile::setWriteHook(
+        [](const QString& path, qint64, qint64) { return !path.endsWith(QStringLiteral(".dbf")); });
+    ASSERT_EQ(d4go(other, 5), 0);
+    f4assignLong(d4field(other, "VAL"), 55);
+    EXPECT_NE(d4flush(other), 0);
+    XbFile::setWriteHook({});
+    EXPECT_EQ(d->readAhead()->size(), 0);
+    code4errorCode(code, 0);
+    d4flush(other);
+    code4initUndo(code);
+}
+
+} // namespace
