@@ -23,6 +23,7 @@
 #include "app/frmMain.h"
 #include "bench/EngineEventWalk.h"
 #include "bench/support/BenchApp.h"
+#include "bench/support/BenchMemory.h"
 #include "bench/support/BenchOptions.h"
 #include "bench/support/BenchProject.h"
 #include "loaders/CArboEventLoader.h"
@@ -95,12 +96,16 @@ frmMain& window()
 
 void open(benchmark::State& state, const QString& file)
 {
+    const double startMB = BenchMemory::residentMB();
+    BenchMemory::resetPeak();
     frmMain& w = window();
     for (auto _ : state) {
         if (!w.LoadProject(file))
             state.SkipWithError("the project did not open");
         w.UnloadProject();
     }
+    BenchMemory::report(state);
+    state.counters["startMB"] = startMB;
 }
 
 void OpenSample(benchmark::State& state)
@@ -153,6 +158,8 @@ qint64 walkNames(CArboDB& db)
 
 void EngineWalk(benchmark::State& state)
 {
+    const double startMB = BenchMemory::residentMB();
+    BenchMemory::resetPeak();
     auto db = openDb();
     db->OpenTable(QStringLiteral("$"), QStringLiteral("w"));
     db->OpenTable(QStringLiteral("N"), QStringLiteral("n"));
@@ -179,10 +186,14 @@ void EngineWalk(benchmark::State& state)
         rows += events.walk(projects().persons);
     }
     state.counters["rows"] = double(rows) / double(state.iterations());
+    BenchMemory::report(state);
+    state.counters["startMB"] = startMB;
 }
 
 void LoaderWalk(benchmark::State& state)
 {
+    const double startMB = BenchMemory::residentMB();
+    BenchMemory::resetPeak();
     auto db = openDb();
     CArboPersonLoader persons;
     persons.OpenTable(*db);
@@ -202,6 +213,8 @@ void LoaderWalk(benchmark::State& state)
         }
     }
     state.counters["rows"] = double(rows) / double(state.iterations());
+    BenchMemory::report(state);
+    state.counters["startMB"] = startMB;
 }
 
 } // namespace
