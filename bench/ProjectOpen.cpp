@@ -36,6 +36,7 @@
 #include "tests/support/ProjectDescription.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -156,6 +157,29 @@ qint64 walkNames(CArboDB& db)
     return rows;
 }
 
+// Time per person of each part of a walk (persons, names, events), in
+// microseconds, beside the whole.
+class PhaseClock
+{
+  public:
+    void start() { m_clock.start(); }
+    void lap(double& phase)
+    {
+        phase += double(m_clock.nsecsElapsed()) / 1000.0;
+        m_clock.start();
+    }
+    static void report(benchmark::State& state, double persons, double names, double events)
+    {
+        const double people = double(projects().persons) * double(state.iterations());
+        state.counters["personsUs"] = persons / people;
+        state.counters["namesUs"] = names / people;
+        state.counters["eventsUs"] = events / people;
+    }
+
+  private:
+    QElapsedTimer m_clock;
+};
+
 void EngineWalk(benchmark::State& state)
 {
     const double startMB = BenchMemory::residentMB();
@@ -174,7 +198,10 @@ void EngineWalk(benchmark::State& state)
     CArboDB::SelectTableTag(person, db->PersonTablePerNoIndex);
     EngineEventWalk events(*db);
     qint64 rows = 0;
+    PhaseClock clock;
+    double personsUs = 0, namesUs = 0, eventsUs = 0;
     for (auto _ : state) {
+        clock.start();
         for (int rc = d4top(person); rc == 0; rc = d4skip(person, 1)) {
             if (d4deleted(person) || f4long(personDsid) != 1)
                 continue;
@@ -182,10 +209,14 @@ void EngineWalk(benchmark::State& state)
                 benchmark::DoNotOptimize(CodeBase::FieldString(f));
             ++rows;
         }
+        clock.lap(personsUs);
         rows += walkNames(*db);
+        clock.lap(namesUs);
         rows += events.walk(projects().persons);
+        clock.lap(eventsUs);
     }
     state.counters["rows"] = double(rows) / double(state.iterations());
+    PhaseClock::report(state, personsUs, namesUs, eventsUs);
     BenchMemory::report(state);
     state.counters["startMB"] = startMB;
 }
@@ -201,18 +232,25 @@ void LoaderWalk(benchmark::State& state)
     events.OpenTable(*db);
     db->OpenTable(QStringLiteral("N"), QStringLiteral("n"));
     qint64 rows = 0;
+    PhaseClock clock;
+    double personsUs = 0, namesUs = 0, eventsUs = 0;
     for (auto _ : state) {
+        clock.start();
         persons.GoToTop();
         while (persons.GetNextPerson())
             ++rows;
+        clock.lap(personsUs);
         rows += walkNames(*db);
+        clock.lap(namesUs);
         for (qint32 p = 1; p <= projects().persons; ++p) {
             events.GoToTop(QStringLiteral("EvByPer"), p);
             while (events.GetNextEvent())
                 ++rows;
         }
+        clock.lap(eventsUs);
     }
     state.counters["rows"] = double(rows) / double(state.iterations());
+    PhaseClock::report(state, personsUs, namesUs, eventsUs);
     BenchMemory::report(state);
     state.counters["startMB"] = startMB;
 }
