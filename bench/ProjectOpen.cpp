@@ -35,10 +35,12 @@
 #include "tests/support/ProjectBuilder.h"
 #include "tests/support/ProjectDescription.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -100,9 +102,20 @@ void open(benchmark::State& state, const QString& file)
     const double startMB = BenchMemory::residentMB();
     BenchMemory::resetPeak();
     frmMain& w = window();
+    // A project that cannot open (another program holding it) says so in a
+    // message box: nobody is there to close it.
+    QTimer closer;
+    closer.setInterval(200);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    closer.start();
     for (auto _ : state) {
-        if (!w.LoadProject(file))
+        if (!w.LoadProject(file)) {
             state.SkipWithError("the project did not open");
+            break;
+        }
         w.UnloadProject();
     }
     BenchMemory::report(state);

@@ -4,6 +4,7 @@
 #include "core/Utility.h"
 #include "loaders/SuretyCode.h"
 #include "platform/xbase/CodeBase.h"
+#include "platform/xbase/XbError.h"
 #include "projectdb/Arbo_Utilities.h"
 #include "projectdb/CArboDB.h"
 #include "projectdb/CArboTagTypes.h"
@@ -66,6 +67,13 @@ void CArboEventLoader::OpenTable(CArboDB& db)
         tag && m_gRecNo && m_gRecNo->info().decimals == 0 && QByteArray(t4expr(tag)).trimmed().toUpper() == "RECNO")
         m_stepTag = tag;
     m_gChanges.Attach(m_g->data);
+
+    m_personTag = nullptr;
+    selectTag(m_e, kEvByPer);
+    if (TAG4* tag = d4tagSelected(m_e->data);
+        tag && m_ePer->info().decimals == 0 && QByteArray(t4expr(tag)).trimmed().toUpper() == "EPER")
+        m_personTag = tag;
+    m_eChanges.Attach(m_e->data);
 
     m_e2 = openLoaderTable(QStringLiteral("E"));
     m_e2Per = requiredField(m_e2, QStringLiteral("EPer"));
@@ -176,10 +184,34 @@ bool CArboEventLoader::excluded() const
 
 void CArboEventLoader::GoToTop(const QString& tagName, qint32 key)
 {
-    selectTag(m_e, tagName);
     selectTag(m_g, kByRecNo);
+    if (!continuePersonWalk(tagName, key)) {
+        selectTag(m_e, tagName);
+        startKeyWalk(m_e, m_walk, key);
+    }
     m_walkTable = m_e;
-    startKeyWalk(m_e, m_walk, key);
+    m_walkChanges = m_eChanges.Changes();
+}
+
+bool CArboEventLoader::continuePersonWalk(const QString& tagName, qint32 person)
+{
+    // The last walk ran out on the first row of a greater key (a seek-next
+    // that lands past its key): the row before it has a smaller key, so a
+    // seek of any key between would land on this same row.
+    if (m_walkTable != m_e || !m_personTag || !m_walk.keyed || m_walk.end != XbError::r4after ||
+        m_walk.tag != m_personTag || person <= m_walk.key || !m_eChanges.Attached() ||
+        m_walkChanges != m_eChanges.Changes())
+        return false;
+    DATA4* data = m_e->data;
+    selectTag(m_e, tagName);
+    if (d4tagSelected(data) != m_personTag || d4recNoLow(data) != m_walk.recNo)
+        return false;
+    const qint32 key = readLong(m_ePer);
+    if (key < person)
+        return false;
+    m_walk.key = person;
+    m_walk.end = key == person ? XbError::r4success : XbError::r4after;
+    return true;
 }
 
 bool CArboEventLoader::GetNextEvent()

@@ -135,6 +135,10 @@ class CArboEventLoader : public CArboLoader
     // seek from the root. True when decided that way (`found` says how);
     // False leaves the look-up to the seek.
     bool stepToEvent(qint32 eventNumber, bool& found);
+    // A walk of a person's rows ends on the first row of a later person:
+    // the walk of a later person starts there without a seek when nothing
+    // moved or changed the participant cursor since. True when started so.
+    bool continuePersonWalk(const QString& tagName, qint32 person);
     // Walks the person's live participant rows (primary ones only when asked)
     // and their live event rows; True, both cursors on the rows, at the first
     // event row the test accepts.
@@ -186,4 +190,9 @@ class CArboEventLoader : public CArboLoader
     int m_stepMisses = 0;
     unsigned m_stepProbe = 0;
     CTableChangeCounter m_gChanges;
+    // The person tag of E when its key is the EPer field alone, and E's
+    // change count when the current walk started.
+    TAG4* m_personTag = nullptr;
+    std::uint64_t m_walkChanges = 0;
+    CTableChangeCounter m_eChanges;
 };

@@ -6,6 +6,7 @@
 #include "values/CArboDate.h"
 
 #include <array>
+#include <map>
 
 namespace
 {
@@ -126,6 +127,27 @@ TEST_P(CArboEventLoaderTest, WalkKeepsItsPlaceAcrossLookupsBetweenSteps)
                        events.SetPrimary(3, 3, true);
                    }),
               expected);
+}
+
+// Persons walked in turn (each walk starting where the last ran out) give
+// what walks in the other order (each one a seek) give, gaps and persons
+// without rows included, also with a write between two walks.
+TEST_P(CArboEventLoaderTest, PersonsWalkedInTurnGiveWhatSeparateWalksGive)
+{
+    std::map<qint32, std::vector<Step>> separate;
+    for (qint32 person = 12; person >= 0; --person)
+        separate[person] = walk(events, person);
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(write ? "with a write between" : "walks alone");
+        for (qint32 person = 0; person <= 12; ++person) {
+            EXPECT_EQ(walk(events, person), separate[person]) << "person " << person;
+            if (write && person == 2)
+                events.SetPrimary(3, 3, true);
+        }
+    }
+    // Persons skipped over and walked again.
+    for (const qint32 person : {1, 3, 9, 4, 4, 12})
+        EXPECT_EQ(walk(events, person), separate[person]) << "person " << person;
 }
 
 TEST_P(CArboEventLoaderTest, BlankDatesAreTheEmptyDateAndLoadEventKeepsToTheDataSet)
