@@ -37,12 +37,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -107,8 +109,11 @@ void open(benchmark::State& state, const QString& file)
     QTimer closer;
     closer.setInterval(200);
     QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget* box = QApplication::activeModalWidget())
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            if (auto* message = qobject_cast<QMessageBox*>(box))
+                std::fprintf(stderr, "%s\n", qPrintable(message->text()));
             box->close();
+        }
     });
     closer.start();
     for (auto _ : state) {
