@@ -23,6 +23,7 @@
 #include "app/frmMain.h"
 #include "bench/EngineEventWalk.h"
 #include "bench/support/BenchApp.h"
+#include "bench/support/BenchMemory.h"
 #include "bench/support/BenchOptions.h"
 #include "bench/support/BenchProject.h"
 #include "loaders/CArboEventLoader.h"
@@ -34,11 +35,16 @@
 #include "tests/support/ProjectBuilder.h"
 #include "tests/support/ProjectDescription.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -95,12 +101,30 @@ frmMain& window()
 
 void open(benchmark::State& state, const QString& file)
 {
+    const double startMB = BenchMemory::residentMB();
+    BenchMemory::resetPeak();
     frmMain& w = window();
+    // A project that cannot open (another program holding it) says so in a
+    // message box: nobody is there to close it.
+    QTimer closer;
+    closer.setInterval(200);
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            if (auto* message = qobject_cast<QMessageBox*>(box))
+                std::fprintf(stderr, "%s\n", qPrintable(message->text()));
+            box->close();
+        }
+    });
+    closer.start();
     for (auto _ : state) {
-        if (!w.LoadProject(file))
+        if (!w.LoadProject(file)) {
             state.SkipWithError("the project did not open");
+            break;
+        }
         w.UnloadProject();
     }
+    BenchMemory::report(state);
+    state.counters["startMB"] = startMB;
 }
 
 void OpenSample(benchmark::State& state)
@@ -151,8 +175,33 @@ qint64 walkNames(CArboDB& db)
     return rows;
 }
 
+// Time per person of each part of a walk (persons, names, events), in
+// microseconds, beside the whole.
+class PhaseClock
+{
+  public:
+    void start() { m_clock.start(); }
+    void lap(double& phase)
+    {
+        phase += double(m_clock.nsecsElapsed()) / 1000.0;
+        m_clock.start();
+    }
+    static void report(benchmark::State& state, double persons, double names, double events)
+    {
+        const double people = double(projects().persons) * double(state.iterations());
+        state.counters["personsUs"] = persons / people;
+        state.counters["namesUs"] = names / people;
+        state.counters["eventsUs"] = events / people;
+    }
+
+  private:
+    QElapsedTimer m_clock;
+};
+
 void EngineWalk(benchmark::State& state)
 {
+    const double startMB = BenchMemory::residentMB();
+    BenchMemory::resetPeak();
     auto db = openDb();
     db->OpenTable(QStringLiteral("$"), QStringLiteral("w"));
     db->OpenTable(QStringLiteral("N"), QStringLiteral("n"));
@@ -167,7 +216,10 @@ void EngineWalk(benchmark::State& state)
     CArboDB::SelectTableTag(person, db->PersonTablePerNoIndex);
     EngineEventWalk events(*db);
     qint64 rows = 0;
+    PhaseClock clock;
+    double personsUs = 0, namesUs = 0, eventsUs = 0;
     for (auto _ : state) {
+        clock.start();
         for (int rc = d4top(person); rc == 0; rc = d4skip(person, 1)) {
             if (d4deleted(person) || f4long(personDsid) != 1)
                 continue;
@@ -175,14 +227,22 @@ void EngineWalk(benchmark::State& state)
                 benchmark::DoNotOptimize(CodeBase::FieldString(f));
             ++rows;
         }
+        clock.lap(personsUs);
         rows += walkNames(*db);
+        clock.lap(namesUs);
         rows += events.walk(projects().persons);
+        clock.lap(eventsUs);
     }
     state.counters["rows"] = double(rows) / double(state.iterations());
+    PhaseClock::report(state, personsUs, namesUs, eventsUs);
+    BenchMemory::report(state);
+    state.counters["startMB"] = startMB;
 }
 
 void LoaderWalk(benchmark::State& state)
 {
+    const double startMB = BenchMemory::residentMB();
+    BenchMemory::resetPeak();
     auto db = openDb();
     CArboPersonLoader persons;
     persons.OpenTable(*db);
@@ -190,18 +250,27 @@ void LoaderWalk(benchmark::State& state)
     events.OpenTable(*db);
     db->OpenTable(QStringLiteral("N"), QStringLiteral("n"));
     qint64 rows = 0;
+    PhaseClock clock;
+    double personsUs = 0, namesUs = 0, eventsUs = 0;
     for (auto _ : state) {
+        clock.start();
         persons.GoToTop();
         while (persons.GetNextPerson())
             ++rows;
+        clock.lap(personsUs);
         rows += walkNames(*db);
+        clock.lap(namesUs);
         for (qint32 p = 1; p <= projects().persons; ++p) {
             events.GoToTop(QStringLiteral("EvByPer"), p);
             while (events.GetNextEvent())
                 ++rows;
         }
+        clock.lap(eventsUs);
     }
     state.counters["rows"] = double(rows) / double(state.iterations());
+    PhaseClock::report(state, personsUs, namesUs, eventsUs);
+    BenchMemory::report(state);
+    state.counters["startMB"] = startMB;
 }
 
 } // namespace

@@ -10,6 +10,67 @@
 
 #include <algorithm>
 
+namespace
+{
+
+// The code page as one lookup per byte, and every one-byte text made once:
+// flags, sexes and sureties are read for every record, and a shared string
+// costs no allocation.
+struct TextTable {
+    char16_t unit[256];
+    QString single[256];
+    TextTable()
+    {
+        for (int i = 0; i < 256; ++i) {
+            unit[i] = Windows1252::toUnicode(static_cast<unsigned char>(i));
+            single[i] = QString(QChar(unit[i]));
+        }
+    }
+};
+
+const TextTable& textTable()
+{
+    static const TextTable table;
+    return table;
+}
+
+// The text of stored bytes, as the engine's text readers make it (an empty
+// text is empty, not null).
+QString decodeStored(const char* data, qsizetype size)
+{
+    const TextTable& table = textTable();
+    if (size == 1)
+        return table.single[static_cast<unsigned char>(data[0])];
+    QString text(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const auto* in = reinterpret_cast<const unsigned char*>(data);
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = table.unit[in[i]];
+    return text;
+}
+
+// Blanks off both ends before decoding: the code page holds the blank in
+// one byte only, so this equals trimming the decoded text (VbFormat::Trim)
+// without making the untrimmed one.
+QString decodeTrimmed(const char* data, qsizetype size)
+{
+    qsizetype begin = 0;
+    while (begin < size && data[begin] == ' ')
+        ++begin;
+    while (size > begin && data[size - 1] == ' ')
+        --size;
+    return decodeStored(data + begin, size - begin);
+}
+
+const QByteArray& memoBytes(FIELD4* field)
+{
+    const QByteArray* content = nullptr;
+    field->cursor().memoContent(field->index(), content);
+    return *content;
+}
+
+} // namespace
+
 CArboLoader::~CArboLoader()
 {
     if (!m_db)
@@ -294,22 +355,28 @@ bool CArboLoader::readLogical(FIELD4* field)
 
 QString CArboLoader::readText(FIELD4* field)
 {
-    return field ? CodeBase::FieldString(field) : QString();
+    return field ? decodeStored(field->ptr(), field->length()) : QString();
 }
 
 QString CArboLoader::readTrimmed(FIELD4* field)
 {
-    return VbFormat::Trim(readText(field));
+    return field ? decodeTrimmed(field->ptr(), field->length()) : QString();
 }
 
 QString CArboLoader::readMemo(FIELD4* field)
 {
-    return field ? CodeBase::MemoString(field) : QString();
+    if (!field)
+        return QString();
+    const QByteArray& bytes = memoBytes(field);
+    return decodeStored(bytes.constData(), bytes.size());
 }
 
 QString CArboLoader::readMemoTrimmed(FIELD4* field)
 {
-    return VbFormat::Trim(readMemo(field));
+    if (!field)
+        return QString();
+    const QByteArray& bytes = memoBytes(field);
+    return decodeTrimmed(bytes.constData(), bytes.size());
 }
 
 QString CArboLoader::readDate(FIELD4* field)

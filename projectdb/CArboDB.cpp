@@ -61,6 +61,7 @@ CArboDB::~CArboDB()
         // A destructor has nobody to tell; the context below releases whatever is left.
     }
     code4initUndo(cb);
+    CArboDB::ReturnFreedMemory();
 }
 
 void CArboDB::SetProjectFile(const QString& path)

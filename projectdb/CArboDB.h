@@ -119,6 +119,10 @@ class CArboDB
     RELATE4* MakeRelations();
     // Deletes the own index files, then closes every table.
     void CloseAllTables();
+    // Hands memory the program freed back to the system (the allocator
+    // otherwise keeps it for reuse): after tables close and when the
+    // database goes.
+    static void ReturnFreedMemory();
     void CloseLastTable();
     // Nothing when the alias is not open.
     void CloseTable(const QString& alias);

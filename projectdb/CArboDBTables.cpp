@@ -10,6 +10,10 @@
 #include <QFile>
 #include <limits>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 // The table half of CArboDB: slots, aliases, field references, engine error
 // checks, relations and the own index files.
 
@@ -218,6 +222,18 @@ void CArboDB::CloseAllTables()
         --m_count;
     }
     code4errorCode(cb, 0);
+    ReturnFreedMemory();
+}
+
+void CArboDB::ReturnFreedMemory()
+{
+#if defined(__GLIBC__)
+    // The allocator keeps what a walk or a closed table gave back (record
+    // buffers, index pages, the page cache of a finished context) for reuse;
+    // freed pages in the middle of its heap go back to the system only when
+    // asked, so a later phase of the same run does not start on top of them.
+    malloc_trim(0);
+#endif
 }
 
 qint16 CArboDB::SuffixUseCount(const QString& suffix) const

@@ -33,9 +33,18 @@ bool CArboTableIndex::CreateIndex(const QString& path, CODE4* cb, const TableSlo
                                     static_cast<unsigned short>(tag.descending)});
         }
         info.push_back(TAG4INFO{nullptr, nullptr, nullptr, 0, 0});
-        INDEX4* index = i4create(slot.dataHandle, QFile::encodeName(path).constData(), info.data());
+        const QByteArray file = QFile::encodeName(path);
+        INDEX4* index = i4create(slot.dataHandle, file.constData(), info.data());
         m_index = index;
         m_created = index != nullptr;
+        // A file just built holds every page it wrote in memory (tens of
+        // megabytes on a large table) for as long as it stays open; opened
+        // again, it reads its pages as they are used and lets them go
+        // beyond the engine's bound, as the production indexes do.
+        // The file exists from here on (DeleteIndex removes it) even when
+        // it fails to open again; the caller then reports the engine's error.
+        if (index)
+            m_index = i4close(index) == 0 ? i4open(slot.dataHandle, file.constData()) : nullptr;
     } catch (const ArbouError& error) {
         code4safety(cb, safety);
         throw ArbouError(error.number(),
@@ -44,7 +53,7 @@ bool CArboTableIndex::CreateIndex(const QString& path, CODE4* cb, const TableSlo
                          error.description());
     }
     code4safety(cb, safety);
-    return m_created;
+    return m_index != nullptr;
 }
 
 void CArboTableIndex::CloseIndex()

@@ -6,6 +6,7 @@
 #include "values/CArboDate.h"
 
 #include <array>
+#include <map>
 
 namespace
 {
@@ -126,6 +127,27 @@ TEST_P(CArboEventLoaderTest, WalkKeepsItsPlaceAcrossLookupsBetweenSteps)
                        events.SetPrimary(3, 3, true);
                    }),
               expected);
+}
+
+// Persons walked in turn (each walk starting where the last ran out) give
+// what walks in the other order (each one a seek) give, gaps and persons
+// without rows included, also with a write between two walks.
+TEST_P(CArboEventLoaderTest, PersonsWalkedInTurnGiveWhatSeparateWalksGive)
+{
+    std::map<qint32, std::vector<Step>> separate;
+    for (qint32 person = 12; person >= 0; --person)
+        separate[person] = walk(events, person);
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(write ? "with a write between" : "walks alone");
+        for (qint32 person = 0; person <= 12; ++person) {
+            EXPECT_EQ(walk(events, person), separate[person]) << "person " << person;
+            if (write && person == 2)
+                events.SetPrimary(3, 3, true);
+        }
+    }
+    // Persons skipped over and walked again.
+    for (const qint32 person : {1, 3, 9, 4, 4, 12})
+        EXPECT_EQ(walk(events, person), separate[person]) << "person " << person;
 }
 
 TEST_P(CArboEventLoaderTest, BlankDatesAreTheEmptyDateAndLoadEventKeepsToTheDataSet)
@@ -328,3 +350,78 @@ TEST_F(CArboEventLoaderSequenceTest, WitnessRecordsComeInSequenceOrder)
     EXPECT_EQ(records.Item(1), 4);
     EXPECT_EQ(records.Item(2), 1);
 }
+
+namespace
+{
+
+// Events in "ByRecNo" order with the cases a look-up stepping on from the
+// last one found meets: a deleted first row (3), an event with deleted rows
+// only (4), rows out of record order (6 before 5), a gap (7), a row of
+// another data set (8). The place number tells the rows apart.
+const char* kEventRun = R"(
+[$]
+Sex=M
+[g]
+RecNo=1 | EType=Birth | Per1=1 | PlaceNum=11
+RecNo=2 | EType=Birth | Per1=1 | PlaceNum=12
+deleted | RecNo=3 | EType=Birth | Per1=1 | PlaceNum=99
+RecNo=3 | EType=Birth | Per1=1 | PlaceNum=13
+deleted | RecNo=4 | EType=Birth | Per1=1 | PlaceNum=99
+RecNo=6 | EType=Birth | Per1=1 | PlaceNum=16
+RecNo=5 | EType=Birth | Per1=1 | PlaceNum=15
+{other} | RecNo=8 | EType=Birth | Per1=1 | PlaceNum=18
+RecNo=9 | EType=Birth | Per1=1 | PlaceNum=19
+[e]
+EPer=1 | GNum=1
+EPer=1 | GNum=2
+EPer=1 | GNum=3
+EPer=1 | GNum=4
+EPer=1 | GNum=5
+EPer=1 | GNum=6
+EPer=1 | GNum=7
+EPer=1 | GNum=8
+EPer=1 | GNum=9
+EPer=1 | GNum=2
+EPer=1 | GNum=9
+)";
+
+} // namespace
+
+class CArboEventLoaderRunTest : public LoaderFixture
+{
+};
+
+// A person's events looked up one after another find what a seek for each
+// finds, also after a write between two look-ups.
+TEST_P(CArboEventLoaderRunTest, LookUpsInTurnFindWhatSeeksFind)
+{
+    auto db = openProject(QString::fromLatin1(kEventRun));
+    CArboEventLoader events;
+    events.OpenTable(*db);
+    // Event 8's row is of another data set (deleted in older projects): the
+    // walk keeps only to live rows.
+    std::vector<std::pair<qint32, qint32>> expected{{1, 11}, {2, 12}, {3, 13}, {5, 15}, {6, 16}};
+    if (current())
+        expected.push_back({8, 18});
+    expected.insert(expected.end(), {{9, 19}, {2, 12}, {9, 19}});
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(write ? "with a write between" : "walk alone");
+        std::vector<std::pair<qint32, qint32>> found;
+        events.GoToTop(QStringLiteral("EvByPer"), 1);
+        while (events.GetNextEvent()) {
+            found.push_back({events.GNum, events.PlaceNum});
+            if (write && events.GNum == 2)
+                events.SetSurety(2, QStringLiteral("33333"));
+        }
+        EXPECT_EQ(found, expected);
+        // Each one loaded alone gives the same row.
+        for (const auto& [number, place] : expected) {
+            if (number == 8)
+                continue; // LoadEvent keeps to the data set
+            ASSERT_TRUE(events.LoadEvent(number));
+            EXPECT_EQ(events.PlaceNum, place);
+        }
+    }
+}
+
+LOADER_VERSIONS(CArboEventLoaderRunTest);

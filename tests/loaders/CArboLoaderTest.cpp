@@ -1,7 +1,10 @@
 #include "LoaderFixture.h"
 
+#include "core/VbFormat.h"
 #include "loaders/CArboLoader.h"
+#include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
+#include "values/CArboDate.h"
 
 namespace
 {
@@ -59,7 +62,73 @@ const NumberedTable kTables[] = {
     {"n", "NPer", "[n]\nRecNo=1 | NPer=5\nRecNo=10 | NPer=1 | DSID=2\ndeleted | RecNo=12 | NPer=1\n"},
 };
 
+// Reads fields of the first event row through the loader's text readers.
+class EventFieldReader : public CArboLoader
+{
+  public:
+    void OpenTable(CArboDB& db)
+    {
+        beginOpen(db);
+        m_table = openLoaderTable(QStringLiteral("g"));
+        checkMove(d4top(m_table->data), m_table, QStringLiteral("going to the top of"));
+    }
+    FIELD4* field(const QString& name) const { return requiredField(m_table, name); }
+    void assign(FIELD4* f, const QString& text) const { assignText(m_table, f, text); }
+    using CArboLoader::readDate;
+    using CArboLoader::readMemo;
+    using CArboLoader::readMemoTrimmed;
+    using CArboLoader::readText;
+    using CArboLoader::readTrimmed;
+
+  private:
+    Table* m_table = nullptr;
+};
+
 } // namespace
+
+// The readers trim and decode the stored bytes themselves: they must give
+// what trimming the engine's decoded text gives, empty (not null) texts and
+// blanks other than the space (code page 0xA0) included.
+class CArboLoaderTextTest : public ProjectFixture
+{
+};
+
+TEST_F(CArboLoaderTextTest, ReadersEqualTheEngineTextTrimmed)
+{
+    auto db = open(QStringLiteral("version: 8.0\n[g]\nEType=Birth\n"));
+    db->DSID = 1;
+    EventFieldReader reader;
+    reader.OpenTable(*db);
+    FIELD4* date = reader.field(QStringLiteral("EDate"));
+    FIELD4* surety = reader.field(QStringLiteral("ENSure"));
+    FIELD4* memo = reader.field(QStringLiteral("EFoot"));
+    const QString nbsp(QChar(0xA0));
+    const QStringList values{QString(), QStringLiteral(" "), QStringLiteral("  x  "), QStringLiteral("x"),
+                             nbsp + QStringLiteral("a b") + nbsp, QStringLiteral("\u00e9t\u20ac "),
+                             QStringLiteral("   1850")};
+    for (const QString& value : values) {
+        SCOPED_TRACE(value.toStdString());
+        reader.assign(date, value);
+        reader.assign(surety, value.left(1));
+        reader.assign(memo, value);
+        for (FIELD4* f : {date, surety}) {
+            const QString engine = CodeBase::FieldString(f);
+            EXPECT_EQ(reader.readText(f), engine);
+            const QString trimmed = reader.readTrimmed(f);
+            EXPECT_EQ(trimmed, VbFormat::Trim(engine));
+            EXPECT_EQ(trimmed.isNull(), VbFormat::Trim(engine).isNull());
+        }
+        const QString trimmedDate = VbFormat::Trim(CodeBase::FieldString(date));
+        EXPECT_EQ(reader.readDate(date), trimmedDate.isEmpty() ? CArboDate::EmptyDate : trimmedDate);
+        const QString engineMemo = CodeBase::MemoString(memo);
+        EXPECT_EQ(reader.readMemo(memo), engineMemo);
+        EXPECT_EQ(reader.readMemo(memo).isNull(), engineMemo.isNull());
+        EXPECT_EQ(reader.readMemoTrimmed(memo), VbFormat::Trim(engineMemo));
+        EXPECT_EQ(reader.readMemoTrimmed(memo).isNull(), VbFormat::Trim(engineMemo).isNull());
+    }
+    EXPECT_TRUE(EventFieldReader::readTrimmed(nullptr).isNull());
+    EXPECT_TRUE(EventFieldReader::readMemoTrimmed(nullptr).isNull());
+}
 
 class CArboLoaderNumberingTest : public ProjectFixture, public ::testing::WithParamInterface<NumberedTable>
 {

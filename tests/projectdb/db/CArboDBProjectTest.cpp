@@ -420,6 +420,48 @@ TEST_F(CArboDBProjectTest, OwnIndexFilesLiveWhileTheProjectIsUsed)
     EXPECT_FALSE(QFile::exists(nameIndex));
 }
 
+// The file is opened again after it is built, to read its pages on demand:
+// changes made through the table afterwards must reach it, in memory and on
+// disk.
+TEST_F(CArboDBProjectTest, OwnIndexKeepsUpWithWritesAfterItIsBuilt)
+{
+    auto db = open(QString::fromLatin1(kVersion5));
+    db->IndexSurnames = true;
+    db->OpenTable(QStringLiteral("n"), QStringLiteral("n1"));
+    DATA4* names = db->GetTable(QStringLiteral("n1"));
+    FIELD4* sort = db->GetField(QStringLiteral("n1.SrNameSort"));
+    FIELD4* person = db->GetField(QStringLiteral("n1.NPer"));
+    const auto surnames = [&] {
+        db->SelectTag(QStringLiteral("n1.BYSURNAME"));
+        QStringList found;
+        for (int rc = d4top(names); rc == 0; rc = d4skip(names, 1))
+            found << CodeBase::FieldString(sort).section(QLatin1Char(','), 0, 0).trimmed();
+        return found;
+    };
+    ASSERT_EQ(surnames(), (QStringList{"XAVIER", "YOUNG", "ZELLER"}));
+
+    db->SelectTag(QStringLiteral("n1.BYNPER"));
+    ASSERT_EQ(d4seekDouble(names, 1), 0);
+    ASSERT_EQ(CodeBase::AssignField(sort, QStringLiteral("AARON, ADAM")), 0);
+    ASSERT_EQ(d4skip(names, 1), 0); // writes the record
+    ASSERT_EQ(d4appendStart(names, 0), 0);
+    ASSERT_EQ(d4blank(names), 0);
+    ASSERT_EQ(f4assignLong(person, 4), 0);
+    ASSERT_EQ(CodeBase::AssignField(sort, QStringLiteral("WALTER, WILMA")), 0);
+    ASSERT_EQ(d4append(names), 0);
+    EXPECT_EQ(surnames(), (QStringList{"AARON", "WALTER", "XAVIER", "ZELLER"}));
+    db->SelectTag(QStringLiteral("n1.BYNPER"));
+    EXPECT_EQ(d4seekDouble(names, 4), 0);
+
+    // Closed and opened again from the file.
+    db->CloseTable(QStringLiteral("n1"));
+    db->OpenTable(QStringLiteral("n"), QStringLiteral("n1"));
+    names = db->GetTable(QStringLiteral("n1"));
+    sort = db->GetField(QStringLiteral("n1.SrNameSort"));
+    EXPECT_EQ(surnames(), (QStringList{"AARON", "WALTER", "XAVIER", "ZELLER"}));
+    db->CloseAllTables();
+}
+
 TEST_F(CArboDBProjectTest, Version4ExhibitsUseTheProductionIndexAndPlacesAnOwnOne)
 {
     auto db = open(QString::fromLatin1(kVersion4));
