@@ -80,6 +80,25 @@ void CdxNode::clear()
     m_maxKnown = true;
 }
 
+void CdxNode::reset(int keyLength)
+{
+    offset = 0;
+    attributes = 0;
+    left = kNoPage;
+    right = kNoPage;
+    m_keyLength = keyLength;
+    m_keys.clear();
+    m_recnos.clear();
+    m_children.clear();
+    m_trail.clear();
+    m_dup.clear();
+    m_layoutValid = false;
+    m_layoutFill = 0;
+    m_dropped = 0;
+    m_maxRecno = 0;
+    m_maxKnown = false;
+}
+
 void CdxNode::sumLayout() const
 {
     int dropped = 0;

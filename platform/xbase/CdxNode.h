@@ -35,6 +35,9 @@ class CdxNode
     uint32_t child(int i) const { return m_children[size_t(i)]; }
 
     void clear();
+    // Makes the node what CdxNode(keyLength) makes, keeping the room its
+    // entries had (a node used again needs no allocation).
+    void reset(int keyLength);
     // Room for `entries` entries without reallocating.
     void reserve(int entries);
     void insert(int i, const uint8_t* key, uint32_t recno, uint32_t child = 0);

@@ -167,6 +167,32 @@ void CdxTag::rememberNode(const uint8_t* page, const CdxNode& node) const
     slot.node = node;
 }
 
+void CdxTag::rememberNode(const uint8_t* page, CdxNode&& node) const
+{
+    DecodedPage& slot = m_decoded[(node.offset / kPageSize) % m_decoded.size()];
+    slot.offset = node.offset;
+    slot.keyLength = m_keyLength;
+    slot.fill = m_fill;
+    slot.bytes.assign(page, page + kPageSize);
+    slot.node = std::move(node);
+}
+
+CdxNode CdxTag::spareNode() const
+{
+    if (m_spareNodes.empty())
+        return CdxNode(m_keyLength);
+    CdxNode node = std::move(m_spareNodes.back());
+    m_spareNodes.pop_back();
+    node.reset(m_keyLength);
+    return node;
+}
+
+void CdxTag::recycleNode(CdxNode&& node) const
+{
+    if (m_spareNodes.size() < kSpareNodes)
+        m_spareNodes.push_back(std::move(node));
+}
+
 int CdxTag::compare(const uint8_t* key, uint32_t recno, const Target& target) const
 {
     int c = CdxNode::compareBytes(key, target.key, target.length);
@@ -231,7 +257,7 @@ void CdxTag::descend(const Target& target, std::vector<PathStep>& path, CdxNode&
             m_file.corrupt(offset, QStringLiteral("tree deeper than possible (loop between pages)"));
         uint32_t child = 0;
         const int i = searchInterior(page, offset, target, child);
-        path.push_back({CdxNode(m_keyLength), i, offset, false});
+        path.push_back({spareNode(), i, offset, false});
         offset = child;
     }
 }
@@ -644,10 +670,16 @@ void CdxTag::writeNode(const CdxNode& node)
 
 void CdxTag::writeNode(CdxNode&& node)
 {
-    if (node.isLeaf() && m_file.keepsLeaves())
+    if (node.isLeaf() && m_file.keepsLeaves()) {
         keepLeaf(std::move(node));
-    else
-        writeNode(static_cast<const CdxNode&>(node));
+        return;
+    }
+    unlogLeaf(node);
+    if (!m_kept.empty())
+        forgetKeptEntry(node.offset);
+    uint8_t* page = m_file.writablePage(node.offset);
+    node.encode(page, m_fill);
+    rememberNode(page, std::move(node));
 }
 
 // ---------------------------------------------------------------- kept leaves
@@ -785,7 +817,10 @@ void CdxTag::keepLeaf(CdxNode&& node)
         if (it->second.dirty)
             --m_dirtyLeaves;
     }
-    it->second.node = std::move(node);
+    // The node the entry held before (or the room a spare entry kept) is
+    // used again.
+    std::swap(it->second.node, node);
+    recycleNode(std::move(node));
     it->second.dirty = true;
     ++m_dirtyLeaves;
     // A logged leaf is back in m_kept, where its undo entry finds it.
@@ -829,7 +864,8 @@ bool CdxTag::takeKept(uint32_t offset, CdxNode& node, bool forLeafOp) const
         --m_dirtyLeaves;
     }
     addKeptBytes(-ptrdiff_t(keptBytes(it->second.node)));
-    node = std::move(it->second.node);
+    // Swapped: the entry keeps the room of `node` for the leaf's return.
+    std::swap(node, it->second.node);
     // The map's entry is kept aside for the leaf's return (keepLeaf()).
     m_spareEntry = m_kept.extract(it);
     return true;
@@ -876,6 +912,11 @@ void CdxTag::writeKeptLeaves() const
 
 void CdxTag::dropKeptLeaves() const
 {
+    for (auto& [offset, entry] : m_kept) {
+        if (m_spareNodes.size() >= kSpareNodes)
+            break;
+        recycleNode(std::move(entry.node));
+    }
     m_kept.clear();
     addKeptBytes(-ptrdiff_t(m_keptBytes));
     m_dirtyLeaves = 0;
@@ -1006,8 +1047,10 @@ bool CdxTag::insert(const uint8_t* key, uint32_t recno)
     }
     const Target t = exact(key, recno);
     std::vector<PathStep>& path = m_path;
+    for (PathStep& step : path)
+        recycleNode(std::move(step.node));
     path.clear();
-    CdxNode leaf(m_keyLength);
+    CdxNode leaf = spareNode();
     int i = 0;
     bool kept = false;
     try {
@@ -1033,8 +1076,10 @@ bool CdxTag::remove(const uint8_t* key, uint32_t recno)
     m_file.checkWritable();
     const Target t = exact(key, recno);
     std::vector<PathStep>& path = m_path;
+    for (PathStep& step : path)
+        recycleNode(std::move(step.node));
     path.clear();
-    CdxNode leaf(m_keyLength);
+    CdxNode leaf = spareNode();
     int i = 0;
     bool kept = false;
     try {
@@ -1105,7 +1150,11 @@ std::vector<CdxNode> CdxTag::split(CdxNode& node, int changed)
             start = end;
         }
     }
-    std::vector<CdxNode> pieces(cuts.size() + 1, CdxNode(m_keyLength));
+    std::vector<CdxNode> pieces;
+    pieces.reserve(cuts.size() + 1);
+    pieces.emplace_back(m_keyLength);
+    for (size_t j = 0; j < cuts.size(); ++j)
+        pieces.push_back(spareNode());
     for (size_t j = cuts.size(); j > 0; --j)
         node.moveTail(cuts[j - 1], pieces[j]);
     const uint32_t oldRight = node.right;
@@ -1133,6 +1182,7 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
         unlogLeaf(node);
         throw;
     }
+    recycleNode(std::move(node));
 }
 
 void CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int changed)

@@ -244,6 +244,13 @@ class CdxTag
         CdxNode node;
     };
     void rememberNode(const uint8_t* page, const CdxNode& node) const;
+    void rememberNode(const uint8_t* page, CdxNode&& node) const;
+    // Nodes a change is done with, kept for the room of their entries: a
+    // node decoded or filled again from here needs no allocation.
+    static constexpr size_t kSpareNodes = 16;
+    mutable std::vector<CdxNode> m_spareNodes;
+    CdxNode spareNode() const;
+    void recycleNode(CdxNode&& node) const;
     mutable std::array<DecodedPage, 4> m_decoded;
 
     // Leaves changed under a file that keeps its changed pages until flush
