@@ -381,7 +381,12 @@ void CdxFile::clearDirty()
     for (uint32_t p : m_dirtyList)
         if (p < m_dirty.size())
             m_dirty[p] = false;
-    m_dirtyList.clear();
+    // A list grown far past the bound (a tag built whole marks every page)
+    // gives its memory back rather than keeping it for the rest of the open.
+    if (m_dirtyList.capacity() > size_t(4) * deferredPages())
+        std::vector<uint32_t>().swap(m_dirtyList);
+    else
+        m_dirtyList.clear();
     m_anyDirty = false;
 }
 
@@ -699,7 +704,10 @@ void CdxFile::endChange()
     m_change.active = false;
     m_change.persisted = false;
     recycleImages();
-    m_change.dirtyList.clear();
+    if (m_change.dirtyList.capacity() > size_t(4) * deferredPages())
+        std::vector<uint32_t>().swap(m_change.dirtyList);
+    else
+        m_change.dirtyList.clear();
 }
 
 void CdxFile::reloadTags()
