@@ -167,16 +167,6 @@ void CdxTag::rememberNode(const uint8_t* page, const CdxNode& node) const
     slot.node = node;
 }
 
-void CdxTag::rememberNode(const uint8_t* page, CdxNode&& node) const
-{
-    DecodedPage& slot = m_decoded[(node.offset / kPageSize) % m_decoded.size()];
-    slot.offset = node.offset;
-    slot.keyLength = m_keyLength;
-    slot.fill = m_fill;
-    slot.bytes.assign(page, page + kPageSize);
-    slot.node = std::move(node);
-}
-
 CdxNode CdxTag::spareNode() const
 {
     if (m_spareNodes.empty())
@@ -674,12 +664,7 @@ void CdxTag::writeNode(CdxNode&& node)
         keepLeaf(std::move(node));
         return;
     }
-    unlogLeaf(node);
-    if (!m_kept.empty())
-        forgetKeptEntry(node.offset);
-    uint8_t* page = m_file.writablePage(node.offset);
-    node.encode(page, m_fill);
-    rememberNode(page, std::move(node));
+    writeNode(static_cast<const CdxNode&>(node));
 }
 
 // ---------------------------------------------------------------- kept leaves

@@ -244,7 +244,6 @@ class CdxTag
         CdxNode node;
     };
     void rememberNode(const uint8_t* page, const CdxNode& node) const;
-    void rememberNode(const uint8_t* page, CdxNode&& node) const;
     // Nodes a change is done with, kept for the room of their entries: a
     // node decoded or filled again from here needs no allocation.
     static constexpr size_t kSpareNodes = 16;
