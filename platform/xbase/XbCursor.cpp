@@ -170,8 +170,11 @@ int XbCursor::stepTo(long recNo, int direction, XbRecordOrder& order)
             m_ahead->clear();
     }
     m_walkRecNo = recNo;
-    if (++m_walkSteps < XbReadAhead::limits().minSteps || !readAheadPays())
+    if (++m_walkSteps < XbReadAhead::limits().minSteps || !readAheadPays()) {
+        if (m_table.isCached())
+            prefetchAhead(recNo, direction, order);
         return position(recNo);
+    }
     if (!m_ahead)
         m_ahead = std::make_unique<XbReadAhead>(m_table);
     const char* record = m_ahead->find(recNo);
@@ -194,6 +197,54 @@ int XbCursor::stepTo(long recNo, int direction, XbRecordOrder& order)
         m_blockCount = 1;
     }
     return position(recNo);
+}
+
+void XbCursor::prefetchAhead(long recNo, int direction, XbRecordOrder& order)
+{
+    // Records are asked for this many steps ahead, their memos (named in
+    // the record, by then in the processor's cache) fewer.
+    constexpr size_t kRecordDistance = 16;
+    constexpr size_t kMemoDistance = 8;
+    constexpr long kWindow = 64;
+    constexpr long kFirstStep = 8; // a short walk (a seek and a few steps) looks no further
+    if (m_upcomingAt + 1 < m_upcoming.size() && m_upcoming[m_upcomingAt + 1] == recNo &&
+        m_upcomingDirection == direction) {
+        ++m_upcomingAt;
+    } else {
+        m_upcoming.clear();
+    }
+    if (m_upcoming.empty() || m_upcomingAt + kRecordDistance >= m_upcoming.size()) {
+        if (m_walkSteps < kFirstStep || !order.lookAhead(recNo, direction, kWindow, m_upcoming) ||
+            m_upcoming.empty() || m_upcoming.front() != recNo) {
+            m_upcoming.clear();
+            return;
+        }
+        m_upcomingAt = 0;
+        m_upcomingDirection = direction;
+        for (size_t i = 1; i < kRecordDistance && i < m_upcoming.size(); ++i)
+            m_table.prefetchRecord(m_upcoming[i]);
+    }
+    if (m_upcomingAt + kRecordDistance < m_upcoming.size())
+        m_table.prefetchRecord(m_upcoming[m_upcomingAt + kRecordDistance]);
+    XbMemoFile* memo = m_table.memoFile();
+    if (!memo || m_upcomingAt + kMemoDistance >= m_upcoming.size())
+        return;
+    if (m_memoFields.empty()) {
+        for (int i = 0; i < m_table.fieldCount(); ++i) {
+            if (m_table.field(i).isMemo())
+                m_memoFields.push_back(i);
+        }
+        if (m_memoFields.empty())
+            return;
+    }
+    // The record as cached now: its memo block numbers are only a hint.
+    if (const char* record = m_table.cachedRecord(m_upcoming[m_upcomingAt + kMemoDistance])) {
+        for (const int i : m_memoFields) {
+            const qint64 block = XbTable::memoBlock(m_table.field(i), record);
+            if (block > 0 && block <= qint64(0xFFFFFFFFu))
+                memo->prefetch(quint32(block));
+        }
+    }
 }
 
 void XbCursor::endWalk()

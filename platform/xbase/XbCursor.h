@@ -118,6 +118,7 @@ class XbCursor
     // the records read ahead on a long walk over a large table.
     int stepTo(long recNo, int direction, XbRecordOrder& order);
     bool readAheadPays() const;
+    void prefetchAhead(long recNo, int direction, XbRecordOrder& order);
     void endWalk();
     using MemoPlans = std::vector<std::pair<int, XbMemoFile::Placement>>;
     int planMemos(char* record, MemoPlans& plans);
@@ -143,6 +144,14 @@ class XbCursor
     int m_walkDirection = 0;
     long m_walkSteps = 0;
     std::unique_ptr<XbReadAhead> m_ahead;
+    // On a walk in order over a table the page cache holds: the record
+    // numbers the order gives next (found in the index alone) and the step
+    // the walk is at, so that the processor fetches records and memos a few
+    // steps before the walk reads them.
+    std::vector<long> m_upcoming;
+    size_t m_upcomingAt = 0;
+    int m_upcomingDirection = 0;
+    std::vector<int> m_memoFields; // indexes of memo fields
 
     long m_recNo = 0;
     bool m_eof = true;
