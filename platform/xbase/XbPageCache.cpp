@@ -34,6 +34,16 @@ void XbPageCache::release(int file)
     drop(file);
     m_files[size_t(file)] = {};
     m_freeFiles.push_back(file);
+    if (m_freeFiles.size() == m_files.size()) {
+        // No file left to read through the cache: a long-lived context
+        // keeps no chunks for the files it closed.
+        m_files.clear();
+        m_freeFiles.clear();
+        std::vector<Slot>().swap(m_slots);
+        std::vector<int>().swap(m_freeSlots);
+        decltype(m_arenas)().swap(m_arenas);
+        m_hand = 0;
+    }
 }
 
 int XbPageCache::slotOf(int file, qint64 index) const

@@ -29,7 +29,8 @@ class XbPageCache
     XbPageCache(const XbPageCache&) = delete;
     XbPageCache& operator=(const XbPageCache&) = delete;
 
-    // A file's handle in the cache; give it back with release().
+    // A file's handle in the cache; give it back with release(). When the
+    // last file attached lets go, the cache gives its memory back.
     int attach();
     void release(int file);
 
@@ -91,6 +92,8 @@ class XbPageCache
     // A new budget, for chunks read from now on (tests use a small one).
     void setBudget(qint64 budget) { m_budget = std::max<qint64>(budget, kChunkBytes); }
     qint64 used() const { return qint64(m_slots.size() - m_freeSlots.size()) * kChunkBytes; }
+    // Memory held for chunks, used or not.
+    qint64 held() const { return qint64(m_arenas.size()) * kArenaChunks * kChunkBytes; }
 
   private:
     struct Slot {
