@@ -160,18 +160,21 @@ bool XbCursor::readAheadPays() const
     return qint64(m_table.recordCount()) * m_table.recordLength() >= least;
 }
 
-int XbCursor::stepTo(long recNo, int direction, XbRecordOrder& order)
+int XbCursor::stepTo(long recNo, int direction, XbRecordOrder& order, bool skipping)
 {
     if (m_recNo != m_walkRecNo || direction != m_walkDirection || m_eof) {
         // A new walk (the cursor went elsewhere or turned round).
         m_walkSteps = 0;
+        m_skipRun = 0;
         m_walkDirection = direction;
         if (m_ahead && m_ahead->size() > 0)
             m_ahead->clear();
     }
     m_walkRecNo = recNo;
+    m_skipRun = skipping ? m_skipRun + 1 : 0;
     if (++m_walkSteps < XbReadAhead::limits().minSteps || !readAheadPays()) {
-        if (m_table.isCached())
+        // Seeks land anywhere: only skips look ahead.
+        if (skipping && m_table.isCached())
             prefetchAhead(recNo, direction, order);
         return position(recNo);
     }
@@ -206,15 +209,25 @@ void XbCursor::prefetchAhead(long recNo, int direction, XbRecordOrder& order)
     constexpr size_t kRecordDistance = 16;
     constexpr size_t kMemoDistance = 8;
     constexpr long kWindow = 64;
-    constexpr long kFirstStep = 8; // a short walk (a seek and a few steps) looks no further
+    constexpr long kFirstStep = 8; // a short walk (a seek and a few skips) looks no further
     if (m_upcomingAt + 1 < m_upcoming.size() && m_upcoming[m_upcomingAt + 1] == recNo &&
         m_upcomingDirection == direction) {
         ++m_upcomingAt;
-    } else {
+    } else if (!m_upcoming.empty()) {
+        // The walk left the records looked ahead: its order changed.
         m_upcoming.clear();
+        m_upcomingQuiet = kWindow;
     }
     if (m_upcoming.empty() || m_upcomingAt + kRecordDistance >= m_upcoming.size()) {
-        if (m_walkSteps < kFirstStep || !order.lookAhead(recNo, direction, kWindow, m_upcoming) ||
+        if (m_upcomingQuiet > 0) {
+            --m_upcomingQuiet;
+            m_upcoming.clear();
+            return;
+        }
+        // Windows grow with the walk, so that a few steps after a seek
+        // look at little of the index.
+        const long window = std::min<long>(kWindow, long(kRecordDistance) + m_skipRun);
+        if (m_skipRun < kFirstStep || !order.lookAhead(recNo, direction, window, m_upcoming) ||
             m_upcoming.empty() || m_upcoming.front() != recNo) {
             m_upcoming.clear();
             return;
@@ -229,14 +242,15 @@ void XbCursor::prefetchAhead(long recNo, int direction, XbRecordOrder& order)
     XbMemoFile* memo = m_table.memoFile();
     if (!memo || m_upcomingAt + kMemoDistance >= m_upcoming.size())
         return;
-    if (m_memoFields.empty()) {
+    if (!m_memoFieldsKnown) {
         for (int i = 0; i < m_table.fieldCount(); ++i) {
             if (m_table.field(i).isMemo())
                 m_memoFields.push_back(i);
         }
-        if (m_memoFields.empty())
-            return;
+        m_memoFieldsKnown = true;
     }
+    if (m_memoFields.empty())
+        return;
     // The record as cached now: its memo block numbers are only a hint.
     if (const char* record = m_table.cachedRecord(m_upcoming[m_upcomingAt + kMemoDistance])) {
         for (const int i : m_memoFields) {
@@ -370,7 +384,7 @@ int XbCursor::skip(long count)
             return int(next);
         if (next == 0)
             return setEof();
-        if (const int rc = stepTo(next, 1, *m_order); rc != 0)
+        if (const int rc = stepTo(next, 1, *m_order, true); rc != 0)
             return rc;
     }
     for (; count < 0; ++count) {
@@ -383,7 +397,7 @@ int XbCursor::skip(long count)
             m_bof = true;
             return XbError::r4bof;
         }
-        if (const int rc = stepTo(previous, -1, *m_order); rc != 0)
+        if (const int rc = stepTo(previous, -1, *m_order, true); rc != 0)
             return rc;
     }
     return 0;

@@ -116,7 +116,8 @@ class XbCursor
     int loadRecord(long recNo);
     // A step of a walk in order (direction 1 or -1) to `recNo`: served from
     // the records read ahead on a long walk over a large table.
-    int stepTo(long recNo, int direction, XbRecordOrder& order);
+    // `skipping`: a skip took the step (not a seek).
+    int stepTo(long recNo, int direction, XbRecordOrder& order, bool skipping = false);
     bool readAheadPays() const;
     void prefetchAhead(long recNo, int direction, XbRecordOrder& order);
     void endWalk();
@@ -151,7 +152,12 @@ class XbCursor
     std::vector<long> m_upcoming;
     size_t m_upcomingAt = 0;
     int m_upcomingDirection = 0;
+    // Steps to let pass before looking ahead again, after the walk left
+    // the records looked ahead (its order changed under it).
+    long m_upcomingQuiet = 0;
+    long m_skipRun = 0; // skips in a row of the walk
     std::vector<int> m_memoFields; // indexes of memo fields
+    bool m_memoFieldsKnown = false;
 
     long m_recNo = 0;
     bool m_eof = true;
