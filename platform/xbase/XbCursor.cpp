@@ -160,18 +160,24 @@ bool XbCursor::readAheadPays() const
     return qint64(m_table.recordCount()) * m_table.recordLength() >= least;
 }
 
-int XbCursor::stepTo(long recNo, int direction, XbRecordOrder& order)
+int XbCursor::stepTo(long recNo, int direction, XbRecordOrder& order, bool skipping)
 {
     if (m_recNo != m_walkRecNo || direction != m_walkDirection || m_eof) {
         // A new walk (the cursor went elsewhere or turned round).
         m_walkSteps = 0;
+        m_skipRun = 0;
         m_walkDirection = direction;
         if (m_ahead && m_ahead->size() > 0)
             m_ahead->clear();
     }
     m_walkRecNo = recNo;
-    if (++m_walkSteps < XbReadAhead::limits().minSteps || !readAheadPays())
+    m_skipRun = skipping ? m_skipRun + 1 : 0;
+    if (++m_walkSteps < XbReadAhead::limits().minSteps || !readAheadPays()) {
+        // Seeks land anywhere: only skips look ahead.
+        if (skipping && m_table.isCached())
+            prefetchAhead(recNo, direction, order);
         return position(recNo);
+    }
     if (!m_ahead)
         m_ahead = std::make_unique<XbReadAhead>(m_table);
     const char* record = m_ahead->find(recNo);
@@ -194,6 +200,65 @@ int XbCursor::stepTo(long recNo, int direction, XbRecordOrder& order)
         m_blockCount = 1;
     }
     return position(recNo);
+}
+
+void XbCursor::prefetchAhead(long recNo, int direction, XbRecordOrder& order)
+{
+    // Records are asked for this many steps ahead, their memos (named in
+    // the record, by then in the processor's cache) fewer.
+    constexpr size_t kRecordDistance = 16;
+    constexpr size_t kMemoDistance = 8;
+    constexpr long kWindow = 64;
+    constexpr long kFirstStep = 8; // a short walk (a seek and a few skips) looks no further
+    if (m_upcomingAt + 1 < m_upcoming.size() && m_upcoming[m_upcomingAt + 1] == recNo &&
+        m_upcomingDirection == direction) {
+        ++m_upcomingAt;
+    } else if (!m_upcoming.empty()) {
+        // The walk left the records looked ahead: its order changed.
+        m_upcoming.clear();
+        m_upcomingQuiet = kWindow;
+    }
+    if (m_upcoming.empty() || m_upcomingAt + kRecordDistance >= m_upcoming.size()) {
+        if (m_upcomingQuiet > 0) {
+            --m_upcomingQuiet;
+            m_upcoming.clear();
+            return;
+        }
+        // Windows grow with the walk, so that a few steps after a seek
+        // look at little of the index.
+        const long window = std::min<long>(kWindow, long(kRecordDistance) + m_skipRun);
+        if (m_skipRun < kFirstStep || !order.lookAhead(recNo, direction, window, m_upcoming) ||
+            m_upcoming.empty() || m_upcoming.front() != recNo) {
+            m_upcoming.clear();
+            return;
+        }
+        m_upcomingAt = 0;
+        m_upcomingDirection = direction;
+        for (size_t i = 1; i < kRecordDistance && i < m_upcoming.size(); ++i)
+            m_table.prefetchRecord(m_upcoming[i]);
+    }
+    if (m_upcomingAt + kRecordDistance < m_upcoming.size())
+        m_table.prefetchRecord(m_upcoming[m_upcomingAt + kRecordDistance]);
+    XbMemoFile* memo = m_table.memoFile();
+    if (!memo || m_upcomingAt + kMemoDistance >= m_upcoming.size())
+        return;
+    if (!m_memoFieldsKnown) {
+        for (int i = 0; i < m_table.fieldCount(); ++i) {
+            if (m_table.field(i).isMemo())
+                m_memoFields.push_back(i);
+        }
+        m_memoFieldsKnown = true;
+    }
+    if (m_memoFields.empty())
+        return;
+    // The record as cached now: its memo block numbers are only a hint.
+    if (const char* record = m_table.cachedRecord(m_upcoming[m_upcomingAt + kMemoDistance])) {
+        for (const int i : m_memoFields) {
+            const qint64 block = XbTable::memoBlock(m_table.field(i), record);
+            if (block > 0 && block <= qint64(0xFFFFFFFFu))
+                memo->prefetch(quint32(block));
+        }
+    }
 }
 
 void XbCursor::endWalk()
@@ -319,7 +384,7 @@ int XbCursor::skip(long count)
             return int(next);
         if (next == 0)
             return setEof();
-        if (const int rc = stepTo(next, 1, *m_order); rc != 0)
+        if (const int rc = stepTo(next, 1, *m_order, true); rc != 0)
             return rc;
     }
     for (; count < 0; ++count) {
@@ -332,7 +397,7 @@ int XbCursor::skip(long count)
             m_bof = true;
             return XbError::r4bof;
         }
-        if (const int rc = stepTo(previous, -1, *m_order); rc != 0)
+        if (const int rc = stepTo(previous, -1, *m_order, true); rc != 0)
             return rc;
     }
     return 0;

@@ -116,8 +116,10 @@ class XbCursor
     int loadRecord(long recNo);
     // A step of a walk in order (direction 1 or -1) to `recNo`: served from
     // the records read ahead on a long walk over a large table.
-    int stepTo(long recNo, int direction, XbRecordOrder& order);
+    // `skipping`: a skip took the step (not a seek).
+    int stepTo(long recNo, int direction, XbRecordOrder& order, bool skipping = false);
     bool readAheadPays() const;
+    void prefetchAhead(long recNo, int direction, XbRecordOrder& order);
     void endWalk();
     using MemoPlans = std::vector<std::pair<int, XbMemoFile::Placement>>;
     int planMemos(char* record, MemoPlans& plans);
@@ -143,6 +145,19 @@ class XbCursor
     int m_walkDirection = 0;
     long m_walkSteps = 0;
     std::unique_ptr<XbReadAhead> m_ahead;
+    // On a walk in order over a table the page cache holds: the record
+    // numbers the order gives next (found in the index alone) and the step
+    // the walk is at, so that the processor fetches records and memos a few
+    // steps before the walk reads them.
+    std::vector<long> m_upcoming;
+    size_t m_upcomingAt = 0;
+    int m_upcomingDirection = 0;
+    // Steps to let pass before looking ahead again, after the walk left
+    // the records looked ahead (its order changed under it).
+    long m_upcomingQuiet = 0;
+    long m_skipRun = 0; // skips in a row of the walk
+    std::vector<int> m_memoFields; // indexes of memo fields
+    bool m_memoFieldsKnown = false;
 
     long m_recNo = 0;
     bool m_eof = true;

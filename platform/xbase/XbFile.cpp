@@ -260,6 +260,26 @@ qint64 XbFile::readThroughCache(qint64 offset, char* out, qint64 length)
     return done;
 }
 
+const char* XbFile::cachedAt(qint64 offset, qint64 length)
+{
+    constexpr qint64 kChunk = XbPageCache::kChunkBytes;
+    if (!m_cache || offset < 0 || length <= 0)
+        return nullptr;
+    const qint64 index = offset / kChunk;
+    const qint64 inChunk = offset - index * kChunk;
+    if (inChunk + length > kChunk)
+        return nullptr;
+    const XbPageCache::View chunk = m_cache->find(m_cacheFile, index);
+    if (!chunk.data || inChunk + length > chunk.size)
+        return nullptr;
+    return chunk.data + inChunk;
+}
+
+void XbFile::prefetchCached(qint64 offset, qint64 length)
+{
+    m_cache->prefetch(m_cacheFile, offset, length);
+}
+
 // Reads chunks first .. first + count - 1 into the cache with one call.
 qint64 XbFile::readRun(qint64 first, qint64 count)
 {

@@ -50,6 +50,17 @@ class XbFile
     qint64 readAt(qint64 offset, char* out, qint64 length);
     bool readExact(qint64 offset, char* out, qint64 length) { return readAt(offset, out, length) == length; }
     bool writeAt(qint64 offset, const char* data, qint64 length);
+    // The `length` bytes at `offset` where one cached chunk holds them all;
+    // null otherwise (not cached, not in the cache, across chunks or past the
+    // end). Valid until the next read or write of any file of the cache.
+    const char* cachedAt(qint64 offset, qint64 length);
+    // A hint that the bytes at `offset` are read soon: the processor fetches
+    // what the cache holds of them. Nothing is read from the file.
+    void prefetch(qint64 offset, qint64 length)
+    {
+        if (m_cache && offset >= 0)
+            prefetchCached(offset, length);
+    }
     bool truncate(qint64 size);
     bool flush();
 
@@ -79,6 +90,7 @@ class XbFile
     qint64 readDirect(qint64 offset, char* out, qint64 length);
     qint64 readThroughCache(qint64 offset, char* out, qint64 length);
     qint64 readRun(qint64 first, qint64 count);
+    void prefetchCached(qint64 offset, qint64 length);
     void dropShareLocks();
 
     // Reads longer than this go straight to the file.

@@ -158,6 +158,17 @@ int XbMemoFile::read(quint32 block, QByteArray& content, QString& detail)
         detail = QStringLiteral("memo file %1: block %2 lies outside the file").arg(m_file.path()).arg(block);
         return XbError::e4memoCorrupt;
     }
+    // A memo that lies inside one chunk of the page cache (most do) is
+    // copied straight from it.
+    if (const char* cached = m_file.cachedAt(offset, kBlockHeaderSize)) {
+        const quint32 length = qFromBigEndian<quint32>(cached + 4);
+        if (qint64(length) <= size - offset - kBlockHeaderSize) {
+            if (const char* bytes = m_file.cachedAt(offset, kBlockHeaderSize + qint64(length))) {
+                content = QByteArray(bytes + kBlockHeaderSize, qsizetype(length));
+                return 0;
+            }
+        }
+    }
     char head[kBlockHeaderSize];
     if (!readCached(offset, head, kBlockHeaderSize))
         return XbError::e4read;

@@ -55,6 +55,13 @@ class XbMemoFile
     // Reads the memo starting at `block` (0: empty). 0 or an engine code,
     // with `detail` saying where a damaged block is.
     int read(quint32 block, QByteArray& content, QString& detail);
+    // A hint that the memo at `block` is read soon: the processor fetches
+    // its first bytes where the page cache holds them.
+    void prefetch(quint32 block)
+    {
+        if (block != 0 && m_file.isCached())
+            m_file.prefetch(qint64(block) * m_blockSize, kPrefetchBytes);
+    }
     // Stores `content` in place of the memo at `oldBlock` (0: none):
     // overwritten where it fits in the old blocks (or the old memo is the
     // last one of the file), else placed at the end of the file. Empty
@@ -97,6 +104,7 @@ class XbMemoFile
     void endChange();
 
   private:
+    static constexpr qint64 kPrefetchBytes = 256;
     XbMemoFile() = default;
     int readHeader(QString& detail);
     // Reads through a window of the file kept from the last read: a walk

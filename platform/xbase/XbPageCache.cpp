@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
 XbPageCache::XbPageCache(qint64 budget) : m_budget(std::max<qint64>(budget, kChunkBytes)) {}
 
 XbPageCache::~XbPageCache() = default;
@@ -30,6 +34,16 @@ void XbPageCache::release(int file)
     drop(file);
     m_files[size_t(file)] = {};
     m_freeFiles.push_back(file);
+    if (m_freeFiles.size() == m_files.size()) {
+        // No file left to read through the cache: a long-lived context
+        // keeps no chunks for the files it closed.
+        m_files.clear();
+        m_freeFiles.clear();
+        std::vector<Slot>().swap(m_slots);
+        std::vector<int>().swap(m_freeSlots);
+        decltype(m_arenas)().swap(m_arenas);
+        m_hand = 0;
+    }
 }
 
 int XbPageCache::slotOf(int file, qint64 index) const
@@ -56,13 +70,17 @@ char* XbPageCache::insert(int file, qint64 index, qint64 keepFrom)
     if (slot < 0) {
         if (m_freeSlots.empty() && qint64(m_slots.size() + 1) * kChunkBytes <= m_budget) {
             const size_t inArena = m_slots.size() % size_t(kArenaChunks);
-            if (inArena == 0)
-                m_arenas.emplace_back(static_cast<char*>(
-                    std::aligned_alloc(size_t(kChunkBytes), size_t(kArenaChunks * kChunkBytes))));
-            if (!m_arenas.back())
-                throw std::bad_alloc();
+            if (inArena == 0) {
+                constexpr size_t kArenaBytes = size_t(kArenaChunks * kChunkBytes);
+                char* arena = static_cast<char*>(std::aligned_alloc(kArenaBytes, kArenaBytes));
+                if (!arena)
+                    throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+                madvise(arena, kArenaBytes, MADV_HUGEPAGE);
+#endif
+                m_arenas.emplace_back(arena);
+            }
             m_slots.emplace_back();
-            m_slots.back().bytes = m_arenas.back().get() + inArena * size_t(kChunkBytes);
             m_freeSlots.push_back(int(m_slots.size() - 1));
         }
         if (m_freeSlots.empty()) {
@@ -93,7 +111,7 @@ char* XbPageCache::insert(int file, qint64 index, qint64 keepFrom)
     Slot& s = m_slots[size_t(slot)];
     s.size = 0;
     s.used = true;
-    return s.bytes;
+    return bytesOf(slot);
 }
 
 void XbPageCache::setSize(int file, qint64 index, qint64 size)
@@ -104,7 +122,7 @@ void XbPageCache::setSize(int file, qint64 index, qint64 size)
     if (size <= 0)
         freeSlot(slot);
     else
-        m_slots[size_t(slot)].size = std::min(size, kChunkBytes);
+        m_slots[size_t(slot)].size = int(std::min(size, kChunkBytes));
 }
 
 void XbPageCache::written(int file, qint64 offset, const char* data, qint64 length)
@@ -123,8 +141,8 @@ void XbPageCache::written(int file, qint64 offset, const char* data, qint64 leng
             freeSlot(slot);
             continue;
         }
-        std::memcpy(s.bytes + (from - chunkStart), data + (from - offset), size_t(to - from));
-        s.size = std::max(s.size, to - chunkStart);
+        std::memcpy(bytesOf(slot) + (from - chunkStart), data + (from - offset), size_t(to - from));
+        s.size = int(std::max<qint64>(s.size, to - chunkStart));
     }
 }
 

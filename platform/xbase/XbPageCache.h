@@ -29,7 +29,8 @@ class XbPageCache
     XbPageCache(const XbPageCache&) = delete;
     XbPageCache& operator=(const XbPageCache&) = delete;
 
-    // A file's handle in the cache; give it back with release().
+    // A file's handle in the cache; give it back with release(). When the
+    // last file attached lets go, the cache gives its memory back.
     int attach();
     void release(int file);
 
@@ -45,9 +46,31 @@ class XbPageCache
         const std::vector<int>& chunkSlots = m_files[size_t(file)];
         if (index < 0 || index >= qint64(chunkSlots.size()) || chunkSlots[size_t(index)] < 0)
             return {};
-        Slot& slot = m_slots[size_t(chunkSlots[size_t(index)])];
-        slot.used = true;
-        return {slot.bytes, slot.size};
+        const int slot = chunkSlots[size_t(index)];
+        Slot& s = m_slots[size_t(slot)];
+        s.used = true;
+        return {bytesOf(slot), s.size};
+    }
+    // Asks the processor to bring `length` bytes at `offset` of `file` into
+    // its caches, where the chunks holding them are cached; nothing else.
+    void prefetch(int file, qint64 offset, qint64 length)
+    {
+        constexpr qint64 kLine = 64;
+        for (qint64 at = offset; at < offset + length;) {
+            const qint64 index = at / kChunkBytes;
+            const qint64 chunkEnd = (index + 1) * kChunkBytes;
+            const std::vector<int>& chunkSlots = m_files[size_t(file)];
+            const int slot = index < qint64(chunkSlots.size()) ? chunkSlots[size_t(index)] : -1;
+            if (slot >= 0) {
+                // The slot's bookkeeping too, for the read that follows.
+                __builtin_prefetch(&m_slots[size_t(slot)]);
+                const char* data = bytesOf(slot);
+                const qint64 end = std::min(offset + length, chunkEnd);
+                for (qint64 line = at & ~(kLine - 1); line < end; line += kLine)
+                    __builtin_prefetch(data + (line - index * kChunkBytes));
+            }
+            at = chunkEnd;
+        }
     }
     // Room for chunk `index` of `file` (kChunkBytes bytes) for the caller to
     // fill; setSize() then says how many bytes it holds. Chunks `keepFrom`
@@ -69,20 +92,30 @@ class XbPageCache
     // A new budget, for chunks read from now on (tests use a small one).
     void setBudget(qint64 budget) { m_budget = std::max<qint64>(budget, kChunkBytes); }
     qint64 used() const { return qint64(m_slots.size() - m_freeSlots.size()) * kChunkBytes; }
+    // Memory held for chunks, used or not.
+    qint64 held() const { return qint64(m_arenas.size()) * kArenaChunks * kChunkBytes; }
 
   private:
     struct Slot {
-        char* bytes = nullptr; // in one of m_arenas
-        qint64 size = 0;
-        int file = -1; // -1: free
         qint64 index = 0;
+        int size = 0;
+        int file = -1; // -1: free
         bool used = false;
     };
+    // A slot's bytes: slots are numbered through the arenas in order.
+    char* bytesOf(int slot) const
+    {
+        return m_arenas[size_t(slot) / size_t(kArenaChunks)].get() +
+               (size_t(slot) % size_t(kArenaChunks)) * size_t(kChunkBytes);
+    }
     int slotOf(int file, qint64 index) const;
     void freeSlot(int slot);
 
-    // Slots' memory comes in blocks of this many chunks, page-aligned.
-    static constexpr qint64 kArenaChunks = 64;
+    // Slots' memory comes in blocks of this many chunks (2 MB), aligned
+    // so that the system may back each with one large page: chunks are
+    // reached at random, and small pages would make most reaches miss the
+    // processor's page table cache.
+    static constexpr qint64 kArenaChunks = 512;
     struct ArenaFree {
         void operator()(char* p) const;
     };

@@ -571,6 +571,19 @@ long XbTable::readRecords(long firstRecNo, long maxRecords, char* out)
     return n;
 }
 
+const char* XbTable::cachedRecord(long recNo)
+{
+    if (recNo < 1 || recNo > m_recordCount)
+        return nullptr;
+    return m_file.cachedAt(m_headerLength + qint64(recNo - 1) * m_recordLength, m_recordLength);
+}
+
+void XbTable::prefetchRecord(long recNo)
+{
+    if (recNo >= 1 && recNo <= m_recordCount)
+        m_file.prefetch(m_headerLength + qint64(recNo - 1) * m_recordLength, m_recordLength);
+}
+
 int XbTable::observerRefused(int rc)
 {
     return m_context.errorCode() != 0 ? rc : fail(rc, QString());

@@ -118,6 +118,12 @@ class XbTable
     // Reads up to `maxRecords` records from `firstRecNo` into `out`; returns
     // how many were read, or a negative engine code.
     long readRecords(long firstRecNo, long maxRecords, char* out);
+    // A record's bytes as the page cache holds them, or null (see
+    // XbFile::cachedAt: valid until the next read or write through the
+    // cache). For hints only: a caller that needs the record reads it.
+    const char* cachedRecord(long recNo);
+    // A hint that the record is read soon (see XbFile::prefetch).
+    void prefetchRecord(long recNo);
 
     // Writes a changed record: observers' beforeWrite and persistWrite, then
     // `storeMemos` (the memo contents the record's pointers already name),

@@ -190,8 +190,27 @@ TEST(XbCacheTest, ChunksFollowWritesTruncationAndClose)
     ASSERT_EQ(file.readAt(5, out, 3), 3);
     EXPECT_EQ(QByteArray(out, 3), QByteArray("axa"));
     EXPECT_LE(cache.used(), 2 * XbPageCache::kChunkBytes);
+    // The cache keeps its memory while any file reads through it, and gives
+    // it back when the last one closes.
+    XbFile other;
+    ASSERT_EQ(other.create(dir.filePath(QStringLiteral("other.bin")), true, 1), XbFile::Ok);
+    other.setCache(&cache);
     file.close();
     EXPECT_EQ(cache.used(), 0);
+    EXPECT_GT(cache.held(), 0);
+    ASSERT_TRUE(other.writeAt(0, "yy", 2));
+    ASSERT_EQ(other.readAt(0, out, 2), 2);
+    EXPECT_EQ(QByteArray(out, 2), QByteArray("yy"));
+    other.close();
+    EXPECT_EQ(cache.held(), 0);
+    // and takes it again for the next file.
+    ASSERT_EQ(file.open(path, XbFile::Access::ReadOnly, 1), XbFile::Ok);
+    file.setCache(&cache);
+    ASSERT_EQ(file.readAt(5, out, 3), 3);
+    EXPECT_EQ(QByteArray(out, 3), QByteArray("axa"));
+    EXPECT_GT(cache.held(), 0);
+    file.close();
+    EXPECT_EQ(cache.held(), 0);
 }
 
 // Reads of every length at random places, jumps and reads onward, beside
