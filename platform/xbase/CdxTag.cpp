@@ -506,6 +506,102 @@ bool CdxTag::seek(const Target& target, Position& pos) const
     return pos.leaf.count() > 0 && next(pos);
 }
 
+bool CdxTag::seekNear(const Target& target, Position& pos) const
+{
+    settleLeaves();
+    const int near = seekInLeaf(target, pos);
+    if (near >= 0)
+        return near > 0;
+    return seek(target, pos);
+}
+
+int CdxTag::searchNearLeaf(uint32_t offset, const Target& target, Position& pos) const
+{
+    // Only a pointer the descent could have followed as well: a leaf page
+    // inside the file that is not the root.
+    if (!isPage(offset) || offset < kTagHeaderSize || offset % kPageSize != 0 ||
+        uint64_t(offset) + kPageSize > m_file.size())
+        return -1;
+    const uint8_t* page = m_file.readPage(offset, "tree node");
+    if (getU16(page + kNodeAttributes) != kAttrLeaf)
+        return -1;
+    const int n = getU16(page + kNodeKeyCount);
+    if (n == 0)
+        return -1;
+    const int i = searchLeafPage(page, target, pos);
+    if (i < 0)
+        return -1;
+    if (i >= n)
+        return -2;
+    pos.pageOnly = offset;
+    pos.foundAt = m_changeCount;
+    pos.index = i;
+    return i;
+}
+
+int CdxTag::seekInLeaf(const Target& target, Position& pos) const
+{
+    // The leaf is trusted as it was read only while the tag is unchanged
+    // (every change of the tree, by any cursor, counts; a file put back
+    // reloads its tags, which counts too). The entry sought is in it when an
+    // entry of it comes before the target and one does not; in the next
+    // leaf when all come before the target and one there does not.
+    uint32_t right = 0;
+    if (pos.pageOnly) {
+        if (pos.foundAt != m_changeCount || int(pos.found.size()) != m_keyLength || pos.index < 0)
+            return -1;
+        if (compare(pos.found.data(), pos.foundRecno, target) >= 0) {
+            // At or past the target already: the entry sought is this one or
+            // one before it, found from the start of the page.
+            const int i = searchNearLeaf(pos.pageOnly, target, pos);
+            return i > 0 ? 1 : -1;
+        }
+        // The entries after it are read off the page as next() reads them,
+        // the position kept on the last one read.
+        const uint8_t* page = m_file.readPage(pos.pageOnly, "tree node");
+        LeafEntries e;
+        if (getU16(page + kNodeAttributes) != kAttrLeaf || !e.read(page) || pos.index >= e.count)
+            return -1;
+        uint8_t* key = pos.found.data();
+        while (pos.index + 1 < e.count) {
+            const int i = pos.index + 1;
+            const uint64_t v = e.entry(page, i);
+            const int dup = int((v >> e.recnoBits) & e.dupMask);
+            const int trail = int((v >> (e.recnoBits + e.dupBits)) & e.trailMask);
+            if (dup + trail > m_keyLength)
+                return -1;
+            const int stored = m_keyLength - dup - trail;
+            const int keyPos = pos.foundKeyPos - stored;
+            if (keyPos < e.entryEnd)
+                return -1;
+            std::memcpy(key + dup, page + keyPos, size_t(stored));
+            std::memset(key + dup + stored, m_fill, size_t(trail));
+            pos.foundRecno = uint32_t(v & e.recnoMask);
+            pos.foundKeyPos = keyPos;
+            pos.index = i;
+            if (compare(key, pos.foundRecno, target) >= 0)
+                return 1;
+        }
+        right = getU32(page + kNodeRight);
+    } else {
+        const CdxNode& leaf = pos.leaf;
+        if (pos.decodedAt != m_changeCount || leaf.offset == 0 || leaf.keyLength() != m_keyLength ||
+            !leaf.isLeaf() || leaf.isRoot() || pos.index < 0 || pos.index >= leaf.count())
+            return -1;
+        const int i = lowerBound(leaf, target);
+        if (i == 0)
+            return -1;
+        if (i < leaf.count()) {
+            pos.index = i;
+            return 1;
+        }
+        right = leaf.right;
+    }
+    // Every entry of the leaf comes before the target: the next leaf holds
+    // the entry sought unless its entries all come before it too.
+    return searchNearLeaf(right, target, pos) >= 0 ? 1 : -1;
+}
+
 bool CdxTag::first(Position& pos) const
 {
     settleLeaves();
