@@ -58,15 +58,6 @@ void CArboEventLoader::OpenTable(CArboDB& db)
     for (int i = 0; i < 5; ++i)
         m_sure[i] = requiredField(m_g, QString::fromLatin1(sureties[i]));
     m_gRecNo = optionalField(m_g, QStringLiteral("RecNo"));
-    // Stepping from one event to the next needs the tag's key on the record:
-    // the whole-number RecNo field.
-    m_stepTag = nullptr;
-    m_placeTag = nullptr;
-    m_stepMisses = 0;
-    if (TAG4* tag = d4tagSelected(m_g->data);
-        tag && m_gRecNo && m_gRecNo->info().decimals == 0 && QByteArray(t4expr(tag)).trimmed().toUpper() == "RECNO")
-        m_stepTag = tag;
-    m_gChanges.Attach(m_g->data);
 
     m_personTag = nullptr;
     selectTag(m_e, kEvByPer);
@@ -125,53 +116,7 @@ void CArboEventLoader::ReadEventRecord()
 
 bool CArboEventLoader::seekLiveEvent(qint32 eventNumber)
 {
-    bool found = false;
-    if (!stepToEvent(eventNumber, found))
-        found = seekQualifying(m_g, kByRecNo, eventNumber, RecordFilter::Live);
-    m_placeTag = found ? d4tagSelected(m_g->data) : nullptr;
-    m_placeRecNo = d4recNoLow(m_g->data);
-    m_placeNumber = eventNumber;
-    m_placeChanges = m_gChanges.Changes();
-    return found;
-}
-
-bool CArboEventLoader::stepToEvent(qint32 eventNumber, bool& found)
-{
-    // The cursor must still stand where the last look-up found its number,
-    // nothing written since (the record's key is the number found), and the
-    // number asked for must lie further on in the tag.
-    constexpr int kSteps = 2;
-    if (!m_stepTag || !m_placeTag || eventNumber <= m_placeNumber || !m_gChanges.Attached() ||
-        m_placeChanges != m_gChanges.Changes())
-        return false;
-    if (m_stepMisses >= 3 && (++m_stepProbe % 32) != 0)
-        return false;
-    DATA4* data = m_g->data;
-    selectTag(m_g, kByRecNo);
-    if (d4tagSelected(data) != m_stepTag || m_placeTag != m_stepTag || d4recNoLow(data) != m_placeRecNo)
-        return false;
-    for (int step = 0; step < kSteps; ++step) {
-        if (checkMove(d4skip(data, 1), m_g, QStringLiteral("moving on in")) != 0)
-            break;
-        const qint32 key = readLong(m_gRecNo);
-        if (key < eventNumber)
-            continue;
-        if (key > eventNumber)
-            break;
-        // Every row passed had a smaller key: this is the number's first row
-        // in the tag, where a seek lands. On from there as after a seek.
-        m_stepMisses = 0;
-        Walk walk;
-        walk.key = eventNumber;
-        walk.keyed = true;
-        walk.tag = d4tagSelected(data);
-        walk.end = 0;
-        walk.recNo = d4recNoLow(data);
-        found = skipToQualifying(m_g, walk, RecordFilter::Live);
-        return true;
-    }
-    ++m_stepMisses;
-    return false;
+    return seekQualifying(m_g, kByRecNo, eventNumber, RecordFilter::Live);
 }
 
 bool CArboEventLoader::excluded() const

@@ -130,11 +130,6 @@ class CArboEventLoader : public CArboLoader
     void ReadEventRecord();
     // The first live G row of the number on the event cursor; False when none.
     bool seekLiveEvent(qint32 eventNumber);
-    // A person's events mostly follow one another in "ByRecNo": from the row
-    // the last look-up found, the next rows of the tag are tried before a
-    // seek from the root. True when decided that way (`found` says how);
-    // False leaves the look-up to the seek.
-    bool stepToEvent(qint32 eventNumber, bool& found);
     // A walk of a person's rows ends on the first row of a later person:
     // the walk of a later person starts there without a seek when nothing
     // moved or changed the participant cursor since. True when started so.
@@ -177,19 +172,6 @@ class CArboEventLoader : public CArboLoader
 
     bool m_skipExcluded = false;
     QString m_exclusionMarker;
-
-    // Where the last event look-up left the event cursor (stepToEvent): the
-    // tag, record and number found, and the event table's change count
-    // then. The steps are tried only on a tag whose key is the RecNo field
-    // alone, and not while they keep missing.
-    TAG4* m_stepTag = nullptr;
-    TAG4* m_placeTag = nullptr;
-    long m_placeRecNo = 0;
-    qint32 m_placeNumber = 0;
-    std::uint64_t m_placeChanges = 0;
-    int m_stepMisses = 0;
-    unsigned m_stepProbe = 0;
-    CTableChangeCounter m_gChanges;
     // The person tag of E when its key is the EPer field alone, and E's
     // change count when the current walk started.
     TAG4* m_personTag = nullptr;

@@ -14,6 +14,13 @@ bool CdxCursor::take(bool ok)
     return ok;
 }
 
+bool CdxCursor::find(const CdxTag::Target& target)
+{
+    // A cursor standing on an entry looks in its leaf first (the tag checks
+    // that the leaf is still current).
+    return m_valid ? m_tag->seekNear(target, m_pos) : m_tag->seek(target, m_pos);
+}
+
 bool CdxCursor::first()
 {
     return take(m_tag->first(m_pos));
@@ -66,7 +73,7 @@ CdxCursor::SeekResult CdxCursor::seek(const QByteArray& key)
     t.key = reinterpret_cast<const uint8_t*>(key.constData());
     t.length = length;
     t.edge = CdxTag::Target::Before;
-    if (!take(m_tag->seek(t, m_pos)))
+    if (!take(find(t)))
         return SeekResult::Eof;
     return std::memcmp(m_key.data(), key.constData(), size_t(length)) == 0 ? SeekResult::Found
                                                                            : SeekResult::After;
@@ -93,7 +100,7 @@ bool CdxCursor::seekEntry(const QByteArray& key, uint32_t recno)
     t.length = m_tag->keyLength();
     t.edge = CdxTag::Target::Exact;
     t.recno = recno;
-    if (!m_tag->seek(t, m_pos))
+    if (!find(t))
         return take(false);
     return take(m_tag->compare(m_pos.key(), m_pos.recno(), t) == 0);
 }
@@ -108,7 +115,7 @@ bool CdxCursor::seekAtOrAfter(const QByteArray& key, uint32_t recno, bool& exact
     t.length = m_tag->keyLength();
     t.edge = CdxTag::Target::Exact;
     t.recno = recno;
-    if (!take(m_tag->seek(t, m_pos)))
+    if (!take(find(t)))
         return false;
     exact = m_tag->compare(m_pos.key(), m_pos.recno(), t) == 0;
     return true;

@@ -53,6 +53,8 @@ class CdxCursor
 
   private:
     bool take(bool ok);
+    // The tag's seek, from the cursor's leaf when it stands on one.
+    bool find(const CdxTag::Target& target);
 
     const CdxTag* m_tag;
     CdxTag::Position m_pos;

@@ -522,6 +522,123 @@ bool CdxTag::seek(const Target& target, Position& pos) const
     return pos.leaf.count() > 0 && next(pos);
 }
 
+bool CdxTag::seekNear(const Target& target, Position& pos) const
+{
+    settleLeaves();
+    const int near = seekInLeaf(target, pos);
+    if (near >= 0)
+        return near > 0;
+    return seek(target, pos);
+}
+
+int CdxTag::searchNearLeaf(uint32_t offset, const Target& target, Position& pos) const
+{
+    // Only a pointer the descent could have followed as well: a leaf page
+    // inside the file that is not the root.
+    if (!isPage(offset) || offset < kTagHeaderSize || offset % kPageSize != 0 ||
+        uint64_t(offset) + kPageSize > m_file.size())
+        return -1;
+    const uint8_t* page = m_file.readPage(offset, "tree node");
+    if (getU16(page + kNodeAttributes) != kAttrLeaf)
+        return -1;
+    const int n = getU16(page + kNodeKeyCount);
+    if (n == 0)
+        return -1;
+    const int i = searchLeafPage(page, target, pos);
+    if (i < 0)
+        return -1;
+    if (i >= n)
+        return -2;
+    pos.pageOnly = offset;
+    pos.foundAt = m_changeCount;
+    pos.index = i;
+    return i;
+}
+
+int CdxTag::seekInLeaf(const Target& target, Position& pos) const
+{
+    // The leaf is trusted as it was read only while the tag is unchanged
+    // (every change of the tree, by any cursor, counts; a file put back
+    // reloads its tags, which counts too). The entry sought is in it when an
+    // entry of it comes before the target and one does not; in the next
+    // leaf when all come before the target and one there does not. Only a
+    // few entries are read on from the position: a target further off is
+    // left to the descent, which costs no more than it did.
+    constexpr int kNearEntries = 24;
+    // Reads the entries after pos on its page as next() reads them, the
+    // position kept on the last one read: 1 at the first not before the
+    // target, -2 when the page ends first, -1 when it cannot tell.
+    auto scan = [&](const uint8_t* page) {
+        LeafEntries e;
+        if (getU16(page + kNodeAttributes) != kAttrLeaf || !e.read(page) || pos.index >= e.count)
+            return -1;
+        uint8_t* key = pos.found.data();
+        for (int read = 0; pos.index + 1 < e.count; ++read) {
+            if (read == kNearEntries)
+                return -1;
+            const int i = pos.index + 1;
+            const uint64_t v = e.entry(page, i);
+            const int dup = int((v >> e.recnoBits) & e.dupMask);
+            const int trail = int((v >> (e.recnoBits + e.dupBits)) & e.trailMask);
+            if (dup + trail > m_keyLength || (i == 0 && dup != 0))
+                return -1;
+            const int stored = m_keyLength - dup - trail;
+            const int keyPos = pos.foundKeyPos - stored;
+            if (keyPos < e.entryEnd)
+                return -1;
+            std::memcpy(key + dup, page + keyPos, size_t(stored));
+            std::memset(key + dup + stored, m_fill, size_t(trail));
+            pos.foundRecno = uint32_t(v & e.recnoMask);
+            pos.foundKeyPos = keyPos;
+            pos.index = i;
+            if (compare(key, pos.foundRecno, target) >= 0)
+                return 1;
+        }
+        return -2;
+    };
+    uint32_t right = 0;
+    if (pos.pageOnly) {
+        if (pos.foundAt != m_changeCount || int(pos.found.size()) != m_keyLength || pos.index < 0)
+            return -1;
+        if (compare(pos.found.data(), pos.foundRecno, target) >= 0) {
+            // At or past the target already: the entry sought is this one or
+            // one before it, found from the start of the page.
+            const int i = searchNearLeaf(pos.pageOnly, target, pos);
+            return i > 0 ? 1 : -1;
+        }
+        const uint8_t* page = m_file.readPage(pos.pageOnly, "tree node");
+        const int r = scan(page);
+        if (r != -2)
+            return r;
+        right = getU32(page + kNodeRight);
+    } else {
+        const CdxNode& leaf = pos.leaf;
+        if (pos.decodedAt != m_changeCount || leaf.offset == 0 || leaf.keyLength() != m_keyLength ||
+            !leaf.isLeaf() || leaf.isRoot() || pos.index < 0 || pos.index >= leaf.count())
+            return -1;
+        const int i = lowerBound(leaf, target);
+        if (i == 0 || (i == leaf.count() && leaf.count() - pos.index > kNearEntries))
+            return -1;
+        if (i < leaf.count()) {
+            pos.index = i;
+            return 1;
+        }
+        right = leaf.right;
+    }
+    // Every entry of the leaf comes before the target: the first entries of
+    // the next leaf are read (a pointer the descent could have followed as
+    // well: a leaf page inside the file that is not the root).
+    if (!isPage(right) || right < kTagHeaderSize || right % kPageSize != 0 ||
+        uint64_t(right) + kPageSize > m_file.size())
+        return -1;
+    pos.pageOnly = right;
+    pos.foundAt = m_changeCount;
+    pos.found.resize(size_t(m_keyLength));
+    pos.foundKeyPos = int(kPageSize);
+    pos.index = -1;
+    return scan(m_file.readPage(right, "tree node")) == 1 ? 1 : -1;
+}
+
 bool CdxTag::first(Position& pos) const
 {
     settleLeaves();

@@ -125,6 +125,11 @@ class CdxTag
 
     // Navigation; each returns false when there is no such entry.
     bool seek(const Target& target, Position& pos) const; // first entry at or after target
+    // The same as seek(), for a position that stood on an entry of this tag:
+    // when the leaf it stands on is current (the tag unchanged since it was
+    // read) and the target lies within that leaf, or just after it in the
+    // next leaf, the entry is found there without a descent from the root.
+    bool seekNear(const Target& target, Position& pos) const;
     bool first(Position& pos) const;
     bool last(Position& pos) const;
     bool next(Position& pos) const;
@@ -197,6 +202,14 @@ class CdxTag
     // none is, -1 when the page needs the full decode (which reports any
     // damage, or rebuilds a key whose leading bytes the target lacks).
     int searchLeafPage(const uint8_t* page, const Target& target, Position& pos) const;
+    // seekNear() within the position's leaf and the next: 1 found there,
+    // 0 no entry at or after the target, -1 not decided there.
+    int seekInLeaf(const Target& target, Position& pos) const;
+    // The first entry at or after `target` on the leaf page at `offset`
+    // (not the root), left on the page in pos; its index. -2 when every
+    // entry comes before the target, -1 when the page does not tell (pos
+    // then unchanged).
+    int searchNearLeaf(uint32_t offset, const Target& target, Position& pos) const;
     // Decodes the leaf a seek left on its page (see Position).
     void decodeFound(Position& pos) const;
     // Moves a position left on its page to the entry after it, read off the

@@ -343,6 +343,118 @@ TEST(CdxFileTest, CursorSurvivesChangesUnderIt)
     EXPECT_EQ(tag.check(), 2997u);
 }
 
+// A cursor standing on an entry seeks from its own leaf (and the next) when
+// it can: seeks at every distance from it (within the leaf, across the leaf
+// boundary, further on, back), by key, by key prefix and by entry, on both
+// directions of tag, between changes made by others and changes put back,
+// land where a seek from the root lands, and the walk goes on alike.
+TEST(CdxFileTest, SeeksFromTheCursorsLeafLandWhereSeeksFromTheRootDo)
+{
+    for (const bool descending : {false, true})
+        for (const bool onDemand : {false, true}) {
+            SCOPED_TRACE(std::string(descending ? "descending" : "ascending") +
+                         (onDemand ? " on demand" : ""));
+            QTemporaryDir dir;
+            const QString path = dir.filePath("near.cdx");
+            std::map<uint32_t, double> values; // the tag's entries: record number to key
+            {
+                auto cdx = CdxFile::create(path);
+                CdxTag& tag = cdx->addTag({"N", 8, CdxKey::Type::Numeric, "N", "", false, descending});
+                for (uint32_t r = 1; r <= 6000; ++r) {
+                    values[r] = double(r / 3); // three entries a key
+                    tag.insert(CdxKey::fromDouble(values[r]), r);
+                }
+                cdx->close();
+            }
+            auto cdx = CdxFile::open(path, false, onDemand);
+            CdxTag& tag = *cdx->findTag("N");
+            tag.setKeyType(CdxKey::Type::Numeric);
+            ASSERT_GT(tag.depth(), 1);
+            std::mt19937 rng(onDemand ? 7 : 11);
+            uint32_t nextRecno = 10000;
+            CdxCursor near(tag);
+            ASSERT_TRUE(near.first());
+            double at = descending ? 2100 : 0;
+            for (int s = 0; s < 4000; ++s) {
+                SCOPED_TRACE(s);
+                // Mostly on in tag order by a little, sometimes a leaf or
+                // more, back, or anywhere.
+                const int kind = int(rng() % 10);
+                const double stride = kind < 5   ? double(rng() % 4)
+                                      : kind < 7 ? double(20 + rng() % 250)
+                                      : kind < 8 ? -double(rng() % 60)
+                                                 : 0;
+                at = kind >= 8 ? double(rng() % 2100) : at + (descending ? -stride : stride);
+                QByteArray probe = CdxKey::fromDouble(at);
+                CdxCursor root(tag);
+                const int how = int(rng() % 4);
+                if (how == 0) {
+                    const uint32_t recno = uint32_t(rng() % 7000);
+                    bool nearExact = false, rootExact = false;
+                    const bool nearOk = near.seekAtOrAfter(probe, recno, nearExact);
+                    ASSERT_EQ(nearOk, root.seekAtOrAfter(probe, recno, rootExact));
+                    ASSERT_EQ(nearExact, rootExact);
+                } else if (how == 1 && !values.empty()) {
+                    auto it = values.lower_bound(uint32_t(rng() % nextRecno));
+                    if (it == values.end())
+                        it = values.begin();
+                    probe = CdxKey::fromDouble(it->second);
+                    ASSERT_TRUE(near.seekEntry(probe, it->first));
+                    ASSERT_TRUE(root.seekEntry(probe, it->first));
+                } else {
+                    if (how == 2)
+                        probe.truncate(int(1 + rng() % 7));
+                    ASSERT_EQ(near.seek(probe), root.seek(probe));
+                }
+                ASSERT_EQ(near.valid(), root.valid());
+                if (!near.valid()) {
+                    ASSERT_TRUE(near.first());
+                    continue;
+                }
+                ASSERT_EQ(near.keyBytes(), root.keyBytes());
+                ASSERT_EQ(near.recno(), root.recno());
+                const bool back = rng() % 4 == 0;
+                for (int k = int(rng() % 6); k > 0; --k) {
+                    const bool moved = back ? near.previous() : near.next();
+                    ASSERT_EQ(moved, back ? root.previous() : root.next());
+                    if (!moved) {
+                        ASSERT_TRUE(near.first());
+                        break;
+                    }
+                    ASSERT_EQ(near.keyBytes(), root.keyBytes());
+                    ASSERT_EQ(near.recno(), root.recno());
+                }
+                if (s % 29 == 28) {
+                    // Entries taken out and put in near the cursor, through
+                    // the tag (as another cursor's record writes do); every
+                    // other change is put back.
+                    const bool undo = s % 58 == 57;
+                    auto after = values;
+                    cdx->beginChange();
+                    for (int k = 0; k < 4; ++k) {
+                        auto it = after.lower_bound(near.recno() + uint32_t(rng() % 30));
+                        if (it != after.end()) {
+                            ASSERT_TRUE(tag.remove(CdxKey::fromDouble(it->second), it->first));
+                            after.erase(it);
+                        }
+                        const double v = at + double(int(rng() % 20) - 10);
+                        after[nextRecno] = v;
+                        ASSERT_TRUE(tag.insert(CdxKey::fromDouble(v), nextRecno++));
+                    }
+                    cdx->persistChange();
+                    if (undo) {
+                        cdx->undoChange();
+                    } else {
+                        cdx->endChange();
+                        values = after;
+                    }
+                }
+            }
+            ASSERT_EQ(tag.check(), values.size());
+            cdx->close();
+        }
+}
+
 // Thousands of inserts, key changes and deletes on several tags, checked
 // against an ordered model after each batch, after reopening, and against a
 // bulk rebuild of the same entries.
