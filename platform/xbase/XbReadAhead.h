@@ -34,9 +34,9 @@ class XbReadAhead
     // When a walk uses a store and how it reads; tests make them small.
     struct Limits {
         // Most bytes of records one store holds.
-        qint64 storeBytes = 16 * 1024 * 1024;
+        qint64 storeBytes = 4 * 1024 * 1024;
         // Most bytes all stores together hold.
-        qint64 totalBytes = 24 * 1024 * 1024;
+        qint64 totalBytes = 8 * 1024 * 1024;
         // Tables smaller than this are walked as before; -1: half the page
         // cache's budget.
         qint64 minTableBytes = -1;
