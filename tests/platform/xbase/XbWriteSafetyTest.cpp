@@ -147,6 +147,19 @@ class XbWriteSafetyTest : public ::testing::Test
         }
     }
 
+    // Opens the table with other writers denied, as the next run would, and
+    // closes it: the open repairs what a write marker names.
+    static void reopenRepairs(const QString& folder)
+    {
+        CODE4* again = code4initVB();
+        code4accessMode(again, OPEN4DENY_WRITE);
+        DATA4* reopened = d4open(again, (folder + "/people").toLocal8Bit().constData());
+        ASSERT_NE(reopened, nullptr) << code4errorCode(again, -5);
+        EXPECT_EQ(d4close(reopened), 0);
+        code4initUndo(again);
+        EXPECT_FALSE(QFile::exists(folder + "/people.dbf-writing"));
+    }
+
     // Opens the files as they are on disk and checks that the table, memo
     // and index agree; returns the rows.
     std::vector<Row> checkedRows(const QString& folder)
@@ -240,13 +253,7 @@ class XbWriteSafetyTest : public ::testing::Test
             }
             repaired += marked ? 1 : 0;
             // The next open repairs what the marker names.
-            CODE4* again = code4initVB();
-            code4accessMode(again, OPEN4DENY_WRITE);
-            DATA4* reopened = d4open(again, work.filePath("people").toLocal8Bit().constData());
-            ASSERT_NE(reopened, nullptr) << code4errorCode(again, -5);
-            EXPECT_EQ(d4close(reopened), 0);
-            code4initUndo(again);
-            EXPECT_FALSE(QFile::exists(work.filePath("people.dbf-writing")));
+            ASSERT_NO_FATAL_FAILURE(reopenRepairs(work.path()));
             const std::vector<Row> rows = checkedRows(work.path());
             if (!failed) {
                 EXPECT_EQ(rc, 0);
@@ -397,7 +404,6 @@ TEST_F(XbWriteSafetyTest, DamageFoundInOneTagLeavesEveryTagAndFileAsItWas)
 namespace
 {
 
-// d4close gives the handle up even when the record cannot be written; the
 // With other writers denied and few index pages kept, pages that earlier
 // appends left waiting are written as a later append begins. A failure of
 // any write, those included, stops the run with an error; the marker stays,
@@ -468,13 +474,7 @@ TEST_F(XbWriteSafetyTest, WaitingPagesFailingAtALaterAppendArePutRightAtTheNextO
         ASSERT_TRUE(failed);
         EXPECT_LT(rc, 0);
         // The next open repairs what the marker names.
-        CODE4* again = code4initVB();
-        code4accessMode(again, OPEN4DENY_WRITE);
-        DATA4* reopened = d4open(again, work.filePath("people").toLocal8Bit().constData());
-        ASSERT_NE(reopened, nullptr) << code4errorCode(again, -5);
-        EXPECT_EQ(d4close(reopened), 0);
-        code4initUndo(again);
-        EXPECT_FALSE(QFile::exists(work.filePath("people.dbf-writing")));
+        ASSERT_NO_FATAL_FAILURE(reopenRepairs(work.path()));
         // The seed and the first appended rows, in order, every tag in step.
         const std::vector<Row> rows = checkedRows(work.path());
         ASSERT_GE(rows.size(), seedRows.size());
@@ -488,6 +488,7 @@ TEST_F(XbWriteSafetyTest, WaitingPagesFailingAtALaterAppendArePutRightAtTheNextO
     CdxFile::setPagesKept(8192);
 }
 
+// d4close gives the handle up even when the record cannot be written; the
 // error then says that the change is lost, and the files keep the old record.
 TEST_F(XbWriteSafetyTest, CloseThatCannotWriteSaysTheChangeIsLost)
 {
