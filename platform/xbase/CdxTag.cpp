@@ -1149,18 +1149,10 @@ bool CdxTag::insert(const uint8_t* key, uint32_t recno)
     }
     const Target t = exact(key, recno);
     std::vector<PathStep>& path = m_path;
-    for (PathStep& step : path)
-        recycleNode(std::move(step.node));
-    path.clear();
     CdxNode leaf = spareNode();
     int i = 0;
     bool kept = false;
-    try {
-        descend(t, path, leaf, i, &kept);
-    } catch (...) {
-        unlogLeaf(leaf);
-        throw;
-    }
+    descendForChange(t, leaf, i, kept);
     if (i < leaf.count() && compare(leaf.key(i), leaf.recno(i), t) == 0) {
         if (kept)
             keepLeaf(std::move(leaf));
@@ -1173,23 +1165,28 @@ bool CdxTag::insert(const uint8_t* key, uint32_t recno)
     return true;
 }
 
+void CdxTag::descendForChange(const Target& target, CdxNode& leaf, int& index, bool& kept)
+{
+    for (PathStep& step : m_path)
+        recycleNode(std::move(step.node));
+    m_path.clear();
+    try {
+        descend(target, m_path, leaf, index, &kept);
+    } catch (...) {
+        unlogLeaf(leaf);
+        throw;
+    }
+}
+
 bool CdxTag::remove(const uint8_t* key, uint32_t recno)
 {
     m_file.checkWritable();
     const Target t = exact(key, recno);
     std::vector<PathStep>& path = m_path;
-    for (PathStep& step : path)
-        recycleNode(std::move(step.node));
-    path.clear();
     CdxNode leaf = spareNode();
     int i = 0;
     bool kept = false;
-    try {
-        descend(t, path, leaf, i, &kept);
-    } catch (...) {
-        unlogLeaf(leaf);
-        throw;
-    }
+    descendForChange(t, leaf, i, kept);
     if (i >= leaf.count() || compare(leaf.key(i), leaf.recno(i), t) != 0) {
         if (kept)
             keepLeaf(std::move(leaf));

@@ -194,6 +194,9 @@ class CdxTag
     // should the change end without writing it).
     void descend(const Target& target, std::vector<PathStep>& path, CdxNode& leaf, int& index,
                  bool* kept) const;
+    // The path of an insert or remove: the last one's nodes given back,
+    // then down to the leaf of the target (see descend).
+    void descendForChange(const Target& target, CdxNode& leaf, int& index, bool& kept);
     // The same without the path, for reading.
     void descendToLeaf(const Target& target, Position& pos) const;
     // The first entry of a leaf page at or after `target`, found by reading
