@@ -50,7 +50,20 @@ const char* XbReadAhead::find(long recNo)
         return nullptr;
     ++m_served;
     ++m_hits;
-    return m_records.data() + slot * m_table.recordLength();
+    const qint64 length = m_table.recordLength();
+    // The store is larger than the processor's caches and its records lie
+    // in file order, not the walk's: the processor fetches a record some
+    // steps before the walk comes to it.
+    constexpr size_t kPrefetchDistance = 8;
+    if (m_next + kPrefetchDistance < m_walk.size()) {
+        const long ahead = m_walk[m_next + kPrefetchDistance].second;
+        if (ahead >= 0) {
+            const char* record = m_records.get() + ahead * length;
+            for (qint64 at = 0; at < length; at += 64)
+                __builtin_prefetch(record + at);
+        }
+    }
+    return m_records.get() + slot * length;
 }
 
 bool XbReadAhead::wantsFill()
@@ -106,7 +119,8 @@ void XbReadAhead::fill(std::vector<long>& recNos)
     // The window in walk order, and in file order (record number, place in
     // the walk).
     const size_t walked = recNos.size();
-    std::vector<std::pair<long, long>> byRecNo(walked);
+    std::vector<std::pair<long, long>>& byRecNo = m_byRecNo;
+    byRecNo.resize(walked);
     for (size_t i = 0; i < walked; ++i)
         byRecNo[i] = {recNos[i], long(i)};
     std::sort(byRecNo.begin(), byRecNo.end());
@@ -119,19 +133,27 @@ void XbReadAhead::fill(std::vector<long>& recNos)
     const Limits& l = limits();
     const qint64 length = m_table.recordLength();
     const size_t n = recNos.size();
-    // Exactly what the window needs: the memory is counted against the
-    // budget.
-    if (m_records.capacity() < n * size_t(length))
-        m_records.reserve(n * size_t(length));
-    m_records.resize(n * size_t(length));
+    // Room for the window, kept for the next fill (it is counted against
+    // the budget) and not cleared: every byte the walk is served is copied
+    // in first.
+    if (m_recordRoom < n * size_t(length)) {
+        m_records.reset();
+        m_records.reset(new char[n * size_t(length)]);
+        m_recordRoom = n * size_t(length);
+    }
     m_recNos.reserve(n);
     // The window is only a guess at what the walk wants: a failure here is
     // left for the walk's own read to meet and report.
     XbContext& context = m_table.context();
     const int oldError = context.errorCode();
     const QString oldDetail = context.errorDetail();
-    size_t kept = 0;
-    for (size_t i = 0; i < n;) {
+    // Copied straight from the file where it can be mapped: the records of
+    // a window over a large table lie far apart, and reads of spans would
+    // copy everything between them. The rest is read in spans.
+    size_t kept =
+        l.mapFile ? size_t(std::max<long>(0, m_table.readRecordsMapped(recNos, m_records.get()))) : 0;
+    m_recNos.assign(recNos.begin(), recNos.begin() + qsizetype(kept));
+    for (size_t i = kept; i < n;) {
         // A span of records close enough to read with one call.
         size_t j = i;
         while (j + 1 < n && (recNos[j + 1] - recNos[j] - 1) * length <= l.gapBytes &&
@@ -139,7 +161,7 @@ void XbReadAhead::fill(std::vector<long>& recNos)
             ++j;
         const long first = recNos[i];
         const long count = recNos[j] - first + 1;
-        char* out = m_records.data() + kept * size_t(length);
+        char* out = m_records.get() + kept * size_t(length);
         long got = 0;
         if (count == 1) {
             got = m_table.readRecords(first, 1, out);
@@ -150,7 +172,7 @@ void XbReadAhead::fill(std::vector<long>& recNos)
                 m_span.resize(size_t(count * length));
             got = m_table.readRecords(first, count, m_span.data());
             for (size_t k = i; k <= j && recNos[k] - first < got; ++k) {
-                memcpy(m_records.data() + kept * size_t(length), m_span.data() + (recNos[k] - first) * length,
+                memcpy(m_records.get() + kept * size_t(length), m_span.data() + (recNos[k] - first) * length,
                        size_t(length));
                 m_recNos.push_back(recNos[k]);
                 ++kept;
@@ -162,7 +184,6 @@ void XbReadAhead::fill(std::vector<long>& recNos)
         }
         i = j + 1;
     }
-    m_records.resize(kept * size_t(length));
     // Where each step of the walk finds its record.
     m_walk.resize(walked);
     m_next = 0;
@@ -172,8 +193,9 @@ void XbReadAhead::fill(std::vector<long>& recNos)
             ++slot;
         m_walk[size_t(byRecNo[k].second)] = {byRecNo[k].first, slot < long(kept) ? slot : -1};
     }
-    const qint64 held = qint64(m_records.capacity() + m_span.capacity() +
-                               m_walk.capacity() * sizeof(m_walk[0]) + m_recNos.capacity() * sizeof(long));
+    const qint64 held = qint64(m_recordRoom + m_span.capacity() +
+                               (m_walk.capacity() + m_byRecNo.capacity()) * sizeof(m_walk[0]) +
+                               m_recNos.capacity() * sizeof(long));
     g_heldBytes += held - m_held;
     m_held = held;
 }
@@ -182,7 +204,7 @@ void XbReadAhead::written(long recNo, const char* record)
 {
     const auto it = std::lower_bound(m_recNos.begin(), m_recNos.end(), recNo);
     if (it != m_recNos.end() && *it == recNo)
-        memcpy(m_records.data() + (it - m_recNos.begin()) * m_table.recordLength(), record,
+        memcpy(m_records.get() + (it - m_recNos.begin()) * m_table.recordLength(), record,
                size_t(m_table.recordLength()));
 }
 
@@ -191,7 +213,9 @@ void XbReadAhead::clear()
     std::vector<long>().swap(m_recNos);
     std::vector<std::pair<long, long>>().swap(m_walk);
     m_next = 0;
-    std::vector<char>().swap(m_records);
+    m_records.reset();
+    m_recordRoom = 0;
+    std::vector<std::pair<long, long>>().swap(m_byRecNo);
     std::vector<char>().swap(m_span);
     release();
     m_window = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -11,9 +12,10 @@ class XbTable;
 //
 // Reached through a tag, a large table is read at random: a read call for
 // almost every record. The walk's cursor gives this store the record numbers
-// its order holds next (a window, found in the index alone); the store reads
-// them in file order, a span of neighbouring records with one call, and
-// serves them as the walk comes to them. The walk still asks its order for
+// its order holds next (a window, found in the index alone); the store copies
+// them in file order from a mapping of the file (or reads them, a span of
+// neighbouring records with one call, where it cannot be mapped), and serves
+// them as the walk comes to them. The walk still asks its order for
 // every step, so changes made meanwhile keep the order exact: the store is
 // only a source of record bytes, and a record it does not hold is read as
 // before.
@@ -33,10 +35,15 @@ class XbReadAhead
   public:
     // When a walk uses a store and how it reads; tests make them small.
     struct Limits {
-        // Most bytes of records one store holds.
-        qint64 storeBytes = 4 * 1024 * 1024;
+        // Most bytes of records one store holds. A window's records lie
+        // scattered over the table: each fill costs about as much as going
+        // over the whole table, so the larger the window, the less a record
+        // costs (a walk in birth order over 1,000,000 people: about 1.4 us
+        // a record in 4 MB stores read in spans, 0.4 in 32 MB stores copied
+        // from a mapping).
+        qint64 storeBytes = 32 * 1024 * 1024;
         // Most bytes all stores together hold.
-        qint64 totalBytes = 8 * 1024 * 1024;
+        qint64 totalBytes = 48 * 1024 * 1024;
         // Tables smaller than this are walked as before; -1: half the page
         // cache's budget.
         qint64 minTableBytes = -1;
@@ -49,6 +56,9 @@ class XbReadAhead
         qint64 gapBytes = 16 * 1024;
         // Longest single read.
         qint64 spanBytes = 512 * 1024;
+        // Records are copied from a mapping of the file where it can be
+        // mapped (then spans are read only where the mapping fails).
+        bool mapFile = true;
     };
     static Limits& limits();
 
@@ -84,12 +94,16 @@ class XbReadAhead
     void release();
 
     XbTable& m_table;
-    std::vector<long> m_recNos;  // ascending
-    std::vector<char> m_records; // m_recNos' records in the same order
-    std::vector<char> m_span;    // one read of neighbouring records
+    std::vector<long> m_recNos; // ascending
+    // m_recNos' records in the same order (room for m_recordRoom bytes,
+    // never cleared before it is filled).
+    std::unique_ptr<char[]> m_records;
+    size_t m_recordRoom = 0;
+    std::vector<char> m_span; // one read of neighbouring records
     // The window in walk order: record number and its place in the store
     // (-1 when it could not be read); m_next is the step the walk comes to.
     std::vector<std::pair<long, long>> m_walk;
+    std::vector<std::pair<long, long>> m_byRecNo; // the window in file order (fill)
     size_t m_next = 0;
     qint64 m_held = 0; // bytes counted against the shared budget
     long m_window = 0;

@@ -571,6 +571,20 @@ long XbTable::readRecords(long firstRecNo, long maxRecords, char* out)
     return n;
 }
 
+long XbTable::readRecordsMapped(const std::vector<long>& recNos, char* out)
+{
+    std::vector<qint64> offsets;
+    offsets.reserve(recNos.size());
+    for (const long recNo : recNos) {
+        if (recNo < 1 || recNo > m_recordCount)
+            break;
+        offsets.push_back(m_headerLength + qint64(recNo - 1) * m_recordLength);
+    }
+    if (offsets.empty())
+        return 0;
+    return long(m_file.readMapped(offsets.data(), qint64(offsets.size()), m_recordLength, out));
+}
+
 const char* XbTable::cachedRecord(long recNo)
 {
     if (recNo < 1 || recNo > m_recordCount)

@@ -118,6 +118,12 @@ class XbTable
     // Reads up to `maxRecords` records from `firstRecNo` into `out`; returns
     // how many were read, or a negative engine code.
     long readRecords(long firstRecNo, long maxRecords, char* out);
+    // Copies the records named (ascending, each at most recordCount()) into
+    // `out` one after another from a mapping of the file (see
+    // XbFile::readMapped; only for a table no other program writes). Returns
+    // how many were copied, the first ones; 0 where the file cannot be
+    // mapped.
+    long readRecordsMapped(const std::vector<long>& recNos, char* out);
     // A record's bytes as the page cache holds them, or null (see
     // XbFile::cachedAt: valid until the next read or write through the
     // cache). For hints only: a caller that needs the record reads it.
