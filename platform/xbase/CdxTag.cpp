@@ -56,7 +56,8 @@ QByteArray namedCollation(const uint8_t* header)
     for (const char* name : kNames) {
         const int length = int(std::strlen(name));
         for (int at = kFirst; at + length <= kEnd; ++at) {
-            if (std::memcmp(header + at, name, size_t(length)) == 0 && isGap(at - 1) && isGap(at + length))
+            if (header[at] == uint8_t(name[0]) && std::memcmp(header + at, name, size_t(length)) == 0 &&
+                isGap(at - 1) && isGap(at + length))
                 return QByteArray(name);
         }
     }
