@@ -157,7 +157,8 @@ int XbCursor::loadRecord(long recNo)
     // block each time up to the full size.
     const long onward = onwardFrom(recNo);
     const bool fromJump = onward > 0 && onward == m_jumpRecNo + 1;
-    const bool backward = m_blockCount > 0 && recNo == m_blockFirst - 1;
+    const bool backFromJump = m_jumpRecNo > 0 && recNo == m_jumpRecNo - 1;
+    const bool backward = (m_blockCount > 0 && recNo == m_blockFirst - 1) || backFromJump;
     if (onward == 0 && !backward && m_blockCount > 0 && !m_table.isShared()) {
         // A jump away from the block (a look-up between two steps of a walk
         // in file order, a row of the walk's order stored far off) reads the
@@ -177,7 +178,7 @@ int XbCursor::loadRecord(long recNo)
         m_record = m_jump.constData();
         return 0;
     }
-    const long held = fromJump ? 1 : m_blockCount;
+    const long held = fromJump || backFromJump ? 1 : m_blockCount;
     const long onwardBytes = std::min(kBlockBytes, std::max(kJumpBytes, long(2 * held * length)));
     const long bytes = m_blockCount == 0 && !fromJump ? kBlockBytes : onward > 0 || backward ? onwardBytes : 1;
     const long perBlock = std::max<long>(1, long(bytes / length));
