@@ -9,6 +9,8 @@
 #include "projectdb/CArboDB.h"
 #include "projectdb/CArboTagTypes.h"
 
+#include <cstdlib>
+
 namespace
 {
 
@@ -45,19 +47,10 @@ void CArboEventLoader::OpenTable(CArboDB& db)
 
     m_g = openLoaderTable(QStringLiteral("G"));
     selectTag(m_g, kByRecNo);
-    m_eType = requiredField(m_g, QStringLiteral("EType"));
-    m_per1 = requiredField(m_g, QStringLiteral("Per1"));
-    m_per2 = requiredField(m_g, QStringLiteral("Per2"));
-    m_per1Show = requiredField(m_g, QStringLiteral("Per1Show"));
-    m_per2Show = requiredField(m_g, QStringLiteral("Per2Show"));
-    m_eDate = requiredField(m_g, QStringLiteral("EDate"));
-    m_srtDate = requiredField(m_g, QStringLiteral("SrtDate"));
-    m_placeNum = requiredField(m_g, QStringLiteral("PlaceNum"));
-    m_eFoot = requiredField(m_g, QStringLiteral("EFoot"));
-    const char* sureties[] = {"ENSure", "ESSure", "EDSure", "EPSure", "EFSure"};
-    for (int i = 0; i < 5; ++i)
-        m_sure[i] = requiredField(m_g, QString::fromLatin1(sureties[i]));
-    m_gRecNo = optionalField(m_g, QStringLiteral("RecNo"));
+    bindEventCursor(m_ev, m_g);
+    m_farEv = EventCursor{};
+    m_farEvUnavailable = false;
+    m_streamEv = &m_ev;
 
     m_personTag = nullptr;
     selectTag(m_e, kEvByPer);
@@ -70,6 +63,25 @@ void CArboEventLoader::OpenTable(CArboDB& db)
     m_e2Per = requiredField(m_e2, QStringLiteral("EPer"));
     m_walk = Walk{};
     m_walkTable = nullptr;
+}
+
+void CArboEventLoader::bindEventCursor(EventCursor& cursor, Table* table)
+{
+    cursor = EventCursor{};
+    cursor.table = table;
+    cursor.eType = requiredField(table, QStringLiteral("EType"));
+    cursor.per1 = requiredField(table, QStringLiteral("Per1"));
+    cursor.per2 = requiredField(table, QStringLiteral("Per2"));
+    cursor.per1Show = requiredField(table, QStringLiteral("Per1Show"));
+    cursor.per2Show = requiredField(table, QStringLiteral("Per2Show"));
+    cursor.eDate = requiredField(table, QStringLiteral("EDate"));
+    cursor.srtDate = requiredField(table, QStringLiteral("SrtDate"));
+    cursor.placeNum = requiredField(table, QStringLiteral("PlaceNum"));
+    cursor.eFoot = requiredField(table, QStringLiteral("EFoot"));
+    const char* sureties[] = {"ENSure", "ESSure", "EDSure", "EPSure", "EFSure"};
+    for (int i = 0; i < 5; ++i)
+        cursor.sure[i] = requiredField(table, QString::fromLatin1(sureties[i]));
+    cursor.gRecNo = optionalField(table, QStringLiteral("RecNo"));
 }
 
 void CArboEventLoader::setSkipExcludedWitnesses(bool skip)
@@ -93,25 +105,65 @@ void CArboEventLoader::ReadWitnessRecord()
     Witness = EPer != Per1 && EPer != Per2;
 }
 
-void CArboEventLoader::ReadEventRecord()
+void CArboEventLoader::ReadEventRecord(const EventCursor& cursor)
 {
-    DSID = readLong(m_g->dsid);
-    GRecNo = m_gRecNo ? readLong(m_gRecNo) : qint32(d4recNoLow(m_g->data));
-    EType = readLong(m_eType);
-    Per1 = readLong(m_per1);
-    Per2 = readLong(m_per2);
-    Per1Show = readLogical(m_per1Show);
-    Per2Show = readLogical(m_per2Show);
-    EDate = readDate(m_eDate);
-    SrtDate = readDate(m_srtDate);
-    PlaceNum = readLong(m_placeNum);
-    EFoot = readMemoTrimmed(m_eFoot);
-    ENSure = readText(m_sure[0]);
-    ESSure = readText(m_sure[1]);
-    EDSure = readText(m_sure[2]);
-    EPSure = readText(m_sure[3]);
-    EFSure = readText(m_sure[4]);
+    DATA4* data = cursor.table->data;
+    DSID = readLong(cursor.table->dsid);
+    GRecNo = cursor.gRecNo ? readLong(cursor.gRecNo) : qint32(d4recNoLow(data));
+    EType = readLong(cursor.eType);
+    Per1 = readLong(cursor.per1);
+    Per2 = readLong(cursor.per2);
+    Per1Show = readLogical(cursor.per1Show);
+    Per2Show = readLogical(cursor.per2Show);
+    EDate = readDate(cursor.eDate);
+    SrtDate = readDate(cursor.srtDate);
+    PlaceNum = readLong(cursor.placeNum);
+    EFoot = readMemoTrimmed(cursor.eFoot);
+    ENSure = readText(cursor.sure[0]);
+    ESSure = readText(cursor.sure[1]);
+    EDSure = readText(cursor.sure[2]);
+    EPSure = readText(cursor.sure[3]);
+    EFSure = readText(cursor.sure[4]);
     Witness = EPer != Per1 && EPer != Per2;
+}
+
+CArboEventLoader::EventCursor& CArboEventLoader::lookupCursor(qint32 eventNumber)
+{
+    // A person's own events were mostly added together, near those of the
+    // persons before and after; the events the person only witnesses lie
+    // anywhere. On one cursor each of those would be a jump away and back:
+    // the cursor would leave its place in the tag and the records it has
+    // read (and reads ahead) every time. So look-ups near the last one of
+    // the stream cursor go on there and the others go to a second cursor;
+    // when a look-up is near the second cursor's last one only, the second
+    // becomes the stream cursor (a walk that goes on elsewhere). Either
+    // cursor finds the same event row.
+    constexpr qint64 kNear = 1024;
+    const auto near = [eventNumber](const EventCursor& cursor) {
+        return cursor.lastEvent >= 0 && std::abs(qint64(eventNumber) - cursor.lastEvent) <= kNear;
+    };
+    EventCursor* chosen = m_streamEv;
+    if (!near(*m_streamEv) && m_streamEv->lastEvent >= 0) {
+        if (!m_farEv.table && !m_farEvUnavailable) {
+            // An extra alias only while the database has room to spare for
+            // the tables callers open themselves.
+            constexpr qint32 kSpareTables = 8;
+            m_farEvUnavailable = m_db->OpenTableCount() + kSpareTables >= CArboDB::kMaxTables;
+            if (!m_farEvUnavailable) {
+                Table* table = openLoaderTable(QStringLiteral("G"));
+                selectTag(table, kByRecNo);
+                bindEventCursor(m_farEv, table);
+            }
+        }
+        if (m_farEv.table) {
+            EventCursor* other = m_streamEv == &m_ev ? &m_farEv : &m_ev;
+            if (near(*other))
+                m_streamEv = other;
+            chosen = other;
+        }
+    }
+    chosen->lastEvent = eventNumber;
+    return *chosen;
 }
 
 bool CArboEventLoader::seekLiveEvent(qint32 eventNumber)
@@ -165,9 +217,10 @@ bool CArboEventLoader::GetNextEvent()
         return false;
     while (skipToQualifying(m_e, m_walk, RecordFilter::Live)) {
         ReadWitnessRecord();
-        const bool hasEvent = seekLiveEvent(GNum);
+        const EventCursor& events = lookupCursor(GNum);
+        const bool hasEvent = seekQualifying(events.table, kByRecNo, GNum, RecordFilter::Live);
         if (hasEvent)
-            ReadEventRecord();
+            ReadEventRecord(events);
         advance(m_e, m_walk);
         // A row whose event is gone says nothing; the person's later rows may.
         if (hasEvent && !excluded())
@@ -187,7 +240,7 @@ bool CArboEventLoader::GetNextEventBrief()
         Primary = readLogical(m_primary);
         if (m_skipExcluded)
             WSentence = readMemoTrimmed(m_wSentence);
-        const bool hasEvent = seekLiveEvent(GNum);
+        const bool hasEvent = seekQualifying(lookupCursor(GNum).table, kByRecNo, GNum, RecordFilter::Live);
         advance(m_e, m_walk);
         if (hasEvent && !excluded())
             return true;
@@ -328,7 +381,7 @@ bool CArboEventLoader::findPersonEvent(qint32 person, bool primaryOnly, const st
 
 bool CArboEventLoader::FindPrimaryEvent(qint32 person, const CArboTagTypes& tagTypes, qint16 tagGroup)
 {
-    if (!findPersonEvent(person, true, [&] { return tagTypes.TagGroup(readLong(m_eType)) == tagGroup; }))
+    if (!findPersonEvent(person, true, [&] { return tagTypes.TagGroup(readLong(m_ev.eType)) == tagGroup; }))
         return false;
     ReadWitnessRecord();
     ReadEventRecord();
@@ -337,16 +390,16 @@ bool CArboEventLoader::FindPrimaryEvent(qint32 person, const CArboTagTypes& tagT
 
 QString CArboEventLoader::GetBirthSortDate(qint32 person, const CArboTagTypes& tagTypes)
 {
-    if (!findPersonEvent(person, true, [&] { return tagTypes.TagGroup(readLong(m_eType)) == kBirthGroup; }))
+    if (!findPersonEvent(person, true, [&] { return tagTypes.TagGroup(readLong(m_ev.eType)) == kBirthGroup; }))
         return QString();
-    return readTrimmed(m_srtDate);
+    return readTrimmed(m_ev.srtDate);
 }
 
 bool CArboEventLoader::FindMarriage(qint32 person, qint32 otherPerson, const CArboTagTypes& tagTypes)
 {
     const bool found = findPersonEvent(person, true, [&] {
-        return tagTypes.TagGroup(readLong(m_eType)) == kMarriageGroup &&
-               (readLong(m_per2) == otherPerson || readLong(m_per1) == otherPerson);
+        return tagTypes.TagGroup(readLong(m_ev.eType)) == kMarriageGroup &&
+               (readLong(m_ev.per2) == otherPerson || readLong(m_ev.per1) == otherPerson);
     });
     if (!found)
         return false;
@@ -358,8 +411,8 @@ bool CArboEventLoader::FindMarriage(qint32 person, qint32 otherPerson, const CAr
 bool CArboEventLoader::FindEventOfType(qint32 person, qint32 otherPerson, qint32 tagType, bool primaryOnly)
 {
     const bool found = findPersonEvent(person, primaryOnly, [&] {
-        return readLong(m_eType) == tagType &&
-               (otherPerson == -1 || readLong(m_per2) == otherPerson || readLong(m_per1) == otherPerson);
+        return readLong(m_ev.eType) == tagType &&
+               (otherPerson == -1 || readLong(m_ev.per2) == otherPerson || readLong(m_ev.per1) == otherPerson);
     });
     if (!found)
         return false;
@@ -409,7 +462,7 @@ void CArboEventLoader::SetSurety(qint32 eventNumber, const QString& code)
     if (!seekLiveEvent(eventNumber))
         return;
     for (int i = 0; i < SuretyCode::kLength; ++i)
-        assignSurety(m_g, m_sure[i], code.at(i));
+        assignSurety(m_g, m_ev.sure[i], code.at(i));
     writeRecord(m_g);
 }
 

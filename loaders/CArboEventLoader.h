@@ -126,8 +126,31 @@ class CArboEventLoader : public CArboLoader
     qint32 DeleteEvent(qint32 eventNumber);
 
   private:
+    // The event table on one cursor, its fields bound.
+    struct EventCursor {
+        Table* table = nullptr;
+        FIELD4* eType = nullptr;
+        FIELD4* per1 = nullptr;
+        FIELD4* per2 = nullptr;
+        FIELD4* per1Show = nullptr;
+        FIELD4* per2Show = nullptr;
+        FIELD4* eDate = nullptr;
+        FIELD4* srtDate = nullptr;
+        FIELD4* placeNum = nullptr;
+        FIELD4* eFoot = nullptr;
+        FIELD4* sure[5] = {};
+        FIELD4* gRecNo = nullptr;
+        // The event number the participant walks last looked up on it; -1
+        // before any.
+        qint64 lastEvent = -1;
+    };
+    void bindEventCursor(EventCursor& cursor, Table* table);
+    // The cursor a participant walk looks the event up on (see the .cpp).
+    EventCursor& lookupCursor(qint32 eventNumber);
+
     void ReadWitnessRecord();
-    void ReadEventRecord();
+    void ReadEventRecord() { ReadEventRecord(m_ev); }
+    void ReadEventRecord(const EventCursor& cursor);
     // The first live G row of the number on the event cursor; False when none.
     bool seekLiveEvent(qint32 eventNumber);
     // A walk of a person's rows ends on the first row of a later person:
@@ -156,17 +179,14 @@ class CArboEventLoader : public CArboLoader
     FIELD4* m_witMemo = nullptr;
     FIELD4* m_sequence = nullptr;
 
-    FIELD4* m_eType = nullptr;
-    FIELD4* m_per1 = nullptr;
-    FIELD4* m_per2 = nullptr;
-    FIELD4* m_per1Show = nullptr;
-    FIELD4* m_per2Show = nullptr;
-    FIELD4* m_eDate = nullptr;
-    FIELD4* m_srtDate = nullptr;
-    FIELD4* m_placeNum = nullptr;
-    FIELD4* m_eFoot = nullptr;
-    FIELD4* m_sure[5] = {};
-    FIELD4* m_gRecNo = nullptr;
+    // m_g's; every member but the participant walks' look-ups uses it.
+    EventCursor m_ev;
+    // A second cursor on G, opened on the first look-up that wants it; the
+    // participant walks' look-ups share m_ev and this one.
+    EventCursor m_farEv;
+    bool m_farEvUnavailable = false;
+    // Of m_ev and m_farEv, the one whose look-ups go on from one another.
+    EventCursor* m_streamEv = &m_ev;
 
     FIELD4* m_e2Per = nullptr;
 

@@ -114,10 +114,40 @@ XbField* XbCursor::field(const QByteArray& name) const
     return field(m_table.fieldIndex(name));
 }
 
+bool XbCursor::inBlock(long recNo) const
+{
+    return recNo >= m_blockFirst && recNo < m_blockFirst + m_blockCount;
+}
+
+bool XbCursor::onBlock() const
+{
+    return inBlock(m_recNo) &&
+           m_record == m_block.constData() + qsizetype(m_recNo - m_blockFirst) * m_table.recordLength();
+}
+
+long XbCursor::onwardFrom(long recNo) const
+{
+    // Records a walk in file order may pass over (rows of other keys
+    // between two of its own) and still read on from the block, or from
+    // the record of a jump.
+    const long length = long(m_table.recordLength());
+    const long end = m_blockFirst + m_blockCount;
+    if (m_blockCount > 0 && recNo >= end && recNo - end < std::max<long>(1, kPassBytes / length))
+        return end;
+    if (m_jumpRecNo > 0 && recNo > m_jumpRecNo && recNo - m_jumpRecNo <= std::max<long>(1, kJumpBytes / length))
+        return m_jumpRecNo + 1;
+    return 0;
+}
+
 int XbCursor::loadRecord(long recNo)
 {
-    if (recNo >= m_blockFirst && recNo < m_blockFirst + m_blockCount) {
-        m_record = m_block.constData() + qsizetype(recNo - m_blockFirst) * m_table.recordLength();
+    const qsizetype length = m_table.recordLength();
+    if (inBlock(recNo)) {
+        m_record = m_block.constData() + qsizetype(recNo - m_blockFirst) * length;
+        return 0;
+    }
+    if (m_jumpRecNo > 0 && recNo == m_jumpRecNo) {
+        m_record = m_jump.constData();
         return 0;
     }
     // A walk in record order reads big blocks ahead (or behind, walking
@@ -125,27 +155,54 @@ int XbCursor::loadRecord(long recNo)
     // the record, since the next jump lands somewhere else. Reading on from
     // the block of a jump (a seek, then the records after it) doubles the
     // block each time up to the full size.
-    const bool forward = m_blockCount > 0 && recNo == m_blockFirst + m_blockCount;
-    const bool backward = m_blockCount > 0 && recNo == m_blockFirst - 1;
-    const long onwardBytes =
-        std::min(kBlockBytes, std::max(kJumpBytes, 2 * m_blockCount * m_table.recordLength()));
-    const long bytes = m_blockCount == 0 ? kBlockBytes : forward || backward ? onwardBytes : 1;
-    const long perBlock = std::max<long>(1, bytes / m_table.recordLength());
-    long first = recNo;
+    const long onward = onwardFrom(recNo);
+    const bool fromJump = onward > 0 && onward == m_jumpRecNo + 1;
+    const bool backFromJump = m_jumpRecNo > 0 && recNo == m_jumpRecNo - 1;
+    const bool backward = (m_blockCount > 0 && recNo == m_blockFirst - 1) || backFromJump;
+    if (onward == 0 && !backward && m_blockCount > 0 && !m_table.isShared()) {
+        // A jump away from the block (a look-up between two steps of a walk
+        // in file order, a row of the walk's order stored far off) reads the
+        // record alone beside the block, so that the walk finds its block
+        // when it comes back. Writes patch both, as long as the table is
+        // held without other writers.
+        if (m_jump.size() < length)
+            m_jump.resize(length);
+        m_jumpRecNo = 0;
+        const long n = m_table.readRecords(recNo, 1, m_jump.data());
+        if (n <= 0)
+            return n < 0 ? int(n)
+                         : m_context.setError(
+                               XbError::e4read,
+                               QStringLiteral("%1: record %2 cannot be read").arg(m_table.path()).arg(recNo));
+        m_jumpRecNo = recNo;
+        m_record = m_jump.constData();
+        return 0;
+    }
+    const long held = fromJump || backFromJump ? 1 : m_blockCount;
+    const long onwardBytes = std::min(kBlockBytes, std::max(kJumpBytes, long(2 * held * length)));
+    const long bytes = m_blockCount == 0 && !fromJump ? kBlockBytes : onward > 0 || backward ? onwardBytes : 1;
+    const long perBlock = std::max<long>(1, long(bytes / length));
+    long first = onward > 0 ? onward : recNo;
+    // Reading on past the block from a record inside it (a row a little
+    // ahead, the walk then coming back), the new block starts at the
+    // record the cursor leaves, so that the rows between stay.
+    if (onward > 0 && !fromJump && inBlock(m_recNo) && m_recNo < recNo && recNo - m_recNo < perBlock)
+        first = m_recNo;
     if (backward)
         first = std::max<long>(1, recNo - perBlock + 1);
-    if (m_block.size() < qsizetype(perBlock) * m_table.recordLength())
-        m_block.resize(qsizetype(perBlock) * m_table.recordLength());
+    const long count = std::max<long>(perBlock, recNo - first + 1);
+    if (m_block.size() < qsizetype(count) * length)
+        m_block.resize(qsizetype(count) * length);
     m_blockCount = 0;
-    const long n = m_table.readRecords(first, perBlock, m_block.data());
-    if (n <= 0)
+    const long n = m_table.readRecords(first, count, m_block.data());
+    if (n <= recNo - first)
         return n < 0 ? int(n)
                      : m_context.setError(
                            XbError::e4read,
                            QStringLiteral("%1: record %2 cannot be read").arg(m_table.path()).arg(recNo));
     m_blockFirst = first;
     m_blockCount = n;
-    m_record = m_block.constData() + qsizetype(recNo - m_blockFirst) * m_table.recordLength();
+    m_record = m_block.constData() + qsizetype(recNo - m_blockFirst) * length;
     return 0;
 }
 
@@ -340,7 +397,7 @@ int XbCursor::bottom()
 int XbCursor::skip(long count)
 {
     // Record-order walks stay inside the cursor's block most of the time.
-    if (count == 1 && !m_changed && !m_order && !m_appending && !m_eof && m_recNo >= 1 &&
+    if (count == 1 && !m_changed && !m_order && !m_appending && !m_eof && m_recNo >= 1 && onBlock() &&
         m_recNo + 1 < m_blockFirst + m_blockCount && m_recNo < m_table.recordCount()) {
         ++m_recNo;
         m_record += m_table.recordLength();
@@ -418,6 +475,14 @@ int XbCursor::goInOrder(long recNo, XbRecordOrder& order)
         return rc;
     if (recNo < 1 || recNo > m_table.recordCount())
         return XbError::r4entry;
+    // A seek a little ahead of the current record in file order, in the
+    // cursor's block or just past it (the order follows the file there),
+    // needs no read-ahead: the block reads on by itself, one read call for
+    // many records.
+    const long pass = std::max<long>(1, kPassBytes / long(m_table.recordLength()));
+    if (!m_table.isShared() && !m_eof && recNo > m_recNo && recNo - m_recNo <= pass &&
+        (inBlock(recNo) || onwardFrom(recNo) > 0))
+        return position(recNo);
     return stepTo(recNo, 1, order);
 }
 
@@ -447,6 +512,7 @@ void XbCursor::discardChanges()
     m_memos.clear();
     if (!m_eof && !m_appending && m_recNo >= 1) {
         m_blockCount = 0;
+        m_jumpRecNo = 0;
         if (loadRecord(m_recNo) != 0)
             m_record = m_table.blankRecord().constData();
     }
@@ -513,9 +579,9 @@ int XbCursor::flushRecord()
         // write through the table refreshes it), so the table need not read
         // it again; a record without memo changes skips the memo file.
         const char* onFile =
-            m_recNo >= m_blockFirst && m_recNo < m_blockFirst + m_blockCount
-                ? m_block.constData() + qsizetype(m_recNo - m_blockFirst) * m_table.recordLength()
-                : nullptr;
+            inBlock(m_recNo) ? m_block.constData() + qsizetype(m_recNo - m_blockFirst) * m_table.recordLength()
+            : m_jumpRecNo > 0 && m_recNo == m_jumpRecNo ? m_jump.constData()
+                                                        : nullptr;
         std::function<int()> store;
         if (!plans.empty())
             store = [&]() { return storeMemos(plans); };
@@ -671,9 +737,11 @@ void XbCursor::recordWritten(long recNo, const char* record)
 {
     if (m_ahead)
         m_ahead->written(recNo, record);
-    if (recNo >= m_blockFirst && recNo < m_blockFirst + m_blockCount)
+    if (inBlock(recNo))
         memcpy(m_block.data() + qsizetype(recNo - m_blockFirst) * m_table.recordLength(), record,
                size_t(m_table.recordLength()));
+    if (m_jumpRecNo > 0 && recNo == m_jumpRecNo)
+        memcpy(m_jump.data(), record, size_t(m_table.recordLength()));
     if (recNo == m_recNo && !m_changed && !m_appending) {
         for (auto it = m_memos.begin(); it != m_memos.end();)
             it = it->second.pending ? std::next(it) : m_memos.erase(it);

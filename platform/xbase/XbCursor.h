@@ -106,6 +106,9 @@ class XbCursor
     // Reading block of records kept per cursor (fast record-order walks).
     static constexpr long kBlockBytes = 64 * 1024;
     static constexpr long kJumpBytes = 4 * 1024;
+    // Bytes of records a walk in file order may pass over past its block
+    // and still read on (see onwardFrom).
+    static constexpr long kPassBytes = 16 * 1024;
 
   private:
     class MemoLock;
@@ -114,6 +117,12 @@ class XbCursor
     int setEof();
     int setBofEmpty();
     int loadRecord(long recNo);
+    bool inBlock(long recNo) const;
+    // The current record is the block's (not the record of a jump).
+    bool onBlock() const;
+    // Where a read of `recNo` that goes on in file order from the block (or
+    // from the record of the last jump) starts; 0 when it would not.
+    long onwardFrom(long recNo) const;
     // A step of a walk in order (direction 1 or -1) to `recNo`: served from
     // the records read ahead on a long walk over a large table.
     // `skipping`: a skip took the step (not a seek).
@@ -137,6 +146,10 @@ class XbCursor
     QByteArray m_block;
     long m_blockFirst = 0; // record number of the block's first record
     long m_blockCount = 0;
+    // The record of the last jump away from the block, read alone so that
+    // the block stays (0: none).
+    QByteArray m_jump;
+    long m_jumpRecNo = 0;
     QByteArray m_edit;
 
     // The walk in order going on: the record its last step came to, its

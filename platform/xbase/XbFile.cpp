@@ -195,6 +195,19 @@ qint64 XbFile::readAt(qint64 offset, char* out, qint64 length)
     return readDirect(offset, out, length);
 }
 
+qint64 XbFile::readAtUncached(qint64 offset, char* out, qint64 length)
+{
+    if (!m_file || offset < 0 || length < 0)
+        return -1;
+    if (m_cache) {
+        if (const char* held = cachedAt(offset, length)) {
+            memcpy(out, held, size_t(length));
+            return length;
+        }
+    }
+    return readDirect(offset, out, length);
+}
+
 qint64 XbFile::readThroughCache(qint64 offset, char* out, qint64 length)
 {
     constexpr qint64 kChunk = XbPageCache::kChunkBytes;

@@ -49,6 +49,12 @@ class XbFile
     // Bounded reads and writes at an offset; false on any shortfall.
     qint64 readAt(qint64 offset, char* out, qint64 length);
     bool readExact(qint64 offset, char* out, qint64 length) { return readAt(offset, out, length) == length; }
+    // As readAt, except that bytes the cache does not hold are read from the
+    // file alone, exactly those asked, and the cache stays as it was: for a
+    // small read at random in a file much larger than the cache, whose
+    // chunks would only push out chunks that are read again. (Writes go
+    // through the cache to the file, so the file is never behind it.)
+    qint64 readAtUncached(qint64 offset, char* out, qint64 length);
     bool writeAt(qint64 offset, const char* data, qint64 length);
     // Copies `count` pieces of `length` bytes at ascending `offsets` into
     // `out`, one after another, from a mapping of the file: the bytes between

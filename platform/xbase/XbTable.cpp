@@ -6,6 +6,7 @@
 #include "platform/xbase/XbDbfLayout.h"
 #include "platform/xbase/XbError.h"
 #include "platform/xbase/XbMemoFile.h"
+#include "platform/xbase/XbPageCache.h"
 #include "platform/xbase/XbWriteMarker.h"
 
 #include <QDate>
@@ -564,7 +565,12 @@ long XbTable::readRecords(long firstRecNo, long maxRecords, char* out)
     const long n = std::min(maxRecords, m_recordCount - firstRecNo + 1);
     const qint64 offset = m_headerLength + qint64(firstRecNo - 1) * m_recordLength;
     const qint64 bytes = qint64(n) * m_recordLength;
-    if (m_file.readAt(offset, out, bytes) != bytes)
+    // A record or a few in a table the page cache cannot hold: a jump to
+    // them (a seek, a record read ahead alone) would read their chunk or a
+    // group of chunks and push out others for bytes seldom read again.
+    const bool jump = bytes < XbPageCache::kChunkBytes && m_file.isCached() &&
+                      m_headerLength + qint64(m_recordCount) * m_recordLength > m_context.pageCache().budget();
+    if ((jump ? m_file.readAtUncached(offset, out, bytes) : m_file.readAt(offset, out, bytes)) != bytes)
         return fail(
             XbError::e4read,
             QStringLiteral("%1: record %2 cannot be read (file cut short?)").arg(path()).arg(firstRecNo));

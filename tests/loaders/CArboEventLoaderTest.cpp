@@ -425,3 +425,85 @@ TEST_P(CArboEventLoaderRunTest, LookUpsInTurnFindWhatSeeksFind)
 }
 
 LOADER_VERSIONS(CArboEventLoaderRunTest);
+
+namespace
+{
+
+// Person 1 takes part in 1,300 events, each with its own place number; a
+// deleted row comes before the live one of event 1,250. Person 2's rows
+// jump between events near one another and events far off, as a person's
+// own events and the events the person witnesses do.
+const std::vector<qint32> kJumps{1, 2, 1250, 3, 1251, 4, 700, 5, 6, 1299, 1298, 7, 1252, 8};
+
+QString jumpingProject()
+{
+    QString text = QStringLiteral("[$]\nSex=M\nSex=F\n[g]\n");
+    for (qint32 event = 1; event <= 1300; ++event) {
+        if (event == 1250)
+            text += QStringLiteral("deleted | RecNo=1250 | EType=Birth | Per1=1 | PlaceNum=99\n");
+        text += QStringLiteral("RecNo=%1 | EType=Birth | Per1=1 | PlaceNum=%1\n").arg(event);
+    }
+    text += QStringLiteral("[e]\n");
+    for (qint32 event = 1; event <= 1300; ++event)
+        text += QStringLiteral("EPer=1 | GNum=%1 | Primary=T\n").arg(event);
+    for (const qint32 event : kJumps)
+        text += QStringLiteral("EPer=2 | GNum=%1\n").arg(event);
+    return text;
+}
+
+} // namespace
+
+class CArboEventLoaderJumpTest : public LoaderFixture
+{
+};
+
+// A walk whose events jump between near and far ones finds each event row
+// as a load of that event alone does, also when the rows are changed or
+// deleted between two steps, and the brief walk stops where the full walk
+// does.
+TEST_P(CArboEventLoaderJumpTest, JumpingLookUpsFindWhatLoadsFind)
+{
+    auto db = openProject(jumpingProject());
+    CArboEventLoader events;
+    events.OpenTable(*db);
+    const qint32 tablesBefore = db->OpenTableCount();
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(write ? "with writes between" : "walk alone");
+        std::vector<qint32> found, brief;
+        events.GoToTop(QStringLiteral("EvByPer"), 2);
+        while (events.GetNextEvent()) {
+            ASSERT_EQ(events.PlaceNum, events.GNum);
+            found.push_back(events.GNum);
+            if (write && events.GNum == 1250) {
+                events.SetSurety(7, QStringLiteral("33333"));
+                events.SetSurety(1299, QStringLiteral("22222"));
+                if (current())
+                    events.DeleteEvent(5);
+            }
+            if (events.GNum == 7)
+                EXPECT_EQ(events.SuretyString(), write ? "33333" : "     ");
+            if (events.GNum == 1299)
+                EXPECT_EQ(events.SuretyString(), write ? "22222" : "     ");
+        }
+        events.GoToTop(QStringLiteral("EvByPer"), 2);
+        while (events.GetNextEventBrief())
+            brief.push_back(events.GNum);
+        EXPECT_EQ(brief, found);
+        std::vector<qint32> expected;
+        for (const qint32 event : kJumps)
+            if (!(write && current() && event == 5))
+                expected.push_back(event);
+        if (!write || !current())
+            EXPECT_EQ(found, kJumps);
+        else
+            EXPECT_EQ(found, expected);
+        for (const qint32 event : expected) {
+            ASSERT_TRUE(events.LoadEvent(event));
+            EXPECT_EQ(events.PlaceNum, event);
+        }
+    }
+    // The far look-ups had a cursor of their own.
+    EXPECT_EQ(db->OpenTableCount(), tablesBefore + 1);
+}
+
+LOADER_VERSIONS(CArboEventLoaderJumpTest);

@@ -253,7 +253,11 @@ TEST(XbCacheTest, ReadsOfAnyLengthMatchTheFileThroughASmallCache)
                 const qint64 at = op < 6 ? onward : qint64(random() % (model.size() + 50));
                 const qint64 length = random() % 4 ? random() % 600 : random() % 33000;
                 const qint64 expected = std::clamp<qint64>(model.size() - at, 0, length);
-                ASSERT_EQ(file.readAt(at, out.data(), length), expected) << at << " " << length;
+                // Some reads leave the cache as it is.
+                const bool uncached = random() % 3 == 0;
+                ASSERT_EQ(uncached ? file.readAtUncached(at, out.data(), length) : file.readAt(at, out.data(), length),
+                          expected)
+                    << at << " " << length;
                 ASSERT_EQ(QByteArray(out.constData(), expected), model.mid(at, expected))
                     << at << " " << length;
                 onward = at + length;
@@ -263,6 +267,90 @@ TEST(XbCacheTest, ReadsOfAnyLengthMatchTheFileThroughASmallCache)
         file.close();
         EXPECT_EQ(cache.used(), 0);
     }
+}
+
+// A walk in file order that jumps away (a look-up between its steps) and
+// comes back, walking on either way from where it stands, sees every write
+// of its own cursor and of another one: the block it keeps and the record of
+// the jump follow them.
+TEST(XbCacheTest, AWalkThatJumpsAwayAndBackSeesEveryWrite)
+{
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath(QStringLiteral("jumps.dbf")).toLocal8Bit();
+    CODE4* code = code4initVB();
+    code4safety(code, 0);
+    code4accessMode(code, 1);
+    code->pageCache().setBudget(4 * XbPageCache::kChunkBytes);
+    const FIELD4INFO fields[] = {{"NAME", 'C', 24, 0, 0}, {"NUM", 'N', 8, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    DATA4* w = d4create(code, path.constData(), fields, nullptr);
+    ASSERT_NE(w, nullptr);
+    constexpr long kRecords = 3000;
+    std::vector<long> model;
+    for (long r = 1; r <= kRecords; ++r) {
+        ASSERT_EQ(d4appendStart(w, 0), 0);
+        d4blank(w);
+        f4assignLong(d4field(w, "NUM"), r);
+        ASSERT_EQ(d4append(w), 0);
+        model.push_back(r);
+    }
+    DATA4* o = d4openClone(w);
+    ASSERT_NE(o, nullptr);
+    std::mt19937 random(11);
+    long at = 1;
+    int direction = 1;
+    bool pending = false; // the walk's record changed, not yet written
+    ASSERT_EQ(d4go(w, at), 0);
+    for (int step = 0; step < 20000; ++step) {
+        const unsigned op = random() % 20;
+        if (op < 3 || op >= 7)
+            pending = false; // the move writes it
+        const long target = long(random() % kRecords) + 1;
+        if (op < 3) {
+            // Away and back, the record there read.
+            ASSERT_EQ(d4go(w, target), 0);
+            ASSERT_EQ(f4long(d4field(w, "NUM")), model[size_t(target - 1)]) << "step " << step;
+            if (op == 0) {
+                f4assignLong(d4field(w, "NUM"), -step);
+                model[size_t(target - 1)] = -step;
+            }
+            ASSERT_EQ(d4go(w, at), 0);
+        } else if (op < 6) {
+            // Not the record the walk has changed and not yet written.
+            const long other = random() % 2 && !pending ? at : target;
+            if (other == at && pending)
+                continue;
+            ASSERT_EQ(d4go(o, other), 0);
+            const long written = d4recNo(o);
+            f4assignLong(d4field(o, "NUM"), step);
+            ASSERT_EQ(d4flush(o), 0);
+            model[size_t(written - 1)] = step;
+        } else if (op == 6) {
+            f4assignLong(d4field(w, "NUM"), step + 100000);
+            model[size_t(at - 1)] = step + 100000;
+            pending = true;
+        } else if (op == 7) {
+            // The walk goes on from a far record.
+            at = target;
+            ASSERT_EQ(d4go(w, at), 0);
+        } else {
+            if (random() % 50 == 0)
+                direction = -direction;
+            const int rc = d4skip(w, direction);
+            if (rc != 0) {
+                direction = -direction;
+                ASSERT_EQ(d4go(w, at), 0);
+            }
+            at = d4recNo(w);
+        }
+        ASSERT_EQ(d4recNo(w), at);
+        ASSERT_EQ(f4long(d4field(w, "NUM")), model[size_t(at - 1)]) << "step " << step;
+    }
+    ASSERT_EQ(d4flush(w), 0);
+    for (long r = 1; r <= kRecords; ++r) {
+        ASSERT_EQ(d4go(o, r), 0);
+        ASSERT_EQ(f4long(d4field(o, "NUM")), model[size_t(r - 1)]) << "record " << r;
+    }
+    code4initUndo(code);
 }
 
 } // namespace

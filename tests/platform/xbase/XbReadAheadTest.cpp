@@ -205,10 +205,11 @@ TEST_P(XbReadAheadWalk, WalksInTagOrderSeeWhatAPlainWalkSees)
     }
     EXPECT_GT(steps, 20000);
     EXPECT_GT(changes, 2000);
-    // The store was used, and the plain walk never used one.
+    // The store was used, and the plain walk never used one. (Seeks a
+    // little ahead in file order read on from the cursor's block instead.)
     ASSERT_NE(t.walker[0]->readAhead(), nullptr);
     EXPECT_GT(t.walker[0]->readAhead()->fills(), 50);
-    EXPECT_GT(t.walker[0]->readAhead()->hits(), steps / 4);
+    EXPECT_GT(t.walker[0]->readAhead()->hits(), steps / 6);
     EXPECT_EQ(t.walker[1]->readAhead(), nullptr);
     // What the walks saw is on file: the tables equal each other record by
     // record.
