@@ -260,18 +260,18 @@ qint64 XbFile::readThroughCache(qint64 offset, char* out, qint64 length)
     return done;
 }
 
-const char* XbFile::cachedAt(qint64 offset, qint64 length)
+const char* XbFile::cachedFrom(qint64 offset, qint64& available)
 {
     constexpr qint64 kChunk = XbPageCache::kChunkBytes;
-    if (!m_cache || offset < 0 || length <= 0)
+    available = 0;
+    if (!m_cache || offset < 0)
         return nullptr;
     const qint64 index = offset / kChunk;
     const qint64 inChunk = offset - index * kChunk;
-    if (inChunk + length > kChunk)
-        return nullptr;
     const XbPageCache::View chunk = m_cache->find(m_cacheFile, index);
-    if (!chunk.data || inChunk + length > chunk.size)
+    if (!chunk.data || inChunk >= chunk.size)
         return nullptr;
+    available = chunk.size - inChunk;
     return chunk.data + inChunk;
 }
 

@@ -40,25 +40,27 @@ void XbPageCache::release(int file)
         m_files.clear();
         m_freeFiles.clear();
         std::vector<Slot>().swap(m_slots);
+        std::vector<uint8_t>().swap(m_used);
         std::vector<int>().swap(m_freeSlots);
         decltype(m_arenas)().swap(m_arenas);
         m_hand = 0;
     }
 }
 
-int XbPageCache::slotOf(int file, qint64 index) const
+XbPageCache::Chunk* XbPageCache::chunkOf(int file, qint64 index)
 {
-    const std::vector<int>& chunkSlots = m_files[size_t(file)];
-    return index >= 0 && index < qint64(chunkSlots.size()) ? chunkSlots[size_t(index)] : -1;
+    std::vector<Chunk>& chunks = m_files[size_t(file)];
+    return index >= 0 && index < qint64(chunks.size()) && chunks[size_t(index)].slot >= 0
+               ? &chunks[size_t(index)]
+               : nullptr;
 }
 
 void XbPageCache::freeSlot(int slot)
 {
     Slot& s = m_slots[size_t(slot)];
-    m_files[size_t(s.file)][size_t(s.index)] = -1;
+    m_files[size_t(s.file)][size_t(s.index)] = Chunk{};
     s.file = -1;
-    s.size = 0;
-    s.used = false;
+    m_used[size_t(slot)] = 0;
     m_freeSlots.push_back(slot);
 }
 
@@ -66,8 +68,8 @@ char* XbPageCache::insert(int file, qint64 index, qint64 keepFrom)
 {
     if (keepFrom < 0 || keepFrom > index)
         keepFrom = index;
-    int slot = slotOf(file, index);
-    if (slot < 0) {
+    Chunk* chunk = chunkOf(file, index);
+    if (!chunk) {
         if (m_freeSlots.empty() && qint64(m_slots.size() + 1) * kChunkBytes <= m_budget) {
             const size_t inArena = m_slots.size() % size_t(kArenaChunks);
             if (inArena == 0) {
@@ -81,48 +83,49 @@ char* XbPageCache::insert(int file, qint64 index, qint64 keepFrom)
                 m_arenas.emplace_back(arena);
             }
             m_slots.emplace_back();
+            m_used.push_back(0);
             m_freeSlots.push_back(int(m_slots.size() - 1));
         }
         if (m_freeSlots.empty()) {
             // Clock sweep: a chunk read since the hand last passed gets one more round.
             for (;;) {
                 m_hand = (m_hand + 1) % m_slots.size();
-                Slot& s = m_slots[m_hand];
+                const Slot& s = m_slots[m_hand];
                 if (s.file < 0)
                     break;
                 if (s.file == file && s.index >= keepFrom && s.index < index)
                     continue;
-                if (!s.used) {
+                if (!m_used[m_hand]) {
                     freeSlot(int(m_hand));
                     break;
                 }
-                s.used = false;
+                m_used[m_hand] = 0;
             }
         }
-        slot = m_freeSlots.back();
+        const int slot = m_freeSlots.back();
         m_freeSlots.pop_back();
-        std::vector<int>& chunkSlots = m_files[size_t(file)];
-        if (index >= qint64(chunkSlots.size()))
-            chunkSlots.resize(size_t(index + 1), -1);
-        chunkSlots[size_t(index)] = slot;
+        std::vector<Chunk>& chunks = m_files[size_t(file)];
+        if (index >= qint64(chunks.size()))
+            chunks.resize(size_t(index + 1));
+        chunk = &chunks[size_t(index)];
+        chunk->slot = slot;
         m_slots[size_t(slot)].file = file;
         m_slots[size_t(slot)].index = index;
     }
-    Slot& s = m_slots[size_t(slot)];
-    s.size = 0;
-    s.used = true;
-    return bytesOf(slot);
+    chunk->size = 0;
+    m_used[size_t(chunk->slot)] = 1;
+    return bytesOf(chunk->slot);
 }
 
 void XbPageCache::setSize(int file, qint64 index, qint64 size)
 {
-    const int slot = slotOf(file, index);
-    if (slot < 0)
+    Chunk* chunk = chunkOf(file, index);
+    if (!chunk)
         return;
     if (size <= 0)
-        freeSlot(slot);
+        freeSlot(chunk->slot);
     else
-        m_slots[size_t(slot)].size = int(std::min(size, kChunkBytes));
+        chunk->size = int(std::min(size, kChunkBytes));
 }
 
 void XbPageCache::written(int file, qint64 offset, const char* data, qint64 length)
@@ -130,28 +133,26 @@ void XbPageCache::written(int file, qint64 offset, const char* data, qint64 leng
     if (length <= 0)
         return;
     for (qint64 index = offset / kChunkBytes; index * kChunkBytes < offset + length; ++index) {
-        const int slot = slotOf(file, index);
-        if (slot < 0)
+        Chunk* chunk = chunkOf(file, index);
+        if (!chunk)
             continue;
-        Slot& s = m_slots[size_t(slot)];
         const qint64 chunkStart = index * kChunkBytes;
         const qint64 from = std::max(offset, chunkStart);
         const qint64 to = std::min(offset + length, chunkStart + kChunkBytes);
-        if (from - chunkStart > s.size) {
-            freeSlot(slot);
+        if (from - chunkStart > chunk->size) {
+            freeSlot(chunk->slot);
             continue;
         }
-        std::memcpy(bytesOf(slot) + (from - chunkStart), data + (from - offset), size_t(to - from));
-        s.size = int(std::max<qint64>(s.size, to - chunkStart));
+        std::memcpy(bytesOf(chunk->slot) + (from - chunkStart), data + (from - offset), size_t(to - from));
+        chunk->size = int(std::max<qint64>(chunk->size, to - chunkStart));
     }
 }
 
 void XbPageCache::drop(int file, qint64 offset)
 {
-    std::vector<int>& chunkSlots = m_files[size_t(file)];
-    for (qint64 index = std::max<qint64>(0, offset / kChunkBytes); index < qint64(chunkSlots.size());
-         ++index) {
-        if (chunkSlots[size_t(index)] >= 0)
-            freeSlot(chunkSlots[size_t(index)]);
+    std::vector<Chunk>& chunks = m_files[size_t(file)];
+    for (qint64 index = std::max<qint64>(0, offset / kChunkBytes); index < qint64(chunks.size()); ++index) {
+        if (chunks[size_t(index)].slot >= 0)
+            freeSlot(chunks[size_t(index)].slot);
     }
 }
