@@ -47,19 +47,27 @@ void XbPageCache::release(int file)
     }
 }
 
-XbPageCache::Chunk* XbPageCache::chunkOf(int file, qint64 index)
+int XbPageCache::slotOf(int file, qint64 index) const
 {
-    std::vector<Chunk>& chunks = m_files[size_t(file)];
-    return index >= 0 && index < qint64(chunks.size()) && chunks[size_t(index)].slot >= 0
-               ? &chunks[size_t(index)]
-               : nullptr;
+    const std::vector<qint32>& chunks = m_files[size_t(file)];
+    return index >= 0 && index < qint64(chunks.size()) && chunks[size_t(index)] >= 0
+               ? chunks[size_t(index)] & kSlotMask
+               : -1;
+}
+
+void XbPageCache::setSlotSize(int slot, qint64 size)
+{
+    Slot& s = m_slots[size_t(slot)];
+    s.size = int(size);
+    m_files[size_t(s.file)][size_t(s.index)] = qint32(slot) | (size < kChunkBytes ? kPartial : 0);
 }
 
 void XbPageCache::freeSlot(int slot)
 {
     Slot& s = m_slots[size_t(slot)];
-    m_files[size_t(s.file)][size_t(s.index)] = Chunk{};
+    m_files[size_t(s.file)][size_t(s.index)] = -1;
     s.file = -1;
+    s.size = 0;
     m_used[size_t(slot)] = 0;
     m_freeSlots.push_back(slot);
 }
@@ -68,8 +76,8 @@ char* XbPageCache::insert(int file, qint64 index, qint64 keepFrom)
 {
     if (keepFrom < 0 || keepFrom > index)
         keepFrom = index;
-    Chunk* chunk = chunkOf(file, index);
-    if (!chunk) {
+    int slot = slotOf(file, index);
+    if (slot < 0) {
         if (m_freeSlots.empty() && qint64(m_slots.size() + 1) * kChunkBytes <= m_budget) {
             const size_t inArena = m_slots.size() % size_t(kArenaChunks);
             if (inArena == 0) {
@@ -102,30 +110,28 @@ char* XbPageCache::insert(int file, qint64 index, qint64 keepFrom)
                 m_used[m_hand] = 0;
             }
         }
-        const int slot = m_freeSlots.back();
+        slot = m_freeSlots.back();
         m_freeSlots.pop_back();
-        std::vector<Chunk>& chunks = m_files[size_t(file)];
+        std::vector<qint32>& chunks = m_files[size_t(file)];
         if (index >= qint64(chunks.size()))
-            chunks.resize(size_t(index + 1));
-        chunk = &chunks[size_t(index)];
-        chunk->slot = slot;
+            chunks.resize(size_t(index + 1), -1);
         m_slots[size_t(slot)].file = file;
         m_slots[size_t(slot)].index = index;
     }
-    chunk->size = 0;
-    m_used[size_t(chunk->slot)] = 1;
-    return bytesOf(chunk->slot);
+    setSlotSize(slot, 0);
+    m_used[size_t(slot)] = 1;
+    return bytesOf(slot);
 }
 
 void XbPageCache::setSize(int file, qint64 index, qint64 size)
 {
-    Chunk* chunk = chunkOf(file, index);
-    if (!chunk)
+    const int slot = slotOf(file, index);
+    if (slot < 0)
         return;
     if (size <= 0)
-        freeSlot(chunk->slot);
+        freeSlot(slot);
     else
-        chunk->size = int(std::min(size, kChunkBytes));
+        setSlotSize(slot, std::min(size, kChunkBytes));
 }
 
 void XbPageCache::written(int file, qint64 offset, const char* data, qint64 length)
@@ -133,26 +139,27 @@ void XbPageCache::written(int file, qint64 offset, const char* data, qint64 leng
     if (length <= 0)
         return;
     for (qint64 index = offset / kChunkBytes; index * kChunkBytes < offset + length; ++index) {
-        Chunk* chunk = chunkOf(file, index);
-        if (!chunk)
+        const int slot = slotOf(file, index);
+        if (slot < 0)
             continue;
+        const int size = m_slots[size_t(slot)].size;
         const qint64 chunkStart = index * kChunkBytes;
         const qint64 from = std::max(offset, chunkStart);
         const qint64 to = std::min(offset + length, chunkStart + kChunkBytes);
-        if (from - chunkStart > chunk->size) {
-            freeSlot(chunk->slot);
+        if (from - chunkStart > size) {
+            freeSlot(slot);
             continue;
         }
-        std::memcpy(bytesOf(chunk->slot) + (from - chunkStart), data + (from - offset), size_t(to - from));
-        chunk->size = int(std::max<qint64>(chunk->size, to - chunkStart));
+        std::memcpy(bytesOf(slot) + (from - chunkStart), data + (from - offset), size_t(to - from));
+        setSlotSize(slot, std::max<qint64>(size, to - chunkStart));
     }
 }
 
 void XbPageCache::drop(int file, qint64 offset)
 {
-    std::vector<Chunk>& chunks = m_files[size_t(file)];
+    const std::vector<qint32>& chunks = m_files[size_t(file)];
     for (qint64 index = std::max<qint64>(0, offset / kChunkBytes); index < qint64(chunks.size()); ++index) {
-        if (chunks[size_t(index)].slot >= 0)
-            freeSlot(chunks[size_t(index)].slot);
+        if (chunks[size_t(index)] >= 0)
+            freeSlot(chunks[size_t(index)] & kSlotMask);
     }
 }

@@ -45,14 +45,15 @@ class XbPageCache
     // that a chunk reached at random costs one memory access: its bytes.
     View find(int file, qint64 index)
     {
-        const std::vector<Chunk>& chunks = m_files[size_t(file)];
+        const std::vector<qint32>& chunks = m_files[size_t(file)];
         if (index < 0 || index >= qint64(chunks.size()))
             return {};
-        const Chunk chunk = chunks[size_t(index)];
-        if (chunk.slot < 0)
+        const qint32 chunk = chunks[size_t(index)];
+        if (chunk < 0)
             return {};
-        m_used[size_t(chunk.slot)] = 1;
-        return {bytesOf(chunk.slot), chunk.size};
+        const int slot = chunk & kSlotMask;
+        m_used[size_t(slot)] = 1;
+        return {bytesOf(slot), chunk & kPartial ? m_slots[size_t(slot)].size : kChunkBytes};
     }
     // Asks the processor to bring `length` bytes at `offset` of `file` into
     // its caches, where the chunks holding them are cached; nothing else.
@@ -117,25 +118,27 @@ class XbPageCache
         asm volatile("" : : "r"(p));
 #endif
     }
-    // What a slot holds: chunk `index` of `file` (-1: free).
+    // What a slot holds: chunk `index` of `file` (-1: free), `size` bytes.
     struct Slot {
         qint64 index = 0;
         int file = -1;
-    };
-    // A file's chunk: its slot (-1 when not cached) and how many bytes it
-    // holds.
-    struct Chunk {
-        int slot = -1;
         int size = 0;
     };
+    // A file's chunk table holds per chunk its slot, or -1 when it is not
+    // cached; four bytes each, so that the table of a file the cache holds
+    // mostly stays in the processor's cache. A chunk holding fewer than
+    // kChunkBytes bytes (the file's last) is marked kPartial: its size is
+    // in its slot.
+    static constexpr qint32 kPartial = 0x40000000;
+    static constexpr qint32 kSlotMask = kPartial - 1;
     // The byte at `offset` of `file` where its chunk is cached; null otherwise.
     const char* chunkByte(int file, qint64 offset) const
     {
-        const std::vector<Chunk>& chunks = m_files[size_t(file)];
+        const std::vector<qint32>& chunks = m_files[size_t(file)];
         const qint64 index = offset / kChunkBytes;
-        if (index >= qint64(chunks.size()) || chunks[size_t(index)].slot < 0)
+        if (index >= qint64(chunks.size()) || chunks[size_t(index)] < 0)
             return nullptr;
-        return bytesOf(chunks[size_t(index)].slot) + (offset - index * kChunkBytes);
+        return bytesOf(chunks[size_t(index)] & kSlotMask) + (offset - index * kChunkBytes);
     }
     // A slot's bytes: slots are numbered through the arenas in order.
     char* bytesOf(int slot) const
@@ -143,7 +146,9 @@ class XbPageCache
         return m_arenas[size_t(slot) / size_t(kArenaChunks)].get() +
                (size_t(slot) % size_t(kArenaChunks)) * size_t(kChunkBytes);
     }
-    Chunk* chunkOf(int file, qint64 index);
+    // The slot of chunk `index` of `file`; -1 when not cached.
+    int slotOf(int file, qint64 index) const;
+    void setSlotSize(int slot, qint64 size);
     void freeSlot(int slot);
 
     // Slots' memory comes in blocks of this many chunks (2 MB), aligned
@@ -162,7 +167,7 @@ class XbPageCache
     std::vector<uint8_t> m_used;
     std::vector<int> m_freeSlots;
     size_t m_hand = 0;
-    // Per file handle: each chunk index's slot and size.
-    std::vector<std::vector<Chunk>> m_files;
+    // Per file handle: its chunk table (see kPartial).
+    std::vector<std::vector<qint32>> m_files;
     std::vector<int> m_freeFiles;
 };
