@@ -229,7 +229,8 @@ qint64 XbFile::readThroughCache(qint64 offset, char* out, qint64 length)
                 // A file that takes at most half the cache is read in wide
                 // groups: reached at random (a walk in index order), it is
                 // read whole with few calls, and it stays.
-                const qint64 group = m_knownSize <= m_cache->budget() / 2 ? kSmallFileGroupChunks : kGroupChunks;
+                const qint64 group =
+                    m_knownSize <= m_cache->budget() / 2 ? kSmallFileGroupChunks : kGroupChunks;
                 const qint64 groupStart = index / group * group;
                 while (first > groupStart && !m_cache->find(m_cacheFile, first - 1).data)
                     --first;

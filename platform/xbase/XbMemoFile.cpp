@@ -163,7 +163,8 @@ int XbMemoFile::read(quint32 block, QByteArray& content, QString& detail)
     qint64 available = 0;
     if (const char* cached = m_file.cachedFrom(offset, available); cached && available >= kBlockHeaderSize) {
         const quint32 length = qFromBigEndian<quint32>(cached + 4);
-        if (qint64(length) <= size - offset - kBlockHeaderSize && kBlockHeaderSize + qint64(length) <= available) {
+        if (qint64(length) <= size - offset - kBlockHeaderSize &&
+            kBlockHeaderSize + qint64(length) <= available) {
             content = QByteArray(cached + kBlockHeaderSize, qsizetype(length));
             return 0;
         }
