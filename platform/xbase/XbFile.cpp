@@ -241,10 +241,15 @@ qint64 XbFile::readThroughCache(qint64 offset, char* out, qint64 length)
                 m_singleJumps = true;
             }
             if (index == m_nextMiss || !m_singleJumps || m_knownSize <= m_cache->budget()) {
-                const qint64 groupStart = index / kGroupChunks * kGroupChunks;
+                // A file that takes at most half the cache is read in wide
+                // groups: reached at random (a walk in index order), it is
+                // read whole with few calls, and it stays.
+                const qint64 group =
+                    m_knownSize <= m_cache->budget() / 2 ? kSmallFileGroupChunks : kGroupChunks;
+                const qint64 groupStart = index / group * group;
                 while (first > groupStart && !m_cache->find(m_cacheFile, first - 1).data)
                     --first;
-                end = std::max(end, groupStart + kGroupChunks);
+                end = std::max(end, groupStart + group);
             }
             const qint64 longest = m_cache->longestRun();
             if (last - index + 1 > longest) {
@@ -275,18 +280,18 @@ qint64 XbFile::readThroughCache(qint64 offset, char* out, qint64 length)
     return done;
 }
 
-const char* XbFile::cachedAt(qint64 offset, qint64 length)
+const char* XbFile::cachedFrom(qint64 offset, qint64& available)
 {
     constexpr qint64 kChunk = XbPageCache::kChunkBytes;
-    if (!m_cache || offset < 0 || length <= 0)
+    available = 0;
+    if (!m_cache || offset < 0)
         return nullptr;
     const qint64 index = offset / kChunk;
     const qint64 inChunk = offset - index * kChunk;
-    if (inChunk + length > kChunk)
-        return nullptr;
     const XbPageCache::View chunk = m_cache->find(m_cacheFile, index);
-    if (!chunk.data || inChunk + length > chunk.size)
+    if (!chunk.data || inChunk >= chunk.size)
         return nullptr;
+    available = chunk.size - inChunk;
     return chunk.data + inChunk;
 }
 

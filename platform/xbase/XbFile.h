@@ -66,7 +66,15 @@ class XbFile
     // The `length` bytes at `offset` where one cached chunk holds them all;
     // null otherwise (not cached, not in the cache, across chunks or past the
     // end). Valid until the next read or write of any file of the cache.
-    const char* cachedAt(qint64 offset, qint64 length);
+    const char* cachedAt(qint64 offset, qint64 length)
+    {
+        qint64 available = 0;
+        const char* bytes = cachedFrom(offset, available);
+        return bytes && length > 0 && length <= available ? bytes : nullptr;
+    }
+    // The bytes at `offset` where the cache holds its chunk, with how many
+    // follow in that chunk (`available`); null otherwise. Valid as cachedAt().
+    const char* cachedFrom(qint64 offset, qint64& available);
     // A hint that the bytes at `offset` are read soon: the processor fetches
     // what the cache holds of them. Nothing is read from the file.
     void prefetch(qint64 offset, qint64 length)
@@ -111,6 +119,8 @@ class XbFile
     // Chunks a miss reads together, unless it is a jump in a file whose
     // reads mostly miss.
     static constexpr qint64 kGroupChunks = 4;
+    // The same for a file no larger than half the cache.
+    static constexpr qint64 kSmallFileGroupChunks = 64;
 
     std::unique_ptr<QFile> m_file;
     QString m_path;

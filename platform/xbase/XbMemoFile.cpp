@@ -160,13 +160,13 @@ int XbMemoFile::read(quint32 block, QByteArray& content, QString& detail)
     }
     // A memo that lies inside one chunk of the page cache (most do) is
     // copied straight from it.
-    if (const char* cached = m_file.cachedAt(offset, kBlockHeaderSize)) {
+    qint64 available = 0;
+    if (const char* cached = m_file.cachedFrom(offset, available); cached && available >= kBlockHeaderSize) {
         const quint32 length = qFromBigEndian<quint32>(cached + 4);
-        if (qint64(length) <= size - offset - kBlockHeaderSize) {
-            if (const char* bytes = m_file.cachedAt(offset, kBlockHeaderSize + qint64(length))) {
-                content = QByteArray(bytes + kBlockHeaderSize, qsizetype(length));
-                return 0;
-            }
+        if (qint64(length) <= size - offset - kBlockHeaderSize &&
+            kBlockHeaderSize + qint64(length) <= available) {
+            content = QByteArray(cached + kBlockHeaderSize, qsizetype(length));
+            return 0;
         }
     }
     char head[kBlockHeaderSize];

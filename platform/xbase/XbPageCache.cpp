@@ -40,6 +40,7 @@ void XbPageCache::release(int file)
         m_files.clear();
         m_freeFiles.clear();
         std::vector<Slot>().swap(m_slots);
+        std::vector<uint8_t>().swap(m_used);
         std::vector<int>().swap(m_freeSlots);
         decltype(m_arenas)().swap(m_arenas);
         m_hand = 0;
@@ -48,8 +49,17 @@ void XbPageCache::release(int file)
 
 int XbPageCache::slotOf(int file, qint64 index) const
 {
-    const std::vector<int>& chunkSlots = m_files[size_t(file)];
-    return index >= 0 && index < qint64(chunkSlots.size()) ? chunkSlots[size_t(index)] : -1;
+    const std::vector<qint32>& chunks = m_files[size_t(file)];
+    return index >= 0 && index < qint64(chunks.size()) && chunks[size_t(index)] >= 0
+               ? chunks[size_t(index)] & kSlotMask
+               : -1;
+}
+
+void XbPageCache::setSlotSize(int slot, qint64 size)
+{
+    Slot& s = m_slots[size_t(slot)];
+    s.size = int(size);
+    m_files[size_t(s.file)][size_t(s.index)] = qint32(slot) | (size < kChunkBytes ? kPartial : 0);
 }
 
 void XbPageCache::freeSlot(int slot)
@@ -58,7 +68,7 @@ void XbPageCache::freeSlot(int slot)
     m_files[size_t(s.file)][size_t(s.index)] = -1;
     s.file = -1;
     s.size = 0;
-    s.used = false;
+    m_used[size_t(slot)] = 0;
     m_freeSlots.push_back(slot);
 }
 
@@ -81,36 +91,35 @@ char* XbPageCache::insert(int file, qint64 index, qint64 keepFrom)
                 m_arenas.emplace_back(arena);
             }
             m_slots.emplace_back();
+            m_used.push_back(0);
             m_freeSlots.push_back(int(m_slots.size() - 1));
         }
         if (m_freeSlots.empty()) {
             // Clock sweep: a chunk read since the hand last passed gets one more round.
             for (;;) {
                 m_hand = (m_hand + 1) % m_slots.size();
-                Slot& s = m_slots[m_hand];
+                const Slot& s = m_slots[m_hand];
                 if (s.file < 0)
                     break;
                 if (s.file == file && s.index >= keepFrom && s.index < index)
                     continue;
-                if (!s.used) {
+                if (!m_used[m_hand]) {
                     freeSlot(int(m_hand));
                     break;
                 }
-                s.used = false;
+                m_used[m_hand] = 0;
             }
         }
         slot = m_freeSlots.back();
         m_freeSlots.pop_back();
-        std::vector<int>& chunkSlots = m_files[size_t(file)];
-        if (index >= qint64(chunkSlots.size()))
-            chunkSlots.resize(size_t(index + 1), -1);
-        chunkSlots[size_t(index)] = slot;
+        std::vector<qint32>& chunks = m_files[size_t(file)];
+        if (index >= qint64(chunks.size()))
+            chunks.resize(size_t(index + 1), -1);
         m_slots[size_t(slot)].file = file;
         m_slots[size_t(slot)].index = index;
     }
-    Slot& s = m_slots[size_t(slot)];
-    s.size = 0;
-    s.used = true;
+    setSlotSize(slot, 0);
+    m_used[size_t(slot)] = 1;
     return bytesOf(slot);
 }
 
@@ -122,7 +131,7 @@ void XbPageCache::setSize(int file, qint64 index, qint64 size)
     if (size <= 0)
         freeSlot(slot);
     else
-        m_slots[size_t(slot)].size = int(std::min(size, kChunkBytes));
+        setSlotSize(slot, std::min(size, kChunkBytes));
 }
 
 void XbPageCache::written(int file, qint64 offset, const char* data, qint64 length)
@@ -133,25 +142,24 @@ void XbPageCache::written(int file, qint64 offset, const char* data, qint64 leng
         const int slot = slotOf(file, index);
         if (slot < 0)
             continue;
-        Slot& s = m_slots[size_t(slot)];
+        const int size = m_slots[size_t(slot)].size;
         const qint64 chunkStart = index * kChunkBytes;
         const qint64 from = std::max(offset, chunkStart);
         const qint64 to = std::min(offset + length, chunkStart + kChunkBytes);
-        if (from - chunkStart > s.size) {
+        if (from - chunkStart > size) {
             freeSlot(slot);
             continue;
         }
         std::memcpy(bytesOf(slot) + (from - chunkStart), data + (from - offset), size_t(to - from));
-        s.size = int(std::max<qint64>(s.size, to - chunkStart));
+        setSlotSize(slot, std::max<qint64>(size, to - chunkStart));
     }
 }
 
 void XbPageCache::drop(int file, qint64 offset)
 {
-    std::vector<int>& chunkSlots = m_files[size_t(file)];
-    for (qint64 index = std::max<qint64>(0, offset / kChunkBytes); index < qint64(chunkSlots.size());
-         ++index) {
-        if (chunkSlots[size_t(index)] >= 0)
-            freeSlot(chunkSlots[size_t(index)]);
+    const std::vector<qint32>& chunks = m_files[size_t(file)];
+    for (qint64 index = std::max<qint64>(0, offset / kChunkBytes); index < qint64(chunks.size()); ++index) {
+        if (chunks[size_t(index)] >= 0)
+            freeSlot(chunks[size_t(index)] & kSlotMask);
     }
 }

@@ -40,37 +40,46 @@ class XbPageCache
         const char* data = nullptr;
         qint64 size = 0;
     };
-    // Chunk `index` of `file`; data null when not cached.
+    // Chunk `index` of `file`; data null when not cached. Touches only the
+    // file's chunk table and the chunk's use mark (both small and dense), so
+    // that a chunk reached at random costs one memory access: its bytes.
     View find(int file, qint64 index)
     {
-        const std::vector<int>& chunkSlots = m_files[size_t(file)];
-        if (index < 0 || index >= qint64(chunkSlots.size()) || chunkSlots[size_t(index)] < 0)
+        const std::vector<qint32>& chunks = m_files[size_t(file)];
+        if (index < 0 || index >= qint64(chunks.size()))
             return {};
-        const int slot = chunkSlots[size_t(index)];
-        Slot& s = m_slots[size_t(slot)];
-        s.used = true;
-        return {bytesOf(slot), s.size};
+        const qint32 chunk = chunks[size_t(index)];
+        if (chunk < 0)
+            return {};
+        const int slot = chunk & kSlotMask;
+        m_used[size_t(slot)] = 1;
+        return {bytesOf(slot), chunk & kPartial ? m_slots[size_t(slot)].size : kChunkBytes};
     }
     // Asks the processor to bring `length` bytes at `offset` of `file` into
     // its caches, where the chunks holding them are cached; nothing else.
+    // At most the first kPrefetchLines lines are asked for (a record or the
+    // start of a memo): the processor's own prefetcher follows on from them.
     void prefetch(int file, qint64 offset, qint64 length)
     {
-        constexpr qint64 kLine = 64;
-        for (qint64 at = offset; at < offset + length;) {
-            const qint64 index = at / kChunkBytes;
-            const qint64 chunkEnd = (index + 1) * kChunkBytes;
-            const std::vector<int>& chunkSlots = m_files[size_t(file)];
-            const int slot = index < qint64(chunkSlots.size()) ? chunkSlots[size_t(index)] : -1;
-            if (slot >= 0) {
-                // The slot's bookkeeping too, for the read that follows.
-                __builtin_prefetch(&m_slots[size_t(slot)]);
-                const char* data = bytesOf(slot);
-                const qint64 end = std::min(offset + length, chunkEnd);
-                for (qint64 line = at & ~(kLine - 1); line < end; line += kLine)
-                    __builtin_prefetch(data + (line - index * kChunkBytes));
-            }
-            at = chunkEnd;
+        if (length <= 0 || offset < 0)
+            return;
+        const qint64 last = offset + std::min(length, kPrefetchLines * kLine) - 1;
+        const char* first = chunkByte(file, offset);
+        if (!first)
+            return;
+        prefetchLine(first);
+        if (last / kChunkBytes != offset / kChunkBytes) {
+            if (const char* end = chunkByte(file, last))
+                prefetchLine(end);
+            return;
         }
+        const qint64 lines = last / kLine - offset / kLine;
+        if (lines >= 1)
+            prefetchLine(first + kLine);
+        if (lines >= 2)
+            prefetchLine(first + 2 * kLine);
+        if (lines >= 3)
+            prefetchLine(first + 3 * kLine);
     }
     // Room for chunk `index` of `file` (kChunkBytes bytes) for the caller to
     // fill; setSize() then says how many bytes it holds. Chunks `keepFrom`
@@ -96,19 +105,50 @@ class XbPageCache
     qint64 held() const { return qint64(m_arenas.size()) * kArenaChunks * kChunkBytes; }
 
   private:
+    static constexpr qint64 kLine = 64;
+    static constexpr qint64 kPrefetchLines = 4;
+    // Asks the processor for the line holding `p`. GCC counts a prefetch as
+    // no effect at all: a function that only prefetches is taken for a pure
+    // one, and calls to it are dropped (with every prefetch in them). The
+    // empty volatile statement is an effect the compiler must keep.
+    static void prefetchLine(const char* p)
+    {
+        __builtin_prefetch(p);
+#if defined(__GNUC__)
+        asm volatile("" : : "r"(p));
+#endif
+    }
+    // What a slot holds: chunk `index` of `file` (-1: free), `size` bytes.
     struct Slot {
         qint64 index = 0;
+        int file = -1;
         int size = 0;
-        int file = -1; // -1: free
-        bool used = false;
     };
+    // A file's chunk table holds per chunk its slot, or -1 when it is not
+    // cached; four bytes each, so that the table of a file the cache holds
+    // mostly stays in the processor's cache. A chunk holding fewer than
+    // kChunkBytes bytes (the file's last) is marked kPartial: its size is
+    // in its slot.
+    static constexpr qint32 kPartial = 0x40000000;
+    static constexpr qint32 kSlotMask = kPartial - 1;
+    // The byte at `offset` of `file` where its chunk is cached; null otherwise.
+    const char* chunkByte(int file, qint64 offset) const
+    {
+        const std::vector<qint32>& chunks = m_files[size_t(file)];
+        const qint64 index = offset / kChunkBytes;
+        if (index >= qint64(chunks.size()) || chunks[size_t(index)] < 0)
+            return nullptr;
+        return bytesOf(chunks[size_t(index)] & kSlotMask) + (offset - index * kChunkBytes);
+    }
     // A slot's bytes: slots are numbered through the arenas in order.
     char* bytesOf(int slot) const
     {
         return m_arenas[size_t(slot) / size_t(kArenaChunks)].get() +
                (size_t(slot) % size_t(kArenaChunks)) * size_t(kChunkBytes);
     }
+    // The slot of chunk `index` of `file`; -1 when not cached.
     int slotOf(int file, qint64 index) const;
+    void setSlotSize(int slot, qint64 size);
     void freeSlot(int slot);
 
     // Slots' memory comes in blocks of this many chunks (2 MB), aligned
@@ -123,9 +163,11 @@ class XbPageCache
     qint64 m_budget;
     std::vector<std::unique_ptr<char, ArenaFree>> m_arenas;
     std::vector<Slot> m_slots;
+    // Per slot: read since the clock's hand last passed it.
+    std::vector<uint8_t> m_used;
     std::vector<int> m_freeSlots;
     size_t m_hand = 0;
-    // Per file handle: slot of each chunk index, -1 when not cached.
-    std::vector<std::vector<int>> m_files;
+    // Per file handle: its chunk table (see kPartial).
+    std::vector<std::vector<qint32>> m_files;
     std::vector<int> m_freeFiles;
 };

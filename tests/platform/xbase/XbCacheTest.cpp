@@ -213,6 +213,61 @@ TEST(XbCacheTest, ChunksFollowWritesTruncationAndClose)
     EXPECT_EQ(cache.held(), 0);
 }
 
+// Views straight into the cache (records and memos are read from them) end
+// where their chunk ends and where the file ends, follow writes and
+// truncation, and prefetch hints change nothing.
+TEST(XbCacheTest, CachedBytesEndWithTheirChunkAndTheFile)
+{
+    constexpr qint64 kChunk = XbPageCache::kChunkBytes;
+    QTemporaryDir dir;
+    XbPageCache cache(64 * kChunk);
+    XbFile file;
+    ASSERT_EQ(file.create(dir.filePath(QStringLiteral("raw.bin")), true, 1), XbFile::Ok);
+    QByteArray model(int(kChunk) + 904, Qt::Uninitialized);
+    for (int i = 0; i < model.size(); ++i)
+        model[i] = char('a' + i % 26);
+    ASSERT_TRUE(file.writeAt(0, model.constData(), model.size()));
+    file.setCache(&cache);
+    qint64 available = -1;
+    EXPECT_EQ(file.cachedFrom(10, available), nullptr); // nothing read yet
+    char out[16];
+    ASSERT_EQ(file.readAt(10, out, 16), 16);
+    const char* bytes = file.cachedFrom(10, available);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(available, kChunk - 10);
+    EXPECT_EQ(QByteArray(bytes, 16), model.mid(10, 16));
+    // The file's last chunk, read with the first, holds only what the file has.
+    bytes = file.cachedFrom(kChunk + 900, available);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(available, 4);
+    EXPECT_EQ(QByteArray(bytes, 4), model.mid(int(kChunk) + 900, 4));
+    EXPECT_EQ(file.cachedFrom(kChunk + 904, available), nullptr);
+    EXPECT_EQ(file.cachedFrom(-1, available), nullptr);
+    EXPECT_EQ(file.cachedAt(kChunk - 6, 7), nullptr); // across two chunks
+    EXPECT_NE(file.cachedAt(kChunk, 904), nullptr);
+    EXPECT_EQ(file.cachedAt(kChunk, 905), nullptr);
+    // Hints anywhere, in the file or not, read nothing and change nothing.
+    for (const qint64 at : {qint64(-5), qint64(0), kChunk - 100, kChunk + 900, 10 * kChunk})
+        file.prefetch(at, 300);
+    const qint64 used = cache.used();
+    // A write extending the last chunk extends what it holds.
+    ASSERT_TRUE(file.writeAt(kChunk + 904, "zz", 2));
+    model.append("zz");
+    bytes = file.cachedFrom(kChunk + 900, available);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(available, 6);
+    EXPECT_EQ(QByteArray(bytes, 6), model.mid(int(kChunk) + 900, 6));
+    EXPECT_EQ(cache.used(), used);
+    // A cut drops the chunks from there on.
+    ASSERT_TRUE(file.truncate(kChunk + 500));
+    EXPECT_EQ(file.cachedFrom(kChunk + 400, available), nullptr);
+    ASSERT_EQ(file.readAt(kChunk + 400, out, 16), 16);
+    bytes = file.cachedFrom(kChunk + 400, available);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(available, 100);
+    EXPECT_EQ(QByteArray(bytes, 16), model.mid(int(kChunk) + 400, 16));
+}
+
 // Reads of every length at random places, jumps and reads onward, beside
 // writes that grow and cut the file, through caches of three chunks (every
 // miss reads one chunk), of sixteen (a jump reads one chunk, a read onward a
