@@ -102,12 +102,14 @@ void CdxTag::setKeyType(CdxKey::Type type)
 {
     m_keyType = type;
     m_fill = uint8_t(CdxKey::fillByte(type));
+    ++m_structure;
     touch();
 }
 
 void CdxTag::reload()
 {
     m_root = getU32(m_file.readHeader(m_headerOffset) + kHeaderRoot);
+    ++m_structure;
     touch();
 }
 
@@ -247,7 +249,10 @@ void CdxTag::descend(const Target& target, std::vector<PathStep>& path, CdxNode&
             m_file.corrupt(offset, QStringLiteral("tree deeper than possible (loop between pages)"));
         uint32_t child = 0;
         const int i = searchInterior(page, offset, target, child);
-        path.push_back({spareNode(), i, offset, false});
+        // The step's node stays empty until a change must reach it.
+        PathStep& step = path.emplace_back();
+        step.index = i;
+        step.offset = offset;
         offset = child;
     }
 }
@@ -256,6 +261,7 @@ void CdxTag::decodeStep(PathStep& step) const
 {
     if (step.decoded)
         return;
+    step.node = spareNode();
     loadNodeForChange(step.offset, step.node);
     step.decoded = true;
 }
@@ -906,14 +912,10 @@ void CdxTag::keepLeaf(CdxNode&& node)
     auto it = m_kept.find(offset);
     noteBeforeChange(offset, it == m_kept.end() ? nullptr : &it->second);
     if (it == m_kept.end()) {
-        if (!m_spareEntry.empty()) {
-            m_spareEntry.key() = offset;
-            m_spareEntry.mapped().dirty = false;
-            m_spareEntry.mapped().settledIn = 0;
-            it = m_kept.insert(std::move(m_spareEntry)).position;
-        } else {
-            it = m_kept.try_emplace(offset).first;
-        }
+        // A slot freed by takeKept() comes back with the room it kept.
+        it = m_kept.try_emplace(offset).first;
+        it->second.dirty = false;
+        it->second.settledIn = 0;
     } else {
         addKeptBytes(-ptrdiff_t(keptBytes(it->second.node)));
         if (it->second.dirty)
@@ -968,8 +970,8 @@ bool CdxTag::takeKept(uint32_t offset, CdxNode& node, bool forLeafOp) const
     addKeptBytes(-ptrdiff_t(keptBytes(it->second.node)));
     // Swapped: the entry keeps the room of `node` for the leaf's return.
     std::swap(node, it->second.node);
-    // The map's entry is kept aside for the leaf's return (keepLeaf()).
-    m_spareEntry = m_kept.extract(it);
+    // The slot keeps that room for the leaf's return (keepLeaf()).
+    m_kept.erase(it, true);
     return true;
 }
 
@@ -1168,14 +1170,59 @@ bool CdxTag::insert(const uint8_t* key, uint32_t recno)
 void CdxTag::descendForChange(const Target& target, CdxNode& leaf, int& index, bool& kept)
 {
     for (PathStep& step : m_path)
-        recycleNode(std::move(step.node));
+        if (step.decoded)
+            recycleNode(std::move(step.node));
     m_path.clear();
+    if (hintedDescent(target, leaf, index)) {
+        kept = true;
+        return;
+    }
     try {
         descend(target, m_path, leaf, index, &kept);
     } catch (...) {
         unlogLeaf(leaf);
         throw;
     }
+    // The way to this leaf, for the next change that lands in it.
+    PathHint& hint = m_hints[m_hints[0].used <= m_hints[1].used ? 0 : 1];
+    hint.leaf = leaf.offset;
+    hint.structure = m_structure;
+    hint.used = ++m_hintClock;
+    hint.steps.clear();
+    for (const PathStep& step : m_path)
+        hint.steps.emplace_back(step.offset, step.index);
+}
+
+bool CdxTag::hintedDescent(const Target& target, CdxNode& leaf, int& index)
+{
+    if (m_kept.empty())
+        return false;
+    for (PathHint& hint : m_hints) {
+        if (hint.leaf == 0 || hint.structure != m_structure)
+            continue;
+        const auto it = m_kept.find(hint.leaf);
+        if (it == m_kept.end())
+            continue;
+        const CdxNode& node = it->second.node;
+        // The target lies in this leaf when it comes after the entry before
+        // its first (the previous leaf's last) and not after its last: it
+        // is at or after its first entry and at or before its last.
+        if (node.keyLength() != m_keyLength || node.count() == 0 ||
+            compare(node.key(0), node.recno(0), target) > 0 ||
+            compare(node.key(node.count() - 1), node.recno(node.count() - 1), target) < 0)
+            continue;
+        if (!takeKept(hint.leaf, leaf, true))
+            return false;
+        for (const auto& [offset, i] : hint.steps) {
+            PathStep& step = m_path.emplace_back();
+            step.index = i;
+            step.offset = offset;
+        }
+        hint.used = ++m_hintClock;
+        index = lowerBound(leaf, target);
+        return true;
+    }
+    return false;
 }
 
 bool CdxTag::remove(const uint8_t* key, uint32_t recno)
@@ -1274,8 +1321,12 @@ std::vector<CdxNode> CdxTag::split(CdxNode& node, int changed)
 void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
 {
     try {
-        propagateNode(path, node, changed);
+        // Anything but a leaf written back in place may change the nodes
+        // above it: the ways remembered to leaves are no longer trusted.
+        if (!propagateNode(path, node, changed))
+            ++m_structure;
     } catch (...) {
+        ++m_structure;
         // A logged leaf still out of m_kept (the error came before it went
         // back) gets its undo copy from what it is now.
         unlogLeaf(node);
@@ -1284,15 +1335,18 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
     recycleNode(std::move(node));
 }
 
-void CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int changed)
+bool CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int changed)
 {
+    // Set once a node was split, joined, emptied or lost entries to a
+    // neighbour below the level reached.
+    bool moved = false;
     for (;;) {
         if (path.empty()) {
             unlogLeaf(node);
             if (!node.isLeaf() && node.empty()) {
                 node.attributes = kAttrRoot | kAttrLeaf;
                 writeNode(node);
-                return;
+                return false;
             }
             if (!node.isLeaf() && node.count() == 1) {
                 // A root with one child gives way to the child.
@@ -1308,7 +1362,7 @@ void CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int chang
             node.attributes |= kAttrRoot;
             if (node.fits(m_fill)) {
                 writeNode(node);
-                return;
+                return false;
             }
             std::vector<CdxNode> pieces = split(node, changed);
             CdxNode root(m_keyLength);
@@ -1321,7 +1375,7 @@ void CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int chang
             writeNode(root);
             m_root = root.offset;
             writeHeaderRoot();
-            return;
+            return false;
         }
 
         PathStep& parent = path.back();
@@ -1338,7 +1392,7 @@ void CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int chang
                     getU32BE(entry + m_keyLength) == node.recno(last) &&
                     std::memcmp(entry, node.key(last), size_t(m_keyLength)) == 0) {
                     writeNode(std::move(node));
-                    return;
+                    return !moved;
                 }
                 // The node goes back whole, in place (a logged leaf stays
                 // logged); the parent takes its new last entry.
@@ -1355,6 +1409,7 @@ void CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int chang
             }
         }
         // Anything else may split, join or move the node's entries.
+        moved = true;
         unlogLeaf(node);
         decodeStep(parent);
         if (node.empty()) {
@@ -1446,7 +1501,7 @@ void CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int chang
         for (CdxNode& piece : pieces)
             writeNode(std::move(piece));
         if (sameEntry)
-            return;
+            return false;
         changed = parent.index;
         node = std::move(parent.node);
         path.pop_back();
@@ -1519,12 +1574,14 @@ void CdxTag::forgetTree()
 {
     forgetKept(false);
     m_root = kNoPage;
+    ++m_structure;
     touch();
 }
 
 void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
 {
     m_file.checkWritable();
+    ++m_structure;
     touch();
     // The old tree is read to free its pages: its leaves are written out
     // first; none is kept past this point.

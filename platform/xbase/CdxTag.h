@@ -2,6 +2,7 @@
 
 #include "platform/xbase/CdxKey.h"
 #include "platform/xbase/CdxNode.h"
+#include "platform/xbase/CdxPageMap.h"
 
 #include <QByteArray>
 #include <array>
@@ -9,7 +10,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 class CdxFile;
@@ -168,7 +168,7 @@ class CdxTag
     // reach it (most changes stay in their leaf).
     struct PathStep {
         CdxNode node;
-        int index;
+        int index = 0;
         uint32_t offset = 0;
         bool decoded = false;
     };
@@ -197,6 +197,11 @@ class CdxTag
     // The path of an insert or remove: the last one's nodes given back,
     // then down to the leaf of the target (see descend).
     void descendForChange(const Target& target, CdxNode& leaf, int& index, bool& kept);
+    // The path a descent to one of the last two leaves changed took, taken
+    // again without reading the nodes on it: true when the target lies in
+    // that leaf, kept decoded, and no node above any leaf changed since
+    // (m_structure).
+    bool hintedDescent(const Target& target, CdxNode& leaf, int& index);
     // The same without the path, for reading.
     void descendToLeaf(const Target& target, Position& pos) const;
     // The first entry of a leaf page at or after `target`, found by reading
@@ -222,7 +227,9 @@ class CdxTag
     // Writes a changed node and carries the change up the path; `changed`
     // is the index of the entry that changed (where a split leaves room).
     void propagate(std::vector<PathStep>& path, CdxNode node, int changed);
-    void propagateNode(std::vector<PathStep>& path, CdxNode& node, int changed);
+    // True when every node on the way was written back in place, its
+    // entries where they were (a parent may take a new last key).
+    bool propagateNode(std::vector<PathStep>& path, CdxNode& node, int changed);
     std::vector<CdxNode> split(CdxNode& node, int changed);
     // Moves entries of an overfull node to a neighbour under the same parent
     // that has room for them; true when it did (the parent's entry for the
@@ -333,11 +340,21 @@ class CdxTag
     mutable uint32_t m_loggedOut = 0;
     // The path of the change being made (kept for its room).
     std::vector<PathStep> m_path;
+    // Grows whenever a node above the leaves, the root or the tree as a
+    // whole may have changed.
+    uint64_t m_structure = 1;
+    struct PathHint {
+        uint32_t leaf = 0;
+        uint64_t structure = 0;
+        uint64_t used = 0;
+        std::vector<std::pair<uint32_t, int>> steps; // interior offset, entry index
+    };
+    std::array<PathHint, 2> m_hints;
+    uint64_t m_hintClock = 0;
     std::vector<uint8_t> m_lastKey;
-    mutable std::unordered_map<uint32_t, KeptNode> m_kept;
-    // An entry taken out of m_kept with its leaf, used again for the next
-    // leaf kept (no allocation per change).
-    mutable std::unordered_map<uint32_t, KeptNode>::node_type m_spareEntry;
+    // An entry taken out with its leaf keeps the room of the node swapped
+    // in for it, for the next leaf kept (no allocation per change).
+    mutable CdxPageMap<KeptNode> m_kept;
     mutable size_t m_keptBytes = 0;
     mutable size_t m_dirtyLeaves = 0;
     mutable std::vector<KeptUndo> m_undo;
