@@ -210,10 +210,22 @@ CdxTag::Target CdxTag::exact(const uint8_t* key, uint32_t recno) const
 
 int CdxTag::lowerBound(const CdxNode& node, const Target& target) const
 {
+    // compare() < 0, worked out inline (as in searchInterior()).
+    const int tl = target.length;
+    auto before = [&](int i) {
+        int c = CdxNode::compareBytes(node.key(i), target.key, tl);
+        if (c == 0) {
+            if (target.edge != Target::Exact)
+                return target.edge == Target::After;
+            const uint32_t r = node.recno(i);
+            c = r < target.recno ? -1 : r > target.recno ? 1 : 0;
+        }
+        return m_descending ? c > 0 : c < 0;
+    };
     int lo = 0, hi = node.count();
     while (lo < hi) {
         int mid = (lo + hi) / 2;
-        if (compare(node.key(mid), node.recno(mid), target) < 0)
+        if (before(mid))
             lo = mid + 1;
         else
             hi = mid;
@@ -771,6 +783,8 @@ void CdxTag::writeNode(const CdxNode& node)
         keepLeaf(std::move(copy));
         return;
     }
+    if (!node.isLeaf())
+        m_interiorWrites.push_back(node.offset);
     // The page gets the node's latest state: a kept copy would be older.
     unlogLeaf(node);
     if (!m_kept.empty())
@@ -988,6 +1002,7 @@ void CdxTag::forgetKeptEntry(uint32_t offset)
 
 void CdxTag::releaseNode(uint32_t offset)
 {
+    m_interiorWrites.push_back(offset);
     forgetKeptEntry(offset);
     m_file.releasePage(offset);
 }
@@ -1197,7 +1212,12 @@ bool CdxTag::hintedDescent(const Target& target, CdxNode& leaf, int& index)
 {
     if (m_kept.empty())
         return false;
-    for (PathHint& hint : m_hints) {
+    // The one used longer ago first: a record write takes its old key out
+    // of one leaf and puts its new key into another, and the next write
+    // takes the next old key out near where this one did.
+    const int older = m_hints[0].used <= m_hints[1].used ? 0 : 1;
+    for (const int h : {older, 1 - older}) {
+        PathHint& hint = m_hints[size_t(h)];
         if (hint.leaf == 0 || hint.structure != m_structure)
             continue;
         const auto it = m_kept.find(hint.leaf);
@@ -1320,11 +1340,18 @@ std::vector<CdxNode> CdxTag::split(CdxNode& node, int changed)
 
 void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
 {
+    m_interiorWrites.clear();
     try {
-        // Anything but a leaf written back in place may change the nodes
-        // above it: the ways remembered to leaves are no longer trusted.
-        if (!propagateNode(path, node, changed))
-            ++m_structure;
+        propagateNode(path, node, changed);
+        // A way to a leaf that passes a node above the leaves written or
+        // freed by this change is no longer trusted.
+        for (PathHint& hint : m_hints)
+            for (const auto& step : hint.steps)
+                if (std::find(m_interiorWrites.begin(), m_interiorWrites.end(), step.first) !=
+                    m_interiorWrites.end()) {
+                    hint.leaf = 0;
+                    break;
+                }
     } catch (...) {
         ++m_structure;
         // A logged leaf still out of m_kept (the error came before it went
@@ -1335,18 +1362,15 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
     recycleNode(std::move(node));
 }
 
-bool CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int changed)
+void CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int changed)
 {
-    // Set once a node was split, joined, emptied or lost entries to a
-    // neighbour below the level reached.
-    bool moved = false;
     for (;;) {
         if (path.empty()) {
             unlogLeaf(node);
             if (!node.isLeaf() && node.empty()) {
                 node.attributes = kAttrRoot | kAttrLeaf;
                 writeNode(node);
-                return false;
+                return;
             }
             if (!node.isLeaf() && node.count() == 1) {
                 // A root with one child gives way to the child.
@@ -1356,13 +1380,14 @@ bool CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int chang
                 loadNodeForChange(child, node);
                 node.attributes |= kAttrRoot;
                 m_root = child;
+                ++m_structure;
                 writeHeaderRoot();
                 continue;
             }
             node.attributes |= kAttrRoot;
             if (node.fits(m_fill)) {
                 writeNode(node);
-                return false;
+                return;
             }
             std::vector<CdxNode> pieces = split(node, changed);
             CdxNode root(m_keyLength);
@@ -1374,8 +1399,9 @@ bool CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int chang
             }
             writeNode(root);
             m_root = root.offset;
+            ++m_structure;
             writeHeaderRoot();
-            return false;
+            return;
         }
 
         PathStep& parent = path.back();
@@ -1392,7 +1418,7 @@ bool CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int chang
                     getU32BE(entry + m_keyLength) == node.recno(last) &&
                     std::memcmp(entry, node.key(last), size_t(m_keyLength)) == 0) {
                     writeNode(std::move(node));
-                    return !moved;
+                    return;
                 }
                 // The node goes back whole, in place (a logged leaf stays
                 // logged); the parent takes its new last entry.
@@ -1409,7 +1435,6 @@ bool CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int chang
             }
         }
         // Anything else may split, join or move the node's entries.
-        moved = true;
         unlogLeaf(node);
         decodeStep(parent);
         if (node.empty()) {
@@ -1501,7 +1526,7 @@ bool CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int chang
         for (CdxNode& piece : pieces)
             writeNode(std::move(piece));
         if (sameEntry)
-            return false;
+            return;
         changed = parent.index;
         node = std::move(parent.node);
         path.pop_back();
@@ -1750,6 +1775,8 @@ void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
             writeNode(cur);
             m_root = cur.offset;
             writeHeaderRoot();
+            // The whole tree is new (m_structure moved on above).
+            m_interiorWrites.clear();
             return;
         }
         writeNode(cur);

@@ -199,8 +199,8 @@ class CdxTag
     void descendForChange(const Target& target, CdxNode& leaf, int& index, bool& kept);
     // The path a descent to one of the last two leaves changed took, taken
     // again without reading the nodes on it: true when the target lies in
-    // that leaf, kept decoded, and no node above any leaf changed since
-    // (m_structure).
+    // that leaf, kept decoded, and neither the root (m_structure) nor any
+    // node on that path changed since.
     bool hintedDescent(const Target& target, CdxNode& leaf, int& index);
     // The same without the path, for reading.
     void descendToLeaf(const Target& target, Position& pos) const;
@@ -227,9 +227,7 @@ class CdxTag
     // Writes a changed node and carries the change up the path; `changed`
     // is the index of the entry that changed (where a split leaves room).
     void propagate(std::vector<PathStep>& path, CdxNode node, int changed);
-    // True when every node on the way was written back in place, its
-    // entries where they were (a parent may take a new last key).
-    bool propagateNode(std::vector<PathStep>& path, CdxNode& node, int changed);
+    void propagateNode(std::vector<PathStep>& path, CdxNode& node, int changed);
     std::vector<CdxNode> split(CdxNode& node, int changed);
     // Moves entries of an overfull node to a neighbour under the same parent
     // that has room for them; true when it did (the parent's entry for the
@@ -340,9 +338,11 @@ class CdxTag
     mutable uint32_t m_loggedOut = 0;
     // The path of the change being made (kept for its room).
     std::vector<PathStep> m_path;
-    // Grows whenever a node above the leaves, the root or the tree as a
-    // whole may have changed.
+    // Grows whenever the root or the tree as a whole may have changed.
     uint64_t m_structure = 1;
+    // Pages of nodes above the leaves written or freed by the change being
+    // made.
+    std::vector<uint32_t> m_interiorWrites;
     struct PathHint {
         uint32_t leaf = 0;
         uint64_t structure = 0;
