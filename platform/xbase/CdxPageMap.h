@@ -16,8 +16,7 @@
 // and go. A slot freed by erase() keeps its value's room when asked to,
 // and the next insert takes that slot first: a value taken out and put
 // back needs no allocation. Iteration visits the entries in slot order.
-template <typename T>
-class CdxPageMap
+template <typename T> class CdxPageMap
 {
   public:
     struct Entry {
@@ -25,8 +24,7 @@ class CdxPageMap
         T second = T();
     };
 
-    template <typename E>
-    class Iter
+    template <typename E> class Iter
     {
       public:
         using iterator_category = std::forward_iterator_tag;

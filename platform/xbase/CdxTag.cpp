@@ -233,8 +233,7 @@ int CdxTag::lowerBound(const CdxNode& node, const Target& target) const
     return lo;
 }
 
-void CdxTag::descend(const Target& target, std::vector<PathStep>& path, CdxNode& leaf, int& index,
-                     bool* kept) const
+void CdxTag::descend(const Target& target, Path& path, CdxNode& leaf, int& index, bool* kept) const
 {
     uint32_t offset = m_root;
     for (int depth = 0;; ++depth) {
@@ -261,10 +260,8 @@ void CdxTag::descend(const Target& target, std::vector<PathStep>& path, CdxNode&
             m_file.corrupt(offset, QStringLiteral("tree deeper than possible (loop between pages)"));
         uint32_t child = 0;
         const int i = searchInterior(page, offset, target, child);
-        // The step's node stays empty until a change must reach it.
-        PathStep& step = path.emplace_back();
-        step.index = i;
-        step.offset = offset;
+        // The step's node is decoded only when a change must reach it.
+        path.push(offset, i);
         offset = child;
     }
 }
@@ -273,7 +270,6 @@ void CdxTag::decodeStep(PathStep& step) const
 {
     if (step.decoded)
         return;
-    step.node = spareNode();
     loadNodeForChange(step.offset, step.node);
     step.decoded = true;
 }
@@ -1165,7 +1161,7 @@ bool CdxTag::insert(const uint8_t* key, uint32_t recno)
             return false;
     }
     const Target t = exact(key, recno);
-    std::vector<PathStep>& path = m_path;
+    Path& path = m_path;
     CdxNode leaf = spareNode();
     int i = 0;
     bool kept = false;
@@ -1184,9 +1180,6 @@ bool CdxTag::insert(const uint8_t* key, uint32_t recno)
 
 void CdxTag::descendForChange(const Target& target, CdxNode& leaf, int& index, bool& kept)
 {
-    for (PathStep& step : m_path)
-        if (step.decoded)
-            recycleNode(std::move(step.node));
     m_path.clear();
     if (hintedDescent(target, leaf, index)) {
         kept = true;
@@ -1233,11 +1226,8 @@ bool CdxTag::hintedDescent(const Target& target, CdxNode& leaf, int& index)
             continue;
         if (!takeKept(hint.leaf, leaf, true))
             return false;
-        for (const auto& [offset, i] : hint.steps) {
-            PathStep& step = m_path.emplace_back();
-            step.index = i;
-            step.offset = offset;
-        }
+        for (const auto& [offset, i] : hint.steps)
+            m_path.push(offset, i);
         hint.used = ++m_hintClock;
         index = lowerBound(leaf, target);
         return true;
@@ -1249,7 +1239,7 @@ bool CdxTag::remove(const uint8_t* key, uint32_t recno)
 {
     m_file.checkWritable();
     const Target t = exact(key, recno);
-    std::vector<PathStep>& path = m_path;
+    Path& path = m_path;
     CdxNode leaf = spareNode();
     int i = 0;
     bool kept = false;
@@ -1338,7 +1328,7 @@ std::vector<CdxNode> CdxTag::split(CdxNode& node, int changed)
     return pieces;
 }
 
-void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
+void CdxTag::propagate(Path& path, CdxNode node, int changed)
 {
     m_interiorWrites.clear();
     try {
@@ -1362,7 +1352,7 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
     recycleNode(std::move(node));
 }
 
-void CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int changed)
+void CdxTag::propagateNode(Path& path, CdxNode& node, int changed)
 {
     for (;;) {
         if (path.empty()) {
@@ -1429,7 +1419,8 @@ void CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int chang
                 decodeStep(parent);
                 parent.node.set(parent.index, m_lastKey.data(), lastRecno, nodeOffset);
                 changed = parent.index;
-                node = std::move(parent.node);
+                // Swapped: the popped step keeps the room of the node.
+                std::swap(node, parent.node);
                 path.pop_back();
                 continue;
             }
@@ -1442,7 +1433,7 @@ void CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int chang
             releaseNode(node.offset);
             parent.node.erase(parent.index);
             changed = parent.index;
-            node = std::move(parent.node);
+            std::swap(node, parent.node);
             path.pop_back();
             continue;
         }
@@ -1491,7 +1482,7 @@ void CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int chang
         }
         if (merged) {
             changed = parent.index;
-            node = std::move(parent.node);
+            std::swap(node, parent.node);
             path.pop_back();
             continue;
         }
@@ -1528,7 +1519,7 @@ void CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int chang
         if (sameEntry)
             return;
         changed = parent.index;
-        node = std::move(parent.node);
+        std::swap(node, parent.node);
         path.pop_back();
     }
 }

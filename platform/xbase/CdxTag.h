@@ -172,6 +172,33 @@ class CdxTag
         uint32_t offset = 0;
         bool decoded = false;
     };
+    // The steps of the change being made, top down. Steps popped or
+    // cleared stay in place with their nodes' room, for the next path.
+    class Path
+    {
+      public:
+        bool empty() const { return m_size == 0; }
+        size_t size() const { return m_size; }
+        PathStep& back() { return m_steps[m_size - 1]; }
+        void pop_back() { --m_size; }
+        void clear() { m_size = 0; }
+        PathStep& push(uint32_t offset, int index)
+        {
+            if (m_size == m_steps.size())
+                m_steps.emplace_back();
+            PathStep& step = m_steps[m_size++];
+            step.offset = offset;
+            step.index = index;
+            step.decoded = false;
+            return step;
+        }
+        const PathStep* begin() const { return m_steps.data(); }
+        const PathStep* end() const { return m_steps.data() + m_size; }
+
+      private:
+        std::vector<PathStep> m_steps;
+        size_t m_size = 0;
+    };
     void decodeStep(PathStep& step) const;
     // The entry of an interior page that leads toward `target` (its index;
     // `child` receives the child's offset). Checks the page as it goes.
@@ -192,8 +219,7 @@ class CdxTag
     Target exact(const uint8_t* key, uint32_t recno) const;
     // `kept` is set when the leaf came from m_kept (and must go back there
     // should the change end without writing it).
-    void descend(const Target& target, std::vector<PathStep>& path, CdxNode& leaf, int& index,
-                 bool* kept) const;
+    void descend(const Target& target, Path& path, CdxNode& leaf, int& index, bool* kept) const;
     // The path of an insert or remove: the last one's nodes given back,
     // then down to the leaf of the target (see descend).
     void descendForChange(const Target& target, CdxNode& leaf, int& index, bool& kept);
@@ -226,8 +252,8 @@ class CdxTag
     bool nextOnPage(Position& pos) const;
     // Writes a changed node and carries the change up the path; `changed`
     // is the index of the entry that changed (where a split leaves room).
-    void propagate(std::vector<PathStep>& path, CdxNode node, int changed);
-    void propagateNode(std::vector<PathStep>& path, CdxNode& node, int changed);
+    void propagate(Path& path, CdxNode node, int changed);
+    void propagateNode(Path& path, CdxNode& node, int changed);
     std::vector<CdxNode> split(CdxNode& node, int changed);
     // Moves entries of an overfull node to a neighbour under the same parent
     // that has room for them; true when it did (the parent's entry for the
@@ -337,7 +363,7 @@ class CdxTag
     void unlogLeaf(const CdxNode& leaf) const;
     mutable uint32_t m_loggedOut = 0;
     // The path of the change being made (kept for its room).
-    std::vector<PathStep> m_path;
+    Path m_path;
     // Grows whenever the root or the tree as a whole may have changed.
     uint64_t m_structure = 1;
     // Pages of nodes above the leaves written or freed by the change being

@@ -739,7 +739,8 @@ TEST(CdxFileTest, ChangesInKeyOrderMatchModelWhileNodesSplitAndJoin)
         const QString path = dir.filePath("order.cdx");
         std::map<uint32_t, QByteArray> names;
         auto nameOf = [&](int round, uint32_t r) {
-            return CdxKey::fromCharacter("R" + QByteArray::number(round) + "-" + QByteArray::number(r), keyLength);
+            return CdxKey::fromCharacter("R" + QByteArray::number(round) + "-" + QByteArray::number(r),
+                                         keyLength);
         };
         const uint32_t records = keyLength == 10 ? 3000 : 600;
         {
