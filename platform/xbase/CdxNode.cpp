@@ -111,7 +111,8 @@ void CdxNode::reserve(int entries)
 {
     m_keys.reserve(size_t(entries) * size_t(m_keyLength));
     m_recnos.reserve(size_t(entries));
-    m_children.reserve(size_t(entries));
+    if (!isLeaf())
+        m_children.reserve(size_t(entries));
 }
 
 void CdxNode::ensureLayout(uint8_t fill) const
@@ -141,11 +142,20 @@ void CdxNode::layoutDup(int i)
     m_dup[size_t(i)] = dup;
 }
 
+void CdxNode::holdChildren(int entries)
+{
+    if (m_children.empty())
+        m_children.assign(size_t(entries < 0 ? count() : entries), 0);
+}
+
 void CdxNode::insert(int i, const uint8_t* key, uint32_t recno, uint32_t child)
 {
+    if (child != 0 || !m_children.empty()) {
+        holdChildren();
+        m_children.insert(m_children.begin() + i, child);
+    }
     m_keys.insert(m_keys.begin() + ptrdiff_t(i) * m_keyLength, key, key + m_keyLength);
     m_recnos.insert(m_recnos.begin() + i, recno);
-    m_children.insert(m_children.begin() + i, child);
     if (m_maxKnown)
         m_maxRecno = std::max(m_maxRecno, recno);
     if (m_layoutValid) {
@@ -169,7 +179,10 @@ void CdxNode::set(int i, const uint8_t* key, uint32_t recno, uint32_t child)
             m_maxKnown = false;
     }
     m_recnos[size_t(i)] = recno;
-    m_children[size_t(i)] = child;
+    if (child != 0 || !m_children.empty()) {
+        holdChildren();
+        m_children[size_t(i)] = child;
+    }
     if (m_layoutValid) {
         const uint8_t trail = uint8_t(trailCount(this->key(i), m_keyLength, m_layoutFill));
         m_dropped += int(trail) - int(m_trail[size_t(i)]);
@@ -187,7 +200,8 @@ void CdxNode::erase(int i)
     if (m_maxKnown && m_recnos[size_t(i)] == m_maxRecno)
         m_maxKnown = false;
     m_recnos.erase(m_recnos.begin() + i);
-    m_children.erase(m_children.begin() + i);
+    if (!m_children.empty())
+        m_children.erase(m_children.begin() + i);
     if (m_layoutValid) {
         m_dropped -= int(m_trail[size_t(i)]) + int(m_dup[size_t(i)]);
         m_trail.erase(m_trail.begin() + i);
@@ -202,7 +216,11 @@ void CdxNode::moveTail(int from, CdxNode& other)
     const int had = other.count();
     other.m_keys.insert(other.m_keys.end(), m_keys.begin() + ptrdiff_t(from) * m_keyLength, m_keys.end());
     other.m_recnos.insert(other.m_recnos.end(), m_recnos.begin() + from, m_recnos.end());
-    other.m_children.insert(other.m_children.end(), m_children.begin() + from, m_children.end());
+    if (!m_children.empty() || !other.m_children.empty()) {
+        other.holdChildren(had);
+        holdChildren();
+        other.m_children.insert(other.m_children.end(), m_children.begin() + from, m_children.end());
+    }
     if (m_layoutValid && (had == 0 || (other.m_layoutValid && other.m_layoutFill == m_layoutFill))) {
         other.m_trail.resize(size_t(had));
         other.m_dup.resize(size_t(had));
@@ -217,7 +235,8 @@ void CdxNode::moveTail(int from, CdxNode& other)
     }
     m_keys.resize(size_t(from) * size_t(m_keyLength));
     m_recnos.resize(size_t(from));
-    m_children.resize(size_t(from));
+    if (!m_children.empty())
+        m_children.resize(size_t(from));
     if (m_layoutValid) {
         m_trail.resize(size_t(from));
         m_dup.resize(size_t(from));
@@ -334,8 +353,9 @@ bool CdxNode::decode(const uint8_t* page, uint32_t pageOffset, int keyLength, ui
     // Room for a few more entries: a leaf decoded for a change grows by one.
     m_keys.reserve(size_t(n + 4) * size_t(keyLength));
     m_recnos.reserve(size_t(n + 4));
-    m_children.reserve(size_t(n + 4));
+    m_children.clear();
     if (!isLeaf()) {
+        m_children.reserve(size_t(n + 4));
         if (n == 0 || n * (keyLength + kInteriorPointerBytes) > kInteriorSpace) {
             *error = QStringLiteral("interior node holds an impossible number of keys (%1)").arg(n);
             return false;
@@ -388,7 +408,6 @@ bool CdxNode::decode(const uint8_t* page, uint32_t pageOffset, int keyLength, ui
     const bool words = keyLength >= 8;
     const uint64_t fillWord = uint64_t(fill) * 0x0101010101010101ull;
     m_recnos.resize(size_t(n));
-    m_children.assign(size_t(n), 0);
     m_trail.reserve(size_t(n + 4));
     m_dup.reserve(size_t(n + 4));
     m_trail.resize(size_t(n));

@@ -32,7 +32,8 @@ class CdxNode
 
     const uint8_t* key(int i) const { return m_keys.data() + size_t(i) * size_t(m_keyLength); }
     uint32_t recno(int i) const { return m_recnos[size_t(i)]; }
-    uint32_t child(int i) const { return m_children[size_t(i)]; }
+    // A leaf's entries have no children (0): its node holds none.
+    uint32_t child(int i) const { return m_children.empty() ? 0 : m_children[size_t(i)]; }
 
     void clear();
     // Makes the node what CdxNode(keyLength) makes, keeping the room its
@@ -109,6 +110,9 @@ class CdxNode
     // sizing and encoding a changed leaf read only the entries next to the
     // change; a node filled otherwise works them out once when first needed.
     void ensureLayout(uint8_t fill) const;
+    // Makes m_children hold one child per entry (of `entries`, count() when
+    // negative) when it held none: while every child is 0 it stays empty.
+    void holdChildren(int entries = -1);
     void layoutDup(int i);
 
     int m_keyLength;

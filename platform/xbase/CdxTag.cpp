@@ -103,12 +103,14 @@ void CdxTag::setKeyType(CdxKey::Type type)
 {
     m_keyType = type;
     m_fill = uint8_t(CdxKey::fillByte(type));
+    ++m_structure;
     touch();
 }
 
 void CdxTag::reload()
 {
     m_root = getU32(m_file.readHeader(m_headerOffset) + kHeaderRoot);
+    ++m_structure;
     touch();
 }
 
@@ -209,10 +211,22 @@ CdxTag::Target CdxTag::exact(const uint8_t* key, uint32_t recno) const
 
 int CdxTag::lowerBound(const CdxNode& node, const Target& target) const
 {
+    // compare() < 0, worked out inline (as in searchInterior()).
+    const int tl = target.length;
+    auto before = [&](int i) {
+        int c = CdxNode::compareBytes(node.key(i), target.key, tl);
+        if (c == 0) {
+            if (target.edge != Target::Exact)
+                return target.edge == Target::After;
+            const uint32_t r = node.recno(i);
+            c = r < target.recno ? -1 : r > target.recno ? 1 : 0;
+        }
+        return m_descending ? c > 0 : c < 0;
+    };
     int lo = 0, hi = node.count();
     while (lo < hi) {
         int mid = (lo + hi) / 2;
-        if (compare(node.key(mid), node.recno(mid), target) < 0)
+        if (before(mid))
             lo = mid + 1;
         else
             hi = mid;
@@ -220,8 +234,7 @@ int CdxTag::lowerBound(const CdxNode& node, const Target& target) const
     return lo;
 }
 
-void CdxTag::descend(const Target& target, std::vector<PathStep>& path, CdxNode& leaf, int& index,
-                     bool* kept) const
+void CdxTag::descend(const Target& target, Path& path, CdxNode& leaf, int& index, bool* kept) const
 {
     uint32_t offset = m_root;
     for (int depth = 0;; ++depth) {
@@ -248,7 +261,8 @@ void CdxTag::descend(const Target& target, std::vector<PathStep>& path, CdxNode&
             m_file.corrupt(offset, QStringLiteral("tree deeper than possible (loop between pages)"));
         uint32_t child = 0;
         const int i = searchInterior(page, offset, target, child);
-        path.push_back({spareNode(), i, offset, false});
+        // The step's node is decoded only when a change must reach it.
+        path.push(offset, i);
         offset = child;
     }
 }
@@ -766,6 +780,8 @@ void CdxTag::writeNode(const CdxNode& node)
         keepLeaf(std::move(copy));
         return;
     }
+    if (!node.isLeaf())
+        m_interiorWrites.push_back(node.offset);
     // The page gets the node's latest state: a kept copy would be older.
     unlogLeaf(node);
     if (!m_kept.empty())
@@ -907,14 +923,10 @@ void CdxTag::keepLeaf(CdxNode&& node)
     auto it = m_kept.find(offset);
     noteBeforeChange(offset, it == m_kept.end() ? nullptr : &it->second);
     if (it == m_kept.end()) {
-        if (!m_spareEntry.empty()) {
-            m_spareEntry.key() = offset;
-            m_spareEntry.mapped().dirty = false;
-            m_spareEntry.mapped().settledIn = 0;
-            it = m_kept.insert(std::move(m_spareEntry)).position;
-        } else {
-            it = m_kept.try_emplace(offset).first;
-        }
+        // A slot freed by takeKept() comes back with the room it kept.
+        it = m_kept.try_emplace(offset).first;
+        it->second.dirty = false;
+        it->second.settledIn = 0;
     } else {
         addKeptBytes(-ptrdiff_t(keptBytes(it->second.node)));
         if (it->second.dirty)
@@ -969,8 +981,8 @@ bool CdxTag::takeKept(uint32_t offset, CdxNode& node, bool forLeafOp) const
     addKeptBytes(-ptrdiff_t(keptBytes(it->second.node)));
     // Swapped: the entry keeps the room of `node` for the leaf's return.
     std::swap(node, it->second.node);
-    // The map's entry is kept aside for the leaf's return (keepLeaf()).
-    m_spareEntry = m_kept.extract(it);
+    // The slot keeps that room for the leaf's return (keepLeaf()).
+    m_kept.erase(it, true);
     return true;
 }
 
@@ -987,6 +999,7 @@ void CdxTag::forgetKeptEntry(uint32_t offset)
 
 void CdxTag::releaseNode(uint32_t offset)
 {
+    m_interiorWrites.push_back(offset);
     forgetKeptEntry(offset);
     m_file.releasePage(offset);
 }
@@ -1149,7 +1162,7 @@ bool CdxTag::insert(const uint8_t* key, uint32_t recno)
             return false;
     }
     const Target t = exact(key, recno);
-    std::vector<PathStep>& path = m_path;
+    Path& path = m_path;
     CdxNode leaf = spareNode();
     int i = 0;
     bool kept = false;
@@ -1168,22 +1181,66 @@ bool CdxTag::insert(const uint8_t* key, uint32_t recno)
 
 void CdxTag::descendForChange(const Target& target, CdxNode& leaf, int& index, bool& kept)
 {
-    for (PathStep& step : m_path)
-        recycleNode(std::move(step.node));
     m_path.clear();
+    if (hintedDescent(target, leaf, index)) {
+        kept = true;
+        return;
+    }
     try {
         descend(target, m_path, leaf, index, &kept);
     } catch (...) {
         unlogLeaf(leaf);
         throw;
     }
+    // The way to this leaf, for the next change that lands in it.
+    PathHint& hint = m_hints[m_hints[0].used <= m_hints[1].used ? 0 : 1];
+    hint.leaf = leaf.offset;
+    hint.structure = m_structure;
+    hint.used = ++m_hintClock;
+    hint.steps.clear();
+    for (const PathStep& step : m_path)
+        hint.steps.emplace_back(step.offset, step.index);
+}
+
+bool CdxTag::hintedDescent(const Target& target, CdxNode& leaf, int& index)
+{
+    if (m_kept.empty())
+        return false;
+    // The one used longer ago first: a record write takes its old key out
+    // of one leaf and puts its new key into another, and the next write
+    // takes the next old key out near where this one did.
+    const int older = m_hints[0].used <= m_hints[1].used ? 0 : 1;
+    for (const int h : {older, 1 - older}) {
+        PathHint& hint = m_hints[size_t(h)];
+        if (hint.leaf == 0 || hint.structure != m_structure)
+            continue;
+        const auto it = m_kept.find(hint.leaf);
+        if (it == m_kept.end())
+            continue;
+        const CdxNode& node = it->second.node;
+        // The target lies in this leaf when it comes after the entry before
+        // its first (the previous leaf's last) and not after its last: it
+        // is at or after its first entry and at or before its last.
+        if (node.keyLength() != m_keyLength || node.count() == 0 ||
+            compare(node.key(0), node.recno(0), target) > 0 ||
+            compare(node.key(node.count() - 1), node.recno(node.count() - 1), target) < 0)
+            continue;
+        if (!takeKept(hint.leaf, leaf, true))
+            return false;
+        for (const auto& [offset, i] : hint.steps)
+            m_path.push(offset, i);
+        hint.used = ++m_hintClock;
+        index = lowerBound(leaf, target);
+        return true;
+    }
+    return false;
 }
 
 bool CdxTag::remove(const uint8_t* key, uint32_t recno)
 {
     m_file.checkWritable();
     const Target t = exact(key, recno);
-    std::vector<PathStep>& path = m_path;
+    Path& path = m_path;
     CdxNode leaf = spareNode();
     int i = 0;
     bool kept = false;
@@ -1272,11 +1329,22 @@ std::vector<CdxNode> CdxTag::split(CdxNode& node, int changed)
     return pieces;
 }
 
-void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
+void CdxTag::propagate(Path& path, CdxNode node, int changed)
 {
+    m_interiorWrites.clear();
     try {
         propagateNode(path, node, changed);
+        // A way to a leaf that passes a node above the leaves written or
+        // freed by this change is no longer trusted.
+        for (PathHint& hint : m_hints)
+            for (const auto& step : hint.steps)
+                if (std::find(m_interiorWrites.begin(), m_interiorWrites.end(), step.first) !=
+                    m_interiorWrites.end()) {
+                    hint.leaf = 0;
+                    break;
+                }
     } catch (...) {
+        ++m_structure;
         // A logged leaf still out of m_kept (the error came before it went
         // back) gets its undo copy from what it is now.
         unlogLeaf(node);
@@ -1285,7 +1353,7 @@ void CdxTag::propagate(std::vector<PathStep>& path, CdxNode node, int changed)
     recycleNode(std::move(node));
 }
 
-void CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int changed)
+void CdxTag::propagateNode(Path& path, CdxNode& node, int changed)
 {
     for (;;) {
         if (path.empty()) {
@@ -1303,6 +1371,7 @@ void CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int chang
                 loadNodeForChange(child, node);
                 node.attributes |= kAttrRoot;
                 m_root = child;
+                ++m_structure;
                 writeHeaderRoot();
                 continue;
             }
@@ -1321,6 +1390,7 @@ void CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int chang
             }
             writeNode(root);
             m_root = root.offset;
+            ++m_structure;
             writeHeaderRoot();
             return;
         }
@@ -1350,7 +1420,8 @@ void CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int chang
                 decodeStep(parent);
                 parent.node.set(parent.index, m_lastKey.data(), lastRecno, nodeOffset);
                 changed = parent.index;
-                node = std::move(parent.node);
+                // Swapped: the popped step keeps the room of the node.
+                std::swap(node, parent.node);
                 path.pop_back();
                 continue;
             }
@@ -1363,7 +1434,7 @@ void CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int chang
             releaseNode(node.offset);
             parent.node.erase(parent.index);
             changed = parent.index;
-            node = std::move(parent.node);
+            std::swap(node, parent.node);
             path.pop_back();
             continue;
         }
@@ -1412,7 +1483,7 @@ void CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int chang
         }
         if (merged) {
             changed = parent.index;
-            node = std::move(parent.node);
+            std::swap(node, parent.node);
             path.pop_back();
             continue;
         }
@@ -1449,7 +1520,7 @@ void CdxTag::propagateNode(std::vector<PathStep>& path, CdxNode& node, int chang
         if (sameEntry)
             return;
         changed = parent.index;
-        node = std::move(parent.node);
+        std::swap(node, parent.node);
         path.pop_back();
     }
 }
@@ -1520,12 +1591,14 @@ void CdxTag::forgetTree()
 {
     forgetKept(false);
     m_root = kNoPage;
+    ++m_structure;
     touch();
 }
 
 void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
 {
     m_file.checkWritable();
+    ++m_structure;
     touch();
     // The old tree is read to free its pages: its leaves are written out
     // first; none is kept past this point.
@@ -1694,6 +1767,8 @@ void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
             writeNode(cur);
             m_root = cur.offset;
             writeHeaderRoot();
+            // The whole tree is new (m_structure moved on above).
+            m_interiorWrites.clear();
             return;
         }
         writeNode(cur);

@@ -2,6 +2,7 @@
 
 #include "platform/xbase/CdxKey.h"
 #include "platform/xbase/CdxNode.h"
+#include "platform/xbase/CdxPageMap.h"
 
 #include <QByteArray>
 #include <array>
@@ -9,7 +10,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 class CdxFile;
@@ -168,9 +168,36 @@ class CdxTag
     // reach it (most changes stay in their leaf).
     struct PathStep {
         CdxNode node;
-        int index;
+        int index = 0;
         uint32_t offset = 0;
         bool decoded = false;
+    };
+    // The steps of the change being made, top down. Steps popped or
+    // cleared stay in place with their nodes' room, for the next path.
+    class Path
+    {
+      public:
+        bool empty() const { return m_size == 0; }
+        size_t size() const { return m_size; }
+        PathStep& back() { return m_steps[m_size - 1]; }
+        void pop_back() { --m_size; }
+        void clear() { m_size = 0; }
+        PathStep& push(uint32_t offset, int index)
+        {
+            if (m_size == m_steps.size())
+                m_steps.emplace_back();
+            PathStep& step = m_steps[m_size++];
+            step.offset = offset;
+            step.index = index;
+            step.decoded = false;
+            return step;
+        }
+        const PathStep* begin() const { return m_steps.data(); }
+        const PathStep* end() const { return m_steps.data() + m_size; }
+
+      private:
+        std::vector<PathStep> m_steps;
+        size_t m_size = 0;
     };
     void decodeStep(PathStep& step) const;
     // The entry of an interior page that leads toward `target` (its index;
@@ -192,11 +219,15 @@ class CdxTag
     Target exact(const uint8_t* key, uint32_t recno) const;
     // `kept` is set when the leaf came from m_kept (and must go back there
     // should the change end without writing it).
-    void descend(const Target& target, std::vector<PathStep>& path, CdxNode& leaf, int& index,
-                 bool* kept) const;
+    void descend(const Target& target, Path& path, CdxNode& leaf, int& index, bool* kept) const;
     // The path of an insert or remove: the last one's nodes given back,
     // then down to the leaf of the target (see descend).
     void descendForChange(const Target& target, CdxNode& leaf, int& index, bool& kept);
+    // The path a descent to one of the last two leaves changed took, taken
+    // again without reading the nodes on it: true when the target lies in
+    // that leaf, kept decoded, and neither the root (m_structure) nor any
+    // node on that path changed since.
+    bool hintedDescent(const Target& target, CdxNode& leaf, int& index);
     // The same without the path, for reading.
     void descendToLeaf(const Target& target, Position& pos) const;
     // The first entry of a leaf page at or after `target`, found by reading
@@ -221,8 +252,8 @@ class CdxTag
     bool nextOnPage(Position& pos) const;
     // Writes a changed node and carries the change up the path; `changed`
     // is the index of the entry that changed (where a split leaves room).
-    void propagate(std::vector<PathStep>& path, CdxNode node, int changed);
-    void propagateNode(std::vector<PathStep>& path, CdxNode& node, int changed);
+    void propagate(Path& path, CdxNode node, int changed);
+    void propagateNode(Path& path, CdxNode& node, int changed);
     std::vector<CdxNode> split(CdxNode& node, int changed);
     // Moves entries of an overfull node to a neighbour under the same parent
     // that has room for them; true when it did (the parent's entry for the
@@ -332,12 +363,24 @@ class CdxTag
     void unlogLeaf(const CdxNode& leaf) const;
     mutable uint32_t m_loggedOut = 0;
     // The path of the change being made (kept for its room).
-    std::vector<PathStep> m_path;
+    Path m_path;
+    // Grows whenever the root or the tree as a whole may have changed.
+    uint64_t m_structure = 1;
+    // Pages of nodes above the leaves written or freed by the change being
+    // made.
+    std::vector<uint32_t> m_interiorWrites;
+    struct PathHint {
+        uint32_t leaf = 0;
+        uint64_t structure = 0;
+        uint64_t used = 0;
+        std::vector<std::pair<uint32_t, int>> steps; // interior offset, entry index
+    };
+    std::array<PathHint, 2> m_hints;
+    uint64_t m_hintClock = 0;
     std::vector<uint8_t> m_lastKey;
-    mutable std::unordered_map<uint32_t, KeptNode> m_kept;
-    // An entry taken out of m_kept with its leaf, used again for the next
-    // leaf kept (no allocation per change).
-    mutable std::unordered_map<uint32_t, KeptNode>::node_type m_spareEntry;
+    // An entry taken out with its leaf keeps the room of the node swapped
+    // in for it, for the next leaf kept (no allocation per change).
+    mutable CdxPageMap<KeptNode> m_kept;
     mutable size_t m_keptBytes = 0;
     mutable size_t m_dirtyLeaves = 0;
     mutable std::vector<KeptUndo> m_undo;

@@ -725,6 +725,84 @@ TEST(CdxFileTest, LeavesWaitingInMemorySurviveUndoSeeksAndFlushes)
     }
 }
 
+// Records changed one after another to keys that follow each other, as a
+// run over a table in record order changes them: each change takes its old
+// key out next to where the last one did and puts its new key in next to
+// the last new one, so that the way down to those leaves is taken again
+// while leaves split and join under it, in trees of many and of few
+// entries a node, with changes undone between.
+TEST(CdxFileTest, ChangesInKeyOrderMatchModelWhileNodesSplitAndJoin)
+{
+    for (const int keyLength : {10, 100}) {
+        SCOPED_TRACE(keyLength);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("order.cdx");
+        std::map<uint32_t, QByteArray> names;
+        auto nameOf = [&](int round, uint32_t r) {
+            return CdxKey::fromCharacter("R" + QByteArray::number(round) + "-" + QByteArray::number(r),
+                                         keyLength);
+        };
+        const uint32_t records = keyLength == 10 ? 3000 : 600;
+        {
+            auto cdx = CdxFile::create(path);
+            CdxTag& up = cdx->addTag({"UP", keyLength, CdxKey::Type::Character, "NAME", "", false, false});
+            CdxTag& down = cdx->addTag({"DOWN", keyLength, CdxKey::Type::Character, "NAME", "", false, true});
+            for (uint32_t r = 1; r <= records; ++r) {
+                names[r] = nameOf(0, r);
+                up.insert(names[r], r);
+                down.insert(names[r], r);
+            }
+            cdx->close();
+        }
+        auto expected = [&](bool descending) {
+            std::vector<std::pair<QByteArray, uint32_t>> all;
+            for (const auto& [r, n] : names)
+                all.emplace_back(n, r);
+            std::sort(all.begin(), all.end());
+            if (descending)
+                std::reverse(all.begin(), all.end());
+            return all;
+        };
+        auto cdx = CdxFile::open(path, false, true);
+        CdxTag& up = *cdx->findTag("UP");
+        CdxTag& down = *cdx->findTag("DOWN");
+        int changes = 0;
+        for (int round = 1; round <= 3; ++round) {
+            // Every third record keeps its key in the last round: the keys
+            // of two rounds mix there, and leaves empty only in part.
+            for (uint32_t r = 1; r <= records; ++r) {
+                if (round == 3 && r % 3 == 0)
+                    continue;
+                const bool undo = ++changes % 7 == 0;
+                const QByteArray key = nameOf(round, r);
+                cdx->beginChange();
+                for (CdxTag* tag : {&up, &down}) {
+                    ASSERT_TRUE(tag->remove(names[r], r));
+                    ASSERT_TRUE(tag->insert(key, r));
+                }
+                cdx->persistChange();
+                if (undo) {
+                    cdx->undoChange();
+                } else {
+                    cdx->endChange();
+                    names[r] = key;
+                }
+                if (r % 500 == 0) {
+                    ASSERT_EQ(up.check(), names.size());
+                    ASSERT_EQ(down.check(), names.size());
+                }
+            }
+            ASSERT_EQ(walk(up), expected(false));
+            ASSERT_EQ(walk(down), expected(true));
+        }
+        cdx->close();
+        cdx = CdxFile::open(path);
+        ASSERT_EQ(cdx->findTag("UP")->check(), names.size());
+        ASSERT_EQ(walk(*cdx->findTag("UP")), expected(false));
+        ASSERT_EQ(walk(*cdx->findTag("DOWN")), expected(true));
+    }
+}
+
 // Leaves still waiting in memory from an earlier change, then written and
 // dropped by a rebuild of their tag, come back when the change that rebuilt
 // it is undone.
