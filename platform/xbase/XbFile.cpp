@@ -241,15 +241,10 @@ qint64 XbFile::readThroughCache(qint64 offset, char* out, qint64 length)
                 m_singleJumps = true;
             }
             if (index == m_nextMiss || !m_singleJumps || m_knownSize <= m_cache->budget()) {
-                // A file that takes at most half the cache is read in wide
-                // groups: reached at random (a walk in index order), it is
-                // read whole with few calls, and it stays.
-                const qint64 group =
-                    m_knownSize <= m_cache->budget() / 2 ? kSmallFileGroupChunks : kGroupChunks;
-                const qint64 groupStart = index / group * group;
+                const qint64 groupStart = index / kGroupChunks * kGroupChunks;
                 while (first > groupStart && !m_cache->find(m_cacheFile, first - 1).data)
                     --first;
-                end = std::max(end, groupStart + group);
+                end = std::max(end, groupStart + kGroupChunks);
             }
             const qint64 longest = m_cache->longestRun();
             if (last - index + 1 > longest) {

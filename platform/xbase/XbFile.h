@@ -119,8 +119,6 @@ class XbFile
     // Chunks a miss reads together, unless it is a jump in a file whose
     // reads mostly miss.
     static constexpr qint64 kGroupChunks = 4;
-    // The same for a file no larger than half the cache.
-    static constexpr qint64 kSmallFileGroupChunks = 64;
 
     std::unique_ptr<QFile> m_file;
     QString m_path;
