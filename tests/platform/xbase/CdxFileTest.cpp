@@ -147,6 +147,19 @@ QByteArray handMadeFile(const char* collation = nullptr)
     return file;
 }
 
+// The entries a tag over `names` (record -> key) holds, in its order.
+std::vector<std::pair<QByteArray, uint32_t>> entriesOf(const std::map<uint32_t, QByteArray>& names,
+                                                       bool descending)
+{
+    std::vector<std::pair<QByteArray, uint32_t>> all;
+    for (const auto& [r, n] : names)
+        all.emplace_back(n, r);
+    std::sort(all.begin(), all.end());
+    if (descending)
+        std::reverse(all.begin(), all.end());
+    return all;
+}
+
 } // namespace
 
 TEST(CdxKeyTest, NumericKeysSortAsBytesAndRoundTrip)
@@ -657,15 +670,7 @@ TEST(CdxFileTest, LeavesWaitingInMemorySurviveUndoSeeksAndFlushes)
             }
             cdx->close();
         }
-        auto expected = [&](bool descending) {
-            std::vector<std::pair<QByteArray, uint32_t>> all;
-            for (const auto& [r, n] : names)
-                all.emplace_back(n, r);
-            std::sort(all.begin(), all.end());
-            if (descending)
-                std::reverse(all.begin(), all.end());
-            return all;
-        };
+        auto expected = [&](bool descending) { return entriesOf(names, descending); };
         CdxFile::setPagesKept(pagesKept);
         {
             auto cdx = CdxFile::open(path, false, true);
@@ -754,15 +759,7 @@ TEST(CdxFileTest, ChangesInKeyOrderMatchModelWhileNodesSplitAndJoin)
             }
             cdx->close();
         }
-        auto expected = [&](bool descending) {
-            std::vector<std::pair<QByteArray, uint32_t>> all;
-            for (const auto& [r, n] : names)
-                all.emplace_back(n, r);
-            std::sort(all.begin(), all.end());
-            if (descending)
-                std::reverse(all.begin(), all.end());
-            return all;
-        };
+        auto expected = [&](bool descending) { return entriesOf(names, descending); };
         auto cdx = CdxFile::open(path, false, true);
         CdxTag& up = *cdx->findTag("UP");
         CdxTag& down = *cdx->findTag("DOWN");
