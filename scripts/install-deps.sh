@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the program need.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev libqt6printsupport6 qt6-qpa-plugins libgl-dev
   libpcre2-dev libxml2-dev libxslt1-dev libexiv2-dev zlib1g-dev qt6-image-formats-plugins imagemagick
   xvfb xauth fonts-dejavu-core

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything (the sample project included)
-# and starts arbou.
+# Installs what is needed, builds the program, the checker and the sample
+# project (not the tests or benchmarks) and starts arbou.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
+ARBOU_BUILD_TARGETS="arbou Sysvet sample_project" scripts/build.sh
 echo
 echo "Sample project: $(pwd)/build/sample/Sample_.pjc (open it with File > Open...)"
 exec build/bin/arbou "$@"
