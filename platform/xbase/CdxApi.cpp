@@ -381,9 +381,8 @@ int d4seek(DATA4* data, const char* key)
         return nullHandle();
     CdxTagOrder* order = selectedOrDefault(*data);
     // The caller's text is only read during the call: it is not copied.
-    return order
-               ? order->seek(order->tag().seekKey(QByteArray::fromRawData(key, qsizetype(std::strlen(key)))))
-               : data->context().errorCode();
+    return order ? order->seek(order->tag().seekKey(QByteArray::fromRawData(key, qsizetype(std::strlen(key)))))
+                 : data->context().errorCode();
 }
 
 int d4seekN(DATA4* data, const char* key, short length)

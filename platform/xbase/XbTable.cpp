@@ -11,8 +11,8 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QTime>
+#include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
 #include <cctype>
@@ -573,9 +573,8 @@ long XbTable::readRecords(long firstRecNo, long maxRecords, char* out)
     // A record or a few in a table the page cache cannot hold: a jump to
     // them (a seek, a record read ahead alone) would read their chunk or a
     // group of chunks and push out others for bytes seldom read again.
-    const bool jump =
-        bytes < XbPageCache::kChunkBytes && m_file.isCached() &&
-        m_headerLength + qint64(m_recordCount) * m_recordLength > m_context.pageCache().budget();
+    const bool jump = bytes < XbPageCache::kChunkBytes && m_file.isCached() &&
+                      m_headerLength + qint64(m_recordCount) * m_recordLength > m_context.pageCache().budget();
     if ((jump ? m_file.readAtUncached(offset, out, bytes) : m_file.readAt(offset, out, bytes)) != bytes)
         return fail(
             XbError::e4read,
