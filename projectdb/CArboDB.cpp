@@ -140,7 +140,10 @@ bool CArboDB::OpenProject()
                     QStringLiteral("when Arbo has the database open.") +
                     QStringLiteral(" Please close Arbo and try opening the dataset or project again.") +
                     kCrLf + kCrLf + error.description());
-        } else if (engineCode == -310) {
+        } else if (engineCode == -310 && !cb->errorFromTableState()) {
+            // An index refused for the state its table was left in (a run
+            // that stopped mid-write) is no matter of the collate sequence:
+            // the engine's own detail says what to do.
             error = ArbouError(
                 error.number(), error.source(),
                 QStringLiteral("This application can not access Arbo projects ") +

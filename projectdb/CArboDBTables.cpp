@@ -58,9 +58,13 @@ void CArboDB::raisePendingEngineError(const QString& context) const
     if (code == 0)
         return;
     const QString text = QString::fromLatin1(error4text(cb, code)).left(256);
-    throw ArbouError(-1, QStringLiteral("CArboDB"),
-                     QStringLiteral("Error (") + QString::number(code) + QStringLiteral(") ") + text +
-                         QLatin1Char(' ') + context);
+    QString description = QStringLiteral("Error (") + QString::number(code) + QStringLiteral(") ") + text +
+                          QLatin1Char(' ') + context;
+    // The code's text names only the kind of failure; what failed, where
+    // and why is in the engine's own detail, on the next line.
+    if (!cb->errorDetail().isEmpty())
+        description += QStringLiteral("\r\n") + cb->errorDetail();
+    throw ArbouError(-1, QStringLiteral("CArboDB"), description);
 }
 
 QString CArboDB::tablePath(const QString& suffix) const

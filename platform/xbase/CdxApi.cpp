@@ -84,15 +84,20 @@ void buildAll(CdxIndex& index, XbTable& table)
 
 // Rebuilds every tag of an open index file from the table's records and the
 // tag definitions alone: nothing of the old trees or free list is read. On
-// failure the file is as it was, in memory and on disk.
-void rebuildIndex(CdxIndex& index, XbTable& table)
+// failure the file is as it was, in memory and on disk; `sharedRefused`
+// tells a refusal because another open shares the table.
+void rebuildIndex(CdxIndex& index, XbTable& table, bool* sharedRefused = nullptr)
 {
     QString detail;
     if (const int rc = index.writeProblem(detail))
         throw ArbouError(rc, QStringLiteral("CdxApi"), detail);
-    if (CdxTableIndexes* indexes = CdxTableIndexes::of(table, false))
-        if (const int rc = indexes->sharedRefusal())
+    if (CdxTableIndexes* indexes = CdxTableIndexes::of(table, false)) {
+        if (const int rc = indexes->sharedRefusal()) {
+            if (sharedRefused)
+                *sharedRefused = true;
             throw ArbouError(rc, QStringLiteral("CdxApi"), table.context().errorDetail());
+        }
+    }
     CdxFile& file = index.file();
     file.beginChange();
     try {
@@ -110,33 +115,48 @@ void rebuildIndex(CdxIndex& index, XbTable& table)
 }
 
 // A table whose last writer stopped mid-write: every index file the marker
-// names is rebuilt from the records before anything reads it. Files not
-// otherwise open are closed again.
+// names is rebuilt from the records before anything reads it. Only files of
+// the table's own folder are touched. When the marker names files this
+// open cannot repair (another folder's, the table having been copied or
+// moved since, or files that are gone), the table's production index is
+// rebuilt too, whatever the marker lists: it is the one index that surely
+// belongs to these records. Files not otherwise open are closed again.
 int recoverIndexes(XbCursor& cursor)
 {
     XbTable& table = cursor.table();
     XbContext& context = cursor.context();
     const QString production = QFileInfo(productionPath(table)).absoluteFilePath();
-    CdxTableIndexes* indexes = CdxTableIndexes::of(table, true);
+    bool cannotRepairHere = table.recoveryNamedElsewhere();
+    QStringList files;
     for (const QString& path : table.recoveryFiles()) {
-        if (!QFileInfo::exists(path))
-            continue;
+        const QString file = QFileInfo(path).absoluteFilePath();
+        if (!QFileInfo::exists(file))
+            cannotRepairHere = true;
+        else if (!files.contains(file))
+            files << file;
+    }
+    if (cannotRepairHere && QFileInfo::exists(production) && !files.contains(production))
+        files << production;
+    CdxTableIndexes* indexes = CdxTableIndexes::of(table, true);
+    for (const QString& path : files) {
         CdxIndex* index = indexes->findPath(path);
         const bool keep = index || (path == production && context.autoOpen);
+        bool sharedRefused = false;
         try {
             if (!index)
                 index = indexes->add(CdxFile::open(path, false, table.isCached()), cursor);
-            rebuildIndex(*index, table);
+            rebuildIndex(*index, table, &sharedRefused);
             // On disk before the marker goes: a file read on demand would
             // otherwise keep the rebuilt pages waiting in memory.
             index->file().flush();
         } catch (const ArbouError& e) {
             if (index && !keep)
                 indexes->remove(index);
-            return context.setError(e.number(), QStringLiteral("%1 was left mid-write by a program that "
-                                                               "stopped, and its index %2 cannot be "
-                                                               "rebuilt: %3")
-                                                    .arg(table.path(), path, e.description()));
+            const QString detail = QStringLiteral("%1 was left mid-write by a program that stopped, and its "
+                                                  "index %2 cannot be rebuilt: %3")
+                                       .arg(table.path(), path, e.description());
+            return sharedRefused ? context.setTableStateError(e.number(), detail)
+                                 : context.setError(e.number(), detail);
         }
         if (!keep)
             indexes->remove(index);

@@ -154,7 +154,7 @@ int CdxTableIndexes::sharedRefusal() const
 {
     if (m_indexes.empty() || !m_table.sharedNow())
         return 0;
-    return m_table.context().setError(
+    return m_table.context().setTableStateError(
         XbError::e4index, QStringLiteral("%1 is open elsewhere too (access mode 0): its index files, which "
                                          "every open holds in memory, cannot be written until it is open "
                                          "here alone")

@@ -44,6 +44,14 @@ int XbContext::setError(int code, const QString& detail)
 {
     m_errorCode = code;
     m_errorDetail = code == 0 ? QString() : detail;
+    m_errorFromTableState = false;
+    return code;
+}
+
+int XbContext::setTableStateError(int code, const QString& detail)
+{
+    setError(code, detail);
+    m_errorFromTableState = code != 0;
     return code;
 }
 
@@ -51,9 +59,13 @@ XbCursor* XbContext::openTable(const QString& path)
 {
     int error = 0;
     QString detail;
-    std::unique_ptr<XbTable> table = XbTable::open(*this, path, error, detail);
+    bool fromTableState = false;
+    std::unique_ptr<XbTable> table = XbTable::open(*this, path, error, detail, fromTableState);
     if (!table) {
-        setError(error, detail);
+        if (fromTableState)
+            setTableStateError(error, detail);
+        else
+            setError(error, detail);
         return nullptr;
     }
     XbTable& ref = *table;
@@ -61,17 +73,22 @@ XbCursor* XbContext::openTable(const QString& path)
     m_cursors.push_back(std::make_unique<XbCursor>(*this, ref));
     XbCursor* cursor = m_cursors.back().get();
     if (ref.recoveryPending()) {
-        const int rc = indexRecoverer ? indexRecoverer(*cursor)
-                                      : setError(XbError::e4index,
-                                                 QStringLiteral("%1 was left mid-write by a program that "
-                                                                "stopped and no index layer can rebuild its "
-                                                                "indexes")
-                                                     .arg(ref.path()));
+        const int rc =
+            indexRecoverer
+                ? indexRecoverer(*cursor)
+                : setTableStateError(XbError::e4index, QStringLiteral("%1 was left mid-write by a program "
+                                                                      "that stopped and no index layer can "
+                                                                      "rebuild its indexes")
+                                                           .arg(ref.path()));
         if (rc < 0) {
             const int code = m_errorCode != 0 ? m_errorCode : rc;
             const QString keep = m_errorDetail;
+            const bool fromState = m_errorFromTableState;
             closeCursor(cursor);
-            setError(code, keep);
+            if (fromState)
+                setTableStateError(code, keep);
+            else
+                setError(code, keep);
             return nullptr;
         }
     }

@@ -36,6 +36,12 @@ class XbContext
     // returns the code so callers can `return context.setError(...)`.
     int setError(int code, const QString& detail = QString());
     const QString& errorDetail() const { return m_errorDetail; }
+    // The same, for an error that comes from the state a table is in (left
+    // mid-write by a run that stopped, written by another open) rather than
+    // from what its files hold: an index error of this kind says nothing
+    // about the index files or the collating sequence they were built with.
+    int setTableStateError(int code, const QString& detail);
+    bool errorFromTableState() const { return m_errorFromTableState; }
 
     // Opens a table file: a new cursor, owned here; null and the error code
     // set on failure. `path` may lack ".dbf".
@@ -80,4 +86,5 @@ class XbContext
     std::vector<std::unique_ptr<XbCursor>> m_cursors;
     int m_errorCode = 0;
     QString m_errorDetail;
+    bool m_errorFromTableState = false;
 };

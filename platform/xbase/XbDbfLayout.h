@@ -32,7 +32,9 @@
 // Write marker (ours; no other program reads or needs it). While an open of
 // a table writes index files along with its records, a side file named
 // after the table file with "-writing" appended (PEOPLE.DBF-writing) lists
-// those index files, one absolute path a line, each ended by a newline. It
+// those index files, one a line, each ended by a newline: a file in the
+// table's folder by its file name alone, any other by its absolute path
+// (markers of earlier versions name every file by its absolute path). It
 // is created (and synced, with its folder) before the first byte of a
 // record write, append or reindex reaches the disk (index pages may follow
 // their records later: they wait in memory under modes 1 and 2), and every
@@ -47,6 +49,11 @@
 // exclusively meanwhile, so that a repair stopped in turn is repeated), or,
 // opened read-only or unable to rebuild, fails with an index error naming
 // the table. An open that finds no marker pays one file-exists check.
+// A marker travels with its table when the folder is copied or moved, so
+// the repair writes only inside the table's own folder: every name is
+// taken as the file of that name there, and when a line names another
+// folder, or a named file is gone, the table's production index is rebuilt
+// as well.
 namespace XbDbfLayout
 {
 constexpr int kHeaderSize = 32;

@@ -107,7 +107,7 @@ int openError(XbFile::Result result)
 int XbTable::checkMarker(QString& detail)
 {
     m_marker = std::make_unique<XbWriteMarker>(m_file.path());
-    switch (m_marker->find(m_file.isWritable(), m_recoveryFiles)) {
+    switch (m_marker->find(m_file.isWritable(), m_recoveryFiles, m_recoveryNamedElsewhere)) {
     case XbWriteMarker::Found::None:
         return 0;
     case XbWriteMarker::Found::Stale:
@@ -141,6 +141,7 @@ void XbTable::recoveryDone()
 {
     m_recoveryPending = false;
     m_recoveryFiles.clear();
+    m_recoveryNamedElsewhere = false;
     if (m_marker)
         m_marker->clear();
 }
@@ -217,8 +218,10 @@ int XbTable::fail(int code, const QString& detail)
     return m_context.setError(code, detail);
 }
 
-std::unique_ptr<XbTable> XbTable::open(XbContext& context, const QString& path, int& error, QString& detail)
+std::unique_ptr<XbTable> XbTable::open(XbContext& context, const QString& path, int& error, QString& detail,
+                                       bool& fromTableState)
 {
+    fromTableState = false;
     std::unique_ptr<XbTable> table(new XbTable(context));
     const QString dbfPath = withDbfSuffix(path);
     const XbFile::Result result = table->m_file.open(dbfPath, XbFile::Access::ReadWrite, context.accessMode);
@@ -265,8 +268,10 @@ std::unique_ptr<XbTable> XbTable::open(XbContext& context, const QString& path, 
         return nullptr;
     }
     error = table->checkMarker(detail);
-    if (error != 0)
+    if (error != 0) {
+        fromTableState = true;
         return nullptr;
+    }
     // The header on file is current: only a write makes it stale.
     table->m_dateWritten = true;
     table->m_shared = context.accessMode == 0;

@@ -49,9 +49,12 @@ class XbTable
 
     // Opens the .dbf at `path` (its memo file beside it when the table has
     // memo fields). Returns null with `error` set to an engine code and
-    // `detail` to a message saying what was wrong and where.
-    static std::unique_ptr<XbTable> open(XbContext& context, const QString& path, int& error,
-                                         QString& detail);
+    // `detail` to a message saying what was wrong and where; `fromTableState`
+    // set when the refusal comes from the state a stopped run left the
+    // table in rather than from its files (see
+    // XbContext::errorFromTableState).
+    static std::unique_ptr<XbTable> open(XbContext& context, const QString& path, int& error, QString& detail,
+                                         bool& fromTableState);
 
     // A new field for create().
     struct FieldSpec {
@@ -170,10 +173,13 @@ class XbTable
     // The write marker (see XbDbfLayout.h). At open a marker that no live
     // writer holds means a run stopped mid-write: recoveryPending() is then
     // set and recoveryFiles() names the index files to rebuild before
-    // anything reads them; the marker stays (held by this open) until
-    // recoveryDone().
+    // anything reads them, every one in the table's own folder (some may
+    // be missing); recoveryNamedElsewhere() says the marker also named
+    // another folder's files, which this open cannot repair. The marker
+    // stays (held by this open) until recoveryDone().
     bool recoveryPending() const { return m_recoveryPending; }
     const QStringList& recoveryFiles() const { return m_recoveryFiles; }
+    bool recoveryNamedElsewhere() const { return m_recoveryNamedElsewhere; }
     void recoveryDone();
     // Puts the marker in place (naming every file the observers write)
     // before index pages are written; record writes and appends call it
@@ -202,7 +208,7 @@ class XbTable
     void buildBlankRecord();
     int fail(int code, const QString& detail);
     // Finds a marker left by a stopped run; an engine code when the table
-    // cannot be opened because of it.
+    // cannot be opened because of it (see XbContext::errorFromTableState).
     int checkMarker(QString& detail);
 
     XbContext& m_context;
@@ -233,5 +239,6 @@ class XbTable
     bool m_closed = false;
     std::unique_ptr<XbWriteMarker> m_marker;
     QStringList m_recoveryFiles;
+    bool m_recoveryNamedElsewhere = false;
     bool m_recoveryPending = false;
 };

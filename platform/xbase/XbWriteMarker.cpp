@@ -1,11 +1,15 @@
 // The write marker; the mechanism is described in XbDbfLayout.h.
 #include "platform/xbase/XbWriteMarker.h"
 
+#include "platform/xbase/XbFile.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,10 +72,18 @@ void syncFolder(const QString& file)
         ::close(dir);
     }
 }
+
+QString systemReason()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
 #endif
 } // namespace
 
-XbWriteMarker::XbWriteMarker(const QString& tablePath) : m_path(pathFor(tablePath)) {}
+XbWriteMarker::XbWriteMarker(const QString& tablePath)
+    : m_path(pathFor(tablePath)), m_folder(QDir::cleanPath(QFileInfo(tablePath).absolutePath()))
+{
+}
 
 XbWriteMarker::~XbWriteMarker()
 {
@@ -83,9 +95,33 @@ QString XbWriteMarker::pathFor(const QString& tablePath)
     return tablePath + QStringLiteral("-writing");
 }
 
-XbWriteMarker::Found XbWriteMarker::find(bool writable, QStringList& files)
+QByteArray XbWriteMarker::lineFor(const QString& file) const
+{
+    const QFileInfo info(file);
+    const bool here = QDir::cleanPath(info.absolutePath()) == m_folder;
+    return QFile::encodeName(here ? info.fileName() : info.absoluteFilePath()) + '\n';
+}
+
+QString XbWriteMarker::resolve(const QString& line, bool& elsewhere) const
+{
+    // Markers written before names were kept relative name every file by
+    // its absolute path: those of the table's own folder are its files;
+    // any other folder is one the table was copied or moved from.
+    const QFileInfo info(line);
+    const QString name = info.fileName();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
+        elsewhere = true;
+        return QString();
+    }
+    if (line != name && (!QDir::isAbsolutePath(line) || QDir::cleanPath(info.path()) != m_folder))
+        elsewhere = true;
+    return XbFile::resolveCase(m_folder + QLatin1Char('/') + name);
+}
+
+XbWriteMarker::Found XbWriteMarker::find(bool writable, QStringList& files, bool& elsewhere)
 {
     files.clear();
+    elsewhere = false;
     if (!QFileInfo::exists(m_path))
         return Found::None;
 #ifdef Q_OS_UNIX
@@ -113,7 +149,9 @@ XbWriteMarker::Found XbWriteMarker::find(bool writable, QStringList& files)
     const qsizetype end = content.lastIndexOf('\n');
     content.truncate(end < 0 ? 0 : end);
     for (const QByteArray& line : content.split('\n')) {
-        const QString file = QFile::decodeName(line);
+        if (line.isEmpty())
+            continue;
+        const QString file = resolve(QFile::decodeName(line), elsewhere);
         if (!file.isEmpty() && !files.contains(file))
             files << file;
     }
@@ -122,6 +160,7 @@ XbWriteMarker::Found XbWriteMarker::find(bool writable, QStringList& files)
     return Found::Stale;
 #else
     Q_UNUSED(writable);
+    Q_UNUSED(elsewhere);
     return Found::None;
 #endif
 }
@@ -140,13 +179,14 @@ bool XbWriteMarker::ensure(const QStringList& files, QString& error)
         const bool existed = QFileInfo::exists(m_path);
         const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (fd < 0) {
-            error = QStringLiteral("cannot create %1, which guards the indexes while the table is written")
-                        .arg(m_path);
+            error =
+                QStringLiteral("cannot create %1, which guards the indexes while the table is written: %2")
+                    .arg(m_path, systemReason());
             return false;
         }
         if (!lockByte(fd, F_RDLCK, true)) {
             ::close(fd);
-            error = QStringLiteral("cannot lock %1").arg(m_path);
+            error = QStringLiteral("cannot lock %1: %2").arg(m_path, systemReason());
             return false;
         }
         // Another writer may have removed it between our open and lock.
@@ -160,9 +200,15 @@ bool XbWriteMarker::ensure(const QStringList& files, QString& error)
     }
     QByteArray lines;
     for (const QString& file : added)
-        lines += QFile::encodeName(file) + '\n';
-    if (::write(m_fd, lines.constData(), size_t(lines.size())) != lines.size() || ::fsync(m_fd) != 0) {
-        error = QStringLiteral("cannot write %1").arg(m_path);
+        lines += lineFor(file);
+    const ssize_t written = ::write(m_fd, lines.constData(), size_t(lines.size()));
+    if (written != lines.size() || ::fsync(m_fd) != 0) {
+        error = written >= 0 && written < lines.size()
+                    ? QStringLiteral("cannot write %1: %2 of %3 bytes written")
+                          .arg(m_path)
+                          .arg(written)
+                          .arg(lines.size())
+                    : QStringLiteral("cannot write %1: %2").arg(m_path, systemReason());
         return false;
     }
     m_files << added;

@@ -4,12 +4,15 @@
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CdxFile.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
 #include <memory>
 #include <random>
 #include <sys/wait.h>
@@ -104,6 +107,36 @@ std::vector<std::pair<QByteArray, uint32_t>> entries(DATA4* d, const char* tagNa
         all.emplace_back(QByteArray(reinterpret_cast<const char*>(pos.leaf.key(pos.index)), tag.keyLength()),
                          pos.leaf.recno(pos.index));
     return all;
+}
+
+void appendRecords(DATA4* d, int from, int to)
+{
+    for (int i = from; i < to; ++i) {
+        const QByteArray name = "NAME" + QByteArray::number(i * 7 % 13);
+        d4appendStart(d, 0);
+        d4blank(d);
+        f4assignLong(d4field(d, "WHO"), i % 10);
+        f4assignLong(d4field(d, "SEQ"), i);
+        f4assignN(d4field(d, "NAME"), name.constData(), unsigned(name.size()));
+        ASSERT_EQ(d4append(d), 0);
+    }
+}
+
+// Every tag holds what a rebuild from the records gives, and the tags
+// without a filter one entry a record.
+void expectTagsMatchARebuild(CODE4* code, DATA4* d, size_t records)
+{
+    std::vector<std::vector<std::pair<QByteArray, uint32_t>>> before;
+    for (const TAG4INFO* tag = kTags; tag->name; ++tag)
+        before.push_back(entries(d, tag->name));
+    ASSERT_EQ(d4reindex(d), 0) << code4errorCode(code, -5);
+    int i = 0;
+    for (const TAG4INFO* tag = kTags; tag->name; ++tag, ++i) {
+        EXPECT_TRUE(before[size_t(i)] == entries(d, tag->name)) << "tag " << tag->name;
+        if (!tag->filter) {
+            EXPECT_EQ(before[size_t(i)].size(), records) << "tag " << tag->name;
+        }
+    }
 }
 
 TEST(XbKilledRun, EveryTagMatchesARebuildAfterAKillAtAnyMoment)
@@ -201,7 +234,8 @@ TEST(XbKilledRun, MarkersOfLiveWritersAndReadOnlyOpens)
     {
         QFile stale(marker);
         ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-        stale.write(QFileInfo(QString::fromLocal8Bit(table) + ".cdx").absoluteFilePath().toLocal8Bit() + "\n");
+        stale.write(QFileInfo(QString::fromLocal8Bit(table) + ".cdx").absoluteFilePath().toLocal8Bit() +
+                    "\n");
     }
     QFile dbf(QString::fromLocal8Bit(table) + ".dbf");
     ASSERT_TRUE(dbf.setPermissions(QFile::ReadOwner));
@@ -237,19 +271,9 @@ TEST(XbKilledRun, RepairedIndexIsOnDiskWhenTheMarkerGoes)
         const QString marker = QString::fromLocal8Bit(table) + ".dbf-writing";
         CODE4* code = code4initVB();
         code4accessMode(code, mode);
-        auto append = [&](DATA4* d, int from, int to) {
-            for (int i = from; i < to; ++i) {
-                const QByteArray name = "NAME" + QByteArray::number(i * 7 % 13);
-                d4appendStart(d, 0);
-                d4blank(d);
-                f4assignLong(d4field(d, "SEQ"), i);
-                f4assignN(d4field(d, "NAME"), name.constData(), unsigned(name.size()));
-                ASSERT_EQ(d4append(d), 0);
-            }
-        };
         DATA4* d = d4create(code, table.constData(), kFields, kTags);
         ASSERT_NE(d, nullptr);
-        append(d, 0, 5);
+        appendRecords(d, 0, 5);
         ASSERT_EQ(d4close(d), 0);
         QFile cdx(cdxPath);
         ASSERT_TRUE(cdx.open(QIODevice::ReadOnly));
@@ -257,7 +281,7 @@ TEST(XbKilledRun, RepairedIndexIsOnDiskWhenTheMarkerGoes)
         cdx.close();
         d = d4open(code, table.constData());
         ASSERT_NE(d, nullptr);
-        append(d, 5, 12);
+        appendRecords(d, 5, 12);
         ASSERT_EQ(d4close(d), 0);
         // A writer stopped with the index five records behind.
         ASSERT_TRUE(cdx.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -280,6 +304,178 @@ TEST(XbKilledRun, RepairedIndexIsOnDiskWhenTheMarkerGoes)
         }
         EXPECT_EQ(d4close(d), 0);
         code4initUndo(code);
+    }
+}
+
+// The MD5 of every file in a folder, by name.
+std::map<QString, QByteArray> checksums(const QString& folder)
+{
+    std::map<QString, QByteArray> sums;
+    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        QFile file(info.filePath());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(info.filePath());
+        sums[info.fileName()] = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex();
+    }
+    return sums;
+}
+
+void copyFolder(const QString& from, const QString& to)
+{
+    ASSERT_TRUE(QDir().mkpath(to));
+    for (const QFileInfo& info : QDir(from).entryInfoList(QDir::Files | QDir::Hidden))
+        ASSERT_TRUE(QFile::copy(info.filePath(), to + QLatin1Char('/') + info.fileName()));
+}
+
+enum class Marker {
+    Absolute, // as earlier versions wrote it
+    Current,  // as a writer of this engine leaves it
+};
+
+// Leaves table0 in `folder` as a run stopped mid-write leaves it: 12 records
+// on file, its index holding only the first 5, and a marker no writer holds.
+void leaveMidWrite(const QString& folder, Marker marker)
+{
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray table = QFile::encodeName(folder + QStringLiteral("/table0"));
+    const QString cdxPath = folder + QStringLiteral("/table0.cdx");
+    const QString markerPath = folder + QStringLiteral("/table0.dbf-writing");
+    CODE4* code = code4initVB();
+    DATA4* d = d4create(code, table.constData(), kFields, kTags);
+    ASSERT_NE(d, nullptr);
+    appendRecords(d, 0, 5);
+    ASSERT_EQ(d4close(d), 0);
+    code4initUndo(code);
+    if (marker == Marker::Current) {
+        // A writer that stops without closing: with other writers denied,
+        // its index pages wait in memory and never reach the file.
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            CODE4* writer = code4initVB();
+            code4accessMode(writer, OPEN4DENY_WRITE);
+            DATA4* w = d4open(writer, table.constData());
+            if (!w)
+                _exit(2);
+            appendRecords(w, 5, 12);
+            _exit(::testing::Test::HasFailure() ? 3 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        // Files of the table's folder are named by their file names alone.
+        QFile left(markerPath);
+        ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+        EXPECT_EQ(left.readAll(), QByteArray("table0.cdx\n"));
+    } else {
+        QFile cdx(cdxPath);
+        ASSERT_TRUE(cdx.open(QIODevice::ReadOnly));
+        const QByteArray oldIndex = cdx.readAll();
+        cdx.close();
+        code = code4initVB();
+        d = d4open(code, table.constData());
+        ASSERT_NE(d, nullptr);
+        appendRecords(d, 5, 12);
+        ASSERT_EQ(d4close(d), 0);
+        code4initUndo(code);
+        ASSERT_TRUE(cdx.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cdx.write(oldIndex);
+        cdx.close();
+        QFile stale(markerPath);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write(QFile::encodeName(QFileInfo(cdxPath).absoluteFilePath()) + "\n");
+    }
+    ASSERT_TRUE(QFile::exists(markerPath));
+    ASSERT_EQ(CdxFile::open(cdxPath, true)->findTag("SEQ")->check(), 5u) << "the index is not behind";
+}
+
+// Opens table0 in `folder` (repairing it) and checks it against its 12 records.
+void expectRepaired(const QString& folder, size_t records = 12)
+{
+    CODE4* code = code4initVB();
+    DATA4* d = d4open(code, QFile::encodeName(folder + QStringLiteral("/table0")).constData());
+    ASSERT_NE(d, nullptr) << code4errorCode(code, -5) << " " << qPrintable(code->errorDetail());
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/table0.dbf-writing")));
+    EXPECT_EQ(size_t(d4recCount(d)), records);
+    expectTagsMatchARebuild(code, d, records);
+    EXPECT_EQ(d4close(d), 0);
+    code4initUndo(code);
+}
+
+// A marker travels with its table when the folder is copied or moved: the
+// open repairs the table's own files in its own folder and never writes a
+// file of another folder, whether the original stays as it is, is gone, or
+// is being written meanwhile.
+TEST(XbKilledRun, CopiedOrMovedTableIsRepairedInItsOwnFolderOnly)
+{
+    for (const Marker marker : {Marker::Absolute, Marker::Current}) {
+        SCOPED_TRACE(marker == Marker::Absolute ? "absolute marker" : "current marker");
+        {
+            SCOPED_TRACE("copy");
+            QTemporaryDir dir;
+            const QString original = dir.filePath(QStringLiteral("original"));
+            const QString copy = dir.filePath(QStringLiteral("copy"));
+            leaveMidWrite(original, marker);
+            copyFolder(original, copy);
+            const auto before = checksums(original);
+            expectRepaired(copy);
+            EXPECT_EQ(checksums(original), before) << "the copy's open wrote the original's files";
+            expectRepaired(original);
+        }
+        {
+            SCOPED_TRACE("move");
+            QTemporaryDir dir;
+            const QString original = dir.filePath(QStringLiteral("original"));
+            const QString moved = dir.filePath(QStringLiteral("moved"));
+            leaveMidWrite(original, marker);
+            ASSERT_TRUE(QDir().rename(original, moved));
+            expectRepaired(moved);
+            EXPECT_FALSE(QFileInfo::exists(original));
+        }
+        {
+            SCOPED_TRACE("copy opened while the original is written");
+            QTemporaryDir dir;
+            const QString original = dir.filePath(QStringLiteral("original"));
+            const QString copy = dir.filePath(QStringLiteral("copy"));
+            leaveMidWrite(original, marker);
+            copyFolder(original, copy);
+            CODE4* writer = code4initVB();
+            code4accessMode(writer, 0);
+            DATA4* w = d4open(writer, QFile::encodeName(original + QStringLiteral("/table0")).constData());
+            ASSERT_NE(w, nullptr);
+            appendRecords(w, 12, 40);
+            ASSERT_EQ(d4flush(w), 0);
+            const auto before = checksums(original);
+            expectRepaired(copy);
+            EXPECT_EQ(checksums(original), before) << "the copy's open wrote the original's files";
+            appendRecords(w, 40, 60);
+            ASSERT_EQ(d4close(w), 0);
+            code4initUndo(writer);
+            expectRepaired(original, 60);
+            expectRepaired(copy);
+        }
+    }
+}
+
+// A marker naming files this open cannot repair (gone, or in another
+// folder) still has the table's production index rebuilt; nothing is made
+// where it points.
+TEST(XbKilledRun, MarkerNamingFilesThatCannotBeRepairedHereRebuildsTheProductionIndex)
+{
+    QTemporaryDir dir;
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    for (const QString& line : {QStringLiteral("gone.cdx"), elsewhere + QStringLiteral("/table0.cdx"),
+                                elsewhere + QStringLiteral("/other.cdx"), QStringLiteral("sub/table0.cdx")}) {
+        SCOPED_TRACE(line.toStdString());
+        const QString folder = dir.filePath(QStringLiteral("t"));
+        leaveMidWrite(folder, Marker::Absolute);
+        QFile stale(folder + QStringLiteral("/table0.dbf-writing"));
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        stale.write(QFile::encodeName(line) + "\n");
+        stale.close();
+        expectRepaired(folder);
+        EXPECT_FALSE(QFileInfo::exists(elsewhere));
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/sub")));
+        ASSERT_TRUE(QDir(folder).removeRecursively());
     }
 }
 

@@ -2,14 +2,21 @@
 
 #include "core/Module1.h"
 #include "platform/xbase/CdxApi.h"
+#include "platform/xbase/CdxFile.h"
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/ProjectDbHooks.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTextStream>
+
+#include <functional>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -72,6 +79,49 @@ TEST(CArboDBHolder, HoldTableForOtherProcess)
     d4close(data);
     code4initUndo(code);
 }
+
+// Runs `body` in a child process that cannot write what the files'
+// permissions forbid: run by root, it takes the unprivileged ids of
+// "nobody" first. Gives what the body returned.
+QString runUnprivileged(const std::function<QString()>& body)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return QStringLiteral("no pipe");
+    const pid_t child = fork();
+    if (child < 0)
+        return QStringLiteral("no child");
+    if (child == 0) {
+        ::close(out[0]);
+        QString result;
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            result = QStringLiteral("cannot drop privileges");
+        else
+            result = body();
+        const QByteArray bytes = result.toUtf8();
+        const bool written = ::write(out[1], bytes.constData(), size_t(bytes.size())) == bytes.size();
+        _exit(written ? 0 : 1);
+    }
+    ::close(out[1]);
+    QByteArray bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, n);
+    ::close(out[0]);
+    waitpid(child, nullptr, 0);
+    return QString::fromUtf8(bytes);
+}
+
+void setPermissions(const QString& path, QFile::Permissions permissions)
+{
+    ASSERT_TRUE(QFile::setPermissions(path, permissions)) << qPrintable(path);
+}
+
+constexpr QFile::Permissions kReadAll =
+    QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
+constexpr QFile::Permissions kWriteAll =
+    QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+constexpr QFile::Permissions kEnterAll = QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
 
 } // namespace
 
@@ -195,7 +245,8 @@ TEST_F(CArboDBProjectTest, LockedPersonTableGivesTheCloseArboMessage)
                                                "database open. Please close Arbo and try "
                                                "opening the dataset or project again.\r\n\r\nError (-61) ")))
         << qPrintable(text);
-    EXPECT_TRUE(text.endsWith(QStringLiteral("Fam$.dbf as $"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Fam$.dbf as $\r\n"))) << qPrintable(text);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Fam$.dbf is in use by another program"))) << qPrintable(text);
 
     // Once the other program lets go, the project opens.
     EXPECT_TRUE(db->OpenProject());
@@ -222,7 +273,100 @@ TEST_F(CArboDBProjectTest, UnusablePersonIndexGivesTheCollateSequenceMessage)
                                                "collate sequence is set to 'General', 'Machine', or "
                                                "'ASCII'. See the Help pages.\r\n\r\nError (-310) ")))
         << qPrintable(text);
-    EXPECT_TRUE(text.endsWith(QStringLiteral("Fam$.dbf as $"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Fam$.dbf as $\r\nIndex file "))) << qPrintable(text);
+}
+
+// A table left mid-write by a program that stopped, met by the test open:
+// the user reads why the open stops, and the collate-sequence advice only
+// where the collation is what failed. Nothing is written.
+TEST_F(CArboDBProjectTest, TableLeftMidWriteSaysSoAtTheOpen)
+{
+    const QString file = build(QString::fromLatin1(kVersion5));
+    const QString marker = folder() + QStringLiteral("/Fam$.dbf-writing");
+    {
+        QFile stale(marker);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("Fam$.cdx\n");
+    }
+    auto openProject = [&file] {
+        CArboDB db;
+        QString text;
+        db.ShowErrorMessage = [&text](const ArbouError& e) { text = e.description(); };
+        db.SetProjectFile(file);
+        return db.OpenProject() ? QStringLiteral("opened") : text;
+    };
+    const QString collationAdvice = QStringLiteral("This application can not access Arbo projects unless the "
+                                                   "collate sequence is set to 'General', 'Machine', or "
+                                                   "'ASCII'. See the Help pages.\r\n\r\n");
+
+    // Opened read-only, the table cannot be repaired.
+    setPermissions(QFileInfo(folder()).path(), kReadAll | kEnterAll | QFile::WriteOwner);
+    setPermissions(folder() + QStringLiteral("/Fam$.dbf"), kReadAll);
+    QString text = runUnprivileged(openProject);
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("Error (-310) Index file or its collation is not usable opening ")))
+        << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Fam$.dbf as $\r\n"))) << qPrintable(text);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Fam$.dbf was left mid-write by a program that stopped: its "
+                                             "indexes may not match its records. Open it for writing to "
+                                             "rebuild them.")))
+        << qPrintable(text);
+    EXPECT_TRUE(QFile::exists(marker));
+    setPermissions(folder() + QStringLiteral("/Fam$.dbf"), kReadAll | QFile::WriteOwner);
+
+    // Opened for writing, an index the engine cannot rebuild because of its
+    // collating sequence: the advice, then why.
+    const QString cdxPath = folder() + QStringLiteral("/Fam$.cdx");
+    const uint32_t tagHeader = CdxFile::open(cdxPath, true)->tag(0).headerOffset();
+    {
+        QFile cdx(cdxPath);
+        ASSERT_TRUE(cdx.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(cdx.seek(tagHeader + 486));
+        cdx.write("GENERAL");
+    }
+    text = openProject();
+    EXPECT_TRUE(text.startsWith(collationAdvice + QStringLiteral("Error (-310) "))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Fam$.dbf as $\r\n"))) << qPrintable(text);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Fam$.cdx cannot be rebuilt: Index file ") + cdxPath +
+                              QStringLiteral(" cannot be written: tag ") +
+                              QString::fromLatin1(CdxFile::open(cdxPath, true)->tag(0).name()) +
+                              QStringLiteral(" uses the collating sequence GENERAL")))
+        << qPrintable(text);
+    EXPECT_TRUE(QFile::exists(marker));
+}
+
+// A table in a folder the user may not write: the first write cannot put
+// its marker beside the table, and the error says so and why.
+TEST_F(CArboDBProjectTest, WriteInAFolderThatCannotTakeTheMarkerSaysWhy)
+{
+    const QString file = build(QString::fromLatin1(kVersion5));
+    setPermissions(QFileInfo(folder()).path(), kReadAll | kEnterAll | QFile::WriteOwner);
+    for (const QFileInfo& info : QDir(folder()).entryInfoList(QDir::Files))
+        setPermissions(info.filePath(), kReadAll | kWriteAll);
+    setPermissions(folder(), kReadAll | kEnterAll);
+    const QString text = runUnprivileged([&file] {
+        CArboDB db;
+        db.SetProjectFile(file);
+        if (!db.OpenProject())
+            return QStringLiteral("not opened");
+        try {
+            db.OpenTable(QStringLiteral("$"), QStringLiteral("$"));
+            DATA4* people = db.GetTable(QStringLiteral("$"));
+            d4go(people, 1);
+            CodeBase::AssignField(d4field(people, "SEX"), QStringLiteral("F"));
+            db.CheckError(d4flush(people), QStringLiteral("writing the person"));
+        } catch (const ArbouError& e) {
+            return e.description();
+        }
+        return QStringLiteral("written");
+    });
+    setPermissions(folder(), kReadAll | kEnterAll | QFile::WriteOwner);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Error (-120) Writing file writing the person\r\n")))
+        << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("cannot create ") + folder() +
+                              QStringLiteral("/Fam$.dbf-writing, which guards the indexes while the table is "
+                                             "written: Permission denied")))
+        << qPrintable(text);
 }
 
 TEST_F(CArboDBProjectTest, TablesByAliasAndFieldReference)
@@ -315,8 +459,10 @@ TEST_F(CArboDBProjectTest, MissingTableRaisesTheEngineErrorWithItsContext)
         EXPECT_EQ(e.source(), QStringLiteral("CArboDB"));
         EXPECT_TRUE(e.description().startsWith(QStringLiteral("Error (-60) ")))
             << qPrintable(e.description());
-        EXPECT_TRUE(e.description().endsWith(QStringLiteral("opening ") + db->ProjectFolder() +
-                                             QStringLiteral("FamZZ.dbf as q")))
+        EXPECT_TRUE(e.description().contains(QStringLiteral("opening ") + db->ProjectFolder() +
+                                             QStringLiteral("FamZZ.dbf as q\r\n")))
+            << qPrintable(e.description());
+        EXPECT_TRUE(e.description().endsWith(QStringLiteral("FamZZ.dbf not found")))
             << qPrintable(e.description());
     }
     EXPECT_EQ(db->OpenTableCount(), 0);
