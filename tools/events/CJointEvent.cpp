@@ -522,16 +522,18 @@ void CJointEvent::requireNumber(FIELD4* field, qint64 value, const QString& alia
         fits = value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
         break;
     case 'N':
-    case 'F': {
+    case 'F':
+    case 'C': {
         // As the engine writes it: a number wider than the field becomes
         // stars.
-        const int decimals = f4decimals(field);
+        const int decimals = f4type(field) == 'C' ? 0 : f4decimals(field);
         const qsizetype width = QByteArray::number(value).size() + (decimals > 0 ? decimals + 1 : 0);
         fits = width <= qsizetype(f4len_v(field));
         break;
     }
     default:
-        fits = false;
+        // The engine itself refuses what the field cannot take.
+        break;
     }
     if (!fits)
         throw ArbouError(-1, QStringLiteral("[CJointEvent.AddEvent]"),
@@ -581,8 +583,6 @@ void CJointEvent::AddEvent(qint32 count, const qint32* persons, const QString* r
     Windows1252::requireStorable(sSubSource, source, QStringLiteral("the citation table ") + m_sAlias);
     for (qint32 i = 0; i < count; ++i)
         Windows1252::requireStorable(roles[i], source, QStringLiteral("the participant table ") + m_eAlias);
-    const qint32 lastEventRecNo = m_lastEventRecNo, lastEventRefID = m_lastEventRefID,
-                 lastCitationRecNo = m_lastCitationRecNo;
     const qint32 recNo = NextEventRecNo();
     const qint32 refID = NextEventRefID();
     // Drawn before the first append: the first draw moves the cursor.
@@ -609,9 +609,10 @@ void CJointEvent::AddEvent(qint32 count, const qint32* persons, const QString* r
                 requireNumber(field, value, m_sAlias);
     } catch (const ArbouError&) {
         // Nothing written: the numbers drawn are free again.
-        m_lastEventRecNo = lastEventRecNo;
-        m_lastEventRefID = lastEventRefID;
-        m_lastCitationRecNo = lastCitationRecNo;
+        m_lastEventRecNo = recNo - 1;
+        m_lastEventRefID = refID - 1;
+        if (citationRecNo > 0)
+            m_lastCitationRecNo = citationRecNo - 1;
         throw;
     }
 

@@ -5,6 +5,7 @@
 #include "platform/xbase/XbFile.h"
 #include "tests/support/FakeWindow.h"
 
+#include <array>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
@@ -263,7 +264,7 @@ TEST_F(CJointEventTest, RowsThatCannotBeRemovedAreNamed)
 // started: nothing is written or counted.
 TEST_F(CJointEventTest, ValuesTheTablesCannotHoldAreRefusedBeforeAnythingIsWritten)
 {
-    open(QString());
+    open(QStringLiteral("[g]\nRecNo=7 | EType=Birth | Per1=4 | Ref_ID=40\n"));
     const qint32 persons[2] = {1, 2};
     struct Case {
         const char* field;
@@ -298,9 +299,20 @@ TEST_F(CJointEventTest, ValuesTheTablesCannotHoldAreRefusedBeforeAnythingIsWritt
         }
         EXPECT_EQ(writer.EventsAdded + writer.WitnessesAdded + writer.CitationsAdded, 0);
     }
+    // The numbers a refused event drew are the next event's.
+    writer.Reset();
+    writer.gEType = marriage();
+    writer.gPer1 = 1;
+    writer.nMajSource = 1;
+    writer.AddEvent(1, persons, std::array<QString, 1>{"00001"}.data());
     w.Project().CloseAllTables();
-    for (const char* table : {"G", "E", "S"})
-        EXPECT_TRUE(rows(w.Project(), QString::fromLatin1(table)).empty()) << table;
+    const auto g = rows(w.Project(), QStringLiteral("G"));
+    ASSERT_EQ(g.size(), 2u);
+    EXPECT_EQ(g[1].f["RECNO"] + "/" + g[1].f["REF_ID"], "8/41");
+    EXPECT_EQ(rows(w.Project(), QStringLiteral("E")).size(), 1u);
+    const auto s = rows(w.Project(), QStringLiteral("S"));
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].f["RECNO"], "1");
 }
 
 // Each case asked of the tables, and answered from what ReadJointEvents
