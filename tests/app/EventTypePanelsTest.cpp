@@ -41,7 +41,8 @@ TEST_F(EventTypePanelsTest, ChangeEventTypeFromItsPanel)
     QStringList shown;
     for (int i = 0; i < roles->count(); ++i)
         shown << roles->item(i)->text();
-    EXPECT_EQ(shown, (QStringList{"Interred = Witness", "Witness = Witness"}));
+    // The principal stays the principal although Residence has no Interred.
+    EXPECT_EQ(shown, (QStringList{"Interred = Resident", "Witness = Witness"}));
     // The placeholder leaves the map on display and disables the run.
     to->setCurrentIndex(0);
     EXPECT_EQ(roles->count(), 2);
@@ -55,7 +56,7 @@ TEST_F(EventTypePanelsTest, ChangeEventTypeFromItsPanel)
     EXPECT_TRUE(
         logOnly.contains("Options:\r\n  From Event: Burial\r\n  To Event: Residence\r\n"
                          "  Flag Filter: <No Filter>\r\n  Role map:\r\n"
-                         "    Interred (00001) -> Witness (00002)\r\n"
+                         "    Interred (00001) -> Resident (00001)\r\n"
                          "    Witness (00002) -> Witness (00002)\r\n\r\nP1, P2\r\n#1, #0\r\n#9, #0\r\n"))
         << logOnly.toStdString();
     EXPECT_TRUE(logOnly.contains("Burial events changed=2\r\nResidence events (total)=2"));

@@ -191,13 +191,15 @@ class AddEventsWalk
             }
             // A negative ID or one beyond 32 bits names nobody and must never
             // reach the event's principals.
+            // An invalid ID leaves the entry without a person, which entry 1
+            // reports as well.
             const std::optional<qint64> number = wholeNumber(id);
             if (!number || *number < 0 || !fits32(*number)) {
                 log.Error(QStringLiteral("Invalid ID  value '") + id + QLatin1Char('\''));
                 ok = false;
-                continue;
+            } else {
+                persons[i] = qint32(*number);
             }
-            persons[i] = qint32(*number);
             if (persons[i] > 0) {
                 const qint32 found = findPerson(persons[i]);
                 if (found == 0) {

@@ -10,6 +10,7 @@
 #include "values/CArboDate.h"
 
 #include <algorithm>
+#include <limits>
 
 const QString CJointEvent::kEmptyDate = QStringLiteral("100000000030000000000");
 
@@ -490,11 +491,6 @@ void CJointEvent::beginAppend(DATA4* data, const QString& alias)
     check(d4blank(data), [&] { return QStringLiteral("blanking a record of ") + alias; });
 }
 
-void CJointEvent::append(DATA4* data, const QString& alias)
-{
-    check(d4append(data), [&] { return QStringLiteral("appending a record to ") + alias; });
-}
-
 bool CJointEvent::ofDataSet(FIELD4* dsid) const
 {
     return !dsid || f4long(dsid) == m_dataSet;
@@ -515,12 +511,71 @@ void CJointEvent::assignText(FIELD4* field, const QString& value, const QString&
           [&] { return QStringLiteral("assigning ") + CodeBase::FieldName(field) + QStringLiteral(" of ") + alias; });
 }
 
+void CJointEvent::requireNumber(FIELD4* field, qint64 value, const QString& alias) const
+{
+    // A field the project's structure lacks (DSID, Ref_ID before 5).
+    if (!field)
+        return;
+    bool fits = true;
+    switch (f4type(field)) {
+    case 'I':
+        fits = value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
+        break;
+    case 'N':
+    case 'F':
+    case 'C': {
+        // As the engine writes it: a number wider than the field becomes
+        // stars.
+        const int decimals = f4type(field) == 'C' ? 0 : f4decimals(field);
+        const qsizetype width = QByteArray::number(value).size() + (decimals > 0 ? decimals + 1 : 0);
+        fits = width <= qsizetype(f4len_v(field));
+        break;
+    }
+    default:
+        // The engine itself refuses what the field cannot take.
+        break;
+    }
+    if (!fits)
+        throw ArbouError(-1, QStringLiteral("[CJointEvent.AddEvent]"),
+                         QStringLiteral("The number ") + QString::number(value) +
+                             QStringLiteral(" cannot be stored in the field ") + CodeBase::FieldName(field) +
+                             QStringLiteral(" of ") + alias);
+}
+
+void CJointEvent::appendRow(DATA4* data, const QString& alias, std::vector<WrittenRow>& written)
+{
+    const int rc = d4append(data);
+    if (rc == 0) {
+        written.push_back({data, d4recNo(data)});
+        return;
+    }
+    // The engine can report a failure after the record itself went in: the
+    // cursor is then on it.
+    if (d4recNo(data) > 0)
+        written.push_back({data, d4recNo(data)});
+    fail(rc, QStringLiteral("appending a record to ") + alias);
+}
+
+QString CJointEvent::removeRows(const std::vector<WrittenRow>& written)
+{
+    QString left;
+    for (auto row = written.rbegin(); row != written.rend(); ++row) {
+        const bool removed =
+            d4go(row->data, row->recNo) == 0 && d4delete(row->data) == 0 && d4flush(row->data) == 0;
+        if (!removed)
+            left += (left.isEmpty() ? QString() : QStringLiteral(", ")) +
+                    QString::fromLatin1(d4alias(row->data)) + QStringLiteral(" record ") +
+                    QString::number(row->recNo);
+    }
+    return left;
+}
+
 void CJointEvent::AddEvent(qint32 count, const qint32* persons, const QString* roles)
 {
     if (gPer1 == 0 && gPer2 == 0)
         return;
-    // Every text is checked before the first record is started, so a value
-    // the code page cannot hold leaves the tables as they were.
+    // Every text and number is checked before the first record is started,
+    // so a value the tables cannot hold leaves them as they were.
     const QString source = QStringLiteral("[CJointEvent.AddEvent]");
     const QString event = QStringLiteral("the event table ") + m_gAlias;
     for (const QString* text : {&gEDate, &gSrtDate, &gMemo, &SNSure, &SSSure, &SDSure, &SPSure, &SFSure})
@@ -530,69 +585,114 @@ void CJointEvent::AddEvent(qint32 count, const qint32* persons, const QString* r
         Windows1252::requireStorable(roles[i], source, QStringLiteral("the participant table ") + m_eAlias);
     const qint32 recNo = NextEventRecNo();
     const qint32 refID = NextEventRefID();
+    // Drawn before the first append: the first draw moves the cursor.
+    const qint32 citationRecNo = nMajSource != 0 && m_sRecNo ? NextCitationRecNo() : 0;
+    try {
+        for (const auto& [field, value] : {std::pair{m_gEType, gEType},
+                                           {m_gDsid, m_dataSet},
+                                           {m_gRecNo, recNo},
+                                           {m_gRefID, refID},
+                                           {m_gPer1, gPer1},
+                                           {m_gPer2, gPer2},
+                                           {m_gPlaceNum, gPlaceNum}})
+            requireNumber(field, value, m_gAlias);
+        for (const auto& [field, value] : {std::pair{m_eDsid, m_dataSet}, {m_eGNum, recNo}})
+            requireNumber(field, value, m_eAlias);
+        for (qint32 i = 0; i < count; ++i)
+            if (persons[i] > 0)
+                requireNumber(m_ePer, persons[i], m_eAlias);
+        if (nMajSource != 0)
+            for (const auto& [field, value] : {std::pair{m_sDsid, m_dataSet},
+                                               {m_sRefRec, recNo},
+                                               {m_sMajSource, nMajSource},
+                                               {m_sRecNo, citationRecNo}})
+                requireNumber(field, value, m_sAlias);
+    } catch (const ArbouError&) {
+        // Nothing written: the numbers drawn are free again.
+        m_lastEventRecNo = recNo - 1;
+        m_lastEventRefID = refID - 1;
+        if (citationRecNo > 0)
+            m_lastCitationRecNo = citationRecNo - 1;
+        throw;
+    }
 
     // The sureties are stored as one character: its first.
     auto surety = [](const QString& text) { return text.left(1); };
 
     // The answers read by ReadJointEvents that the new rows can change.
     const std::array<qint8, 2> knownBefore = forgetPrincipals();
-    beginAppend(m_g, m_gAlias);
-    assignLong(m_gEType, gEType, m_gAlias);
-    assignLong(m_gDsid, m_dataSet, m_gAlias);
-    assignLong(m_gRecNo, recNo, m_gAlias);
-    assignLong(m_gRefID, refID, m_gAlias);
-    assignText(m_gPer1Show, flag(gPer1Show), m_gAlias);
-    assignText(m_gPer2Show, flag(gPer2Show), m_gAlias);
-    assignLong(m_gPer1, gPer1, m_gAlias);
-    assignLong(m_gPer2, gPer2, m_gAlias);
-    assignText(m_gEDate, gEDate, m_gAlias);
-    assignText(m_gSrtDate, gSrtDate, m_gAlias);
-    assignLong(m_gPlaceNum, gPlaceNum, m_gAlias);
-    if (!gMemo.isEmpty())
-        assignText(m_gEFoot, gMemo, m_gAlias);
-    if (nMajSource != 0) {
-        assignText(m_gENSure, surety(SNSure), m_gAlias);
-        assignText(m_gESSure, surety(SSSure), m_gAlias);
-        assignText(m_gEDSure, surety(SDSure), m_gAlias);
-        assignText(m_gEPSure, surety(SPSure), m_gAlias);
-        assignText(m_gEFSure, surety(SFSure), m_gAlias);
+    // What is left to fail (a full disk, a file another program holds) comes
+    // after the event row: the rows this event wrote are then removed again,
+    // so no event stays without its participants.
+    std::vector<WrittenRow> written;
+    qint32 witnesses = 0;
+    try {
+        beginAppend(m_g, m_gAlias);
+        assignLong(m_gEType, gEType, m_gAlias);
+        assignLong(m_gDsid, m_dataSet, m_gAlias);
+        assignLong(m_gRecNo, recNo, m_gAlias);
+        assignLong(m_gRefID, refID, m_gAlias);
+        assignText(m_gPer1Show, flag(gPer1Show), m_gAlias);
+        assignText(m_gPer2Show, flag(gPer2Show), m_gAlias);
+        assignLong(m_gPer1, gPer1, m_gAlias);
+        assignLong(m_gPer2, gPer2, m_gAlias);
+        assignText(m_gEDate, gEDate, m_gAlias);
+        assignText(m_gSrtDate, gSrtDate, m_gAlias);
+        assignLong(m_gPlaceNum, gPlaceNum, m_gAlias);
+        if (!gMemo.isEmpty())
+            assignText(m_gEFoot, gMemo, m_gAlias);
+        if (nMajSource != 0) {
+            assignText(m_gENSure, surety(SNSure), m_gAlias);
+            assignText(m_gESSure, surety(SSSure), m_gAlias);
+            assignText(m_gEDSure, surety(SDSure), m_gAlias);
+            assignText(m_gEPSure, surety(SPSure), m_gAlias);
+            assignText(m_gEFSure, surety(SFSure), m_gAlias);
+        }
+        appendRow(m_g, m_gAlias, written);
+
+        for (qint32 i = 0; i < count; ++i) {
+            const qint32 person = persons[i];
+            if (person <= 0)
+                continue;
+            beginAppend(m_e, m_eAlias);
+            assignLong(m_eDsid, m_dataSet, m_eAlias);
+            assignLong(m_ePer, person, m_eAlias);
+            assignLong(m_eGNum, recNo, m_eAlias);
+            assignText(m_ePrimary, flag((person == gPer1 || person == gPer2) && ePrimary), m_eAlias);
+            assignText(m_eRole, roles[i], m_eAlias);
+            appendRow(m_e, m_eAlias, written);
+            ++witnesses;
+        }
+
+        if (nMajSource != 0) {
+            beginAppend(m_s, m_sAlias);
+            assignLong(m_sDsid, m_dataSet, m_sAlias);
+            assignText(m_sSType, QStringLiteral("E"), m_sAlias);
+            assignLong(m_sRefRec, recNo, m_sAlias);
+            assignLong(m_sMajSource, nMajSource, m_sAlias);
+            if (!sSubSource.isEmpty())
+                assignText(m_sSubSource, sSubSource, m_sAlias);
+            assignText(m_sSNSure, surety(SNSure), m_sAlias);
+            assignText(m_sSSSure, surety(SSSure), m_sAlias);
+            assignText(m_sSDSure, surety(SDSure), m_sAlias);
+            assignText(m_sSPSure, surety(SPSure), m_sAlias);
+            assignText(m_sSFSure, surety(SFSure), m_sAlias);
+            if (m_sRecNo)
+                assignLong(m_sRecNo, citationRecNo, m_sAlias);
+            appendRow(m_s, m_sAlias, written);
+        }
+    } catch (const ArbouError& error) {
+        // The couples' answers stay with the tables, which skip deleted rows.
+        const QString left = removeRows(written);
+        if (left.isEmpty())
+            throw;
+        throw ArbouError(error.number(), error.source(),
+                         error.description() + QStringLiteral("; the rows written for event ") +
+                             QString::number(recNo) + QStringLiteral(" could not be removed: ") + left);
     }
-    append(m_g, m_gAlias);
     ++EventsAdded;
-
-    for (qint32 i = 0; i < count; ++i) {
-        const qint32 person = persons[i];
-        if (person <= 0)
-            continue;
-        beginAppend(m_e, m_eAlias);
-        assignLong(m_eDsid, m_dataSet, m_eAlias);
-        assignLong(m_ePer, person, m_eAlias);
-        assignLong(m_eGNum, recNo, m_eAlias);
-        assignText(m_ePrimary, flag((person == gPer1 || person == gPer2) && ePrimary), m_eAlias);
-        assignText(m_eRole, roles[i], m_eAlias);
-        append(m_e, m_eAlias);
-        ++WitnessesAdded;
-    }
+    WitnessesAdded += witnesses;
+    if (nMajSource != 0)
+        ++CitationsAdded;
     learnEvent(knownBefore, count, persons);
-
-    if (nMajSource == 0)
-        return;
-    // Drawn before the append starts: the first draw moves the cursor.
-    const qint32 citationRecNo = m_sRecNo ? NextCitationRecNo() : 0;
-    beginAppend(m_s, m_sAlias);
-    assignLong(m_sDsid, m_dataSet, m_sAlias);
-    assignText(m_sSType, QStringLiteral("E"), m_sAlias);
-    assignLong(m_sRefRec, recNo, m_sAlias);
-    assignLong(m_sMajSource, nMajSource, m_sAlias);
-    if (!sSubSource.isEmpty())
-        assignText(m_sSubSource, sSubSource, m_sAlias);
-    assignText(m_sSNSure, surety(SNSure), m_sAlias);
-    assignText(m_sSSSure, surety(SSSure), m_sAlias);
-    assignText(m_sSDSure, surety(SDSure), m_sAlias);
-    assignText(m_sSPSure, surety(SPSure), m_sAlias);
-    assignText(m_sSFSure, surety(SFSure), m_sAlias);
-    if (m_sRecNo)
-        assignLong(m_sRecNo, citationRecNo, m_sAlias);
-    append(m_s, m_sAlias);
-    ++CitationsAdded;
 }

@@ -26,8 +26,11 @@ class CLogFile;
 // index, never by walking the event table.
 //
 // Every append and field assignment is checked: an engine failure raises
-// (number -1, source "CArboDB"), so EventsAdded, WitnessesAdded and
-// CitationsAdded count only rows that were written.
+// (number -1, source "CArboDB"). AddEvent writes an event whole or not at
+// all: what it can check (texts, numbers) is checked before the first row,
+// and the rows of an event whose later row fails are removed (marked
+// deleted) before the error is raised. EventsAdded, WitnessesAdded and
+// CitationsAdded count only whole events.
 class CJointEvent
 {
   public:
@@ -101,7 +104,9 @@ class CJointEvent
 
     // Writes the event row, one participant row per person above 0 (roles at
     // the same positions) and, with a source, its citation. Nothing when
-    // gPer1 and gPer2 are both 0.
+    // gPer1 and gPer2 are both 0. A text the code page lacks or a number its
+    // field cannot hold raises before anything is written; a failed write
+    // raises after the rows already written for the event are removed.
     void AddEvent(qint32 count, const qint32* persons, const QString* roles);
 
   private:
@@ -137,7 +142,17 @@ class CJointEvent
     }
     [[noreturn]] void fail(int result, const QString& what) const;
     void beginAppend(DATA4* data, const QString& alias);
-    void append(DATA4* data, const QString& alias);
+    // A row AddEvent wrote, to remove when a later row fails.
+    struct WrittenRow {
+        DATA4* data;
+        long recNo;
+    };
+    // Raises when the field would not hold the number exactly.
+    void requireNumber(FIELD4* field, qint64 value, const QString& alias) const;
+    void appendRow(DATA4* data, const QString& alias, std::vector<WrittenRow>& written);
+    // Marks the rows deleted, last first; the rows it could not remove,
+    // "" when none.
+    static QString removeRows(const std::vector<WrittenRow>& written);
     void assignLong(FIELD4* field, qint32 value, const QString& alias);
     void assignText(FIELD4* field, const QString& value, const QString& alias);
 

@@ -4,8 +4,9 @@
 
 namespace
 {
+const QString kPrincipalRole = QStringLiteral("00001");
 const QString kWitnessRole = QStringLiteral("00002");
-}
+} // namespace
 
 CRoleMap CRoleMap::Build(const CArboTagTypes& tagTypes, qint32 oldType, qint32 newType)
 {
@@ -25,8 +26,11 @@ CRoleMap CRoleMap::Build(const CArboTagTypes& tagTypes, qint32 oldType, qint32 n
             item.TagOutRole = candidate;
             item.TagOutLabel = item.TagInLabel;
         } else {
-            item.TagOutRole = kWitnessRole;
-            item.TagOutLabel = tagTypes.RoleName(newType, kWitnessRole);
+            // The principal stays the principal: mapping it to the witness
+            // role would merge its references with the witnesses' for good.
+            const QString& fallback = item.TagInRole == kPrincipalRole ? kPrincipalRole : kWitnessRole;
+            item.TagOutRole = fallback;
+            item.TagOutLabel = tagTypes.RoleName(newType, fallback);
         }
         map.Add(item);
     }

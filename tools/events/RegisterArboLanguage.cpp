@@ -47,13 +47,6 @@ bool isFitForFieldName(const QString& language)
 
 void RegisterArboLanguage(IMainWindowServices& window, const QString& language)
 {
-    if (!isFitForFieldName(language))
-        throw ArbouError(
-            -1, kSource,
-            QStringLiteral("The language \"") + language +
-                QStringLiteral("\" cannot be announced to Arbo: its name must be 1 to 9 letters, "
-                               "digits or \"_\"."));
-
     const QString found = installPath();
     if (found.isEmpty())
         return;
@@ -90,6 +83,20 @@ void RegisterArboLanguage(IMainWindowServices& window, const QString& language)
             QStringLiteral("There is already a new language operation pending...\r\n\r\n"
                            "You must complete the addition of ") +
                 language + QStringLiteral(" by using Arbo's File > Language > Customize command"),
+            Module1::ProgramTitle());
+        return;
+    }
+
+    // The name becomes a field name in Arbo's folder. The sentences are
+    // saved either way: a name Arbo cannot take is left to the user.
+    if (!isFitForFieldName(language)) {
+        window.Questions().ShowMessage(
+            window.Owner(),
+            QStringLiteral("The language \"") + language +
+                QStringLiteral("\" cannot be announced to Arbo: its name must be 1 to 9 letters, digits "
+                               "or \"_\".\r\n\r\nThe sentences are saved. Give the language such a name "
+                               "with Rename Language, or add it by using Arbo's File > Language > "
+                               "Customize command"),
             Module1::ProgramTitle());
         return;
     }

@@ -19,8 +19,8 @@ class IMainWindowServices;
 // nothing is written.
 //
 // The name becomes a field name in Arbo's folder: only 1 to 9 letters,
-// digits or "_" are announced; any other name raises an error naming the
-// language (before anything is read or written). Engine errors in reading
-// "strings.dbf" or creating the table, and a start-up file that cannot be
-// given its name, raise too: the calling tool shows and logs them.
+// digits or "_" are announced. For any other name that Arbo lacks the user
+// is told what to do instead and nothing is written. Engine errors in
+// reading "strings.dbf" or creating the table, and a start-up file that
+// cannot be given its name, raise: the calling tool shows and logs them.
 void RegisterArboLanguage(IMainWindowServices& window, const QString& language);

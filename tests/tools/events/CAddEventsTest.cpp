@@ -49,10 +49,11 @@ QList<LineCase> lineCases()
         {"15" + seven, {"*Warning* Person 15 not found", "*ERROR* ID for P1 is missing"}},
         {"\t1850" + t.repeated(6), {"*ERROR* ID for P1 is missing"}},
         {"0||3" + seven, {"*ERROR* ID for P1 is missing"}},
-        {"-3||2" + seven, {"*ERROR* Invalid ID  value '-3'"}},
+        // An invalid ID in entry 1 leaves it without a person too.
+        {"-3||2" + seven, {"*ERROR* Invalid ID  value '-3'", "*ERROR* ID for P1 is missing"}},
         {"1||99999999999" + seven, {"*ERROR* Invalid ID  value '99999999999'"}},
         {"x1||2=Witness||3=Guest" + seven,
-         {"*ERROR* Invalid ID  value 'x1'", "*ERROR* Invalid role 'Guest'"}},
+         {"*ERROR* Invalid ID  value 'x1'", "*ERROR* ID for P1 is missing", "*ERROR* Invalid role 'Guest'"}},
         {"1= Groom" + seven, {"*ERROR* Invalid role ' Groom'"}},
         {"1\tonly two fields", {"*ERROR* Wrong number of fields (2)"}},
         {"", {}},

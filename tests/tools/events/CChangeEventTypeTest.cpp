@@ -146,11 +146,11 @@ TEST_P(CChangeEventTypeTest, RoleMapPairsVisibleRolesByName)
     EXPECT_EQ(mapLines(CRoleMap::Build(w.DefaultLanguageTagTypes(), feast, party)),
               "00001/Principal>00001/Principal 00002/Witness>00002/Witness 00003/Cook>00004/Cook "
               "00004/Host>00003/Host 00006/Guest>00002/Witness");
-    // No roles in the old type: an empty map; none in the new: every role
-    // to "00002", shown as the ID itself.
+    // No roles in the old type: an empty map; none in the new: the principal
+    // role to "00001", every other role to "00002", shown as the ID itself.
     EXPECT_EQ(CRoleMap::Build(w.DefaultLanguageTagTypes(), bare, party).Count(), 0);
     EXPECT_EQ(mapLines(CRoleMap::Build(w.DefaultLanguageTagTypes(), party, bare)),
-              "00001/Principal>00002/00002 00002/Witness>00002/00002 00003/HOST>00002/00002 "
+              "00001/Principal>00001/00001 00002/Witness>00002/00002 00003/HOST>00002/00002 "
               "00004/Cook>00002/00002");
     EXPECT_TRUE(CRoleMap::Build(w.DefaultLanguageTagTypes(), feast, party).Find("00003"));
 }
@@ -211,9 +211,9 @@ TEST_P(CChangeEventTypeTest, PrimaryFlagsAndTwoPrincipals)
     run(marriage, burial);
     const QStringList lines = readBack().split('\n');
     ASSERT_GE(lines.size(), 2);
-    // Rows of events 5 to 8: Child, Groom, Witness and Principal have no
-    // counterpart in Burial.
-    EXPECT_TRUE(lines[1].endsWith("|00002F:|00002F:|00002F:|00002T:|00001T:")) << lines[1].toStdString();
+    // Rows of events 5 to 8: Child, Groom, Bride and Principal have no
+    // counterpart in Burial; the principal role stays "00001".
+    EXPECT_TRUE(lines[1].endsWith("|00001F:|00001F:|00002F:|00001T:|00001T:")) << lines[1].toStdString();
 }
 
 TEST_P(CChangeEventTypeTest, LogOnlyLogsTheSameAndWritesNoByte)
@@ -282,6 +282,31 @@ TEST(CChangeEventTypeFlagFilter, OnlyEventsWhosePrincipalsPassChange)
     // Person 2 fails; no principal at all fails too.
     EXPECT_TRUE(countLines(w).contains("Census events skipped due to Flag Filter=3"))
         << countLines(w).join(' ').toStdString();
+}
+
+// Death's "Deceased" has no counterpart in Burial: the deceased stays the
+// principal, so the memo and sentence keep principal and witness apart.
+TEST(CChangeEventTypePrincipal, KeepsThePrincipalRoleWithoutACounterpart)
+{
+    FakeWindow w;
+    ASSERT_TRUE(w.open("prefix: Cep\nversion: 8.0\n[$]\nSex=M\nSex=F\n[g]\n"
+                       "EType=Death | Per1=1 | EFoot=[R:00001] died, seen by [R:00002]\n[e]\n"
+                       "EPer=1 | GNum=1 | Role=00001 | WSentence=[R:00001] died, seen by [R:00002]\n"
+                       "EPer=2 | GNum=1 | Role=00002 | WSentence=[R:00002] saw [R:00001] die\n"));
+    w.questions.answers = {IUserQuestions::OK};
+    auto& tags = w.ProjectTagTypes();
+    ASSERT_TRUE(CChangeEventType(w).Run({tagNumber(tags, "Death"), tagNumber(tags, "Burial"),
+                                         QStringLiteral("Death"), QStringLiteral("Burial")}));
+    EXPECT_TRUE(w.logText.contains("    Deceased (00001) -> Interred (00001)\r\n"))
+        << w.logText.toStdString();
+    EXPECT_EQ(readWithPythonDbf(w.folder(),
+                                "import dbf,sys\n"
+                                "g=dbf.Table(sys.argv[1]+'/Cepg.dbf'); g.open()\n"
+                                "print('|'.join(r.efoot.strip() for r in g))\n"
+                                "e=dbf.Table(sys.argv[1]+'/Cepe.dbf'); e.open()\n"
+                                "print('|'.join('%s:%s' % (r.role.strip(), r.wsentence) for r in e))\n"),
+              "[R:00001] died, seen by [R:00002]\n"
+              "00001:[R:00001] died, seen by [R:00002]|00002:[R:00002] saw [R:00001] die\n");
 }
 
 } // namespace

@@ -5,8 +5,10 @@
 #include "platform/xbase/XbFile.h"
 #include "tests/support/FakeWindow.h"
 
+#include <array>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace
 {
@@ -147,38 +149,122 @@ TEST_F(CJointEventTest, AddEventWithoutPrincipalsWritesNothing)
     EXPECT_TRUE(rows(w.Project(), QStringLiteral("G")).empty());
 }
 
-// A write the engine refuses raises, and the counts keep only what was
-// written: the event row went in, its participant did not.
-TEST_F(CJointEventTest, AnEngineWriteThatFailsRaisesAndIsNotCounted)
-{
-    open(QString());
-    writer.Reset();
-    writer.gEType = marriage();
-    writer.gPer1 = 1;
-    writer.gPer2 = 2;
-    const qint32 persons[2] = {1, 2};
-    const QString roles[2] = {"00001", "00001"};
-    XbFile::setWriteHook([](const QString& path, qint64, qint64) {
-        return !path.endsWith(QStringLiteral("e.dbf"), Qt::CaseInsensitive);
-    });
-    EXPECT_THROW(writer.AddEvent(2, persons, roles), ArbouError);
-    XbFile::setWriteHook({});
-    EXPECT_EQ(writer.EventsAdded, 1);
-    EXPECT_EQ(writer.WitnessesAdded, 0);
+constexpr qint32 kMarriageGroup = 6;
 
-    XbFile::setWriteHook([](const QString& path, qint64, qint64) {
-        return !path.endsWith(QStringLiteral("g.dbf"), Qt::CaseInsensitive);
-    });
-    EXPECT_THROW(writer.AddEvent(2, persons, roles), ArbouError);
-    XbFile::setWriteHook({});
-    EXPECT_EQ(writer.EventsAdded, 1);
+// The rows of the tables that are not deleted, as "field=value" of the
+// fields named.
+QStringList liveRows(CArboDB& db, const QString& suffix, const QStringList& fields)
+{
+    QStringList out;
+    for (const Row& row : rows(db, suffix)) {
+        if (row.deleted)
+            continue;
+        QStringList values;
+        for (const QString& field : fields)
+            values << row.f.value(field);
+        out << values.join(QLatin1Char('/'));
+    }
+    return out;
 }
 
-// Text the project's code page cannot hold in any of the written fields is
-// refused before the first record is started: nothing is written or counted.
-TEST_F(CJointEventTest, TextTheCodePageLacksIsRefusedBeforeAnythingIsWritten)
+// Each file write AddEvent makes fails in turn, as a full disk would: the
+// event is then written whole or not at all. Rows written before the
+// failing one are removed again, and a later question finds no event.
+TEST_F(CJointEventTest, AFailedWriteLeavesNoPartOfTheEvent)
 {
-    open(QString());
+    const QStringList gFields{"RECNO", "PER1", "PER2"}, eFields{"EPER", "GNUM"}, sFields{"REFREC"};
+    int removed = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_LT(n, 200) << "the event was never written";
+        FakeWindow win;
+        ASSERT_TRUE(win.open(QString::fromUtf8(kPeople) +
+                             "[g]\nRecNo=1 | EType=Birth | Per1=4\n[e]\nEPer=4 | GNum=1 | Role=00001\n"));
+        CJointEvent events;
+        events.OpenTables(win.Project(), nullptr, win.ProjectTagTypes());
+        const qint32 marriage = tagNumber(win, QStringLiteral("Marriage"));
+        events.ReadJointEvents(kMarriageGroup);
+        events.Reset();
+        events.gEType = marriage;
+        events.gPer1 = 1;
+        events.gPer2 = 2;
+        events.gMemo = QStringLiteral("a memo");
+        events.nMajSource = 9;
+        const qint32 persons[3] = {1, 2, 3};
+        const QString roles[3] = {"00001", "00001", "00002"};
+        int writes = 0;
+        bool failed = false;
+        XbFile::setWriteHook([&](const QString&, qint64, qint64) { return ++writes != n; });
+        try {
+            events.AddEvent(3, persons, roles);
+        } catch (const ArbouError&) {
+            failed = true;
+        }
+        XbFile::setWriteHook({});
+        EXPECT_EQ(failed, writes >= n);
+        const bool asked = events.JointEventExists(kMarriageGroup, 1, 2);
+        win.Project().CloseAllTables();
+        const QStringList g = liveRows(win.Project(), "G", gFields),
+                          e = liveRows(win.Project(), "E", eFields),
+                          s = liveRows(win.Project(), "S", sFields);
+        if (!failed) {
+            EXPECT_EQ(events.EventsAdded + events.WitnessesAdded + events.CitationsAdded, 5);
+            EXPECT_TRUE(asked);
+            EXPECT_EQ(g, (QStringList{"1/4/0", "2/1/2"}));
+            EXPECT_EQ(e, (QStringList{"4/1", "1/2", "2/2", "3/2"}));
+            EXPECT_EQ(s, QStringList{"2"});
+            // Some failures came after the event row was in.
+            EXPECT_GT(removed, 0);
+            return;
+        }
+        EXPECT_EQ(events.EventsAdded + events.WitnessesAdded + events.CitationsAdded, 0);
+        EXPECT_FALSE(asked);
+        EXPECT_EQ(g, QStringList{"1/4/0"});
+        EXPECT_EQ(e, QStringList{"4/1"});
+        EXPECT_TRUE(s.isEmpty());
+        removed += rows(win.Project(), "G").size() > 1 ? 1 : 0;
+        if (::testing::Test::HasFailure())
+            return;
+    }
+}
+
+// When the removal fails too (the disk stays full), the error says which
+// rows are left.
+TEST_F(CJointEventTest, RowsThatCannotBeRemovedAreNamed)
+{
+    FakeWindow win;
+    ASSERT_TRUE(win.open(QString::fromUtf8(kPeople)));
+    CJointEvent events;
+    events.OpenTables(win.Project(), nullptr, win.ProjectTagTypes());
+    events.Reset();
+    events.gEType = tagNumber(win, QStringLiteral("Marriage"));
+    events.gPer1 = 1;
+    events.gPer2 = 2;
+    const qint32 persons[2] = {1, 2};
+    const QString roles[2] = {"00001", "00001"};
+    bool full = false;
+    XbFile::setWriteHook([&](const QString& path, qint64, qint64) {
+        full = full || path.endsWith(QStringLiteral("e.dbf"), Qt::CaseInsensitive);
+        return !full;
+    });
+    try {
+        events.AddEvent(2, persons, roles);
+        ADD_FAILURE() << "no error";
+    } catch (const ArbouError& error) {
+        EXPECT_TRUE(error.description().contains("; the rows written for event 1 could not be removed: "))
+            << error.description().toStdString();
+        EXPECT_TRUE(error.description().endsWith(" record 1")) << error.description().toStdString();
+    }
+    XbFile::setWriteHook({});
+    EXPECT_EQ(events.EventsAdded + events.WitnessesAdded, 0);
+}
+
+// Text the project's code page cannot hold in any of the written fields, and
+// a number wider than its field, is refused before the first record is
+// started: nothing is written or counted.
+TEST_F(CJointEventTest, ValuesTheTablesCannotHoldAreRefusedBeforeAnythingIsWritten)
+{
+    open(QStringLiteral("[g]\nRecNo=7 | EType=Birth | Per1=4 | Ref_ID=40\n"));
     const qint32 persons[2] = {1, 2};
     struct Case {
         const char* field;
@@ -190,6 +276,9 @@ TEST_F(CJointEventTest, TextTheCodePageLacksIsRefusedBeforeAnythingIsWritten)
         {"memo", [&](CJointEvent& e, QString*) { e.gMemo = bad; }},
         {"citation detail", [&](CJointEvent& e, QString*) { e.sSubSource = bad; }},
         {"role", [&](CJointEvent&, QString* roles) { roles[1] = bad; }},
+        // Eleven characters for a field of ten.
+        {"place", [&](CJointEvent& e, QString*) { e.gPlaceNum = std::numeric_limits<qint32>::min(); }},
+        {"source", [&](CJointEvent& e, QString*) { e.nMajSource = -1234567890; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -204,13 +293,26 @@ TEST_F(CJointEventTest, TextTheCodePageLacksIsRefusedBeforeAnythingIsWritten)
             writer.AddEvent(2, persons, roles);
             ADD_FAILURE() << "no error";
         } catch (const ArbouError& e) {
-            EXPECT_TRUE(e.description().contains(QStringLiteral("U+0141"))) << qPrintable(e.description());
+            EXPECT_TRUE(e.description().contains(QStringLiteral("U+0141")) ||
+                        e.description().contains(QStringLiteral("cannot be stored in the field")))
+                << qPrintable(e.description());
         }
         EXPECT_EQ(writer.EventsAdded + writer.WitnessesAdded + writer.CitationsAdded, 0);
     }
+    // The numbers a refused event drew are the next event's.
+    writer.Reset();
+    writer.gEType = marriage();
+    writer.gPer1 = 1;
+    writer.nMajSource = 1;
+    writer.AddEvent(1, persons, std::array<QString, 1>{"00001"}.data());
     w.Project().CloseAllTables();
-    for (const char* table : {"G", "E", "S"})
-        EXPECT_TRUE(rows(w.Project(), QString::fromLatin1(table)).empty()) << table;
+    const auto g = rows(w.Project(), QStringLiteral("G"));
+    ASSERT_EQ(g.size(), 2u);
+    EXPECT_EQ(g[1].f["RECNO"] + "/" + g[1].f["REF_ID"], "8/41");
+    EXPECT_EQ(rows(w.Project(), QStringLiteral("E")).size(), 1u);
+    const auto s = rows(w.Project(), QStringLiteral("S"));
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].f["RECNO"], "1");
 }
 
 // Each case asked of the tables, and answered from what ReadJointEvents

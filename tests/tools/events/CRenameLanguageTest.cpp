@@ -178,6 +178,35 @@ TEST_F(CRenameLanguageTest, ANameTheProjectCannotStoreEndsTheRunWithoutAnnouncin
     EXPECT_FALSE(QFile::exists(lng()));
 }
 
+// A new name Arbo cannot take as a field name is the user's to announce:
+// the run ends normally, the user is told (with an install that lacks the
+// language) or nothing happens (without one).
+TEST(CRenameLanguageUnfitTest, ANewNameArboCannotTakeEndsTheRunNormally)
+{
+    for (const bool install : {false, true}) {
+        SCOPED_TRACE(install);
+        OwnRegistry registry;
+        FakeWindow w;
+        QString project = QString::fromLatin1(kProject);
+        if (!install)
+            project.remove(QStringLiteral("install: v8\n"));
+        ASSERT_TRUE(w.open(project));
+        CRenameLanguage tool(w);
+        ASSERT_TRUE(tool.Run({QStringLiteral("GERMAN"), QStringLiteral("portuguese")}));
+        EXPECT_TRUE(w.errors.empty());
+        EXPECT_FALSE(w.logText.contains("*ERROR*")) << w.logText.toStdString();
+        EXPECT_EQ(tool.NameSentencesChanged, 1);
+        EXPECT_EQ(memos(w.folder() + "/Langn.dbf", "Sentence").value(0),
+                  "[L=PORTUGUESE]a[L=ENGLISH]b[L=PORTUGUESE]c");
+        EXPECT_EQ(w.questions.asked.size(), install ? 1 : 0);
+        if (!install)
+            continue;
+        EXPECT_TRUE(w.questions.asked.value(0).startsWith("The language \"PORTUGUESE\" cannot be announced"))
+            << w.questions.asked.join('\n').toStdString();
+        EXPECT_FALSE(QFile::exists(ProjectBuilder::installFolder(w.folder()) + "/autostart.lng"));
+    }
+}
+
 // A project of the older structure: no data sets, the same renaming.
 TEST(CRenameLanguageOlderTest, RenamesInAStructureFourProject)
 {

@@ -91,24 +91,36 @@ TEST_F(RegisterArboLanguageTest, AStartUpTableLeftFromAFailedNamingIsReplaced)
     EXPECT_EQ(fieldsOf(pending()).value(1), "CDUTCH C 240 0");
 }
 
-// The name becomes a field name in Arbo's folder: anything but 1 to 9
-// letters, digits or "_" is refused before anything is read or written.
-TEST_F(RegisterArboLanguageTest, NamesUnfitForAFieldNameAreRefusedWithTheirName)
+// The name becomes a field name in Arbo's folder. Only an install that
+// lacks the language looks at it: there a name Arbo cannot take is told to
+// the user, what to do with it, and nothing is written; without an install
+// nothing happens at all. No name raises.
+TEST_F(RegisterArboLanguageTest, NamesUnfitForAFieldNameAreLeftToTheUser)
 {
-    ASSERT_TRUE(w.open(kProject + QStringLiteral("install: v8\n")));
-    const Files before = snapshot(w.folder());
-    for (const char* name : {"", "TENLETTERS", "NEW LANG", "../X", "A.B", "FR\xc3\x89NCH", "X;Y"}) {
-        const QString language = QString::fromUtf8(name);
-        try {
-            RegisterArboLanguage(w, language);
-            ADD_FAILURE() << "accepted " << name;
-        } catch (const ArbouError& error) {
-            EXPECT_TRUE(error.description().contains("\"" + language + "\""))
-                << error.description().toStdString();
+    const char* const names[] = {"", "PORTUGUESE", "FRENCH-CA", "NEW LANG", "../X", "FR\xc3\x89NCH"};
+    for (const char* header : {"", "install: v8\n"}) {
+        OwnRegistry own;
+        FakeWindow window;
+        ASSERT_TRUE(window.open(kProject + QString::fromLatin1(header)));
+        const Files before = snapshot(window.folder());
+        for (const char* name : names) {
+            const QString language = QString::fromUtf8(name);
+            SCOPED_TRACE(std::string(header) + name);
+            window.questions.asked.clear();
+            EXPECT_NO_THROW(RegisterArboLanguage(window, language));
+            if (!*header) {
+                EXPECT_TRUE(window.questions.asked.isEmpty());
+                continue;
+            }
+            ASSERT_EQ(window.questions.asked.size(), 1);
+            EXPECT_EQ(window.questions.asked.value(0),
+                      "The language \"" + language +
+                          "\" cannot be announced to Arbo: its name must be 1 to 9 letters, digits or \"_\"."
+                          "\r\n\r\nThe sentences are saved. Give the language such a name with Rename "
+                          "Language, or add it by using Arbo's File > Language > Customize command");
         }
+        EXPECT_EQ(snapshot(window.folder()), before);
     }
-    EXPECT_EQ(snapshot(w.folder()), before);
-    EXPECT_TRUE(w.questions.asked.isEmpty());
 }
 
 TEST_F(RegisterArboLanguageTest, AStartUpFileThatCannotBeNamedIsReported)
