@@ -118,6 +118,14 @@ QPlainTextEdit* FramePanel::Memo(const QString& name, const QString& label, bool
     auto* memo = new QPlainTextEdit(m_frame);
     memo->setReadOnly(readOnly);
     memo->setMinimumHeight(Twips::ToPixelsY(900, m_frame));
+    if (readOnly) {
+        // The face of a button, so the box reads as text the user cannot
+        // type into; the scroll bar shows when there is more than it holds.
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        QPalette palette = memo->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+        memo->setPalette(palette);
+    }
     reg(memo, name);
     add(memo, label);
     return memo;
@@ -158,11 +166,31 @@ QListWidget* FramePanel::List(const QString& name, const QString& label)
     return list;
 }
 
+namespace
+{
+// Courier New where it is installed, else the system's fixed font; a desktop
+// whose "fixed" font is not one (some minimal setups) gets any fixed-pitch
+// face installed.
+QString fixedPitchFamily()
+{
+    static const QString family = [] {
+        const QString system = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+        for (const QString& candidate : {QStringLiteral("Courier New"), system})
+            if (QFontDatabase::hasFamily(candidate) && QFontDatabase::isFixedPitch(candidate))
+                return candidate;
+        for (const QString& candidate : QFontDatabase::families())
+            if (QFontDatabase::isFixedPitch(candidate))
+                return candidate;
+        return system;
+    }();
+    return family;
+}
+} // namespace
+
 void FramePanel::FixedPitch(QWidget* control, int width)
 {
     QFont font = control->font();
-    font.setFamilies(
-        {QStringLiteral("Courier New"), QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
+    font.setFamilies({fixedPitchFamily()});
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     control->setFont(font);

@@ -30,7 +30,8 @@ class FramePanel
 
     QComboBox* Combo(const QString& name, const QString& label, const QStringList& items = {});
     QLineEdit* Text(const QString& name, const QString& label);
-    // A multi-line text box; a read-only one shows text set by the program.
+    // A multi-line text box; a read-only one shows text set by the program,
+    // on the button face with a vertical scroll bar.
     QPlainTextEdit* Memo(const QString& name, const QString& label, bool readOnly = true);
     QCheckBox* Check(const QString& name, const QString& caption, bool checked = false);
     QRadioButton* Option(const QString& name, const QString& caption, bool selected = false);

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
@@ -158,7 +159,7 @@ void ToolFrames::buildFramesFrom25(QWidget* parent)
     const int partFrames[] = {40, 47, 48};
     for (int element = 0; element < 3; ++element) {
         FramePanel p = panel(partFrames[element]);
-        p.Memo(QStringLiteral("txtMoveRules(%1)").arg(element), s("Rules:"));
+        FramePanel::FixedPitch(p.Memo(QStringLiteral("txtMoveRules(%1)").arg(element), s("Rules:")));
         p.StretchLast();
         p.ButtonRow({QStringLiteral("cmdCPSetRules(%1)").arg(element)}, {s("Set Rules...")});
         p.Check(QStringLiteral("chkCPMatchCase(%1)").arg(element), s("&Match case"));

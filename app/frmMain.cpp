@@ -510,6 +510,24 @@ void frmMain::HideProgress()
     pb->hide();
 }
 
+void frmMain::ShowBusy(bool busy)
+{
+    if (!busy) {
+        pb->hide();
+        return;
+    }
+    if (pb->isHidden()) {
+        pb->setRange(0, 0);
+        pb->raise();
+        pb->show();
+    }
+    // The run may not return to the event loop for a while (building an
+    // index, reading a large table): the pointer, the bar and what the
+    // confirmation box covered are drawn now. The window takes no input
+    // while a tool runs.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void frmMain::EnableControls()
 {
     if (m_rules)

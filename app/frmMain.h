@@ -248,6 +248,7 @@ class frmMain : public QMainWindow, public IOptionRuleData, public IMainWindowSe
     void ShowProgress(qint32 maximum) override;
     void SetProgress(qint32 value) override;
     void HideProgress() override;
+    void ShowBusy(bool busy) override;
     void RefreshOptions() override { EnableControls(); }
     QWidget* OptionControl(const QString& name) override;
     void ShowError(const ArbouError& error) override;

@@ -171,8 +171,19 @@ QStringList cCommonDialog::NameFilters(const QString& filter)
     QStringList filters;
     for (qsizetype i = 0; i < items.size(); i += 2) {
         const QString pattern = i + 1 < items.size() ? items.at(i + 1) : QStringLiteral("*");
-        filters << items.at(i) + QStringLiteral(" (") +
-                       QString(pattern).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
+        // The dialog reads the wildcards from the parentheses at the end,
+        // separated by blanks.
+        const QString wildcards = QString(pattern).replace(QLatin1Char(';'), QLatin1Char(' '));
+        const QString listed = QStringLiteral("(") + wildcards + QLatin1Char(')');
+        QString description = items.at(i);
+        // A description that shows its pattern already ("Rule Files
+        // (*.u5rn)") shows it once: the dialog's copy takes its place.
+        const QString trimmed = description.trimmed();
+        if (QString(trimmed)
+                .replace(QLatin1Char(';'), QLatin1Char(' '))
+                .endsWith(listed, Qt::CaseInsensitive))
+            description = trimmed.chopped(listed.size()).trimmed();
+        filters << description + QLatin1Char(' ') + listed;
     }
     return filters;
 }

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -562,6 +563,28 @@ TEST_F(FrameControlsTest, StartingStatesOfTheNewControls)
     EXPECT_EQ(frames.Line(QStringLiteral("txtFiller"))->maxLength(), 1);
     EXPECT_EQ(frames.Line(QStringLiteral("txtSDDFlagValue"))->maxLength(), 1);
     EXPECT_TRUE(frames.Line(QStringLiteral("txtFiles(0)"))->isReadOnly());
+}
+
+TEST_F(FrameControlsTest, RulesBoxesAreReadOnlyFixedPitchOnTheButtonFace)
+{
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        auto* box = qobject_cast<QPlainTextEdit*>(frames.Control(QStringLiteral("txtMoveRules(%1)").arg(i)));
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isReadOnly());
+        const QPalette& palette = box->palette();
+        EXPECT_EQ(palette.color(QPalette::Active, QPalette::Base),
+                  palette.color(QPalette::Active, QPalette::Button));
+        EXPECT_NE(palette.color(QPalette::Active, QPalette::Base),
+                  QPalette().color(QPalette::Active, QPalette::Base));
+        EXPECT_TRUE(QFontInfo(box->font()).fixedPitch())
+            << qPrintable(QFontInfo(box->font()).family() + " " + box->font().families().join(","));
+        EXPECT_EQ(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    }
+    // The editable memo keeps the look of a text box.
+    auto* detail = qobject_cast<QPlainTextEdit*>(frames.Control(QStringLiteral("txtCitationDetail")));
+    EXPECT_EQ(detail->palette().color(QPalette::Active, QPalette::Base),
+              QPalette().color(QPalette::Active, QPalette::Base));
 }
 
 TEST_F(FrameControlsTest, SourceNumberOfExcludeBySourceTakesNineDigitsOnly)

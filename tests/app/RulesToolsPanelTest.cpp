@@ -3,7 +3,11 @@
 #include "app/ToolFrames.h"
 #include "core/Windows1252.h"
 #include "settings/windows/Log.h"
+#include "settings/windows/Module1Boxes.h"
+#include "settings/windows/frmErrorMessage.h"
+#include "settings/windows/frmInputBox.h"
 #include "tests/settings/windows/FakeQuestions.h"
+#include "tests/settings/windows/ModalDriver.h"
 #include "tests/support/ProjectBuilder.h"
 #include "tests/support/ProjectDescription.h"
 #include "tools/rules/RulesTools.h"
@@ -16,6 +20,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace
 {
@@ -193,6 +198,142 @@ TEST_F(RulesToolsPanelTest, RulesOutliveTheProject)
     window->UnloadProject();
     ASSERT_TRUE(window->LoadProject(projectFile));
     EXPECT_EQ(RulesTools::RulesBoxText(*window, 0), rules);
+}
+
+// The questions of the window, but the user variables are asked in the
+// program's own input box.
+class RealInputBox : public FakeQuestions
+{
+  public:
+    QString InputBox(QWidget* owner, const QString& prompt, const QString& title, bool& cancelled,
+                     const QString& defaultText) override
+    {
+        return Module1::ShowInputBox(prompt, title, cancelled, owner, defaultText);
+    }
+};
+
+// The shipped rule file that asks for a married surname, loaded with the
+// rules editor's Load button and run from the Change Name Parts panel, the
+// answer typed into the input box.
+class UserVariableRunTest : public AppFixture
+{
+  protected:
+    std::unique_ptr<frmMain> window;
+    RealInputBox* questions = nullptr;
+    // The texts of the error boxes shown, each closed as it comes up.
+    QStringList errors;
+    QTimer errorCloser;
+
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        QObject::connect(&errorCloser, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<frmErrorMessage*>(QApplication::activeModalWidget())) {
+                errors << box->Message();
+                box->close();
+            }
+        });
+        errorCloser.start(20);
+        // Person 1's married name has no surname yet; person 2's has one.
+        const ProjectDescription description = ProjectDescription::parse(
+            QStringLiteral("prefix: Wed\nversion: 8.0\n"
+                           "[$]\nPer_No=1 | Sex=F\nPer_No=2 | Sex=F\n"
+                           "[n]\n"
+                           "NPer=1 | AlType=Name-Std | Primary=T | Given=Mary | Surname=Brandt\n"
+                           "NPer=1 | AlType=Name-Marr | Given=Mary\n"
+                           "NPer=2 | AlType=Name-Std | Primary=T | Given=Ellen | Surname=Price\n"
+                           "NPer=2 | AlType=Name-Marr | Given=Ellen | Surname=Hartley\n"));
+        const QString folder = path(QStringLiteral("wed"));
+        ProjectBuilder::build(description, folder);
+        window = std::make_unique<frmMain>(QStringList{QStringLiteral("arbou")});
+        auto real = std::make_unique<RealInputBox>();
+        questions = real.get();
+        window->setQuestions(std::move(real));
+        window->Form_Load();
+        ASSERT_TRUE(window->LoadProject(ProjectBuilder::projectFile(description, folder)));
+    }
+
+    void TearDown() override
+    {
+        frmRulesEditor::ModalHook() = nullptr;
+        Log::Instance().hide();
+        window.reset();
+        AppFixture::TearDown();
+    }
+
+    // Runs the tool with the input box answered: the text typed, then OK,
+    // Return or Cancel. The log of the run, and what the box offered.
+    QString run(bool logOnly, const QString& typed, const QString& how, QString* offered = nullptr)
+    {
+        WhenModal([=](QWidget* modal) {
+            auto* box = qobject_cast<frmInputBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("Set User Variable 1"));
+            EXPECT_EQ(box->Prompt(), QStringLiteral("Married surname"));
+            if (offered)
+                *offered = box->Text1->text();
+            if (!typed.isNull())
+                SendText(box->Text1, typed);
+            if (how == QStringLiteral("OK"))
+                box->cmdOK->click();
+            else if (how == QStringLiteral("Return"))
+                SendKey(box->Text1, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            else
+                box->cmdCancel->click();
+        });
+        QDir logs(window->LogsFolder);
+        const QStringList earlier = logs.entryList({QStringLiteral("*.log")}, QDir::Files);
+        window->Frames->chkLogOnly->setChecked(logOnly);
+        window->Frames->RunButton(40)->click();
+        QStringList names = logs.entryList({QStringLiteral("*.log")}, QDir::Files);
+        for (const QString& name : earlier)
+            names.removeOne(name);
+        if (names.size() != 1) {
+            ADD_FAILURE() << "logs written: " << names.size();
+            return QString();
+        }
+        QFile log(logs.filePath(names.first()));
+        EXPECT_TRUE(log.open(QIODevice::ReadOnly));
+        return Windows1252::decode(log.readAll());
+    }
+};
+
+TEST_F(UserVariableRunTest, MarriedSurnameFromUserRuns)
+{
+    const QString file = window->RulesFolder + QStringLiteral("/Married surname from user.u5rn");
+    ASSERT_TRUE(QFile::exists(file)) << qPrintable(file);
+    window->ShowToolFrame(40);
+    questions->openNames = {file};
+    frmRulesEditor::ModalHook() = [](frmRulesEditor& editor) {
+        editor.cmds[4]->click();
+        editor.cmds[1]->click();
+    };
+    window->Frames->Button(QStringLiteral("cmdCPSetRules(0)"))->click();
+    ASSERT_TRUE(RulesTools::RulesBoxText(*window, 0).contains(QStringLiteral("[V1:Married surname]")));
+
+    // Cancelling stops the run before any name is read; no person is named.
+    const QString cancelled = run(false, QStringLiteral("Hartley"), QStringLiteral("Cancel"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("Canceled by User"))) << errors[0].toStdString();
+    EXPECT_TRUE(cancelled.contains(QStringLiteral("Canceled by User"))) << cancelled.toStdString();
+    EXPECT_FALSE(cancelled.contains(QStringLiteral("processing Arbo ID"))) << cancelled.toStdString();
+    EXPECT_TRUE(cancelled.contains(QStringLiteral("Names read=0"))) << cancelled.toStdString();
+
+    const QString logOnly = run(true, QStringLiteral("Hartley"), QStringLiteral("Return"));
+    EXPECT_FALSE(logOnly.contains(QStringLiteral("*ERROR*"))) << logOnly.toStdString();
+    EXPECT_TRUE(logOnly.contains(QStringLiteral("  User Variable 1: Hartley\r\n"))) << logOnly.toStdString();
+    EXPECT_TRUE(logOnly.contains(QStringLiteral("#1, 'Mary', 'Mary Hartley'\r\n"))) << logOnly.toStdString();
+    EXPECT_TRUE(logOnly.contains(QStringLiteral("Names changed=1"))) << logOnly.toStdString();
+
+    // OK keeps the answer offered from the run before; the name is stored.
+    QString offered;
+    const QString real = run(false, QString(), QStringLiteral("OK"), &offered);
+    EXPECT_EQ(offered, QStringLiteral("Hartley"));
+    EXPECT_FALSE(real.contains(QStringLiteral("*ERROR*"))) << real.toStdString();
+    EXPECT_TRUE(real.contains(QStringLiteral("Names changed=1"))) << real.toStdString();
+    const QString again = run(true, QString(), QStringLiteral("OK"));
+    EXPECT_TRUE(again.contains(QStringLiteral("Names changed=0"))) << again.toStdString();
+    EXPECT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

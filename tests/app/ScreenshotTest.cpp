@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QTreeWidget>
@@ -289,6 +290,18 @@ class ScreenshotTest : public AppFixture
             window->ShowToolFrame(0);
             qobject_cast<QAbstractButton*>(window->Frames->Control(QStringLiteral("chkSurToSuf(0)")))->click();
             for (int frame : {0, 8, 15, 6, 7, 38, 39, 46}) {
+                window->ShowToolFrame(frame);
+                shoot(*window, path(QString()), QStringLiteral("arbou-frame%1").arg(frame) + suffix + ".png");
+                expectCaptionsFit(*window, frame);
+                expectNoOverlaps(*window->Frames->Frame(frame));
+            }
+            // The part-editing frames, the first with rules in its box.
+            const QString nb(QChar(0x00A0));
+            auto* rules =
+                qobject_cast<QPlainTextEdit*>(window->Frames->Control(QStringLiteral("txtMoveRules(0)")));
+            rules->setPlainText("If Surname" + nb + "starts with" + nb + "\"Mac\"\nChange Surname" + nb +
+                                "replace" + nb + "\"Mac\"" + nb + "with" + nb + "\"Mc\"\n");
+            for (int frame : {40, 47, 48}) {
                 window->ShowToolFrame(frame);
                 shoot(*window, path(QString()), QStringLiteral("arbou-frame%1").arg(frame) + suffix + ".png");
                 expectCaptionsFit(*window, frame);

@@ -248,6 +248,56 @@ TEST_F(ToolRunTest, AnyExceptionLeavesTheWindowUsableTheLogCompleteAndTheTablesC
     EXPECT_EQ(logs().size(), 2);
 }
 
+// A run shows that it started before its first long step: the preparation
+// (building an index, reading a large table) does not come back to the
+// event loop, so the pointer and the bar must be on screen by then.
+TEST_F(ToolRunTest, ARunShowsItStartedBeforeItsPreparation)
+{
+    window->show();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    window->pb->installEventFilter(&counter);
+    QApplication::processEvents();
+
+    bool waitPointer = false;
+    bool barShown = false;
+    int paints = 0;
+    ToolRegistry::Register(kFrame, [&](IMainWindowServices& services) {
+        ToolRun run(services, QStringLiteral("Slow Tool"));
+        run.Execute([&] {
+            const QCursor* pointer = QApplication::overrideCursor();
+            waitPointer = pointer && pointer->shape() == Qt::WaitCursor;
+            barShown = window->pb->isVisible();
+            paints = counter.paints;
+        });
+    });
+    counter.paints = 0;
+    window->cmds_Click(kFrame);
+    EXPECT_TRUE(waitPointer);
+    EXPECT_TRUE(barShown);
+    EXPECT_GT(paints, 0) << "the bar was not drawn before the preparation";
+    EXPECT_FALSE(window->pb->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // A tool that shows the start before preparing outside the walk, and
+    // fails there, leaves neither pointer nor bar.
+    {
+        ToolRun run(*window, QStringLiteral("Slow Tool"));
+        run.ShowStarted();
+        EXPECT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(window->pb->isVisible());
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(window->pb->isVisible());
+}
+
 TEST_F(ToolRunTest, RunsWithinOneSecondKeepBothLogs)
 {
     const QDateTime start(QDate(2026, 3, 4), QTime(5, 6, 7));

@@ -53,6 +53,11 @@ class IMainWindowServices
     virtual void ShowProgress(qint32 maximum) = 0;
     virtual void SetProgress(qint32 value) = 0;
     virtual void HideProgress() = 0;
+    // A run has begun, the wait pointer is up: the progress bar shows (busy
+    // until the run gives its measure) and the window is brought up to date
+    // at once, before any long preparation. False at the run's end hides
+    // the bar.
+    virtual void ShowBusy(bool busy) { (void)busy; }
 
     // Recomputes which options can be used.
     virtual void RefreshOptions() = 0;

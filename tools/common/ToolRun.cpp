@@ -17,7 +17,28 @@ ToolRun::ToolRun(IMainWindowServices& window, const QString& title, Logging logg
 {
 }
 
-ToolRun::~ToolRun() = default;
+ToolRun::~ToolRun()
+{
+    showEnded();
+}
+
+void ToolRun::ShowStarted()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    m_window.ShowBusy(true);
+}
+
+void ToolRun::showEnded()
+{
+    if (!m_started)
+        return;
+    m_started = false;
+    QGuiApplication::restoreOverrideCursor();
+    m_window.ShowBusy(false);
+}
 
 bool ToolRun::Require(bool complete, const QString& message)
 {
@@ -91,7 +112,7 @@ bool ToolRun::Execute(const std::function<void()>& walk)
 {
     if (m_refused)
         return false;
-    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    ShowStarted();
     if (m_logging == WritesLog) {
         try {
             m_log = m_window.BeginLog(m_title);
@@ -102,7 +123,7 @@ bool ToolRun::Execute(const std::function<void()>& walk)
             if (m_window.IsLogOnly())
                 m_log->SetBuffered(true);
         } catch (...) {
-            QGuiApplication::restoreOverrideCursor();
+            showEnded();
             throw;
         }
     }
@@ -130,7 +151,7 @@ bool ToolRun::Execute(const std::function<void()>& walk)
 
 void ToolRun::end(const ArbouError* escaped)
 {
-    QGuiApplication::restoreOverrideCursor();
+    showEnded();
     if (m_progressShown)
         m_window.HideProgress();
     if (escaped) {

@@ -55,6 +55,12 @@ class ToolRun
     bool Require(bool complete, const QString& message);
     bool Refused() const { return m_refused; }
 
+    // Shows that the run has begun: the wait pointer and the progress bar,
+    // on screen at once. Execute does it first; a tool with long preparation
+    // before Execute calls it before that. The pointer goes back when the
+    // run ends, or with this object.
+    void ShowStarted();
+
     // The "Confirm" box with OK and Cancel (Cancel the default): True for OK.
     // A refused run asks nothing and gets False.
     bool Confirm(const QString& message);
@@ -135,11 +141,13 @@ class ToolRun
     };
 
     void end(const ArbouError* escaped);
+    void showEnded();
 
     IMainWindowServices& m_window;
     QString m_title;
     Logging m_logging;
     bool m_refused = false;
+    bool m_started = false;
     QStringList m_options;
     bool m_ownHeading = false;
     QString m_header;

@@ -137,6 +137,8 @@ bool CChangeCitationParts::Run(const Options& options)
     const bool byRefID = db.VersionMajor > 4;
     CArboCrossIndex sources;
     if (byRefID) {
+        // Reading every source takes a while in a large project.
+        run.ShowStarted();
         try {
             sources.LoadRefIDToMajNum(db);
         } catch (...) {

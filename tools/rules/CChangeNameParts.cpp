@@ -86,8 +86,13 @@ bool CChangeNameParts::Run(const Options& options)
 
     std::unique_ptr<CArboNameLoader> names;
     std::unique_ptr<CArboPersonLoader> person;
+    // The person the walk had reached; none before the first (a compile
+    // failure or a cancelled question names nobody).
+    bool personLoaded = false;
     run.SetErrorContext([&] {
-        return person ? QStringLiteral("processing Arbo ID") + m_window.PersonID(person->Per_No) : QString();
+        return person && personLoaded
+                   ? QStringLiteral("processing Arbo ID") + m_window.PersonID(person->Per_No)
+                   : QString();
     });
     run.AtEnd([&] {
         names.reset();
@@ -154,6 +159,7 @@ bool CChangeNameParts::Run(const Options& options)
             run.CountProgress(People, kProgressInterval);
             const qint32 number = f4long(perNo);
             person->LoadPerson(number);
+            personLoaded = true;
             if (filtered && !flagFilter.TestValue(person->CustomFlag)) {
                 ++PeopleFiltered;
                 continue;

@@ -162,6 +162,12 @@ void CRulesEngine::LoadRuleFile(const QString& path)
         return;
     LastRuleFile = file;
     QString text = Module1::FileSystem().ReadAll(file);
+    // An empty file is refused before the lists are touched: loading it
+    // would throw away the rules on show for nothing.
+    if (text.isEmpty())
+        throw ArbouError(
+            RunTimeError::InputPastEndOfFile, QStringLiteral("LoadRuleFile"),
+            QStringLiteral("The rule file \"%1\" is empty.").arg(QDir::toNativeSeparators(file)));
     Reset();
     if (!text.contains(QLatin1Char('\r')))
         text.replace(QLatin1Char('\n'), kCrLf);
@@ -236,7 +242,9 @@ QString CRulesEngine::UserVariables_Process(const QString& text, bool ask)
         qsizetype start = 1;
         while (qsizetype position = ParseUserVariable(start, text, length, number, prompt)) {
             if (!m_userAsked[number]) {
-                bool cancelled = true;
+                // The input box sets the flag only when the user cancels;
+                // without a way to ask, nothing can be answered.
+                bool cancelled = !m_questions;
                 QString answer;
                 if (m_questions)
                     answer = m_questions->InputBox(m_owner, prompt,

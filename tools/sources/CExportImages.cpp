@@ -189,6 +189,8 @@ bool CExportImages::Run(const Options& options)
         (!fs.FolderExists(imageFolder) || imageFolder.compare(outputFolder, Qt::CaseInsensitive) == 0 ||
          fs.ResolvePath(imageFolder) == fs.ResolvePath(outputFolder)))
         imageFolder.clear();
+    // Reading every source takes a while in a large project.
+    run.ShowStarted();
     CArboCrossIndex sourceIDs;
     sourceIDs.LoadMajNumToRefID(db);
     CYesNo yesNo(m_window.Questions());

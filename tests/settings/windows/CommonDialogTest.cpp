@@ -4,6 +4,7 @@
 #include "tests/settings/windows/ModalDriver.h"
 
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -85,8 +86,13 @@ TEST(FilterTest, PairsSplitAtBarAndColon)
     EXPECT_EQ(cCommonDialog::GetFilterItem(nul, 3), QString());
     EXPECT_EQ(cCommonDialog::GetFilterItem(QString(), 1), QString());
 
+    // A pattern the description shows already is shown once.
     EXPECT_EQ(cCommonDialog::NameFilters(QStringLiteral("Log File (*.log;*.txt)|*.log;*.txt")),
-              QStringList{QStringLiteral("Log File (*.log;*.txt) (*.log *.txt)")});
+              QStringList{QStringLiteral("Log File (*.log *.txt)")});
+    EXPECT_EQ(cCommonDialog::NameFilters(QStringLiteral("Arbo Utility Rule Files (*.u5rc)|*.u5rc|Text|*.txt|"
+                                                        "Pictures (*.jpg)|*.jpg;*.png")),
+              (QStringList{QStringLiteral("Arbo Utility Rule Files (*.u5rc)"), QStringLiteral("Text (*.txt)"),
+                           QStringLiteral("Pictures (*.jpg) (*.jpg *.png)")}));
     // A colon in a description splits it like a bar.
     EXPECT_EQ(cCommonDialog::NameFilters(QStringLiteral("Rules: new|*.u5rn")),
               (QStringList{QStringLiteral("Rules ( new)"), QStringLiteral("*.u5rn (*)")}));
@@ -155,6 +161,29 @@ TEST_F(CommonDialogTest, SaveUsesOnlyTheOverwriteBit)
     dialog.ShowSave();
     EXPECT_EQ(dialog.Flags, 6);
     EXPECT_EQ(dialog.FileName, m_dir.filePath(QStringLiteral("new.u5rn")));
+}
+
+TEST_F(CommonDialogTest, TheFilterListShowsEachPatternOnce)
+{
+    for (const bool hooked : {false, true}) {
+        cCommonDialog dialog;
+        dialog.HookDialog = hooked;
+        dialog.Filter =
+            QStringLiteral("Arbo Utility Rule Files (*.u5rc)|*.u5rc|Log File (*.log;*.txt)|*.log;*.txt");
+        dialog.InitDir = m_dir.path();
+        QStringList shown;
+        WhenModal([&](QWidget* modal) {
+            auto* types = modal->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            ASSERT_NE(types, nullptr);
+            for (int i = 0; i < types->count(); ++i)
+                shown << types->itemText(i);
+            qobject_cast<QDialog*>(modal)->reject();
+        });
+        dialog.ShowOpen();
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("Arbo Utility Rule Files (*.u5rc)"),
+                                      QStringLiteral("Log File (*.log *.txt)")}))
+            << hooked;
+    }
 }
 
 TEST_F(CommonDialogTest, HookedDialogReportsAndConfirmOkCanRefuse)

@@ -234,6 +234,9 @@ TEST_P(CChangeNamePartsTest, AnswersAreProposedAgainUntilTheRulesAreConfirmed)
     EXPECT_EQ(cancelled.NamesRead, 0);
     ASSERT_EQ(w.errors.size(), 1u);
     EXPECT_EQ(w.errors[0].description(), "Canceled by User");
+    // No person was reached: the error names none.
+    EXPECT_TRUE(w.logText.contains("*ERROR* ")) << w.logText.toStdString();
+    EXPECT_FALSE(w.logText.contains("processing Arbo ID")) << w.logText.toStdString();
     EXPECT_EQ(w.userVariables.Values[1], "second");
     EXPECT_EQ(w.answering.defaults.value(2), "second");
 }
@@ -248,6 +251,8 @@ TEST_P(CChangeNamePartsTest, AFailedCompileReadsNoName)
     EXPECT_EQ(w.errors[0].number(), -1);
     EXPECT_EQ(w.errors[0].source(), "Change Name Parts");
     EXPECT_EQ(w.errors[0].description(), "Style Nonesuch not found.");
+    EXPECT_TRUE(w.logText.contains("Style Nonesuch not found.")) << w.logText.toStdString();
+    EXPECT_FALSE(w.logText.contains("processing Arbo ID")) << w.logText.toStdString();
     EXPECT_EQ(tool.People + tool.NamesRead, 0);
     EXPECT_EQ(snapshot(w.folder()), before);
     EXPECT_EQ(w.userVariables.ValueCount, 0);

@@ -2,9 +2,16 @@
 #include "RuleLines.h"
 
 #include "core/ArbouError.h"
+#include "settings/windows/QtUserQuestions.h"
+#include "settings/windows/frmInputBox.h"
+#include "tests/settings/windows/ModalDriver.h"
 #include "tools/common/UserVariableStore.h"
 #include "tools/rules/CRulesEngine.h"
 #include "tools/rules/RuleVariables.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 #include <map>
@@ -192,6 +199,64 @@ TEST_F(CompileTest, CancelStopsTheCompile)
     silent.Init(CRulesEngine::Places);
     silent.LoadRulesText(ruleText({{"If City", "equal to", quoted("[V1]")}}));
     EXPECT_THROW(silent.Compile(), ArbouError);
+}
+
+// The program's own input box, driven as the user drives it: OK and Return
+// take the answer typed over the offered one, Cancel (or Esc) stops the
+// compile.
+TEST(UserVariableInputBoxTest, OkAndReturnAnswerCancelStops)
+{
+    QtUserQuestions questions;
+    struct Case {
+        const char* how;
+        bool answered;
+    };
+    for (const Case& c :
+         {Case{"OK", true}, Case{"Return", true}, Case{"Cancel", false}, Case{"Esc", false}}) {
+        SCOPED_TRACE(c.how);
+        CRulesEngine e(&questions);
+        e.Init(CRulesEngine::Names, kStyles, kTags);
+        e.LoadRulesText(ruleText(
+            {{"If Surname", "is empty", ""}, {"Change Surname", "set to", quoted("[V1:Married surname]")}}));
+        e.SetUserVariableValue(1, QStringLiteral("Brandt"));
+        QString caption, prompt, offered;
+        const QString how = QString::fromLatin1(c.how);
+        WhenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<frmInputBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            caption = box->windowTitle();
+            prompt = box->Prompt();
+            offered = box->Text1->text();
+            SendText(box->Text1, QStringLiteral("Hartley"));
+            if (how == QStringLiteral("OK"))
+                box->cmdOK->click();
+            else if (how == QStringLiteral("Return"))
+                SendKey(box->Text1, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            else if (how == QStringLiteral("Cancel"))
+                box->cmdCancel->click();
+            else
+                SendKey(box->Text1, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
+        });
+        if (c.answered) {
+            EXPECT_NO_THROW(EXPECT_TRUE(e.Compile()) << e.ErrorMessage().toStdString());
+            EXPECT_TRUE(e.UserVariableSet(1));
+            EXPECT_EQ(e.UserVariableValue(1), QStringLiteral("Hartley"));
+            EXPECT_EQ(e.Actions()[0].Value, QStringLiteral("Hartley"));
+        } else {
+            try {
+                e.Compile();
+                ADD_FAILURE() << "a cancelled box compiled";
+            } catch (const ArbouError& error) {
+                EXPECT_EQ(error.source(), QStringLiteral("UserVariables_Process"));
+                EXPECT_EQ(error.description(), QStringLiteral("Canceled by User"));
+            }
+            EXPECT_FALSE(e.UserVariableSet(1));
+            EXPECT_EQ(e.UserVariableValue(1), QString());
+        }
+        EXPECT_EQ(caption, QStringLiteral("Set User Variable 1"));
+        EXPECT_EQ(prompt, QStringLiteral("Married surname"));
+        EXPECT_EQ(offered, QStringLiteral("Brandt"));
+    }
 }
 
 TEST_F(CompileTest, RememberedAnswersByMode)

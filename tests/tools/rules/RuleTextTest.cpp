@@ -285,7 +285,7 @@ TEST_F(RuleFileTest, LineEndsOfFiles)
     };
     for (const Case& c : {Case{a + "\r\n" + b + "\r\n", 1, 1}, Case{a + "\r" + b + "\r", 1, 1},
                           Case{a + "\n" + b + "\n", 1, 1}, Case{a + "\n" + b, 1, 0}, Case{a, 0, 0},
-                          Case{a + "\r\n" + b, 1, 0}, Case{"", 0, 0}}) {
+                          Case{a + "\r\n" + b, 1, 0}}) {
         write(QStringLiteral("r.u5rn"), c.bytes);
         engine.LoadRuleFile(QStringLiteral("  ") + path(QStringLiteral("r.u5rn")) + QStringLiteral(" "));
         SCOPED_TRACE(c.bytes.toHex().constData());

@@ -264,11 +264,21 @@ TEST_F(frmRulesEditorTest, SaveAsAndLoadRoundTrip)
     other.cmds[3]->click();
     EXPECT_EQ(otherQuestions.titles.value(1), "Save Rules As");
 
-    // Loading a file that is not there reports it and keeps the lists.
-    otherQuestions.openNames = {dir.filePath("missing.u5rn")};
+    // Loading a file that is not there, or an empty one, reports it and
+    // keeps both lists.
+    QFile empty(dir.filePath("empty.u5rn"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    otherQuestions.openNames = {dir.filePath("missing.u5rn"), empty.fileName()};
+    other.cmds[4]->click();
     other.cmds[4]->click();
     EXPECT_EQ(other.RulesText(true), text);
-    EXPECT_EQ(otherErrors.size(), 1u);
+    EXPECT_EQ(other.lstTerms[0]->count(), 2);
+    EXPECT_EQ(other.lstTerms[1]->count(), 1);
+    ASSERT_EQ(otherErrors.size(), 2u);
+    EXPECT_EQ(otherErrors[1].number(), 62);
+    EXPECT_TRUE(otherErrors[1].description().contains("empty.u5rn"))
+        << qPrintable(otherErrors[1].description());
 }
 
 TEST_F(frmRulesEditorTest, OkCancelEscAndF1)
