@@ -166,6 +166,15 @@ void CArboNameLoader::ClearName(bool keepParts)
     NDate = CArboDate::EmptyDate;
     SrtDate = CArboDate::EmptyDate;
     StyleID = 2;
+    SurID = 0;
+    GivID = 0;
+    // The copied person fields belong to the name being written: a name
+    // loaded or begun next never carries another person's into its row.
+    PBirth.clear();
+    PDeath.clear();
+    PRef_ID = 0;
+    m_sRefer.clear();
+    Last_Edit.clear();
     if (!keepParts)
         clearParts();
 }

@@ -75,8 +75,9 @@ class CArboNameLoader : public CArboLoader
     // mismatch, N.Name not found.".
     void OpenTable(CArboDB& db, bool forUpdate = false);
 
-    // Resets the current name (StyleID 2, empty dates); the parts too unless
-    // keepParts. SurID, GivID, the person fields and the primary texts stay.
+    // Resets the current name (StyleID 2, empty dates, SurID and GivID 0, no
+    // copied person fields); the parts too unless keepParts. The primary
+    // texts and MiddleInitialsOnly stay.
     void ClearName(bool keepParts);
 
     // --- Loads and walks (each clears the name first) --------------------------
