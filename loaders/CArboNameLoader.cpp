@@ -685,26 +685,32 @@ void CArboNameLoader::requireStorableName(const QString& member, bool newRow) co
 
 void CArboNameLoader::UpdateName()
 {
-    requireWritable(QStringLiteral("UpdateName"), true);
-    requireStorableName(QStringLiteral("UpdateName"), false);
+    const QString member = QStringLiteral("UpdateName");
+    requireWritable(member, true);
+    requireStorableName(member, false);
     // Part values of a name that is not there, or that belongs to another
     // data set, would be read as that name's parts: write nothing at all.
     if (!seekQualifying(m_nu, kByRecNo, RecNo, RecordFilter::DataSet))
         return;
+    // What can still be refused (a style the formatter does not know, a
+    // derived text the code page lacks) is settled before the first write.
+    const DerivedFields derived = deriveFields(member);
     SelectStylePartTypes();
     DeleteNameParts(RecNo);
     SaveNameParts(RecNo);
-    UpdateNameRecord();
+    UpdateNameRecord(derived);
 }
 
 qint32 CArboNameLoader::AddName()
 {
-    requireWritable(QStringLiteral("AddName"), true);
-    requireStorableName(QStringLiteral("AddName"), true);
+    const QString member = QStringLiteral("AddName");
+    requireWritable(member, true);
+    requireStorableName(member, true);
+    const DerivedFields derived = deriveFields(member);
     SelectStylePartTypes();
     RecNo = AppendNameRecord();
     SaveNameParts(RecNo);
-    UpdateNameRecord();
+    UpdateNameRecord(derived);
     return RecNo;
 }
 
@@ -815,17 +821,12 @@ qint32 CArboNameLoader::AppendNameRecord()
     return recNo;
 }
 
-void CArboNameLoader::UpdateNameRecord()
+CArboNameLoader::DerivedFields CArboNameLoader::deriveFields(const QString& member)
 {
-    if (!seekQualifying(m_nu, kByRecNo, RecNo, RecordFilter::DataSet))
-        return;
     CStrings& strings = Module1::Strings();
-    assignLong(m_nu, m_uAlType, ALType);
-    assignLong(m_nu, m_uStyleId, StyleID);
-    assignLong(m_nu, m_uSurId, SurID);
-    assignLong(m_nu, m_uGivId, GivID);
-    assignText(m_nu, m_uSrNameSort, strings.UpperCase(FormatNameSort(kSurnameSort)));
-    assignText(m_nu, m_uGvNameSort, strings.UpperCase(FormatNameSort(kGivenSort)));
+    DerivedFields derived;
+    derived.srNameSort = strings.UpperCase(FormatNameSort(kSurnameSort));
+    derived.gvNameSort = strings.UpperCase(FormatNameSort(kGivenSort));
 
     const QString given = m_parts[kGivenPart];
     const QString surname = m_parts[kSurnamePart];
@@ -833,9 +834,8 @@ void CArboNameLoader::UpdateNameRecord()
         m_parts[kGivenPart] = strings.UpperCase(given);
     if (m_surnameCaps)
         m_parts[kSurnamePart] = strings.UpperCase(surname);
-    QString display;
     try {
-        display = FormatName(kSurnameDisplay);
+        derived.srNameDisp = FormatName(kSurnameDisplay);
     } catch (...) {
         m_parts[kGivenPart] = given;
         m_parts[kSurnamePart] = surname;
@@ -843,12 +843,35 @@ void CArboNameLoader::UpdateNameRecord()
     }
     m_parts[kGivenPart] = given;
     m_parts[kSurnamePart] = surname;
-    assignText(m_nu, m_uSrNameDisp, display);
 
     if (m_uSndxSurn) {
-        assignText(m_nu, m_uSndxSurn, m_soundex.SoundexFirstWord(surname));
+        derived.sndxSurn = m_soundex.SoundexFirstWord(surname);
         if (m_uSndxGvn)
-            assignText(m_nu, m_uSndxGvn, m_soundex.SoundexFirstWord(given));
+            derived.sndxGvn = m_soundex.SoundexFirstWord(given);
+    }
+    // Upper-casing can give a letter the code page lacks.
+    const QString source = Utility::ErrorSource(kClassName, member);
+    requireStorable(source, QStringLiteral("SrNameSort"), derived.srNameSort);
+    requireStorable(source, QStringLiteral("GvNameSort"), derived.gvNameSort);
+    requireStorable(source, QStringLiteral("SrNameDisp"), derived.srNameDisp);
+    return derived;
+}
+
+void CArboNameLoader::UpdateNameRecord(const DerivedFields& derived)
+{
+    if (!seekQualifying(m_nu, kByRecNo, RecNo, RecordFilter::DataSet))
+        return;
+    assignLong(m_nu, m_uAlType, ALType);
+    assignLong(m_nu, m_uStyleId, StyleID);
+    assignLong(m_nu, m_uSurId, SurID);
+    assignLong(m_nu, m_uGivId, GivID);
+    assignText(m_nu, m_uSrNameSort, derived.srNameSort);
+    assignText(m_nu, m_uGvNameSort, derived.gvNameSort);
+    assignText(m_nu, m_uSrNameDisp, derived.srNameDisp);
+    if (m_uSndxSurn) {
+        assignText(m_nu, m_uSndxSurn, derived.sndxSurn);
+        if (m_uSndxGvn)
+            assignText(m_nu, m_uSndxGvn, derived.sndxGvn);
     }
     if (m_uPBirth) {
         assignText(m_nu, m_uPBirth, PBirth);

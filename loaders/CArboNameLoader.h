@@ -198,8 +198,9 @@ class CArboNameLoader : public CArboLoader
     void UpdateName();
     // Appends the current name and parts; returns the new RecNo, one above
     // every name number in the table, deleted rows and other loaders' new
-    // names included. UpdateName and AddName raise (-1), writing nothing,
-    // when a part or text holds a character the project's code page lacks.
+    // names included. UpdateName and AddName raise, writing nothing, when a
+    // part or text holds a character the project's code page lacks (-1) or
+    // the formatter cannot format the name (an unknown StyleID).
     qint32 AddName();
     // Deletes the name's part values, clears the participant rows that point
     // to it and, unless keepRecord, marks the N row deleted.
@@ -230,8 +231,17 @@ class CArboNameLoader : public CArboLoader
                                         RecordFilter filter) const;
     void flushRecord(const Table* table) const;
 
+    // The N row's texts derived from the parts and the style, with the
+    // soundex codes when the row has their fields.
+    struct DerivedFields {
+        QString srNameSort, gvNameSort, srNameDisp, sndxSurn, sndxGvn;
+    };
+    // Formats the current name and checks that the project can store the
+    // result; raises, having written nothing, when it cannot.
+    DerivedFields deriveFields(const QString& member);
+
     void DeleteNameParts(qint32 recNo);
-    void UpdateNameRecord();
+    void UpdateNameRecord(const DerivedFields& derived);
     qint32 AppendNameRecord();
     void SaveNameParts(qint32 recNo);
     void AppendPartValue(qint32 recNo, qint32 uid, qint32 type, qint32 id);
