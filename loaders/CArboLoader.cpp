@@ -274,8 +274,8 @@ qint32 CArboLoader::nextRecordNumber(Table* table, FIELD4* numberField, const QS
     return table->lastNumber;
 }
 
-qint32 CArboLoader::findDictionaryValue(Dictionary& dictionary, const QString& value,
-                                        const QString& source, bool matchCase) const
+qint32 CArboLoader::findDictionaryValue(Dictionary& dictionary, const QString& value, const QString& source,
+                                        bool matchCase) const
 {
     const Table* table = dictionary.table;
     DATA4* data = table->data;
@@ -330,6 +330,14 @@ qint32 CArboLoader::findDictionaryValue(Dictionary& dictionary, const QString& v
 void CArboLoader::requireStorable(const QString& source, const QString& what, const QString& text)
 {
     Windows1252::requireStorable(text, source, what);
+}
+
+bool CArboLoader::isStorable(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80 && Windows1252::fromUnicode(c.unicode()) < 0)
+            return false;
+    return true;
 }
 
 int CArboLoader::checkMove(int result, const Table* table, const QString& what) const
@@ -392,7 +400,7 @@ void CArboLoader::assignLong(const Table* table, FIELD4* field, qint32 value) co
 
 void CArboLoader::assignText(const Table* table, FIELD4* field, const QString& text) const
 {
-    if (field)
+    if (field && !isStorable(text))
         requireStorable(Utility::ErrorSource(QStringLiteral("CArboLoader"), QStringLiteral("assignText")),
                         table->alias + CodeBase::FieldName(field), text);
     checkMove(CodeBase::AssignField(field, text), table, QStringLiteral("assigning text in"));

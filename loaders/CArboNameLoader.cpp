@@ -108,6 +108,8 @@ void CArboNameLoader::OpenTable(CArboDB& db, bool forUpdate)
         m_dSdx = requiredField(m_nd, QStringLiteral("Sdx"));
         m_dictionary = Dictionary{m_nd, m_dUid, m_dValue, {}, 0};
         m_ndChanges.Attach(m_nd->data);
+        m_dictionaryIds.clear();
+        m_dictionaryIdsChanges = m_ndChanges.Changes();
 
         if (forUpdate) {
             m_nu = openLoaderTable(QStringLiteral("N"));
@@ -239,8 +241,10 @@ void CArboNameLoader::ReadNameText()
 
 namespace
 {
-// At most this many dictionary texts are kept at once.
+// At most this many dictionary texts, and as many answers of dictionary
+// lookups, are kept at once.
 constexpr qsizetype kKeptPartTexts = 200000;
+constexpr qsizetype kKeptDictionaryIds = 200000;
 } // namespace
 
 void CArboNameLoader::LoadNameParts()
@@ -667,20 +671,25 @@ void CArboNameLoader::flushRecord(const Table* table) const
 
 void CArboNameLoader::requireStorableName(const QString& member, bool newRow) const
 {
-    const QString source = Utility::ErrorSource(kClassName, member);
+    // The error's texts are made only for a text that fails.
+    const auto require = [&](const QString& what, const QString& text) {
+        if (!isStorable(text))
+            requireStorable(Utility::ErrorSource(kClassName, member), what, text);
+    };
     for (int i = 0; i < kPartCount; ++i)
-        requireStorable(source, QStringLiteral("the name part ") + PartName(i), VbFormat::Trim(m_parts[i]));
+        if (!isStorable(m_parts[i]))
+            require(QStringLiteral("the name part ") + PartName(i), VbFormat::Trim(m_parts[i]));
     const std::pair<const char*, const QString*> person[] = {
         {"PBirth", &PBirth}, {"PDeath", &PDeath}, {"Refer", &m_sRefer}, {"Last_Edit", &Last_Edit}};
     for (const auto& [field, text] : person)
-        requireStorable(source, QString::fromLatin1(field), *text);
+        require(QString::fromLatin1(field), *text);
     if (!newRow)
         return;
     const std::pair<const char*, QString> own[] = {
         {"NSure", NSure.left(1)}, {"FSure", FSure.left(1)}, {"DSure", DSure.left(1)}, {"NNote", NNote},
         {"Sentence", Sentence},   {"NDate", NDate},         {"SrtDate", SrtDate}};
     for (const auto& [field, text] : own)
-        requireStorable(source, QString::fromLatin1(field), text);
+        require(QString::fromLatin1(field), text);
 }
 
 void CArboNameLoader::UpdateName()
@@ -698,7 +707,9 @@ void CArboNameLoader::UpdateName()
     SelectStylePartTypes();
     DeleteNameParts(RecNo);
     SaveNameParts(RecNo);
-    UpdateNameRecord(derived);
+    // The part rows and the dictionary lie in other tables: the update
+    // cursor still stands on the row found above.
+    UpdateNameRecord(derived, true);
 }
 
 qint32 CArboNameLoader::AddName()
@@ -710,7 +721,7 @@ qint32 CArboNameLoader::AddName()
     SelectStylePartTypes();
     RecNo = AppendNameRecord();
     SaveNameParts(RecNo);
-    UpdateNameRecord(derived);
+    UpdateNameRecord(derived, false);
     return RecNo;
 }
 
@@ -738,12 +749,17 @@ void CArboNameLoader::DeleteName(qint32 recNo, bool keepRecord)
 
 void CArboNameLoader::DeleteNameParts(qint32 recNo)
 {
-    for (const long record :
-         qualifyingRecords(m_npv, QStringLiteral("RecNo"), recNo, RecordFilter::DataSet)) {
+    // Each row marked is written as the cursor moves on to the next; one
+    // flush at the end writes the last and the table's index and header
+    // once for the name rather than once a row.
+    const std::vector<long> records =
+        qualifyingRecords(m_npv, QStringLiteral("RecNo"), recNo, RecordFilter::DataSet);
+    for (const long record : records) {
         checkMove(d4go(m_npv->data, record), m_npv, QStringLiteral("going to a record of"));
         checkMove(d4delete(m_npv->data), m_npv, QStringLiteral("deleting a record of"));
-        flushRecord(m_npv);
     }
+    if (!records.empty())
+        flushRecord(m_npv);
 }
 
 void CArboNameLoader::SaveNameParts(qint32 recNo)
@@ -780,9 +796,24 @@ void CArboNameLoader::AppendPartValue(qint32 recNo, qint32 uid, qint32 type, qin
 qint32 CArboNameLoader::FindDictionaryValue(const QString& value)
 {
     requireWritable(QStringLiteral("FindDictionaryValue"), false);
-    return findDictionaryValue(m_dictionary, value,
-                               Utility::ErrorSource(kClassName, QStringLiteral("FindDictionaryValue")),
-                               m_dictionaryMatchCase);
+    // Names share their parts: an answer holds until the dictionary changes.
+    const bool keep = m_ndChanges.Attached();
+    if (keep &&
+        (m_dictionaryIdsChanges != m_ndChanges.Changes() ||
+         m_dictionaryIdsMatchCase != m_dictionaryMatchCase || m_dictionaryIds.size() >= kKeptDictionaryIds)) {
+        m_dictionaryIds.clear();
+        m_dictionaryIdsChanges = m_ndChanges.Changes();
+        m_dictionaryIdsMatchCase = m_dictionaryMatchCase;
+    }
+    if (keep)
+        if (const auto kept = m_dictionaryIds.constFind(value); kept != m_dictionaryIds.constEnd())
+            return kept.value();
+    const qint32 uid = findDictionaryValue(
+        m_dictionary, value, Utility::ErrorSource(kClassName, QStringLiteral("FindDictionaryValue")),
+        m_dictionaryMatchCase);
+    if (keep)
+        m_dictionaryIds.insert(value, uid);
+    return uid;
 }
 
 qint32 CArboNameLoader::AddDictionaryValue(const QString& value, const QString& sdx)
@@ -850,16 +881,18 @@ CArboNameLoader::DerivedFields CArboNameLoader::deriveFields(const QString& memb
             derived.sndxGvn = m_soundex.SoundexFirstWord(given);
     }
     // Upper-casing can give a letter the code page lacks.
-    const QString source = Utility::ErrorSource(kClassName, member);
-    requireStorable(source, QStringLiteral("SrNameSort"), derived.srNameSort);
-    requireStorable(source, QStringLiteral("GvNameSort"), derived.gvNameSort);
-    requireStorable(source, QStringLiteral("SrNameDisp"), derived.srNameDisp);
+    const std::pair<const char*, const QString*> texts[] = {{"SrNameSort", &derived.srNameSort},
+                                                            {"GvNameSort", &derived.gvNameSort},
+                                                            {"SrNameDisp", &derived.srNameDisp}};
+    for (const auto& [field, text] : texts)
+        if (!isStorable(*text))
+            requireStorable(Utility::ErrorSource(kClassName, member), QString::fromLatin1(field), *text);
     return derived;
 }
 
-void CArboNameLoader::UpdateNameRecord(const DerivedFields& derived)
+void CArboNameLoader::UpdateNameRecord(const DerivedFields& derived, bool positioned)
 {
-    if (!seekQualifying(m_nu, kByRecNo, RecNo, RecordFilter::DataSet))
+    if (!positioned && !seekQualifying(m_nu, kByRecNo, RecNo, RecordFilter::DataSet))
         return;
     assignLong(m_nu, m_uAlType, ALType);
     assignLong(m_nu, m_uStyleId, StyleID);

@@ -241,7 +241,9 @@ class CArboNameLoader : public CArboLoader
     DerivedFields deriveFields(const QString& member);
 
     void DeleteNameParts(qint32 recNo);
-    void UpdateNameRecord(const DerivedFields& derived);
+    // Writes the N row RecNo through the update cursor; `positioned` when
+    // the cursor already stands on it.
+    void UpdateNameRecord(const DerivedFields& derived, bool positioned);
     qint32 AppendNameRecord();
     void SaveNameParts(qint32 recNo);
     void AppendPartValue(qint32 recNo, qint32 uid, qint32 type, qint32 id);
@@ -307,6 +309,11 @@ class CArboNameLoader : public CArboLoader
     // parts.
     QHash<qint32, QString> m_partTexts;
     std::uint64_t m_partTextsChanges = 0;
+    // FindDictionaryValue's answers by text, while nothing was written to
+    // the dictionary since and the case setting is the same.
+    QHash<QString, qint32> m_dictionaryIds;
+    std::uint64_t m_dictionaryIdsChanges = 0;
+    bool m_dictionaryIdsMatchCase = false;
     CTableChangeCounter m_ndChanges;
     // N, update cursor.
     FIELD4* m_uAlType = nullptr;

@@ -516,6 +516,39 @@ TEST_P(CArboNameWriteTest, AddNumbersOnAndStoresZeroIdsForEmptyParts)
         QStringList{QStringLiteral("0|9|3|1|0|0")});
 }
 
+// A lookup's answer is kept only while the dictionary stays as it was: a
+// row another loader adds, or a row deleted through another handle, is seen.
+TEST_P(CArboNameWriteTest, DictionaryLookupsFollowChangesMadeElsewhere)
+{
+    EXPECT_EQ(names->FindDictionaryValue(QStringLiteral("Zed")), 0);
+    const qint32 smith = names->FindDictionaryValue(QStringLiteral("Smith"));
+    ASSERT_NE(smith, 0);
+
+    CArboNameLoader other(formatter);
+    other.OpenTable(*db, true);
+    other.ClearName(false);
+    other.NPer = 3;
+    other.setSurname(QStringLiteral("Zed"));
+    other.AddName();
+    const qint32 zed = other.FindDictionaryValue(QStringLiteral("Zed"));
+    ASSERT_NE(zed, 0);
+    EXPECT_EQ(names->FindDictionaryValue(QStringLiteral("Zed")), zed);
+    EXPECT_EQ(names->FindDictionaryValue(QStringLiteral("zed")), zed) << "a row of other case";
+    names->setDictionaryMatchCase(true);
+    EXPECT_EQ(names->FindDictionaryValue(QStringLiteral("zed")), 0);
+    names->setDictionaryMatchCase(false);
+
+    db->OpenTable(QStringLiteral("ND"), QStringLiteral("dd"));
+    DATA4* nd = db->GetTable(QStringLiteral("dd"));
+    FIELD4* uid = db->GetField(QStringLiteral("dd.UID"));
+    for (int rc = d4top(nd); rc == 0 && !d4eof(nd); rc = d4skip(nd, 1))
+        if (f4long(uid) == smith)
+            ASSERT_EQ(d4delete(nd), 0);
+    ASSERT_EQ(d4flush(nd), 0);
+    EXPECT_EQ(names->FindDictionaryValue(QStringLiteral("Smith")), 0);
+    db->CloseTable(QStringLiteral("dd"));
+}
+
 // Whatever can refuse a name (here the formatter, for a style it does not
 // know) does so before the first write: no part row, dictionary row or name
 // row is left half-changed.
