@@ -274,8 +274,8 @@ qint32 CArboLoader::nextRecordNumber(Table* table, FIELD4* numberField, const QS
     return table->lastNumber;
 }
 
-qint32 CArboLoader::findDictionaryValue(Dictionary& dictionary, const QString& value, const QString& source,
-                                        bool matchCase) const
+qint32 CArboLoader::findDictionaryValue(Dictionary& dictionary, const QString& value,
+                                        const QString& source, bool matchCase) const
 {
     const Table* table = dictionary.table;
     DATA4* data = table->data;
