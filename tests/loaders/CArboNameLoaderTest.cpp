@@ -541,9 +541,11 @@ TEST_P(CArboNameWriteTest, DictionaryLookupsFollowChangesMadeElsewhere)
     db->OpenTable(QStringLiteral("ND"), QStringLiteral("dd"));
     DATA4* nd = db->GetTable(QStringLiteral("dd"));
     FIELD4* uid = db->GetField(QStringLiteral("dd.UID"));
-    for (int rc = d4top(nd); rc == 0 && !d4eof(nd); rc = d4skip(nd, 1))
-        if (f4long(uid) == smith)
+    for (int rc = d4top(nd); rc == 0 && !d4eof(nd); rc = d4skip(nd, 1)) {
+        if (f4long(uid) == smith) {
             ASSERT_EQ(d4delete(nd), 0);
+        }
+    }
     ASSERT_EQ(d4flush(nd), 0);
     EXPECT_EQ(names->FindDictionaryValue(QStringLiteral("Smith")), 0);
     db->CloseTable(QStringLiteral("dd"));
