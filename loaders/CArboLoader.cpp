@@ -332,6 +332,14 @@ void CArboLoader::requireStorable(const QString& source, const QString& what, co
     Windows1252::requireStorable(text, source, what);
 }
 
+bool CArboLoader::isStorable(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80 && Windows1252::fromUnicode(c.unicode()) < 0)
+            return false;
+    return true;
+}
+
 int CArboLoader::checkMove(int result, const Table* table, const QString& what) const
 {
     if (result >= 0)
@@ -392,7 +400,7 @@ void CArboLoader::assignLong(const Table* table, FIELD4* field, qint32 value) co
 
 void CArboLoader::assignText(const Table* table, FIELD4* field, const QString& text) const
 {
-    if (field)
+    if (field && !isStorable(text))
         requireStorable(Utility::ErrorSource(QStringLiteral("CArboLoader"), QStringLiteral("assignText")),
                         table->alias + CodeBase::FieldName(field), text);
     checkMove(CodeBase::AssignField(field, text), table, QStringLiteral("assigning text in"));

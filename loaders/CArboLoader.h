@@ -153,6 +153,10 @@ class CArboLoader
     // members check every text before their first write, so that a refused
     // value leaves no record half-written.
     static void requireStorable(const QString& source, const QString& what, const QString& text);
+    // True when the code page holds every character of the text: a check
+    // that builds no message, for callers that make the error's texts only
+    // when it is raised.
+    static bool isStorable(const QString& text);
 
     // Raises the engine's error when a move or write gave one.
     int checkMove(int result, const Table* table, const QString& what) const;

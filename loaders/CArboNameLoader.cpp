@@ -108,6 +108,8 @@ void CArboNameLoader::OpenTable(CArboDB& db, bool forUpdate)
         m_dSdx = requiredField(m_nd, QStringLiteral("Sdx"));
         m_dictionary = Dictionary{m_nd, m_dUid, m_dValue, {}, 0};
         m_ndChanges.Attach(m_nd->data);
+        m_dictionaryIds.clear();
+        m_dictionaryIdsChanges = m_ndChanges.Changes();
 
         if (forUpdate) {
             m_nu = openLoaderTable(QStringLiteral("N"));
@@ -166,6 +168,15 @@ void CArboNameLoader::ClearName(bool keepParts)
     NDate = CArboDate::EmptyDate;
     SrtDate = CArboDate::EmptyDate;
     StyleID = 2;
+    SurID = 0;
+    GivID = 0;
+    // The copied person fields belong to the name being written: a name
+    // loaded or begun next never carries another person's into its row.
+    PBirth.clear();
+    PDeath.clear();
+    PRef_ID = 0;
+    m_sRefer.clear();
+    Last_Edit.clear();
     if (!keepParts)
         clearParts();
 }
@@ -230,8 +241,10 @@ void CArboNameLoader::ReadNameText()
 
 namespace
 {
-// At most this many dictionary texts are kept at once.
+// At most this many dictionary texts, and as many answers of dictionary
+// lookups, are kept at once.
 constexpr qsizetype kKeptPartTexts = 200000;
+constexpr qsizetype kKeptDictionaryIds = 200000;
 } // namespace
 
 void CArboNameLoader::LoadNameParts()
@@ -658,44 +671,57 @@ void CArboNameLoader::flushRecord(const Table* table) const
 
 void CArboNameLoader::requireStorableName(const QString& member, bool newRow) const
 {
-    const QString source = Utility::ErrorSource(kClassName, member);
+    // The error's texts are made only for a text that fails.
+    const auto require = [&](const QString& what, const QString& text) {
+        if (!isStorable(text))
+            requireStorable(Utility::ErrorSource(kClassName, member), what, text);
+    };
     for (int i = 0; i < kPartCount; ++i)
-        requireStorable(source, QStringLiteral("the name part ") + PartName(i), VbFormat::Trim(m_parts[i]));
+        if (!isStorable(m_parts[i]))
+            require(QStringLiteral("the name part ") + PartName(i), VbFormat::Trim(m_parts[i]));
     const std::pair<const char*, const QString*> person[] = {
         {"PBirth", &PBirth}, {"PDeath", &PDeath}, {"Refer", &m_sRefer}, {"Last_Edit", &Last_Edit}};
     for (const auto& [field, text] : person)
-        requireStorable(source, QString::fromLatin1(field), *text);
+        require(QString::fromLatin1(field), *text);
     if (!newRow)
         return;
     const std::pair<const char*, QString> own[] = {
         {"NSure", NSure.left(1)}, {"FSure", FSure.left(1)}, {"DSure", DSure.left(1)}, {"NNote", NNote},
         {"Sentence", Sentence},   {"NDate", NDate},         {"SrtDate", SrtDate}};
     for (const auto& [field, text] : own)
-        requireStorable(source, QString::fromLatin1(field), text);
+        require(QString::fromLatin1(field), text);
 }
 
 void CArboNameLoader::UpdateName()
 {
-    requireWritable(QStringLiteral("UpdateName"), true);
-    requireStorableName(QStringLiteral("UpdateName"), false);
+    const QString member = QStringLiteral("UpdateName");
+    requireWritable(member, true);
+    requireStorableName(member, false);
     // Part values of a name that is not there, or that belongs to another
     // data set, would be read as that name's parts: write nothing at all.
     if (!seekQualifying(m_nu, kByRecNo, RecNo, RecordFilter::DataSet))
         return;
+    // What can still be refused (a style the formatter does not know, a
+    // derived text the code page lacks) is settled before the first write.
+    const DerivedFields derived = deriveFields(member);
     SelectStylePartTypes();
     DeleteNameParts(RecNo);
     SaveNameParts(RecNo);
-    UpdateNameRecord();
+    // The part rows and the dictionary lie in other tables: the update
+    // cursor still stands on the row found above.
+    UpdateNameRecord(derived, true);
 }
 
 qint32 CArboNameLoader::AddName()
 {
-    requireWritable(QStringLiteral("AddName"), true);
-    requireStorableName(QStringLiteral("AddName"), true);
+    const QString member = QStringLiteral("AddName");
+    requireWritable(member, true);
+    requireStorableName(member, true);
+    const DerivedFields derived = deriveFields(member);
     SelectStylePartTypes();
     RecNo = AppendNameRecord();
     SaveNameParts(RecNo);
-    UpdateNameRecord();
+    UpdateNameRecord(derived, false);
     return RecNo;
 }
 
@@ -723,12 +749,17 @@ void CArboNameLoader::DeleteName(qint32 recNo, bool keepRecord)
 
 void CArboNameLoader::DeleteNameParts(qint32 recNo)
 {
-    for (const long record :
-         qualifyingRecords(m_npv, QStringLiteral("RecNo"), recNo, RecordFilter::DataSet)) {
+    // Each row marked is written as the cursor moves on to the next; one
+    // flush at the end writes the last and the table's index and header
+    // once for the name rather than once a row.
+    const std::vector<long> records =
+        qualifyingRecords(m_npv, QStringLiteral("RecNo"), recNo, RecordFilter::DataSet);
+    for (const long record : records) {
         checkMove(d4go(m_npv->data, record), m_npv, QStringLiteral("going to a record of"));
         checkMove(d4delete(m_npv->data), m_npv, QStringLiteral("deleting a record of"));
-        flushRecord(m_npv);
     }
+    if (!records.empty())
+        flushRecord(m_npv);
 }
 
 void CArboNameLoader::SaveNameParts(qint32 recNo)
@@ -765,9 +796,24 @@ void CArboNameLoader::AppendPartValue(qint32 recNo, qint32 uid, qint32 type, qin
 qint32 CArboNameLoader::FindDictionaryValue(const QString& value)
 {
     requireWritable(QStringLiteral("FindDictionaryValue"), false);
-    return findDictionaryValue(m_dictionary, value,
-                               Utility::ErrorSource(kClassName, QStringLiteral("FindDictionaryValue")),
-                               m_dictionaryMatchCase);
+    // Names share their parts: an answer holds until the dictionary changes.
+    const bool keep = m_ndChanges.Attached();
+    if (keep &&
+        (m_dictionaryIdsChanges != m_ndChanges.Changes() ||
+         m_dictionaryIdsMatchCase != m_dictionaryMatchCase || m_dictionaryIds.size() >= kKeptDictionaryIds)) {
+        m_dictionaryIds.clear();
+        m_dictionaryIdsChanges = m_ndChanges.Changes();
+        m_dictionaryIdsMatchCase = m_dictionaryMatchCase;
+    }
+    if (keep)
+        if (const auto kept = m_dictionaryIds.constFind(value); kept != m_dictionaryIds.constEnd())
+            return kept.value();
+    const qint32 uid = findDictionaryValue(
+        m_dictionary, value, Utility::ErrorSource(kClassName, QStringLiteral("FindDictionaryValue")),
+        m_dictionaryMatchCase);
+    if (keep)
+        m_dictionaryIds.insert(value, uid);
+    return uid;
 }
 
 qint32 CArboNameLoader::AddDictionaryValue(const QString& value, const QString& sdx)
@@ -806,17 +852,12 @@ qint32 CArboNameLoader::AppendNameRecord()
     return recNo;
 }
 
-void CArboNameLoader::UpdateNameRecord()
+CArboNameLoader::DerivedFields CArboNameLoader::deriveFields(const QString& member)
 {
-    if (!seekQualifying(m_nu, kByRecNo, RecNo, RecordFilter::DataSet))
-        return;
     CStrings& strings = Module1::Strings();
-    assignLong(m_nu, m_uAlType, ALType);
-    assignLong(m_nu, m_uStyleId, StyleID);
-    assignLong(m_nu, m_uSurId, SurID);
-    assignLong(m_nu, m_uGivId, GivID);
-    assignText(m_nu, m_uSrNameSort, strings.UpperCase(FormatNameSort(kSurnameSort)));
-    assignText(m_nu, m_uGvNameSort, strings.UpperCase(FormatNameSort(kGivenSort)));
+    DerivedFields derived;
+    derived.srNameSort = strings.UpperCase(FormatNameSort(kSurnameSort));
+    derived.gvNameSort = strings.UpperCase(FormatNameSort(kGivenSort));
 
     const QString given = m_parts[kGivenPart];
     const QString surname = m_parts[kSurnamePart];
@@ -824,9 +865,8 @@ void CArboNameLoader::UpdateNameRecord()
         m_parts[kGivenPart] = strings.UpperCase(given);
     if (m_surnameCaps)
         m_parts[kSurnamePart] = strings.UpperCase(surname);
-    QString display;
     try {
-        display = FormatName(kSurnameDisplay);
+        derived.srNameDisp = FormatName(kSurnameDisplay);
     } catch (...) {
         m_parts[kGivenPart] = given;
         m_parts[kSurnamePart] = surname;
@@ -834,12 +874,37 @@ void CArboNameLoader::UpdateNameRecord()
     }
     m_parts[kGivenPart] = given;
     m_parts[kSurnamePart] = surname;
-    assignText(m_nu, m_uSrNameDisp, display);
 
     if (m_uSndxSurn) {
-        assignText(m_nu, m_uSndxSurn, m_soundex.SoundexFirstWord(surname));
+        derived.sndxSurn = m_soundex.SoundexFirstWord(surname);
         if (m_uSndxGvn)
-            assignText(m_nu, m_uSndxGvn, m_soundex.SoundexFirstWord(given));
+            derived.sndxGvn = m_soundex.SoundexFirstWord(given);
+    }
+    // Upper-casing can give a letter the code page lacks.
+    const std::pair<const char*, const QString*> texts[] = {{"SrNameSort", &derived.srNameSort},
+                                                            {"GvNameSort", &derived.gvNameSort},
+                                                            {"SrNameDisp", &derived.srNameDisp}};
+    for (const auto& [field, text] : texts)
+        if (!isStorable(*text))
+            requireStorable(Utility::ErrorSource(kClassName, member), QString::fromLatin1(field), *text);
+    return derived;
+}
+
+void CArboNameLoader::UpdateNameRecord(const DerivedFields& derived, bool positioned)
+{
+    if (!positioned && !seekQualifying(m_nu, kByRecNo, RecNo, RecordFilter::DataSet))
+        return;
+    assignLong(m_nu, m_uAlType, ALType);
+    assignLong(m_nu, m_uStyleId, StyleID);
+    assignLong(m_nu, m_uSurId, SurID);
+    assignLong(m_nu, m_uGivId, GivID);
+    assignText(m_nu, m_uSrNameSort, derived.srNameSort);
+    assignText(m_nu, m_uGvNameSort, derived.gvNameSort);
+    assignText(m_nu, m_uSrNameDisp, derived.srNameDisp);
+    if (m_uSndxSurn) {
+        assignText(m_nu, m_uSndxSurn, derived.sndxSurn);
+        if (m_uSndxGvn)
+            assignText(m_nu, m_uSndxGvn, derived.sndxGvn);
     }
     if (m_uPBirth) {
         assignText(m_nu, m_uPBirth, PBirth);

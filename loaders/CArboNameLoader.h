@@ -75,8 +75,9 @@ class CArboNameLoader : public CArboLoader
     // mismatch, N.Name not found.".
     void OpenTable(CArboDB& db, bool forUpdate = false);
 
-    // Resets the current name (StyleID 2, empty dates); the parts too unless
-    // keepParts. SurID, GivID, the person fields and the primary texts stay.
+    // Resets the current name (StyleID 2, empty dates, SurID and GivID 0, no
+    // copied person fields); the parts too unless keepParts. The primary
+    // texts and MiddleInitialsOnly stay.
     void ClearName(bool keepParts);
 
     // --- Loads and walks (each clears the name first) --------------------------
@@ -197,8 +198,9 @@ class CArboNameLoader : public CArboLoader
     void UpdateName();
     // Appends the current name and parts; returns the new RecNo, one above
     // every name number in the table, deleted rows and other loaders' new
-    // names included. UpdateName and AddName raise (-1), writing nothing,
-    // when a part or text holds a character the project's code page lacks.
+    // names included. UpdateName and AddName raise, writing nothing, when a
+    // part or text holds a character the project's code page lacks (-1) or
+    // the formatter cannot format the name (an unknown StyleID).
     qint32 AddName();
     // Deletes the name's part values, clears the participant rows that point
     // to it and, unless keepRecord, marks the N row deleted.
@@ -229,8 +231,19 @@ class CArboNameLoader : public CArboLoader
                                         RecordFilter filter) const;
     void flushRecord(const Table* table) const;
 
+    // The N row's texts derived from the parts and the style, with the
+    // soundex codes when the row has their fields.
+    struct DerivedFields {
+        QString srNameSort, gvNameSort, srNameDisp, sndxSurn, sndxGvn;
+    };
+    // Formats the current name and checks that the project can store the
+    // result; raises, having written nothing, when it cannot.
+    DerivedFields deriveFields(const QString& member);
+
     void DeleteNameParts(qint32 recNo);
-    void UpdateNameRecord();
+    // Writes the N row RecNo through the update cursor; `positioned` when
+    // the cursor already stands on it.
+    void UpdateNameRecord(const DerivedFields& derived, bool positioned);
     qint32 AppendNameRecord();
     void SaveNameParts(qint32 recNo);
     void AppendPartValue(qint32 recNo, qint32 uid, qint32 type, qint32 id);
@@ -296,6 +309,11 @@ class CArboNameLoader : public CArboLoader
     // parts.
     QHash<qint32, QString> m_partTexts;
     std::uint64_t m_partTextsChanges = 0;
+    // FindDictionaryValue's answers by text, while nothing was written to
+    // the dictionary since and the case setting is the same.
+    QHash<QString, qint32> m_dictionaryIds;
+    std::uint64_t m_dictionaryIdsChanges = 0;
+    bool m_dictionaryIdsMatchCase = false;
     CTableChangeCounter m_ndChanges;
     // N, update cursor.
     FIELD4* m_uAlType = nullptr;

@@ -155,11 +155,26 @@ void CArboPersonLoader::ReadPersonRecord()
         m_flagValues[i] = readText(m_flagFields[size_t(i)]);
 }
 
-bool CArboPersonLoader::SeekPerson(const QString& tagName, qint32 key)
+void CArboPersonLoader::clearPerson()
 {
     Per_No = 0;
-    if (key < 1 || !seekQualifying(m_person, tagName, key, RecordFilter::DataSet))
+    Ref_ID = 0;
+    Father = 0;
+    Mother = 0;
+    DSID = 0;
+    for (QString* text : {&Last_Edit, &Reference, &Spoulast, &Scbuff, &PBirth, &PDeath, &Sex, &Living,
+                          &BirthOrder, &MultiBirth, &Adopted, &Ance_Int, &Desc_Int, &CustomFlag})
+        text->clear();
+    for (QString& value : m_flagValues)
+        value.clear();
+}
+
+bool CArboPersonLoader::SeekPerson(const QString& tagName, qint32 key)
+{
+    if (key < 1 || !seekQualifying(m_person, tagName, key, RecordFilter::DataSet)) {
+        clearPerson();
         return false;
+    }
     ReadPersonRecord();
     return true;
 }
@@ -178,10 +193,11 @@ bool CArboPersonLoader::LoadPersonByID(qint32 id)
 
 bool CArboPersonLoader::LoadPersonByIDBrief(qint32 id)
 {
-    Per_No = 0;
     if (id < 1 || !seekQualifying(m_person, m_refId ? QStringLiteral("Ref_ID") : m_db->PersonTablePerNoIndex,
-                                  id, RecordFilter::DataSet))
+                                  id, RecordFilter::DataSet)) {
+        clearPerson();
         return false;
+    }
     Per_No = readLong(m_perNo);
     Ref_ID = m_refId ? readLong(m_refId) : Per_No;
     return true;

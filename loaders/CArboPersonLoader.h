@@ -18,7 +18,8 @@ class CArboTagTypes;
 class CArboPersonLoader : public CArboLoader
 {
   public:
-    // The current person.
+    // The current person. A failed load clears every one of them (and the
+    // flag values), so nothing of the person read before is left behind.
     qint32 Per_No = 0; // 0 after a failed load and at the end of a walk
     qint32 Ref_ID = 0; // Per_No when the table has no Ref_ID field
     qint32 Father = 0;
@@ -80,7 +81,7 @@ class CArboPersonLoader : public CArboLoader
     void setFlagLabel(qint32 index, const QString& label);
     QString FlagFieldName(qint32 index) const;
     // Before the first person is read: the flag's allowed values; after: its
-    // value in the current person.
+    // value in the current person ("" after a failed load).
     QString FlagValue(qint32 index) const;
     qint32 FlagCount() const { return m_flagCount; }
     // The alias of "$" with its trailing ".".
@@ -88,6 +89,7 @@ class CArboPersonLoader : public CArboLoader
 
   private:
     void ReadPersonRecord();
+    void clearPerson();
     bool SeekPerson(const QString& tagName, qint32 key);
     bool nextQualifying();
     // Chooses the tag and the other-parent field by Sex; False for another sex.

@@ -9,7 +9,10 @@
 #include "values/CArboDate.h"
 #include "values/CArboStyleFormatter.h"
 
+#include <QCryptographicHash>
+
 #include <array>
+#include <map>
 
 namespace
 {
@@ -511,6 +514,102 @@ TEST_P(CArboNameWriteTest, AddNumbersOnAndStoresZeroIdsForEmptyParts)
     EXPECT_EQ(
         rowsOf(QStringLiteral("n"), {"RecNo", "NPer", "DSID", "IsPicked", "InfS"}, QString::number(first)),
         QStringList{QStringLiteral("0|9|3|1|0|0")});
+}
+
+// A lookup's answer is kept only while the dictionary stays as it was: a
+// row another loader adds, or a row deleted through another handle, is seen.
+TEST_P(CArboNameWriteTest, DictionaryLookupsFollowChangesMadeElsewhere)
+{
+    EXPECT_EQ(names->FindDictionaryValue(QStringLiteral("Zed")), 0);
+    const qint32 smith = names->FindDictionaryValue(QStringLiteral("Smith"));
+    ASSERT_NE(smith, 0);
+
+    CArboNameLoader other(formatter);
+    other.OpenTable(*db, true);
+    other.ClearName(false);
+    other.NPer = 3;
+    other.setSurname(QStringLiteral("Zed"));
+    other.AddName();
+    const qint32 zed = other.FindDictionaryValue(QStringLiteral("Zed"));
+    ASSERT_NE(zed, 0);
+    EXPECT_EQ(names->FindDictionaryValue(QStringLiteral("Zed")), zed);
+    EXPECT_EQ(names->FindDictionaryValue(QStringLiteral("zed")), zed) << "a row of other case";
+    names->setDictionaryMatchCase(true);
+    EXPECT_EQ(names->FindDictionaryValue(QStringLiteral("zed")), 0);
+    names->setDictionaryMatchCase(false);
+
+    db->OpenTable(QStringLiteral("ND"), QStringLiteral("dd"));
+    DATA4* nd = db->GetTable(QStringLiteral("dd"));
+    FIELD4* uid = db->GetField(QStringLiteral("dd.UID"));
+    for (int rc = d4top(nd); rc == 0 && !d4eof(nd); rc = d4skip(nd, 1)) {
+        if (f4long(uid) == smith) {
+            ASSERT_EQ(d4delete(nd), 0);
+        }
+    }
+    ASSERT_EQ(d4flush(nd), 0);
+    EXPECT_EQ(names->FindDictionaryValue(QStringLiteral("Smith")), 0);
+    db->CloseTable(QStringLiteral("dd"));
+}
+
+// Whatever can refuse a name (here the formatter, for a style it does not
+// know) does so before the first write: no part row, dictionary row or name
+// row is left half-changed.
+TEST_P(CArboNameWriteTest, RefusedNameLeavesEveryFileAsItWas)
+{
+    // The project's files, by the project's prefix (the program's own
+    // index files come and go with the open tables).
+    const auto digests = [&] {
+        std::map<std::string, std::string> files;
+        for (const QFileInfo& file : QDir(folder()).entryInfoList({QStringLiteral("Ld*")}, QDir::Files)) {
+            QFile f(file.filePath());
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(file.fileName());
+            files[file.fileName().toStdString()] =
+                QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex().toStdString();
+        }
+        return files;
+    };
+    const auto before = digests();
+    ASSERT_TRUE(names->LoadName(1));
+    names->setGiven(QStringLiteral("Newgiven"));
+    names->StyleID = 99;
+    EXPECT_EQ(ErrorNumberOf([&] { names->UpdateName(); }), -1);
+
+    names->ClearName(false);
+    names->NPer = 3;
+    names->ALType = ProjectBuilder::NameVar;
+    names->setSurname(QStringLiteral("Newsurname"));
+    names->StyleID = 99;
+    EXPECT_EQ(ErrorNumberOf([&] { names->AddName(); }), -1);
+    db->CloseAllTables();
+    const auto after = digests();
+    std::vector<std::string> changed;
+    for (const auto& [file, digest] : after)
+        if (before.count(file) == 0 || before.at(file) != digest)
+            changed.push_back(file);
+    EXPECT_TRUE(changed.empty()) << ::testing::PrintToString(changed);
+    EXPECT_EQ(after.size(), before.size());
+}
+
+// The person fields are the name's own: loading or clearing a name drops
+// those copied for the one before, so they cannot reach another row.
+TEST_P(CArboNameWriteTest, LoadingANameDropsThePersonFieldsCopiedBefore)
+{
+    CArboPersonLoader person;
+    person.OpenTable(*db);
+    ASSERT_TRUE(person.LoadPerson(1));
+    ASSERT_TRUE(names->LoadName(1));
+    names->CopyPersonFields(person);
+    ASSERT_EQ(names->Refer(), QStringLiteral("REF-1"));
+    ASSERT_TRUE(names->LoadName(5));
+    EXPECT_EQ(QStringList({names->PBirth, names->PDeath, names->Refer(), names->Last_Edit})
+                  .join(u'|')
+                  .toStdString(),
+              "|||");
+    EXPECT_EQ(names->PRef_ID, 0);
+    EXPECT_NE(names->SurID, 0) << "read with the name";
+    names->ClearName(true);
+    EXPECT_EQ(names->SurID, 0);
+    EXPECT_EQ(names->GivID, 0);
 }
 
 TEST_P(CArboNameWriteTest, DeleteClearsParticipantsAndKeepsTheRowWhenAsked)

@@ -6,6 +6,8 @@
 #include "projectdb/CArboTagTypes.h"
 #include "values/CArboDate.h"
 
+#include <functional>
+
 namespace
 {
 
@@ -88,9 +90,25 @@ TEST_P(CArboPersonLoaderTest, LoadByNumberAndByReference)
     EXPECT_TRUE(persons.LoadPerson(0)); // nothing loaded: already "there"
     ASSERT_TRUE(persons.LoadPerson(7));
     EXPECT_EQ(persons.Sex, "F"); // the live record after the deleted one
-    EXPECT_FALSE(persons.LoadPerson(8));
-    EXPECT_EQ(persons.Per_No, 0);
-    EXPECT_EQ(persons.Sex, "F");
+
+    // A failed load leaves nothing of the person read before: a caller that
+    // copies the fields on (a name's person fields, a flag test) never
+    // takes another person's.
+    persons.setCustomFlagField(QStringLiteral("Proved"));
+    for (const auto& fails : std::vector<std::function<bool()>>{
+             [&] { return persons.LoadPerson(8); }, [&] { return persons.LoadPerson(-3); },
+             [&] { return persons.LoadPersonByID(1); }, [&] { return persons.LoadPersonByIDBrief(1); }}) {
+        ASSERT_TRUE(persons.LoadPerson(1));
+        ASSERT_EQ(persons.CustomFlag, "Y");
+        EXPECT_FALSE(fails());
+        EXPECT_EQ(persons.Per_No, 0);
+        EXPECT_EQ(persons.Ref_ID, 0);
+        const QStringList texts{persons.Sex,      persons.Reference,  persons.PBirth,
+                                persons.PDeath,   persons.Living,     persons.BirthOrder,
+                                persons.Spoulast, persons.CustomFlag, persons.Last_Edit};
+        EXPECT_EQ(texts.join(u'|').toStdString(), "||||||||");
+        EXPECT_EQ(persons.flag(QStringLiteral("Proven")), "");
+    }
     EXPECT_FALSE(persons.LoadPerson(-3));
     EXPECT_TRUE(persons.LoadPersonByID(101));
     EXPECT_EQ(persons.Per_No, 1);

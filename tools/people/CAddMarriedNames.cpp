@@ -156,6 +156,8 @@ bool CAddMarriedNames::Run(const Options& options)
         db.OpenRelatedTable(QStringLiteral("$"), QStringLiteral("p2"), perNo + QStringLiteral("=g.Per2"),
                             kExactMatch, kBlankRecord);
         FIELD4* sex2 = db.GetField(QStringLiteral("p2.Sex"));
+        DATA4* persons1 = db.GetTable(QStringLiteral("p1"));
+        DATA4* persons2 = db.GetTable(QStringLiteral("p2"));
         RELATE4* top = db.MakeRelations();
         // Joined without blanks: the expression reader takes "6.AND." as the
         // number 6 followed by the operator. Projects of the older structure
@@ -184,6 +186,9 @@ bool CAddMarriedNames::Run(const Options& options)
         if (filtered)
             person.setCustomFlagField(filter.FlagField());
         person.OpenTable(db);
+        // Loads a husband only when the relation found his record deleted.
+        CArboPersonLoader husbandPerson;
+        husbandPerson.OpenTable(db);
         const CArboDate dates;
 
         // The event table's count bounds the marriages walked: the bar's
@@ -201,11 +206,18 @@ bool CAddMarriedNames::Run(const Options& options)
             const qint32 p2 = f4long(per2);
             qint32 wife = s1 == QLatin1String("F") ? p1 : s2 == QLatin1String("F") ? p2 : 0;
             const qint32 husband = s1 == QLatin1String("M") ? p1 : s2 == QLatin1String("M") ? p2 : 0;
-            if (wife != 0 && person.LoadPerson(wife) && filtered && !filter.TestValue(person.CustomFlag)) {
+            // The relation reaches person records marked deleted too: a
+            // principal who does not load is no longer in the project, and
+            // the marriage is passed over whatever the filter would say.
+            if (wife != 0 && !person.LoadPerson(wife)) {
+                wife = 0;
+            } else if (wife != 0 && filtered && !filter.TestValue(person.CustomFlag)) {
                 ++MarriagesFiltered;
                 wife = 0;
             }
             if (wife == 0 || husband == 0)
+                continue;
+            if (d4deleted(husband == p1 ? persons1 : persons2) && !husbandPerson.LoadPerson(husband))
                 continue;
 
             if (husbandNames.LoadNames(husband) == 0 || wifeNames.LoadNames(wife) == 0)

@@ -211,13 +211,18 @@ bool CChangeStyle::Run(const Options& options)
                 ++WithTarget;
             if (!load(number))
                 continue;
+            // A name whose person does not load (a deleted person, one of
+            // another data set) is passed over like a name that does not
+            // load: the row keeps its person fields, and Log Only counts the
+            // same.
+            if (names && (f4long(nPer) < 1 || !person.LoadPerson(f4long(nPer))))
+                continue;
             if (names) {
                 const QString oldText = options.LogNames ? nameLoader->FormatName(0) : QString();
                 nameLoader->StyleID = options.NewStyle;
                 const QString newText = options.LogNames ? nameLoader->FormatName(0) : QString();
                 if (!logOnly) {
-                    if (person.LoadPerson(f4long(nPer)))
-                        nameLoader->CopyPersonFields(person);
+                    nameLoader->CopyPersonFields(person);
                     nameLoader->UpdateName();
                 }
                 if (options.LogNames)

@@ -2,6 +2,8 @@
 
 #include "tests/tools/people/NameToolFixture.h"
 
+#include <QRegularExpression>
+
 namespace
 {
 
@@ -243,6 +245,64 @@ TEST_F(CAddMarriedNamesTest, IncompleteOptionsAndCancelWriteNothing)
     EXPECT_FALSE(QFile::exists(w.dir.filePath("run.log")));
     EXPECT_EQ(w.nameIndexDeletions, 0);
     EXPECT_EQ(snapshot(), before);
+}
+
+// Live marriages and names whose wife (4) or husband (5) has a deleted
+// person record. Person 2, walked first, has person fields of her own.
+const char* const kDeletedPersons = R"(
+version: 8.0
+flag: Proved
+[$]
+Per_No=1 | Sex=M
+Per_No=2 | Sex=F | Proved=Y | PBirth=1830 | Reference=REF2 | Last_Edit=20240102
+Per_No=3 | Sex=M
+Per_No=4 | Sex=F | Proved=N | PBirth=1840 | Reference=REF4 | deleted
+Per_No=5 | Sex=M | deleted
+Per_No=6 | Sex=F | Proved=Y
+[n]
+NPer=1 | AlType=Name-Std | Primary=T | Given=John | Surname=Smith
+NPer=2 | AlType=Name-Std | Primary=T | Given=Mary | Surname=Brown
+NPer=3 | AlType=Name-Std | Primary=T | Given=Peter | Surname=Jones
+NPer=4 | AlType=Name-Std | Primary=T | Given=Anne | Surname=Baker
+NPer=5 | AlType=Name-Std | Primary=T | Given=Tom | Surname=White
+NPer=6 | AlType=Name-Std | Primary=T | Given=Carol | Surname=Green
+[g]
+EType=Marriage | Per1=1 | Per2=2 | EDate=1850 | SrtDate=1850
+EType=Marriage | Per1=3 | Per2=4 | EDate=1860 | SrtDate=1860
+EType=Marriage | Per1=5 | Per2=6 | EDate=1870 | SrtDate=1870
+)";
+
+// A marriage whose wife or husband no longer loads is passed over, with the
+// flag filter or without: the wife gets no name, let alone one carrying the
+// person fields of the wife walked before.
+TEST(CAddMarriedNamesDeletedPerson, MarriageOfADeletedPersonIsPassedOver)
+{
+    for (const bool filtered : {false, true}) {
+        FakeWindow w;
+        ASSERT_TRUE(w.open(QString::fromLatin1(kDeletedPersons)));
+        CAddMarriedNames::Options options;
+        for (qint32 i = 0; i < w.project.tagTypes.ItemCount(); ++i) {
+            const qint32 n = w.project.tagTypes.TagNumberAt(i);
+            if (n > 0 && w.project.tagTypes.TagName(n).trimmed() == QLatin1String("Name-Marr"))
+                options.TagType = n;
+        }
+        options.TagText = QStringLiteral("Name-Marr");
+        options.StyleOption = 1;
+        if (filtered)
+            w.flagFilter.SetFilter(QStringLiteral("Proved"), true, QStringLiteral("Y"));
+        w.questions.answers = {IUserQuestions::OK};
+        ASSERT_TRUE(CAddMarriedNames(w).Run(options));
+        EXPECT_TRUE(w.errors.empty()) << w.logText.toStdString();
+        const QStringList lines = w.logLines();
+        EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^#\\d"))), QStringList{"#2, Mary Smith"})
+            << w.logText.toStdString();
+        EXPECT_TRUE(lines.contains("Marriages=3")) << w.logText.toStdString();
+        EXPECT_TRUE(lines.contains("Names Added=1"));
+        EXPECT_TRUE(lines.filter("Marriages filtered").isEmpty());
+        EXPECT_EQ(namePersonFieldsRead(w.folder(), QStringLiteral("Test")).mid(6),
+                  QStringList{"7|2|2|118300000030000000000|REF2|2|20240102"})
+            << (filtered ? "filtered" : "not filtered");
+    }
 }
 
 // The older structure keeps names packed and the loader cannot write them:

@@ -146,6 +146,48 @@ TEST_F(CChangeStyleTest, RealNameRunChangesOnlyTheStyle)
         EXPECT_TRUE(file.startsWith("Testn", Qt::CaseInsensitive)) << file.toStdString();
 }
 
+// A live name whose person record is deleted is passed over, in Log Only
+// as in a real run: its row keeps its style and its own person fields
+// rather than taking those of the person whose name came before.
+TEST(CChangeStyleDeletedPerson, NameOfADeletedPersonIsPassedOver)
+{
+    const char* const project = R"(
+version: 8.0
+[st]
+Group=N | StyleID=3 | StyleName=Surname first | ST_Display=Title,Prefix,Given,PreSurname,Surname,Suffix,OtherName,SortSurname,SortGiven | ST_Output=[Surname], [Given]
+Group=N | StyleID=4 | StyleName=Given first | ST_Display=Title,Prefix,Given,PreSurname,Surname,Suffix,OtherName,SortSurname,SortGiven | ST_Output=[Given] [Surname]
+[$]
+Per_No=1 | Sex=M | PBirth=1850 | Reference=REF1 | Last_Edit=20240101
+Per_No=2 | Sex=F | PBirth=1860 | Reference=REF2 | deleted
+[n]
+NPer=1 | AlType=Name-Std | Primary=T | Given=John | Surname=Smith | StyleID=3 | PBirth=1850 | Refer=REF1 | PRef_ID=1 | Last_Edit=20240101
+NPer=2 | AlType=Name-Std | Primary=T | Given=Mary | Surname=Brown | StyleID=3 | PBirth=1860 | Refer=REF2 | PRef_ID=2
+)";
+    for (const bool logOnly : {true, false}) {
+        FakeWindow w;
+        ASSERT_TRUE(w.open(QString::fromLatin1(project)));
+        w.logOnly = logOnly;
+        CChangeStyle::Options options;
+        options.OldStyle = 3;
+        options.NewStyle = 4;
+        options.LogNames = true;
+        ASSERT_TRUE(CChangeStyle(w).Run(options));
+        EXPECT_TRUE(w.errors.empty()) << w.logText.toStdString();
+        const QStringList lines = w.logLines();
+        EXPECT_EQ(lines.filter(QStringLiteral("#")).filter(QStringLiteral("'")),
+                  QStringList{"#1, 'Smith, John', 'John Smith'"})
+            << w.logText.toStdString();
+        for (const char* count : {"Names=2", "Names with old style=2", "Name styles changed=1"})
+            EXPECT_TRUE(lines.contains(QString::fromLatin1(count))) << count << "\n"
+                                                                    << w.logText.toStdString();
+        EXPECT_EQ(namePersonFieldsRead(w.folder(), QStringLiteral("Test")),
+                  (QStringList{logOnly ? "1|1|3|118500000030000000000|REF1|1|20240101"
+                                       : "1|1|4|118500000030000000000|REF1|1|20240101",
+                               "2|2|3|118600000030000000000|REF2|2|"}))
+            << (logOnly ? "Log Only" : "real run");
+    }
+}
+
 TEST_F(CChangeStyleTest, PlaceRunLogsOldAndNewTextAndWritesTheStyle)
 {
     options.Records = CChangeStyle::Places;

@@ -16,6 +16,28 @@ inline void PrintTo(const QString& text, std::ostream* os)
     *os << '"' << text.toStdString() << '"';
 }
 
+// "RecNo|NPer|StyleID|PBirth|Refer|PRef_ID|Last_Edit" of every live name
+// row of the project in folder, as python3-dbf reads the name table.
+inline QStringList namePersonFieldsRead(const QString& folder, const QString& prefix)
+{
+    QProcess reader;
+    reader.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import dbf,sys\n"
+                        "t=dbf.Table(sys.argv[1]+'/'+sys.argv[2]+'n.dbf'); t.open()\n"
+                        "for r in t:\n"
+                        "  if dbf.is_deleted(r): continue\n"
+                        "  print('%d|%d|%d|%s|%s|%d|%s' % (r.recno,r.nper,r.styleid,r.pbirth.strip(),"
+                        "r.refer.strip(),r.pref_id,r.last_edit.strip()))\n"),
+         folder, prefix});
+    if (!reader.waitForFinished(20000) || reader.exitCode() != 0) {
+        ADD_FAILURE() << reader.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(reader.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 // What the name tools' tests share: a project built from a description and
 // opened in a FakeWindow, the files of the project, the walk and count lines
 // of the run's log, and the names as an independent reader (python3-dbf)
