@@ -61,7 +61,14 @@
   <xsl:template name="person">
     <xsl:variable name="who" select="key('person', @person)"/>
     <xsl:value-of select="$who/name"/>
-    <xsl:if test="string($who/lifespan)"> (<xsl:value-of select="$who/lifespan"/>)</xsl:if>
+    <!-- The bracketed lifespan styles bring their own brackets. -->
+    <xsl:choose>
+      <xsl:when test="starts-with($who/lifespan, '(')">
+        <xsl:text> </xsl:text>
+        <xsl:value-of select="$who/lifespan"/>
+      </xsl:when>
+      <xsl:when test="string($who/lifespan)"> (<xsl:value-of select="$who/lifespan"/>)</xsl:when>
+    </xsl:choose>
     <xsl:text> #</xsl:text>
     <xsl:value-of select="@person"/>
   </xsl:template>

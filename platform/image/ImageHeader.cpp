@@ -468,6 +468,10 @@ bool wbmp(QIODevice& device, const QByteArray& head, Found& found)
     qint64 height = 0;
     if (!multiByte(width) || !multiByte(height) || width <= 0 || height <= 0)
         return false;
+    // Five groups hold 35 bits: sides past the largest are refused before the
+    // pixel bytes are counted, which keeps that product within 59 bits.
+    if (width > kMaxSide || height > kMaxSide)
+        return false;
     if (device.size() != at + (width + 7) / 8 * height)
         return false;
     found = {41, width, height, 1};

@@ -38,6 +38,8 @@ class IUserQuestions
                              const QString& defaultText) = 0;
     // A message with only an OK button.
     virtual void ShowMessage(QWidget* owner, const QString& message, const QString& title) = 0;
+    // An error message (error icon) with OK and Cancel: OK or Cancel.
+    virtual qint16 ShowErrorOKCancel(QWidget* owner, const QString& message, const QString& title) = 0;
     // A Save As file choice: the chosen path, "" when cancelled. filter is in
     // the "description|pattern" form of the common dialog.
     virtual QString AskSaveFileName(QWidget* owner, const QString& title, const QString& filter,

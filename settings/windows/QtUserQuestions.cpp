@@ -97,6 +97,14 @@ void QtUserQuestions::ShowMessage(QWidget* owner, const QString& message, const 
     ask(owner, QMessageBox::NoIcon, message, title, QMessageBox::Ok);
 }
 
+qint16 QtUserQuestions::ShowErrorOKCancel(QWidget* owner, const QString& message, const QString& title)
+{
+    return ask(owner, QMessageBox::Critical, message, title, QMessageBox::Ok | QMessageBox::Cancel) ==
+                   QMessageBox::Ok
+               ? OK
+               : Cancel;
+}
+
 QString QtUserQuestions::AskSaveFileName(QWidget* owner, const QString& title, const QString& filter,
                                          const QString& defaultExt, const QString& initialPath)
 {

@@ -18,6 +18,7 @@ class QtUserQuestions : public IUserQuestions
     QString InputBox(QWidget* owner, const QString& prompt, const QString& title, bool& cancelled,
                      const QString& defaultText) override;
     void ShowMessage(QWidget* owner, const QString& message, const QString& title) override;
+    qint16 ShowErrorOKCancel(QWidget* owner, const QString& message, const QString& title) override;
     QString AskSaveFileName(QWidget* owner, const QString& title, const QString& filter,
                             const QString& defaultExt, const QString& initialPath) override;
     QString AskOpenFileName(QWidget* owner, const QString& title, const QString& filter,

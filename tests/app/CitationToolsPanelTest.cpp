@@ -90,6 +90,25 @@ TEST_F(CitationToolsPanelTest, ExcludeBySourceFromItsPanel)
     EXPECT_EQ(runButton->text(), "Exclude Citations by Source");
     EXPECT_TRUE(others->isEnabled());
 
+    // A number that names no source: an error box with OK and Cancel, no
+    // log, nothing written.
+    const auto untouched = files();
+    const QStringList logsBefore = QDir(window->LogsFolder).entryList({QStringLiteral("*.log")}, QDir::Files);
+    for (const int frame : {28, 33}) {
+        window->ShowToolFrame(frame);
+        control<QLineEdit>(frame == 28 ? "txtECBSSourceNumber" : "txtSuretySource")
+            ->setText(QStringLiteral("99"));
+        questions->asked.clear();
+        questions->answers = {IUserQuestions::OK};
+        window->Frames->RunButton(frame)->click();
+        EXPECT_EQ(questions->asked, QStringList{"[error, OK Cancel] Invalid source number: 99"}) << frame;
+    }
+    EXPECT_EQ(files(), untouched);
+    EXPECT_EQ(QDir(window->LogsFolder).entryList({QStringLiteral("*.log")}, QDir::Files), logsBefore);
+    window->ShowToolFrame(28);
+    number->setText(QStringLiteral("3"));
+    questions->asked.clear();
+
     const auto before = files();
     const QString log = run(28, true);
     EXPECT_EQ(files(), before);

@@ -49,6 +49,15 @@ bool ToolRun::Require(bool complete, const QString& message)
     return complete;
 }
 
+bool ToolRun::RequireOrCancel(bool complete, const QString& message)
+{
+    if (!complete && !m_refused) {
+        m_refused = true;
+        m_window.Questions().ShowErrorOKCancel(m_window.Owner(), message, Module1::ProgramTitle());
+    }
+    return complete;
+}
+
 bool ToolRun::Confirm(const QString& message)
 {
     if (m_refused)

@@ -53,6 +53,9 @@ class ToolRun
     // after that. Returns complete. Whatever state the run button is in, a
     // run with incomplete options stops here.
     bool Require(bool complete, const QString& message);
+    // The same refusal in an error box with OK and Cancel; either button
+    // ends the run.
+    bool RequireOrCancel(bool complete, const QString& message);
     bool Refused() const { return m_refused; }
 
     // Shows that the run has begun: the wait pointer and the progress bar,

@@ -246,6 +246,8 @@ bool CSetReferenceByName::Run(const Options& options)
         FIELD4* perNo = db.GetField(QStringLiteral("p.Per_No"));
         FIELD4* dsid = db.GetFieldIfExists(QStringLiteral("p.DSID"));
         FIELD4* reference = db.GetField(QStringLiteral("p.Reference"));
+        const qsizetype referenceWidth = qsizetype(f4len_v(reference));
+        bool cutReported = false;
         CArboDB::SelectTableTag(p, QStringLiteral("REF_ID"));
         FIELD4* flag = filtered ? db.GetField(QStringLiteral("p.") + filter.FlagField()) : nullptr;
         CArboNameLoader names;
@@ -275,8 +277,19 @@ bool CSetReferenceByName::Run(const Options& options)
             const QString gCode = lookUp(givens, given.isEmpty() ? QString() : firstGiven,
                                          (given.left(1) + fillG).left(givens.codeWidth));
             // Compared as stored: a value ending in blank fill characters is
-            // the same value once the field has dropped them.
-            const QString value = sCode + gCode;
+            // the same value once the field has dropped them, and one wider
+            // than the field is the part that fits. A cut is reported once.
+            QString value = sCode + gCode;
+            if (value.size() > referenceWidth) {
+                if (!cutReported && trimmedRight(value).size() > referenceWidth) {
+                    log.Warning(QStringLiteral("References longer than the Reference field's ") +
+                                QString::number(referenceWidth) +
+                                QStringLiteral(" characters are cut to fit; the first is ") + value +
+                                QStringLiteral(" for Person ") + m_window.PersonID(qint32(f4long(perNo))));
+                    cutReported = true;
+                }
+                value.truncate(referenceWidth);
+            }
             if (trimmedRight(value) == stored)
                 continue;
             ++Changed;

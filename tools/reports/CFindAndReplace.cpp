@@ -165,8 +165,10 @@ bool CFindAndReplace::Run(const Options& options)
     run.AddOption(kWholeField, checkedText(options.WholeField));
     run.AddOption(kUsePattern, checkedText(options.UsePattern));
     run.AddOption(kMatchCase, checkedText(options.MatchCase));
-    run.AddOption(QStringLiteral("Find Whole Word Only"),
-                  options.UsePattern ? QStringLiteral("<na>") : checkedText(options.WholeWord));
+    if (options.UsePattern)
+        run.AddOption(QStringLiteral("Find Whole Word Only"), QStringLiteral("<na>"));
+    else
+        run.AddOption(kWholeWord, checkedText(options.WholeWord));
     if (chosen->IsDateField) {
         run.AddOption(kConvertDate, checkedText(options.ConvertDate));
         if (hasSortDate(*chosen))

@@ -66,7 +66,7 @@ bool CExcludeCitationsBySource::Run(const Options& options)
     }
     if (!found)
         db.CloseAllTables();
-    if (!run.Require(found, QStringLiteral("Invalid source number: ") + QString::number(n)))
+    if (!run.RequireOrCancel(found, QStringLiteral("Invalid source number: ") + QString::number(n)))
         return false;
     const qint32 majNum = sources->MajNum;
     const QString abbrev = sources->Abbrev;

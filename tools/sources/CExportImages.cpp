@@ -450,9 +450,9 @@ bool CExportImages::Run(const Options& options)
                     }
                 }
 
-                ++Exported;
-                if (!external)
-                    InternalBytes += qint32(data.size());
+                // Counted once on disk: a write that fails stops the run
+                // and leaves this image out of the counts.
+                bool onDisk = true;
                 if (!logOnly) {
                     namesIn(resolvedFolder(outputFolder)).insert(outName.toCaseFolded());
                     bool resized = false;
@@ -467,7 +467,7 @@ bool CExportImages::Run(const Options& options)
                                        QStringLiteral("w x") + QString::number(image.Height()) +
                                        QStringLiteral("h)");
                         } else {
-                            --Exported;
+                            onDisk = false;
                             context += QStringLiteral("; ") + image.ErrorText();
                         }
                     } else if (external) {
@@ -475,6 +475,13 @@ bool CExportImages::Run(const Options& options)
                     } else {
                         writeFile(outPath, data);
                     }
+                }
+                if (onDisk) {
+                    ++Exported;
+                    if (!external)
+                        InternalBytes += qint32(data.size());
+                }
+                if (!logOnly) {
                     if (!external && convert) {
                         int code = CodeBase::AssignField(iFilename, outPath);
                         if (code == 0)

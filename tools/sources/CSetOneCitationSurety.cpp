@@ -85,7 +85,7 @@ bool CSetOneCitationSurety::Run(const Options& options)
         db.CloseAllTables();
     // A number that names no source would otherwise match the citations
     // whose source is gone (MajSource 0).
-    if (!run.Require(found, QStringLiteral("Invalid source number: ") + QString::number(n)))
+    if (!run.RequireOrCancel(found, QStringLiteral("Invalid source number: ") + QString::number(n)))
         return false;
     const qint32 majNum = citations->MajNum;
 

@@ -1,7 +1,6 @@
 #include "tools/sources/frmAreaEditor.h"
 
 #include "core/ArbouError.h"
-#include "platform/image/CImageUtility.h"
 #include "settings/SettingsRegistryLayout.h"
 #include "settings/windows/CSizeAndPosition.h"
 #include "settings/windows/IUserQuestions.h"
@@ -176,23 +175,13 @@ void frmAreaEditor::buildMenus()
 
 void frmAreaEditor::SetPicture(const QString& path)
 {
+    // The pixels are decoded here: a picture whose header reads but whose
+    // data does not (a file cut off before its image data) is refused with
+    // the decoder's reason, not edited on an empty canvas.
     QImageReader reader(path);
-    QImage image = reader.read();
-    if (image.isNull()) {
-        // A picture Qt cannot decode but whose size the image helper reads
-        // is edited on a blank canvas of that size.
-        const QString readerError = reader.errorString();
-        qint32 width = 0;
-        qint32 height = 0;
-        CImageUtility helper;
-        if (helper.ProbeImage(path, width, height) && width > 0 && height > 0) {
-            image = QImage(width, height, QImage::Format_RGB32);
-            if (!image.isNull())
-                image.fill(Qt::lightGray);
-        }
-        if (image.isNull())
-            throw ArbouError(-1, kSource, readerError + QStringLiteral(" loading ") + path);
-    }
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw ArbouError(-1, kSource, reader.errorString() + QStringLiteral(" loading ") + path);
     m_map.SetPictureSize(image.width(), image.height());
     picExhibit->SetPicture(image);
     layoutViewport();

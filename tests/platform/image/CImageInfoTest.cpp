@@ -3,7 +3,9 @@
 #include "core/ArbouError.h"
 #include "core/CBinaryFile.h"
 #include "platform/image/CAdobeFileInfo.h"
+#include "platform/image/ImageHeader.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -469,6 +471,35 @@ TEST_F(ImageHeaderReaderTest, HexValues)
     EXPECT_EQ(CAdobeFileInfo::FormatHexValue(10, 4), "10 (&h0000000A)");
     EXPECT_EQ(CAdobeFileInfo::FormatHexValue(-1, 2), "-1 (&hFFFF)");
     EXPECT_EQ(CAdobeFileInfo::FormatHexValue(255, 1), "255 (&hFF)");
+}
+
+// WBMP sides are multi-byte integers of up to five 7-bit groups: sides past
+// what a header may hold are refused before the pixel bytes they imply are
+// counted, so a product beyond 64 bits is never formed.
+TEST_F(ImageHeaderReaderTest, WbmpSidesBeyondTheLargestAreRefused)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool read;
+    } cases[] = {
+        {"2 x 3", QByteArray("\x00\x00\x02\x03\x00\x00\x00", 7), true},
+        {"two-byte width", QByteArray("\x00\x00\x81\x00\x01", 5) + QByteArray(16, '\0'), true},
+        {"both sides 2^35 - 1", QByteArray("\x00\x00\xFF\xFF\xFF\xFF\x7F\xFF\xFF\xFF\xFF\x7F", 12), false},
+        // (width + 7) / 8 * height is 2^64 exactly: wrapped, it would match
+        // a file of 12 bytes.
+        {"pixel bytes wrap to 0", QByteArray("\x00\x00\xFF\xFF\xFF\xFF\x7F\x90\x80\x80\x80\x00", 12), false},
+        {"width 2^31", QByteArray("\x00\x00\x88\x80\x80\x80\x00\x01", 8), false},
+        {"six-byte width", QByteArray("\x00\x00\x80\x80\x80\x80\x80\x01\x01", 9), false},
+    };
+    for (const auto& c : cases) {
+        QByteArray bytes = c.bytes;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        ImageHeader header;
+        EXPECT_EQ(header.Read(buffer, QStringLiteral("wbmp")), c.read) << c.name;
+        EXPECT_EQ(header.FormatCode, c.read ? 41 : 0) << c.name;
+    }
 }
 
 } // namespace

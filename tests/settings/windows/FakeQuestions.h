@@ -51,6 +51,12 @@ class FakeQuestions : public IUserQuestions
     {
         record(message, title);
     }
+    // Recorded with "[error, OK Cancel] " before the message; answered from
+    // answers.
+    qint16 ShowErrorOKCancel(QWidget*, const QString& message, const QString& title) override
+    {
+        return next(QStringLiteral("[error, OK Cancel] ") + message, title, Cancel);
+    }
     QString AskSaveFileName(QWidget*, const QString& title, const QString&, const QString&,
                             const QString&) override
     {

@@ -59,6 +59,36 @@ TEST(QtUserQuestionsTest, EnterOnAConfirmationPressesItsDefaultButton)
     }
 }
 
+TEST(QtUserQuestionsTest, ErrorWithOKAndCancel)
+{
+    for (const qint16 answer : {IUserQuestions::OK, IUserQuestions::Cancel}) {
+        QWidget owner;
+        owner.resize(200, 100);
+        owner.show();
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QStringList buttons;
+        QString title;
+        WhenModal([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box)
+                return;
+            title = box->windowTitle();
+            icon = box->icon();
+            for (QAbstractButton* button : box->buttons())
+                buttons << button->text().remove(QLatin1Char('&'));
+            box->button(answer == IUserQuestions::OK ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+        });
+        QtUserQuestions questions;
+        EXPECT_EQ(questions.ShowErrorOKCancel(&owner, QStringLiteral("Invalid source number: 9"),
+                                              QStringLiteral("Arbo Utility")),
+                  answer);
+        EXPECT_EQ(title, QStringLiteral("Arbo Utility"));
+        EXPECT_EQ(icon, QMessageBox::Critical);
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{"Cancel", "OK"}));
+    }
+}
+
 TEST(QtUserQuestionsTest, TheOwnerIsRepaintedBeforeTheAnswerReturns)
 {
     PaintCounter owner;

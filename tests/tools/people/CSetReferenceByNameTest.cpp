@@ -169,6 +169,29 @@ TEST_P(CSetReferenceByNameTest, LongCodesAndKeysAreReportedAndStillUsed)
     EXPECT_EQ(references().value(1), "2|J__________M_");
 }
 
+// With codes wider than the file format allows, a reference can be wider
+// than the field: it is stored cut to the field, reported once, and a second
+// run finds the cut value already there.
+TEST_P(CSetReferenceByNameTest, ReferencesWiderThanTheFieldAreCutAndReportedOnce)
+{
+    const QByteArray code(29, 'S');
+    options.SurnameFile = file(QStringLiteral("wide.txt"), code + "\tSMITH\nX\tJONES\n");
+    ASSERT_TRUE(CSetReferenceByName(w).Run(options));
+    const QString cut =
+        QStringLiteral("*Warning* References longer than the Reference field's 30 characters are "
+                       "cut to fit; the first is ") +
+        QString::fromLatin1(code) + QStringLiteral("J_ for Person #1");
+    EXPECT_EQ(w.logLines().filter(QStringLiteral("*Warning*")), QStringList{cut}) << w.logText.toStdString();
+    EXPECT_EQ(references().mid(0, 2),
+              (QStringList{"1|" + QString::fromLatin1(code) + "J", "2|X" + QString(28, u'_') + "M"}));
+    EXPECT_EQ(countLines().value(1), "Reference fields changed=5");
+
+    const Files files = snapshot();
+    ASSERT_TRUE(CSetReferenceByName(w).Run(options));
+    EXPECT_EQ(countLines().value(1), "Reference fields changed=0");
+    EXPECT_TRUE(changedFiles(files, snapshot()).isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Structures, CSetReferenceByNameTest, ::testing::Values("4.0d", "8.0"));
 
 } // namespace

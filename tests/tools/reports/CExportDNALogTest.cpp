@@ -1,6 +1,7 @@
 #include "tools/reports/CExportDNALog.h"
 
 #include "ExportTestSupport.h"
+#include "values/CArboDate.h"
 
 using namespace ExportTest;
 
@@ -134,6 +135,28 @@ TEST_P(CExportDNALogTest, HtmlThroughTheStandardStylesheet)
     EXPECT_TRUE(html.contains(QStringLiteral("rs12=AG, rs34=CT")));
     EXPECT_TRUE(html.contains(QStringLiteral("Mary JONES #2")));
     EXPECT_TRUE(html.contains(QStringLiteral("3 tests.")));
+}
+
+// The lifespan comes formatted by the date settings, with its own brackets
+// in the styles that have them; the stylesheet brackets only one without.
+TEST_P(CExportDNALogTest, LifespanInBracketsOnce)
+{
+    CArboDate& dates = CArboDate::Instance();
+    const qint16 style = dates.LifespanStyle();
+    const QString birth = w.BirthLabel();
+    const struct {
+        qint16 style;
+        QString person;
+    } cases[] = {{1, QStringLiteral("John SMITH (1850 - ) #1")},
+                 {2, QStringLiteral("John SMITH (1850-) #1")},
+                 {0, QStringLiteral("John SMITH (") + birth + QStringLiteral("1850) #1")}};
+    for (const auto& c : cases) {
+        dates.SetLifespanStyle(c.style);
+        const QString html =
+            runHtml(&CExportDNALog::Run, QStringLiteral("DNA Log"), QStringLiteral("dna.htm"));
+        EXPECT_TRUE(html.contains(c.person)) << c.style << html.toStdString();
+    }
+    dates.SetLifespanStyle(style);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, CExportDNALogTest, ::testing::Values("8.0"));

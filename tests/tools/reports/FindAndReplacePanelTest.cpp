@@ -281,6 +281,17 @@ print join('|', @out);)";
         EXPECT_TRUE(log.contains(QString::fromLatin1(c.lines))) << log.toStdString();
         EXPECT_TRUE(log.contains(QString::fromLatin1(c.counts))) << log.toStdString();
         EXPECT_TRUE(log.contains(QStringLiteral("  Field: ") + QString::fromLatin1(c.field) + "\r\n"));
+        // The whole-word line names its box as the other boxes do, or is
+        // <na> under pattern matching.
+        const QString ticked = QString::fromLatin1(c.boxes);
+        const QString wholeWord = ticked.contains('P')   ? QStringLiteral("Find Whole Word Only: <na>")
+                                  : ticked.contains('O') ? QStringLiteral("Find whole word only: Checked")
+                                                         : QStringLiteral("Find whole word only: Unchecked");
+        EXPECT_TRUE(
+            log.contains(QStringLiteral("  Match case: ") +
+                         (ticked.contains('C') ? QStringLiteral("Checked") : QStringLiteral("Unchecked")) +
+                         QStringLiteral("\r\n  ") + wholeWord + QStringLiteral("\r\n")))
+            << log.toStdString();
         EXPECT_FALSE(log.contains(QStringLiteral("*ERROR*"))) << log.toStdString();
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
         if (c.logOnly || !c.replace)

@@ -1,6 +1,7 @@
 #include "tests/tools/sources/AreaEditorFixture.h"
 
 #include "core/ArbouError.h"
+#include "platform/image/CImageUtility.h"
 #include "settings/Preferences.h"
 #include "tests/settings/windows/ModalDriver.h"
 #include "tools/sources/frmEditAreaProperties.h"
@@ -379,23 +380,40 @@ TEST_F(AreaEditor, PictureThatCannotBeRead)
     }
 }
 
-TEST_F(AreaEditor, PictureOnlyTheImageHelperCanMeasure)
+TEST_F(AreaEditor, DamagedPicturesWithReadableHeadersAreRefused)
 {
-    // A cut-off PNG: Qt cannot decode its pixels, but its header gives the
-    // size, so areas can still be placed on a blank picture of that size.
-    QFile whole(makePicture(200, 150, QStringLiteral("whole.png")));
-    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
-    const QByteArray bytes = whole.readAll().left(120);
-    const QString path = dir.filePath(QStringLiteral("cut.png"));
-    QFile cut(path);
-    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
-    cut.write(bytes);
-    cut.close();
-    editor = std::make_unique<frmAreaEditor>(questions, factory, nullptr);
-    editor->SetPicture(path);
-    EXPECT_EQ(editor->StatusText(), path + QStringLiteral(", 200x150"));
-    EXPECT_TRUE(editor->AddArea(150, 100, 250, 200));
-    EXPECT_EQ(editor->MapHTML(), mapOf({"150,100,200,150"}));
+    // Cut off before their image data: the header still gives the size, the
+    // pixels are not there.
+    const struct {
+        const char* name;
+        int keep;
+    } cases[] = {{"cut.jpg", 400}, {"cut.png", 120}};
+    for (const auto& c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        QFile whole(makePicture(200, 150, QStringLiteral("whole-") + name));
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        const QString path = dir.filePath(name);
+        QFile cut(path);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(whole.readAll().left(c.keep));
+        cut.close();
+        qint32 width = 0;
+        qint32 height = 0;
+        ASSERT_TRUE(CImageUtility().ProbeImage(path, width, height)) << c.name;
+        ASSERT_EQ(QSize(width, height), QSize(200, 150)) << c.name;
+
+        editor = std::make_unique<frmAreaEditor>(questions, factory, nullptr);
+        try {
+            editor->SetPicture(path);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const ArbouError& error) {
+            EXPECT_EQ(error.number(), -1) << c.name;
+            EXPECT_EQ(error.source(), QStringLiteral("frmAreaEditor.SetPicture")) << c.name;
+            EXPECT_EQ(error.description(), QStringLiteral("Unable to read image data loading ") + path)
+                << c.name;
+        }
+        EXPECT_TRUE(editor->picExhibit->Picture().isNull()) << c.name;
+    }
 }
 
 TEST_F(AreaEditor, PlacementIsKept)

@@ -151,12 +151,15 @@ TEST_P(CExcludeCitationsBySourceTest, RefusalsAndCancelWriteNothingAndNoLog)
         QString number;
         QString message;
     };
-    QList<Case> cases = {{"999", "Invalid source number: 999"}, {"", "Invalid source number: 0"}};
+    // An error box with OK and Cancel; OK ends the run as Cancel does.
+    QList<Case> cases = {{"999", "[error, OK Cancel] Invalid source number: 999"},
+                         {"", "[error, OK Cancel] Invalid source number: 0"}};
     if (v8) // a source of the other data set
-        cases.append(Case{"103", "Invalid source number: 103"});
+        cases.append(Case{"103", "[error, OK Cancel] Invalid source number: 103"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number.toStdString());
         w.questions.asked.clear();
+        w.questions.answers = {IUserQuestions::OK, IUserQuestions::OK};
         CExcludeCitationsBySource::Options o;
         o.SourceNumber = c.number;
         EXPECT_FALSE(CExcludeCitationsBySource(w).Run(o));

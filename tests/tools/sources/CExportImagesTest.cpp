@@ -206,6 +206,30 @@ TEST_F(CExportImagesTest, AFailedSaveIsLoggedAndNotCounted)
     EXPECT_FALSE(QFile::exists(o("b.gif")));
 }
 
+// A folder where an image's file should go stops the run at that image:
+// the counts and bytes cover only the images before it, which are on disk.
+TEST_F(CExportImagesTest, AFailedWriteIsNotCounted)
+{
+    ASSERT_TRUE(QDir().mkpath(o("v000000-000005.gif")));
+    CExportImages internal(window);
+    internal.Run(options(0));
+    EXPECT_TRUE(window.logText.contains(
+        QStringLiteral("*ERROR* Error 70 from [CExportImages.writeFile]\r\nCannot write ") +
+        o("v000000-000005.gif") + QStringLiteral(": Is a directory\r\n")));
+    EXPECT_EQ(readAll(o("p000001-000004.png")), png);
+    EXPECT_EQ(internal.Exported, 1);
+    EXPECT_EQ(internal.InternalBytes, png.size());
+    EXPECT_TRUE(window.logText.contains(QStringLiteral("Images exported=1\r\nTotal Internal Image Bytes=") +
+                                        counted(png.size()) + QStringLiteral("\r\n")))
+        << window.logText.toStdString();
+
+    ASSERT_TRUE(QDir().mkpath(o("c.png")));
+    CExportImages external(window);
+    external.Run(options(2));
+    EXPECT_EQ(readAll(o("a.jpg")), readAll(at("Exhibits/a.jpg")));
+    EXPECT_EQ(external.Exported, 1);
+}
+
 TEST_F(CExportImagesTest, SizeBoxesCountOnlyWhenResizing)
 {
     CExportImages::Options opt = options(2);

@@ -148,10 +148,12 @@ TEST_P(CSetOneCitationSuretyTest, ANumberThatNamesNoSourceIsRefused)
         numbers << "103"; // of the other data set
     for (const QString& number : numbers) {
         w.questions.asked.clear();
+        // An error box with OK and Cancel; OK ends the run as Cancel does.
+        w.questions.answers = {IUserQuestions::OK};
         CSetOneCitationSurety::Options o;
         o.SourceNumber = number;
         EXPECT_FALSE(CSetOneCitationSurety(w).Run(o));
-        EXPECT_EQ(w.questions.asked, QStringList{"Invalid source number: " + number});
+        EXPECT_EQ(w.questions.asked, QStringList{"[error, OK Cancel] Invalid source number: " + number});
     }
     EXPECT_TRUE(w.logText.isEmpty());
     EXPECT_EQ(w.Project().OpenTableCount(), 0);
