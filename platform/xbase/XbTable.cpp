@@ -859,6 +859,9 @@ int XbTable::writeGathered()
 {
     if (m_gathered.isEmpty())
         return 0;
+    // An index made while records were gathered holds them already.
+    if (const int rc = markWriting(); rc != 0)
+        return rc;
     const long count = long(m_gathered.size() / m_recordLength);
     const long first = m_recordCount - count + 1;
     const qint64 offset = m_headerLength + qint64(first - 1) * m_recordLength;
