@@ -15,6 +15,10 @@
 //
 // bench_ExportData [--people=N | --project=DIR] [--rounds=N] (default 5)
 // [--only=TEXT]
+//
+// With the variable ARBOU_BENCH_OUTPUT set, each export's last file is
+// copied to that path followed by "-" and the data's name, to compare runs
+// byte for byte.
 
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchCompare.h"
@@ -29,6 +33,7 @@
 #include "tools/reports/CExportSources.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -179,6 +184,11 @@ template <class Exporter> qint32 runExport(FakeWindow& w, const QString& dataTex
     options.outputPath = QDir(w.folder()).filePath(QStringLiteral("export.xml"));
     Exporter::Run(w, options);
     w.Project().CloseAllTables();
+    if (const QString keep = qEnvironmentVariable("ARBOU_BENCH_OUTPUT"); !keep.isEmpty()) {
+        const QString copy = keep + QLatin1Char('-') + dataText + QStringLiteral(".xml");
+        QFile::remove(copy);
+        QFile::copy(options.outputPath, copy);
+    }
     return QFile::exists(options.outputPath) ? 1 : 0;
 }
 

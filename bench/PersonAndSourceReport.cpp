@@ -13,6 +13,9 @@
 // the machine).
 //
 // bench_PersonAndSourceReport [--people=N | --project=DIR] [--rounds=N]
+//
+// With the variable ARBOU_BENCH_OUTPUT set, the last report is copied to the
+// file it names, to compare runs byte for byte.
 
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchOptions.h"
@@ -24,6 +27,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -181,6 +185,10 @@ int main(int argc, char** argv)
             "round %d: baseline %9.1f ms  report %9.1f ms  ratio %5.2f  (processor time ratio %5.2f)\n",
             i + 1, b, t, t / b, tCpu / bCpu);
         std::fflush(stdout);
+    }
+    if (const QString keep = qEnvironmentVariable("ARBOU_BENCH_OUTPUT"); !keep.isEmpty()) {
+        QFile::remove(keep);
+        QFile::copy(report, keep);
     }
     std::printf("Person and Source Report   baseline %9.1f ms  report %9.1f ms  median ratio %5.2f  "
                 "(processor time %5.2f; citations %d / %d)\n",

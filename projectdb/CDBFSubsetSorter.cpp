@@ -78,6 +78,9 @@ bool CDBFSubsetSorter::CreateDataTable()
         m_table = CodeBase::CreateTable(m_session, tablePath(), fields);
         CheckError(0, QStringLiteral("creating data table"));
     }
+    // Rows are appended by the million and read back only once sorted: the
+    // engine writes them in large blocks rather than one by one.
+    d4optimizeWrite(m_table, 1);
     for (qint16 i = 0; i < m_columnCount; ++i)
         m_columnFields[size_t(i)] = d4field(m_table, ColumnName(i).toLatin1().constData());
     m_keyField = d4field(m_table, "Key");

@@ -286,6 +286,11 @@ int d4append(DATA4* data)
     return data ? data->append() : nullHandle();
 }
 
+int d4optimizeWrite(DATA4* data, int optFlag)
+{
+    return data ? data->table().setGatherAppends(optFlag != 0) : nullHandle();
+}
+
 long f4long(FIELD4* field)
 {
     return field ? field->asLong() : (nullHandle(), 0);

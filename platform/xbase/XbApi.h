@@ -57,6 +57,12 @@ FIELD4* d4fieldJ(DATA4* data, int j); // from 1
 FIELD4* d4field(DATA4* data, const char* name);
 int d4fieldNumber(DATA4* data, const char* name); // from 1; -1 when none
 int d4flush(DATA4* data);
+// Write optimisation (1 on, 0 off): appends to a table that no other program
+// shares and that keeps no index or memo file are gathered in memory and
+// written in large blocks, the header's count once at flush or close (see
+// XbTable::setGatherAppends). Off writes what is gathered. 0 or an engine
+// code.
+int d4optimizeWrite(DATA4* data, int optFlag);
 
 // Positions.
 int d4top(DATA4* data);

@@ -23,6 +23,9 @@ using namespace XbDbfLayout;
 namespace
 {
 
+// Gathered appends are written once they fill this many bytes.
+constexpr qsizetype kGatherBytes = qsizetype(1) << 20;
+
 bool isDbaseMemoVersion(unsigned char version)
 {
     return version == kVersionDbase3Memo || version == kVersionDbase4Memo;
@@ -567,7 +570,22 @@ long XbTable::readRecords(long firstRecNo, long maxRecords, char* out)
 {
     if (firstRecNo < 1 || firstRecNo > m_recordCount || maxRecords < 1)
         return 0;
-    const long n = std::min(maxRecords, m_recordCount - firstRecNo + 1);
+    long n = std::min(maxRecords, m_recordCount - firstRecNo + 1);
+    if (!m_gathered.isEmpty()) {
+        // Gathered records come from memory, those before them from the file.
+        const long onFile = m_recordCount - long(m_gathered.size() / m_recordLength);
+        const long fromMemory = std::min(n, firstRecNo + n - 1 - onFile);
+        if (fromMemory > 0) {
+            const long first = std::max(firstRecNo, onFile + 1);
+            memcpy(out + qsizetype(n - fromMemory) * m_recordLength,
+                   m_gathered.constData() + qsizetype(first - onFile - 1) * m_recordLength,
+                   size_t(fromMemory) * size_t(m_recordLength));
+            if (fromMemory == n)
+                return n;
+            const long read = readRecords(firstRecNo, n - fromMemory, out);
+            return read == n - fromMemory ? n : read;
+        }
+    }
     const qint64 offset = m_headerLength + qint64(firstRecNo - 1) * m_recordLength;
     const qint64 bytes = qint64(n) * m_recordLength;
     // A record or a few in a table the page cache cannot hold: a jump to
@@ -584,6 +602,8 @@ long XbTable::readRecords(long firstRecNo, long maxRecords, char* out)
 
 long XbTable::readRecordsMapped(const std::vector<long>& recNos, char* out)
 {
+    if (!m_gathered.isEmpty() && writeGathered() != 0)
+        return 0;
     std::vector<qint64> offsets;
     offsets.reserve(recNos.size());
     for (const long recNo : recNos) {
@@ -598,14 +618,14 @@ long XbTable::readRecordsMapped(const std::vector<long>& recNos, char* out)
 
 const char* XbTable::cachedRecord(long recNo)
 {
-    if (recNo < 1 || recNo > m_recordCount)
+    if (recNo < 1 || recNo > m_recordCount - long(m_gathered.size() / m_recordLength))
         return nullptr;
     return m_file.cachedAt(m_headerLength + qint64(recNo - 1) * m_recordLength, m_recordLength);
 }
 
 void XbTable::prefetchRecord(long recNo)
 {
-    if (recNo >= 1 && recNo <= m_recordCount)
+    if (recNo >= 1 && recNo <= m_recordCount - long(m_gathered.size() / m_recordLength))
         m_file.prefetch(m_headerLength + qint64(recNo - 1) * m_recordLength, m_recordLength);
 }
 
@@ -667,6 +687,10 @@ int XbTable::writeRecord(long recNo, const char* newRecord, const std::function<
     if (!m_file.isWritable())
         return fail(XbError::e4write, QStringLiteral("%1 is open read-only").arg(path()));
     if (recNo < 1 || recNo > m_recordCount)
+        return fail(XbError::e4write, QStringLiteral("%1: record %2 does not exist").arg(path()).arg(recNo));
+    if (const int rc = writeGathered(); rc != 0)
+        return rc;
+    if (recNo > m_recordCount)
         return fail(XbError::e4write, QStringLiteral("%1: record %2 does not exist").arg(path()).arg(recNo));
     const qint64 offset = m_headerLength + qint64(recNo - 1) * m_recordLength;
     const RangeLock lock(m_file, offset, m_recordLength, m_shared);
@@ -741,6 +765,19 @@ int XbTable::appendRecord(const char* newRecord, long& recNo, const std::functio
 {
     if (!m_file.isWritable())
         return fail(XbError::e4write, QStringLiteral("%1 is open read-only").arg(path()));
+    if (gathering()) {
+        if (storeMemos) {
+            if (const int rc = storeMemos(); rc != 0)
+                return rc;
+        }
+        recNo = m_recordCount + 1;
+        m_gathered.append(newRecord, m_recordLength);
+        ++m_recordCount;
+        m_dateWritten = false;
+        return m_gathered.size() >= kGatherBytes ? writeGathered() : 0;
+    }
+    if (const int rc = writeGathered(); rc != 0)
+        return rc;
     // Programs sharing the file append one at a time, each after the last
     // record any of them wrote.
     const RangeLock lock(m_file, kRecordCountOffset, 4, m_shared);
@@ -817,6 +854,63 @@ int XbTable::appendRecord(const char* newRecord, long& recNo, const std::functio
     return result;
 }
 
+int XbTable::setGatherAppends(bool on)
+{
+    m_gatherAppends = on;
+    return on ? 0 : writeGathered();
+}
+
+int XbTable::writeGathered()
+{
+    if (m_gathered.isEmpty())
+        return 0;
+    // An index made while records were gathered holds them already.
+    if (const int rc = markWriting(); rc != 0)
+        return rc;
+    const long count = long(m_gathered.size() / m_recordLength);
+    const long first = m_recordCount - count + 1;
+    const qint64 offset = m_headerLength + qint64(first - 1) * m_recordLength;
+    // What the records overwrite, to put back on failure (see appendRecord).
+    const bool endKnown = m_knownEnd == offset + 1;
+    const qint64 oldSize = endKnown ? m_knownEnd : m_file.size();
+    m_gathered.append(char(kEndOfFile));
+    QByteArray oldTail(qsizetype(std::clamp<qint64>(oldSize - offset, 0, m_gathered.size())),
+                       Qt::Uninitialized);
+    bool written = true;
+    if (endKnown)
+        oldTail[0] = char(kEndOfFile);
+    else
+        written = m_file.readExact(offset, oldTail.data(), oldTail.size());
+    m_knownEnd = -1;
+    const qint64 end = offset + m_gathered.size();
+    written = written && m_file.writeAt(offset, m_gathered.constData(), m_gathered.size());
+    // Emptied keeping its room for the next block.
+    m_gathered.resize(0);
+    if (written) {
+        if (oldSize <= end)
+            m_knownEnd = end;
+        return 0;
+    }
+    m_recordCount = first - 1;
+    // Records read ahead may hold some of those lost.
+    for (XbCursor* cursor : m_cursors)
+        cursor->dropReadAhead();
+    const bool restored = m_file.writeAt(offset, oldTail.constData(), oldTail.size()) &&
+                          (m_file.size() <= oldSize || m_file.truncate(oldSize));
+    return fail(XbError::e4append,
+                restored
+                    ? QStringLiteral("%1: appending records %2 to %3 failed; the table is as it was before "
+                                     "them")
+                          .arg(path())
+                          .arg(first)
+                          .arg(first + count - 1)
+                    : QStringLiteral("%1: appending records %2 to %3 failed and the end of the table could "
+                                     "not be put back")
+                          .arg(path())
+                          .arg(first)
+                          .arg(first + count - 1));
+}
+
 int XbTable::rereadRecordCount()
 {
     char bytes[4];
@@ -860,6 +954,9 @@ const unsigned char* XbTable::headerDate()
 
 int XbTable::flush()
 {
+    // Gathered records first: the count written after them is the count
+    // on file, whether they could be written or not.
+    const int gathered = writeGathered();
     int result = 0;
     if (m_file.isWritable() && !m_dateWritten) {
         // A program sharing the file may have appended: its count stays.
@@ -880,7 +977,7 @@ int XbTable::flush()
         m_memo->flush();
     if (m_file.isWritable())
         m_file.flush();
-    return result;
+    return gathered != 0 ? gathered : result;
 }
 
 void XbTable::addCursor(XbCursor* cursor)

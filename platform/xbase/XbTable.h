@@ -148,7 +148,21 @@ class XbTable
     int writeRecord(long recNo, const char* newRecord, const std::function<int()>& storeMemos = {},
                     const char* knownOld = nullptr);
     // Appends a record in the same steps; `recNo` receives its number.
+    // With gathered appends on, a record is only kept in memory (see
+    // setGatherAppends): a failure to write it shows at a later call.
     int appendRecord(const char* newRecord, long& recNo, const std::function<int()>& storeMemos = {});
+
+    // Gathered appends: for a table no other program shares, with no index
+    // kept in step and no memo file (a work table filled and then read
+    // back), appended records are kept in memory and written together once
+    // they fill a large block, before any other write, and on flush or
+    // close, where the header's count is written once for all of them.
+    // Reads see them meanwhile. A failed write of a block leaves the table
+    // as it was before the block and reports every record of it as not
+    // appended (e4append). Turning it off writes what is kept. 0 or an
+    // engine code.
+    int setGatherAppends(bool on);
+    bool gathersAppends() const { return m_gatherAppends; }
 
     // Header date and count written, observers flushed, file flushed.
     int flush();
@@ -191,6 +205,15 @@ class XbTable
     int parseHeader(const QByteArray& head, qint64 fileSize, QString& detail);
     int openMemo(const QString& dbfPath, QString& detail);
     int writeHeaderCount();
+    // Whether an append now is gathered rather than written.
+    bool gathering() const
+    {
+        return m_gatherAppends && !m_shared && m_observers.empty() && !m_memo && m_file.isWritable();
+    }
+    // Writes the gathered records and the end-of-file mark after the last
+    // one. 0 or an engine code (the records are then gone, the table as it
+    // was before them).
+    int writeGathered();
     // Today's date as the header stores it (year - 1900, month, day).
     const unsigned char* headerDate();
     // Shared files: the record count another program may have raised.
@@ -237,6 +260,9 @@ class XbTable
     bool m_dateWritten = false;
     bool m_shared = false;
     bool m_closed = false;
+    // Gathered appends: the records after the last one on file, in order.
+    bool m_gatherAppends = false;
+    QByteArray m_gathered;
     std::unique_ptr<XbWriteMarker> m_marker;
     QStringList m_recoveryFiles;
     bool m_recoveryNamedElsewhere = false;

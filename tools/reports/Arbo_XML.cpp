@@ -17,6 +17,12 @@ QString flag(bool value)
 xmlNodePtr AddExhibitElement(xmlNodePtr parent, const CArboExtExhibitLoader& exhibit)
 {
     xmlNodePtr element = XML_Utilities::AddChildElement(parent, QStringLiteral("exhibit"), QString());
+    FillExhibitElement(element, exhibit);
+    return element;
+}
+
+void FillExhibitElement(xmlNodePtr element, const CArboExtExhibitLoader& exhibit)
+{
     XML_Utilities::AddAttribute(element, QStringLiteral("p"), flag(exhibit.Primary));
     XML_Utilities::AddAttribute(element, QStringLiteral("id"), QString::number(exhibit.RecNo));
     XML_Utilities::AddAttribute(element, QStringLiteral("isalt"), flag(exhibit.IsAlternate));
@@ -39,7 +45,6 @@ xmlNodePtr AddExhibitElement(xmlNodePtr parent, const CArboExtExhibitLoader& exh
         }
         XML_Utilities::AddValueElementIfNotEmpty(element, QStringLiteral("htmldoc"), exhibit.LinkDocument);
     }
-    return element;
 }
 
 } // namespace Arbo_XML

@@ -15,5 +15,8 @@ namespace Arbo_XML
 // known), "mapname" and "maphtml" (a map) and "htmldoc"; empty values are
 // left out.
 xmlNodePtr AddExhibitElement(xmlNodePtr parent, const CArboExtExhibitLoader& exhibit);
+// The attributes and value elements of AddExhibitElement, on an "exhibit"
+// element made by the caller.
+void FillExhibitElement(xmlNodePtr element, const CArboExtExhibitLoader& exhibit);
 
 } // namespace Arbo_XML

@@ -14,6 +14,7 @@
 #include "settings/windows/Module1Boxes.h"
 #include "tools/common/IMainWindowServices.h"
 #include "tools/reports/CExportData.h"
+#include "tools/reports/CExportWriter.h"
 #include "tools/reports/XML_Params.h"
 #include "values/CArboDate.h"
 
@@ -29,9 +30,11 @@
 #define ARBOU_VERSION_REVISION 0
 #endif
 
-xmlNodePtr CExportDocument::AddExportHeader(xmlNodePtr root, IMainWindowServices& window)
+namespace
 {
-    xmlNodePtr element = XML_Utilities::AddChildElement(root, QStringLiteral("export"), QString());
+
+void fillExportHeader(xmlNodePtr element, IMainWindowServices& window)
+{
     const QDateTime now = QDateTime::currentDateTime();
     XML_Utilities::AddValueElement(element, QStringLiteral("project"), window.Project().ProjectFile());
     XML_Utilities::AddValueElement(element, QStringLiteral("dataset"), window.DataSetName());
@@ -40,8 +43,21 @@ xmlNodePtr CExportDocument::AddExportHeader(xmlNodePtr root, IMainWindowServices
                                    QLocale::system().toString(now.date(), QStringLiteral("dd MMM yyyy")));
     XML_Utilities::AddValueElement(element, QStringLiteral("time"),
                                    QLocale::c().toString(now.time(), QStringLiteral("hh:mm:ss AP")));
-    XML_Utilities::AddValueElement(element, QStringLiteral("generator"), GeneratorText());
+    XML_Utilities::AddValueElement(element, QStringLiteral("generator"), CExportDocument::GeneratorText());
+}
+
+} // namespace
+
+xmlNodePtr CExportDocument::AddExportHeader(xmlNodePtr root, IMainWindowServices& window)
+{
+    xmlNodePtr element = XML_Utilities::AddChildElement(root, QStringLiteral("export"), QString());
+    fillExportHeader(element, window);
     return element;
+}
+
+void CExportDocument::AddExportHeader(CExportWriter& output, IMainWindowServices& window)
+{
+    fillExportHeader(output.NewRecord(QStringLiteral("export")), window);
 }
 
 QString CExportDocument::GeneratorText()
@@ -117,13 +133,35 @@ std::unique_ptr<XmlDocument> customisedStylesheet(IMainWindowServices& window, c
     return stylesheet;
 }
 
+// The stylesheet, with the values the user sets, saved beside the output
+// under its base name; false after Cancel (nothing saved).
+bool saveStylesheetCopy(IMainWindowServices& window, const QString& output, const QString& stylesheetBase)
+{
+    const auto stylesheet = customisedStylesheet(window, stylesheetBase);
+    if (!stylesheet)
+        return false;
+    stylesheet->Save(QFileInfo(output).absolutePath() + QLatin1Char('/') +
+                     Module1::Strings().GetBaseName(output) + QStringLiteral(".xsl"));
+    return true;
+}
+
+// The written file opened on the desktop or announced.
+void announce(IMainWindowServices& window, const ExportOptions& options)
+{
+    const QString& output = options.outputPath;
+    if (options.openFile)
+        window.OpenWithDesktop(output, QFileInfo(output).absolutePath());
+    else
+        window.Questions().ShowMessage(window.Owner(), QStringLiteral("Created ") + output,
+                                       QStringLiteral("Arbo Utility - Export Data"));
+}
+
 } // namespace
 
 bool CExportDocument::FinishExport(IMainWindowServices& window, const ExportOptions& options,
                                    XmlDocument& document, const QString& stylesheetBase)
 {
     const QString& output = options.outputPath;
-    const QFileInfo outputInfo(output);
     if (options.format == ExportOptions::Html) {
         const auto stylesheet = customisedStylesheet(window, stylesheetBase);
         if (!stylesheet)
@@ -134,25 +172,55 @@ bool CExportDocument::FinishExport(IMainWindowServices& window, const ExportOpti
         writeWhole(output, html);
     } else {
         if (options.setStylesheet) {
-            const QString baseName = Module1::Strings().GetBaseName(output);
-            // An apostrophe in the name would end the pseudo-attribute.
-            const QChar quote = baseName.contains(QLatin1Char('\'')) ? QLatin1Char('"') : QLatin1Char('\'');
             XML_Utilities::InsertProcessingInstruction(document, QStringLiteral("xml-stylesheet"),
-                                                       QStringLiteral("type='text/xsl' href=") + quote +
-                                                           baseName + QStringLiteral(".xsl") + quote);
-            const auto stylesheet = customisedStylesheet(window, stylesheetBase);
-            if (!stylesheet)
+                                                       StylesheetInstruction(output));
+            if (!saveStylesheetCopy(window, output, stylesheetBase))
                 return false;
-            stylesheet->Save(outputInfo.absolutePath() + QLatin1Char('/') + baseName +
-                             QStringLiteral(".xsl"));
         }
         document.Save(output);
     }
-
-    if (options.openFile)
-        window.OpenWithDesktop(output, outputInfo.absolutePath());
-    else
-        window.Questions().ShowMessage(window.Owner(), QStringLiteral("Created ") + output,
-                                       QStringLiteral("Arbo Utility - Export Data"));
+    announce(window, options);
     return true;
+}
+
+QString CExportDocument::StylesheetInstruction(const QString& outputPath)
+{
+    const QString baseName = Module1::Strings().GetBaseName(outputPath);
+    // An apostrophe in the name would end the pseudo-attribute.
+    const QChar quote = baseName.contains(QLatin1Char('\'')) ? QLatin1Char('"') : QLatin1Char('\'');
+    return QStringLiteral("type='text/xsl' href=") + quote + baseName + QStringLiteral(".xsl") + quote;
+}
+
+void CExportDocument::Export(IMainWindowServices& window, const ExportOptions& options,
+                             const std::function<qint32(CExportWriter&)>& records,
+                             const QString& nothingToExport, const std::function<void()>& beforeFinish)
+{
+    const QString stylesheetBase = StylesheetBase(options.dataText, options.stylesheet);
+    if (options.format == ExportOptions::Html) {
+        XmlDocument document;
+        CExportWriter output(document);
+        if (records(output) == 0) {
+            ShowNothingToExport(window, nothingToExport);
+            return;
+        }
+        AddExportHeader(output, window);
+        if (beforeFinish)
+            beforeFinish();
+        FinishExport(window, options, document, stylesheetBase);
+        return;
+    }
+    CExportWriter output(options.outputPath,
+                         options.setStylesheet ? StylesheetInstruction(options.outputPath) : QString());
+    if (records(output) == 0) {
+        ShowNothingToExport(window, nothingToExport);
+        return;
+    }
+    AddExportHeader(output, window);
+    if (beforeFinish)
+        beforeFinish();
+    // Cancel in the parameter dialog drops the file written so far.
+    if (options.setStylesheet && !saveStylesheetCopy(window, options.outputPath, stylesheetBase))
+        return;
+    output.Commit();
+    announce(window, options);
 }

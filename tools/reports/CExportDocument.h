@@ -3,9 +3,11 @@
 #include "tools/reports/ExportOptions.h"
 
 #include <QString>
+#include <functional>
 #include <libxml/tree.h>
 
 class CArboNameLoader;
+class CExportWriter;
 class CArboPersonLoader;
 class IMainWindowServices;
 class XmlDocument;
@@ -15,8 +17,9 @@ class XmlDocument;
 // exporter's stylesheet and parameter file lie, and the finishing step that
 // saves or transforms the document and opens or announces the file.
 //
-// An exporter builds its document in memory and calls FinishExport once at
-// the end; until then nothing is written. Errors (ArbouError) escape to the
+// An exporter writes its records through Export, which streams them to the
+// file as XML or gathers them in a document for the HTML transform; the file
+// is replaced only once it is complete. Errors (ArbouError) escape to the
 // Export Data tool, which shows them.
 class CExportDocument
 {
@@ -27,6 +30,8 @@ class CExportDocument
     // element written also when empty. Called after the records, so it is
     // the root's last child.
     static xmlNodePtr AddExportHeader(xmlNodePtr root, IMainWindowServices& window);
+    // The same, as the writer's last record.
+    static void AddExportHeader(CExportWriter& output, IMainWindowServices& window);
 
     // Appends a "person" element to the parent. When the person loads: its
     // reference ID ("id"), "p" = "1" or "0" for the primary flag, "name"
@@ -57,6 +62,20 @@ class CExportDocument
     // file was written it is opened or announced (True).
     static bool FinishExport(IMainWindowServices& window, const ExportOptions& options, XmlDocument& document,
                              const QString& stylesheetBase);
+
+    // The whole export of a data: `records` writes the records and returns
+    // how many; none shows `nothingToExport` and writes nothing. Then the
+    // "export" element, `beforeFinish` when given, and the finishing step.
+    // As XML the records go straight to the file as they are made (with the
+    // "xml-stylesheet" instruction when asked); as HTML they make a document
+    // in memory for the transform.
+    static void Export(IMainWindowServices& window, const ExportOptions& options,
+                       const std::function<qint32(CExportWriter&)>& records, const QString& nothingToExport,
+                       const std::function<void()>& beforeFinish = {});
+
+    // The data of the "xml-stylesheet" instruction tying an XML output to its
+    // stylesheet copy beside it.
+    static QString StylesheetInstruction(const QString& outputPath);
 
     // The exporter's "nothing to export" message in the program's box.
     static void ShowNothingToExport(IMainWindowServices& window, const QString& message);

@@ -15,6 +15,7 @@
 #include "tools/common/IMainWindowServices.h"
 #include "tools/reports/Arbo_XML.h"
 #include "tools/reports/CExportDocument.h"
+#include "tools/reports/CExportWriter.h"
 #include "values/CArboDate.h"
 #include "values/CArboStyleFormatter.h"
 
@@ -50,13 +51,9 @@ CExportExhibitLog::CExportExhibitLog(IMainWindowServices& window) : m_window(win
 void CExportExhibitLog::Run(IMainWindowServices& window, const ExportOptions& options)
 {
     CExportExhibitLog exporter(window);
-    if (exporter.BuildDocument() == 0) {
-        CExportDocument::ShowNothingToExport(window, NothingToExport());
-        return;
-    }
-    CExportDocument::AddExportHeader(exporter.Document().documentElement(), window);
-    CExportDocument::FinishExport(window, options, exporter.Document(),
-                                  CExportDocument::StylesheetBase(options.dataText, options.stylesheet));
+    CExportDocument::Export(
+        window, options, [&exporter](CExportWriter& output) { return exporter.WriteRecords(output); },
+        NothingToExport());
 }
 
 QString CExportExhibitLog::FileUrl(const QString& path)
@@ -71,6 +68,13 @@ QString CExportExhibitLog::FileUrl(const QString& path)
 }
 
 qint32 CExportExhibitLog::BuildDocument()
+{
+    m_document = std::make_unique<XmlDocument>();
+    CExportWriter output(*m_document);
+    return WriteRecords(output);
+}
+
+qint32 CExportExhibitLog::WriteRecords(CExportWriter& output)
 {
     CArboDB& db = m_window.Project();
     const qint32 dataSet = m_window.DataSetID();
@@ -93,8 +97,6 @@ qint32 CExportExhibitLog::BuildDocument()
     places->OpenTable(db);
     CArboCitationLoader citations;
     citations.OpenTable(db);
-    m_document = std::make_unique<XmlDocument>();
-    xmlNodePtr root = XML_Utilities::AddRootElement(*m_document, QStringLiteral("document"));
 
     db.OpenTable(QStringLiteral("I"), kExhibitAlias);
     const AliasClose closeAlias(db, kExhibitAlias);
@@ -116,7 +118,8 @@ qint32 CExportExhibitLog::BuildDocument()
             if (!exhibits.LoadExhibit(qint32(d4recNo(table))) && !exhibits.FileMissing())
                 continue;
 
-            xmlNodePtr exhibit = Arbo_XML::AddExhibitElement(root, exhibits);
+            xmlNodePtr exhibit = output.NewRecord(QStringLiteral("exhibit"));
+            Arbo_XML::FillExhibitElement(exhibit, exhibits);
             auto value = [exhibit](const QString& name, const QString& text) {
                 return XML_Utilities::AddValueElement(exhibit, name, text);
             };

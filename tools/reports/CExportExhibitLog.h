@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+class CExportWriter;
 class IMainWindowServices;
 
 // The Exhibit Log data of Export Data: one "exhibit" element for every
@@ -28,6 +29,8 @@ class CExportExhibitLog
     // record of the exhibit table.
     qint32 BuildDocument();
     XmlDocument& Document() { return *m_document; }
+    // The "exhibit" elements through the writer; the number written.
+    qint32 WriteRecords(CExportWriter& output);
 
     // The "url" value of a file path: the path with every "\" turned into
     // "/", after "file:///" (a drive path), or after "file://" when the path

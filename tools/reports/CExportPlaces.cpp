@@ -8,6 +8,7 @@
 #include "projectdb/CArboDB.h"
 #include "tools/common/IMainWindowServices.h"
 #include "tools/reports/CExportDocument.h"
+#include "tools/reports/CExportWriter.h"
 #include "values/CArboLatLong.h"
 #include "values/CArboStyleFormatter.h"
 
@@ -45,14 +46,10 @@ CExportPlaces::CExportPlaces(IMainWindowServices& window) : m_window(window) {}
 void CExportPlaces::Run(IMainWindowServices& window, const ExportOptions& options)
 {
     CExportPlaces exporter(window);
-    if (exporter.BuildDocument() == 0) {
-        CExportDocument::ShowNothingToExport(window, NothingToExport());
-        return;
-    }
-    CExportDocument::AddExportHeader(exporter.Document().documentElement(), window);
-    exporter.status(QStringLiteral("Saving document and transforming/opening"));
-    CExportDocument::FinishExport(window, options, exporter.Document(),
-                                  CExportDocument::StylesheetBase(options.dataText, options.stylesheet));
+    CExportDocument::Export(
+        window, options, [&exporter](CExportWriter& output) { return exporter.WriteRecords(output); },
+        NothingToExport(),
+        [&exporter] { exporter.status(QStringLiteral("Saving document and transforming/opening")); });
 }
 
 void CExportPlaces::status(const QString& stage)
@@ -62,6 +59,13 @@ void CExportPlaces::status(const QString& stage)
 }
 
 qint32 CExportPlaces::BuildDocument()
+{
+    m_document = std::make_unique<XmlDocument>();
+    CExportWriter output(*m_document);
+    return WriteRecords(output);
+}
+
+qint32 CExportPlaces::WriteRecords(CExportWriter& output)
 {
     // The one moment Export Data lets the window catch up: the place walks
     // below can take a while.
@@ -76,8 +80,6 @@ qint32 CExportPlaces::BuildDocument()
     places->OpenTable(db);
     places->setUseStyles(true);
     const ExclusionModeRestore restore;
-    m_document = std::make_unique<XmlDocument>();
-    xmlNodePtr root = XML_Utilities::AddRootElement(*m_document, QStringLiteral("document"));
 
     // The arrays grow with the key pass: counting the places first would
     // be one more walk of the place table.
@@ -113,7 +115,7 @@ qint32 CExportPlaces::BuildDocument()
         // afresh so that this place is read under the rule of this pass.
         places->ClearPlace();
         places->LoadPlace(placeNumbers[i]);
-        xmlNodePtr place = XML_Utilities::AddChildElement(root, QStringLiteral("place"), QString());
+        xmlNodePtr place = output.NewRecord(QStringLiteral("place"));
         XML_Utilities::AddAttribute(place, QStringLiteral("id"), QString::number(placeNumbers[i]));
         XML_Utilities::AddAttribute(place, QStringLiteral("seq"), QString::number(j));
 

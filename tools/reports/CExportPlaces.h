@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+class CExportWriter;
 class IMainWindowServices;
 
 // The Places data of Export Data: every place of the data set, sorted by a
@@ -30,6 +31,9 @@ class CExportPlaces
     // place in sorted order; the number of places written.
     qint32 BuildDocument();
     XmlDocument& Document() { return *m_document; }
+    // The "place" elements, in sorted order, through the writer; the number
+    // written.
+    qint32 WriteRecords(CExportWriter& output);
 
     static QString NothingToExport() { return QStringLiteral("No places to export."); }
 

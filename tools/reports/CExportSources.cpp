@@ -11,6 +11,7 @@
 #include "projectdb/CArboDB.h"
 #include "tools/common/IMainWindowServices.h"
 #include "tools/reports/CExportDocument.h"
+#include "tools/reports/CExportWriter.h"
 #include "values/CArboStyleFormatter.h"
 
 namespace
@@ -52,16 +53,19 @@ CExportSources::CExportSources(IMainWindowServices& window) : m_window(window) {
 void CExportSources::Run(IMainWindowServices& window, const ExportOptions& options)
 {
     CExportSources exporter(window);
-    if (exporter.BuildDocument() == 0) {
-        CExportDocument::ShowNothingToExport(window, NothingToExport());
-        return;
-    }
-    CExportDocument::AddExportHeader(exporter.Document().documentElement(), window);
-    CExportDocument::FinishExport(window, options, exporter.Document(),
-                                  CExportDocument::StylesheetBase(options.dataText, options.stylesheet));
+    CExportDocument::Export(
+        window, options, [&exporter](CExportWriter& output) { return exporter.WriteRecords(output); },
+        NothingToExport());
 }
 
 qint32 CExportSources::BuildDocument()
+{
+    m_document = std::make_unique<XmlDocument>();
+    CExportWriter output(*m_document);
+    return WriteRecords(output);
+}
+
+qint32 CExportSources::WriteRecords(CExportWriter& output)
 {
     CArboDB& db = m_window.Project();
     const qint32 dataSet = m_window.DataSetID();
@@ -109,8 +113,6 @@ qint32 CExportSources::BuildDocument()
     CArboRepositoryLoader repositories;
     repositories.OpenTable(db);
     CFindURL finder;
-    m_document = std::make_unique<XmlDocument>();
-    xmlNodePtr root = XML_Utilities::AddRootElement(*m_document, QStringLiteral("document"));
 
     const qint32 count = qint32(d4recCount(table));
     qint32 kept = 0;
@@ -127,7 +129,7 @@ qint32 CExportSources::BuildDocument()
             if (!citations.LoadSource(f4long(majNum)))
                 continue;
 
-            xmlNodePtr source = XML_Utilities::AddChildElement(root, QStringLiteral("source"), QString());
+            xmlNodePtr source = output.NewRecord(QStringLiteral("source"));
             XML_Utilities::AddAttribute(source, QStringLiteral("id"), QString::number(citations.Ref_ID));
             XML_Utilities::AddValueElement(source, QStringLiteral("abbreviation"), citations.Abbrev);
             XML_Utilities::AddValueElementIfNotEmpty(source, QStringLiteral("title"), citations.Title);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+class CExportWriter;
 class IMainWindowServices;
 
 // The Sources data of Export Data: every source of the data set in
@@ -26,6 +27,8 @@ class CExportSources
     // 25 sources.
     qint32 BuildDocument();
     XmlDocument& Document() { return *m_document; }
+    // The "source" elements through the writer; the number written.
+    qint32 WriteRecords(CExportWriter& output);
 
     static QString NothingToExport() { return QStringLiteral("No sources to export."); }
 

@@ -7,6 +7,8 @@
 #include "loaders/CArboParentChildLoader.h"
 #include "loaders/CArboPersonLoader.h"
 #include "loaders/CFactory.h"
+#include "platform/xbase/CdxApi.h"
+#include "platform/xbase/XbApi.h"
 #include "projectdb/CArboDB.h"
 #include "projectdb/CArboFlagFilter.h"
 #include "projectdb/CDBFSubsetSorter.h"
@@ -23,6 +25,11 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSet>
+
+#include <algorithm>
+#include <array>
+#include <vector>
 
 namespace
 {
@@ -83,6 +90,99 @@ QString& appendNumber(QString& text, qint32 number)
         digits[--at] = u'-';
     return text.append(QStringView(digits + at, 12 - at));
 }
+
+// The record numbers that some citation row names, for each kind of record
+// the report counts (events, names, parent-child links), read once in
+// record order: a record no row names has no citation, and the seek for its
+// citations is spared. Every row counts, deleted or of another data set, and
+// a row whose type is not plainly one of the three counts for all three, so
+// that no record with a citation is ever passed over. When the citation
+// order is not on the citing record's number alone, every record counts as
+// cited.
+class CitedRecords
+{
+  public:
+    enum Kind { Event = 0, Name = 1, Link = 2 };
+
+    void Load(CArboDB& db)
+    {
+        const QString alias = QStringLiteral("PSRCited");
+        db.OpenTable(QStringLiteral("S"), alias);
+        DATA4* table = db.GetTable(alias);
+        TAG4* byRec = table ? d4tag(table, "ByRec") : nullptr;
+        FIELD4* type = table ? d4field(table, "SType") : nullptr;
+        FIELD4* refRec = table ? d4field(table, "RefRec") : nullptr;
+        m_all = !byRec || !type || !refRec ||
+                QByteArray(t4expr(byRec)).trimmed().compare("REFREC", Qt::CaseInsensitive) != 0;
+        if (!m_all) {
+            d4tagSelect(table, nullptr);
+            const int width = int(f4len_v(type));
+            for (int rc = d4top(table); rc == 0 && !d4eof(table); rc = d4skip(table, 1)) {
+                const qint64 recNo = f4long(refRec);
+                const int kind = kindOf(f4ptr(type), width);
+                for (int k = Event; k <= Link; ++k)
+                    if (kind < 0 || kind == k)
+                        mark(k, recNo);
+            }
+        }
+        db.CloseTable(alias);
+    }
+
+    bool Cited(Kind kind, qint64 recNo) const
+    {
+        if (m_all)
+            return true;
+        const std::vector<bool>& dense = m_dense[size_t(kind)];
+        if (recNo >= 0 && recNo < qint64(dense.size()))
+            return dense[size_t(recNo)];
+        return recNo >= 0 && recNo < kDenseLimit ? false : m_sparse[size_t(kind)].contains(recNo);
+    }
+
+  private:
+    // Numbers below this are kept as bits, others (never in a sound
+    // project) in a set.
+    static constexpr qint64 kDenseLimit = qint64(1) << 26;
+
+    // The kind a stored type names: "E", "N" or "F" with blanks around;
+    // -1 for anything else.
+    static int kindOf(const char* text, int width)
+    {
+        int first = 0;
+        int last = width - 1;
+        while (first <= last && text[first] == ' ')
+            ++first;
+        while (last >= first && text[last] == ' ')
+            --last;
+        if (first != last)
+            return -1;
+        switch (text[first]) {
+        case 'E':
+            return Event;
+        case 'N':
+            return Name;
+        case 'F':
+            return Link;
+        default:
+            return -1;
+        }
+    }
+
+    void mark(int kind, qint64 recNo)
+    {
+        std::vector<bool>& dense = m_dense[size_t(kind)];
+        if (recNo >= 0 && recNo < kDenseLimit) {
+            if (recNo >= qint64(dense.size()))
+                dense.resize(size_t(std::max<qint64>(recNo + 1, qint64(dense.size()) * 2)));
+            dense[size_t(recNo)] = true;
+        } else {
+            m_sparse[size_t(kind)].insert(recNo);
+        }
+    }
+
+    bool m_all = true;
+    std::array<std::vector<bool>, 3> m_dense;
+    std::array<QSet<qint64>, 3> m_sparse;
+};
 
 // Restores the pointer, hides the progress bar and closes the project's
 // tables however the report ends.
@@ -198,9 +298,14 @@ void CPersonAndSourceReport::WriteReport(const Options& options, const QString& 
         sorter.setFolder(SortFolder);
     sorter.Create();
 
+    CitedRecords cited;
+    cited.Load(db);
+
     qint32 personId = 0;
     PairKey key;
-    const auto countCitations = [&](const QString& recordType, qint32 recordNumber) {
+    const auto countCitations = [&](CitedRecords::Kind kind, const QString& recordType, qint32 recordNumber) {
+        if (!cited.Cited(kind, recordNumber))
+            return;
         citations.GoToTop(recordType, recordNumber);
         while (citations.GetNextCitationBrief()) {
             if (!anySource && (sourceNumber == 0 || citations.MajSource != sourceNumber))
@@ -239,17 +344,17 @@ void CPersonAndSourceReport::WriteReport(const Options& options, const QString& 
             const qint32 person = persons.Per_No;
             events.GoToTop(byPerson, person);
             while (events.GetNextEventBrief())
-                countCitations(eventType, events.GNum);
+                countCitations(CitedRecords::Event, eventType, events.GNum);
             QCoreApplication::processEvents();
             names.GoToTopByPerson(person);
             while (names.GetNextPersonNameBrief())
-                countCitations(nameType, names.RecNo);
+                countCitations(CitedRecords::Name, nameType, names.RecNo);
             QCoreApplication::processEvents();
             for (CArboParentChildLoader* links : {&asParent, &asChild}) {
                 if (!links->GoToTop(person))
                     continue;
                 while (links->GetNextParentChildBrief())
-                    countCitations(linkType, links->RecNo);
+                    countCitations(CitedRecords::Link, linkType, links->RecNo);
             }
         }
         m_window.SetProgress(records);
