@@ -785,7 +785,8 @@ bool spawn(const QStringList& args, bool captureOutput, QByteArray& output, doub
 
 QString self()
 {
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    // The running program itself, even when a build has replaced its file.
+    return QStringLiteral("/proc/self/exe");
 }
 
 Outcome runChildProcess(const Tool& tool, const QString& mode, const QString& folder, const QString& inputs)
