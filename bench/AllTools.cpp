@@ -59,21 +59,29 @@
 #include "tools/people/CChangeStyle.h"
 #include "tools/people/CFixNames.h"
 #include "tools/people/COptimizeStyles.h"
+#include "tools/people/CSelectDNADescendants.h"
 #include "tools/people/CSetBirthOrder.h"
 #include "tools/people/CSetGroupNumber.h"
 #include "tools/people/CSetLivingN.h"
 #include "tools/people/CSetPersonField.h"
 #include "tools/people/CSetReferenceByName.h"
+#include "tools/reports/CExportDNALog.h"
+#include "tools/reports/CExportExhibitLog.h"
 #include "tools/reports/CExportPlaces.h"
 #include "tools/reports/CExportSources.h"
+#include "tools/reports/CExportStyles.h"
+#include "tools/reports/CExportTagSentences.h"
 #include "tools/reports/CFindAndReplace.h"
 #include "tools/reports/CPersonAndSourceReport.h"
 #include "tools/reports/ExportOptions.h"
 #include "tools/rules/CChangeCitationParts.h"
 #include "tools/rules/CChangeNameParts.h"
 #include "tools/rules/CChangePlaceParts.h"
+#include "tools/sources/CChangeCitations.h"
 #include "tools/sources/CExcludeCitationsBySource.h"
+#include "tools/sources/CExcludeCitationsByTagType.h"
 #include "tools/sources/CExportImages.h"
+#include "tools/sources/CMakeSourcePage.h"
 #include "tools/sources/CSetOneCitationSurety.h"
 #include "tools/sources/CVerifyExhibitPaths.h"
 
@@ -374,6 +382,16 @@ const std::vector<Tool>& allTools()
          },
          {},
          [](FakeWindow& w) { return filledPersonFields(w.Project(), "Proved"); }},
+        {"Select DNA Descendants", tables("$ F"), Kind::Reads, "people listed",
+         [](FakeWindow& w, const QString& inputs) -> qint64 {
+             CSelectDNADescendants t(w);
+             CSelectDNADescendants::Options o;
+             QFile file(inputs + QStringLiteral("/progenitor.txt"));
+             file.open(QIODevice::ReadOnly);
+             o.Progenitor = file.readAll().trimmed().toInt();
+             t.Run(o);
+             return t.People;
+         }},
         {"Set Birth Order", tables("$ E G"), Kind::Writes, "people changed",
          [](FakeWindow& w, const QString&) -> qint64 {
              CSetBirthOrder t(w);
@@ -546,6 +564,31 @@ const std::vector<Tool>& allTools()
              t.Run(o);
              return t.Changed;
          }},
+        {"Exclude Citations by Tag Type", tables("S G"), Kind::Writes, "citations changed",
+         [](FakeWindow& w, const QString&) -> qint64 {
+             CExcludeCitationsByTagType t(w);
+             t.Run({tagNumber(w.project.tagTypes, QStringLiteral("Birth")), QStringLiteral("Birth"), true});
+             return t.Changed;
+         }},
+        {"Change Citations", tables("S M"), Kind::Writes, "citations changed",
+         [](FakeWindow& w, const QString&) -> qint64 {
+             CChangeCitations t(w);
+             CChangeCitations::Options o;
+             o.FromSource = QStringLiteral("1");
+             o.ToSource = QStringLiteral("2");
+             o.CitationDetail = QStringLiteral("moved");
+             o.Existing = CChangeCitations::AppendToExisting;
+             t.Run(o);
+             return t.Changed;
+         }},
+        {"Make Source Page", tables("M W R"), Kind::Reads, "rows written",
+         [](FakeWindow& w, const QString&) -> qint64 {
+             CMakeSourcePage t(w);
+             CMakeSourcePage::Options o;
+             o.AllSources = true;
+             t.WritePage(o, QDir(w.folder()).filePath(QStringLiteral("sources.htm")));
+             return t.Rows;
+         }},
         {"Set One-Citation Surety", tables("S M G E F N NPV ND"), Kind::Writes, "citations changed",
          [](FakeWindow& w, const QString&) -> qint64 {
              CSetOneCitationSurety t(w);
@@ -620,6 +663,22 @@ const std::vector<Tool>& allTools()
         {"Export Data, Sources", tables("M S R W U"), Kind::Reads, "bytes written",
          [](FakeWindow& w, const QString&) -> qint64 {
              return runExport<CExportSources>(w, QStringLiteral("Sources"));
+         }},
+        {"Export Data, DNA Log", tables("DNA $ N NPV ND"), Kind::Reads, "bytes written",
+         [](FakeWindow& w, const QString&) -> qint64 {
+             return runExport<CExportDNALog>(w, QStringLiteral("DNA Log"));
+         }},
+        {"Export Data, Exhibit Log", tables("I"), Kind::Reads, "bytes written",
+         [](FakeWindow& w, const QString&) -> qint64 {
+             return runExport<CExportExhibitLog>(w, QStringLiteral("Exhibit Log"));
+         }},
+        {"Export Data, Sentences", tables("T"), Kind::Reads, "bytes written",
+         [](FakeWindow& w, const QString&) -> qint64 {
+             return runExport<CExportTagSentences>(w, QStringLiteral("Sentences"));
+         }},
+        {"Export Data, Styles", tables("ST"), Kind::Reads, "bytes written",
+         [](FakeWindow& w, const QString&) -> qint64 {
+             return runExport<CExportStyles>(w, QStringLiteral("Styles"));
          }},
         {"Person and Source Report", tables("$ E G N F S M"), Kind::Reads, "citations",
          [](FakeWindow& w, const QString&) -> qint64 {
@@ -917,17 +976,33 @@ void writeInputs(const QString& folder, const QString& inputs)
     FIELD4* perNo = db.GetField(QStringLiteral("p.Per_No"));
     FIELD4* refId = db.GetField(QStringLiteral("p.Ref_ID"));
     d4tagSelect(p, nullptr);
+    FIELD4* sex = db.GetField(QStringLiteral("p.Sex"));
+    FIELD4* father = db.GetField(QStringLiteral("p.Father"));
     QString data;
     qint32 highestRef = 0;
+    QHash<qint32, qint32> sons;
     for (int rc = d4top(p); rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
         if (d4deleted(p))
             continue;
+        if (CodeBase::FieldString(sex) == QLatin1String("M") && f4long(father) > 0)
+            ++sons[qint32(f4long(father))];
         highestRef = std::max<qint32>(highestRef, qint32(f4long(refId)));
         data += QString::number(f4long(refId)) + QStringLiteral("\tr") + QString::number(f4long(perNo)) +
                 QStringLiteral("\r\n");
     }
+    // Select DNA Descendants: the line of a founder (no father) with the
+    // most sons (its reference ID).
+    qint32 progenitor = 0, progenitorRef = 0;
+    for (int rc = d4top(p); rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
+        const qint32 person = qint32(f4long(perNo));
+        if (!d4deleted(p) && f4long(father) <= 0 && sons.value(person) > sons.value(progenitor)) {
+            progenitor = person;
+            progenitorRef = qint32(f4long(refId));
+        }
+    }
     db.CloseAllTables();
     writeFile(inputs + QStringLiteral("/data.txt"), data);
+    writeFile(inputs + QStringLiteral("/progenitor.txt"), QString::number(progenitorRef));
     // Set Reference by Name: codes of the generator's surnames and given
     // names, and made-up ones.
     const char* const surnames[] = {"ABBOTT",  "BAKER",   "BRANDT", "CARTER", "DAWSON", "EBERLY",  "FISCHER",
