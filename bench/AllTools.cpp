@@ -15,12 +15,14 @@
 // started again), so that its peak resident memory is its own; opening the
 // project is not timed. A real run must change something (the count shown:
 // records changed, or files exported): one that changes nothing ends the
-// program with exit code 3, an error in any run with exit code 2. Runs
-// that need a changed project (a second name style) get it on their copy,
-// untimed, under Log Only too.
+// program with exit code 3 once the others are measured, an error in any
+// run at once with exit code 2. Runs that need a changed project (a second
+// name style; wives first in some events) get it on their copy, untimed,
+// under Log Only too. The tables of a tool are those it opens itself and
+// through the loaders it uses.
 //
 // bench_AllTools [--people=N | --project=DIR] [--rounds=N] (default 1;
-// medians) [--only=TEXT] (tools whose names hold TEXT)
+// medians) [--only=TEXT] (tools whose names hold TEXT; 'A|B' either)
 //
 //   build/bin/arbou_fixture --people 100000 --seed 1 /work/data-bench/p100k
 //   build/bin/bench_AllTools --project=/work/data-bench/p100k
