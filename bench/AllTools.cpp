@@ -890,7 +890,11 @@ void copyTree(const QDir& from, const QDir& to)
 {
     QDir().mkpath(to.path());
     for (const QString& name : from.entryList(QDir::Files)) {
-        QFile::copy(from.filePath(name), to.filePath(name));
+        if (!QFile::copy(from.filePath(name), to.filePath(name))) {
+            std::fprintf(stderr, "cannot copy %s to %s (disk full?)\n", qPrintable(from.filePath(name)),
+                         qPrintable(to.path()));
+            std::exit(2);
+        }
         // On the disk before the run starts: a run that writes would
         // otherwise wait for the writeback of the whole copy.
         QFile copy(to.filePath(name));
