@@ -102,6 +102,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -861,10 +863,9 @@ Outcome runChildProcess(const Tool& tool, const QString& mode, const QString& fo
     Outcome o;
     o.peakMB = peak;
     const qsizetype at = output.lastIndexOf("result ");
-    if (!ok || at < 0) {
-        std::fprintf(stderr, "%s (%s) failed\n", tool.name, qPrintable(mode));
-        std::exit(2);
-    }
+    if (!ok || at < 0)
+        // Up to main, so that the copies and inputs are removed on the way.
+        throw std::runtime_error(std::string(tool.name) + " (" + mode.toStdString() + ") failed");
     const QList<QByteArray> fields = output.mid(at).trimmed().split(' ');
     o.ms = fields.value(1).toDouble();
     o.count = fields.value(2).toLongLong();
@@ -890,11 +891,9 @@ void copyTree(const QDir& from, const QDir& to)
 {
     QDir().mkpath(to.path());
     for (const QString& name : from.entryList(QDir::Files)) {
-        if (!QFile::copy(from.filePath(name), to.filePath(name))) {
-            std::fprintf(stderr, "cannot copy %s to %s (disk full?)\n", qPrintable(from.filePath(name)),
-                         qPrintable(to.path()));
-            std::exit(2);
-        }
+        if (!QFile::copy(from.filePath(name), to.filePath(name)))
+            throw std::runtime_error("cannot copy " + from.filePath(name).toStdString() + " to " +
+                                     to.path().toStdString() + " (disk full?)");
         // On the disk before the run starts: a run that writes would
         // otherwise wait for the writeback of the whole copy.
         QFile copy(to.filePath(name));
@@ -1144,5 +1143,10 @@ int main(int argc, char** argv)
         return runChild(*child);
     }
     BenchApp app(argc, argv, BenchOptions::ForComparisons);
-    return runParent();
+    try {
+        return runParent();
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
 }
