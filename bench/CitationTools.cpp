@@ -1,13 +1,14 @@
 // bench-deps: tools_sources fixture_builder Qt6::Widgets
 //
-// Exclude Citations by Source (with "If Other Sources Cited") and Set
-// One-Citation Surety (all citations, not only blank ones) for the source that
-// about a tenth of the citations cite, on a generated project of --people
-// people (default 100,000), under Log Only and as real runs. Each is timed
-// against a baseline that does the same with the engine alone: it walks the
-// citation table, seeks each cited tag's citations by the "ByRec" index, and
-// (for the surety) seeks the cited tag by its record number; real baselines
-// write the same fields. Tool and baseline runs are interleaved, each on a
+// Exclude Citations by Source (every citation of the source; the generated
+// project cites one source per tag, so "If Other Sources Cited" would change
+// nothing) and Set One-Citation Surety (all citations, not only blank ones)
+// for the source that about a tenth of the citations cite, on a generated
+// project of --people people (default 100,000), under Log Only and as real
+// runs. Each is timed against a baseline that does the same with the engine
+// alone: it walks the citation table, and for the surety seeks each cited
+// tag's citations by the "ByRec" index and the cited tag by its record
+// number; real baselines write the same fields. Tool and baseline runs are interleaved, each on a
 // fresh copy of the project (copying and opening not timed); the medians and
 // their ratio are printed.
 //
@@ -23,8 +24,6 @@
 #include "tests/support/FakeWindow.h"
 #include "tools/sources/CExcludeCitationsBySource.h"
 #include "tools/sources/CSetOneCitationSurety.h"
-
-#include <QSet>
 
 #include <cstdio>
 #include <vector>
@@ -100,11 +99,6 @@ qint32 baselineExclude(CArboDB& db, qint32 source, bool write)
     for (int rc = d4top(c.walk); rc == 0 && !d4eof(c.walk); rc = d4skip(c.walk, 1)) {
         if (d4deleted(c.walk) || f4long(c.dsid) != ds || f4long(c.maj) != source || f4true(c.exclude))
             continue;
-        QSet<qint32> sources;
-        tagCitations(c, ds, CodeBase::FieldString(c.type), f4long(c.rec),
-                     [&](qint32 s) { sources.insert(s); });
-        if (sources.size() < 2)
-            continue;
         ++changed;
         if (write)
             CodeBase::AssignField(c.exclude, QStringLiteral("T"));
@@ -165,7 +159,9 @@ qint32 runExclude(FakeWindow& w, bool logOnly)
     CExcludeCitationsBySource tool(w);
     CExcludeCitationsBySource::Options o;
     o.SourceNumber = QStringLiteral("1");
-    o.IfOthersCited = true;
+    // The generated project cites one source per tag: limited to tags that
+    // cite others too, the run would change nothing.
+    o.IfOthersCited = false;
     tool.Run(o);
     return tool.Changed;
 }

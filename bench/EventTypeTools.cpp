@@ -1,6 +1,8 @@
 // bench-deps: tools_events fixture_builder Qt6::Widgets
 //
-// Change Event Type (Death to Burial), Make P1 Male (every event) and
+// Change Event Type (Death to Burial), Make P1 Male (every event, no sentence
+// filter; a fifth of the couples' events get the wife first before the run,
+// untimed) and
 // Delete Tags by Type (every Burial event, no retention box) on a generated
 // project of --people people (default 100,000), under Log Only and as real
 // runs, each against a baseline that does the same reads and writes with the
@@ -14,6 +16,7 @@
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchOptions.h"
 #include "bench/support/BenchProject.h"
+#include "bench/support/ProjectEdits.h"
 #include "bench/support/ToolBenchmarks.h"
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CodeBase.h"
@@ -188,6 +191,10 @@ ToolBenchmarks::Prepare eventTypeRun(Tool which)
     return [which](FakeWindow& w, bool tool, bool logOnly) -> ToolBenchmarks::Timed {
         const qint32 death = typeOfGroup(w.project.tagTypes, 5);
         const qint32 burial = typeOfGroup(w.project.tagTypes, 9);
+        // Wives first in a fifth of the couples' events, for Make P1 Male to
+        // put back (untimed).
+        if (which == MakeP1Male)
+            ProjectEdits::swapSomePrincipals(w.Project());
         return [&w, which, tool, logOnly, death, burial]() -> qint64 {
             CArboDB& db = w.Project();
             switch (which) {
@@ -202,7 +209,7 @@ ToolBenchmarks::Prepare eventTypeRun(Tool which)
             case MakeP1Male:
                 if (tool) {
                     CMakeP1Male t(w);
-                    t.Run({0, QStringLiteral("<All two-principal events>"), true, {}});
+                    t.Run({0, QStringLiteral("<All two-principal events>"), false, {}});
                     return t.Swaps;
                 }
                 return makeP1MaleBaseline(db, !logOnly);

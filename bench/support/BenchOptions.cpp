@@ -1,6 +1,7 @@
 #include "bench/support/BenchOptions.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -79,5 +80,9 @@ int BenchOptions::iterations(int fallback)
 
 bool BenchOptions::selected(const QString& name)
 {
-    return values().only.isEmpty() || name.contains(values().only, Qt::CaseInsensitive);
+    if (values().only.isEmpty())
+        return true;
+    const QStringList texts = values().only.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    return std::any_of(texts.begin(), texts.end(),
+                       [&name](const QString& text) { return name.contains(text, Qt::CaseInsensitive); });
 }

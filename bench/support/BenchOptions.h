@@ -16,7 +16,8 @@
 //   --iterations=N  iterations of each Google Benchmark run (else the
 //                   program's default);
 //   --only=TEXT     only the comparisons whose names hold TEXT (else
-//                   ARBOU_BENCH_ONLY).
+//                   ARBOU_BENCH_ONLY; case ignored); "A|B" keeps those
+//                   whose names hold A or B.
 // read takes those the program reads out of argv, so that what is left goes
 // to Google Benchmark (which refuses what it does not know).
 class BenchOptions
