@@ -134,7 +134,8 @@ long XbCursor::onwardFrom(long recNo) const
     const long end = m_blockFirst + m_blockCount;
     if (m_blockCount > 0 && recNo >= end && recNo - end < std::max<long>(1, kPassBytes / length))
         return end;
-    if (m_jumpRecNo > 0 && recNo > m_jumpRecNo && recNo - m_jumpRecNo <= std::max<long>(1, kJumpBytes / length))
+    if (m_jumpRecNo > 0 && recNo > m_jumpRecNo &&
+        recNo - m_jumpRecNo <= std::max<long>(1, kJumpBytes / length))
         return m_jumpRecNo + 1;
     return 0;
 }
@@ -180,7 +181,9 @@ int XbCursor::loadRecord(long recNo)
     }
     const long held = fromJump || backFromJump ? 1 : m_blockCount;
     const long onwardBytes = std::min(kBlockBytes, std::max(kJumpBytes, long(2 * held * length)));
-    const long bytes = m_blockCount == 0 && !fromJump ? kBlockBytes : onward > 0 || backward ? onwardBytes : 1;
+    const long bytes = m_blockCount == 0 && !fromJump ? kBlockBytes
+                       : onward > 0 || backward       ? onwardBytes
+                                                      : 1;
     const long perBlock = std::max<long>(1, long(bytes / length));
     long first = onward > 0 ? onward : recNo;
     // Reading on past the block from a record inside it (a row a little
@@ -469,7 +472,7 @@ int XbCursor::go(long recNo)
     return position(recNo);
 }
 
-int XbCursor::goInOrder(long recNo, XbRecordOrder& order)
+int XbCursor::goInOrder(long recNo, XbRecordOrder& order, bool step)
 {
     if (const int rc = flushRecord(); rc != 0)
         return rc;
@@ -483,7 +486,23 @@ int XbCursor::goInOrder(long recNo, XbRecordOrder& order)
     if (!m_table.isShared() && !m_eof && recNo > m_recNo && recNo - m_recNo <= pass &&
         (inBlock(recNo) || onwardFrom(recNo) > 0))
         return position(recNo);
-    return stepTo(recNo, 1, order);
+    const bool onWalk = !m_eof && m_recNo == m_walkRecNo && m_walkDirection == 1;
+    if (step && onWalk)
+        return stepTo(recNo, 1, order);
+    if (onWalk && recNo == m_recNo)
+        return position(recNo); // the walk stands there already (its last step passed the key)
+    if (onWalk && m_ahead && m_ahead->expects(recNo))
+        return stepTo(recNo, 1, order);
+    // A jump: what was read ahead belongs to the walk it ends, and the
+    // records around the one it lands on are not known to be wanted.
+    endWalk();
+    const int rc = position(recNo);
+    if (rc == 0) {
+        m_walkRecNo = recNo;
+        m_walkDirection = 1;
+        m_skipRun = 0;
+    }
+    return rc;
 }
 
 int XbCursor::goEof()
@@ -578,10 +597,10 @@ int XbCursor::flushRecord()
         // The buffered copy of the record is what the file holds (every
         // write through the table refreshes it), so the table need not read
         // it again; a record without memo changes skips the memo file.
-        const char* onFile =
-            inBlock(m_recNo) ? m_block.constData() + qsizetype(m_recNo - m_blockFirst) * m_table.recordLength()
-            : m_jumpRecNo > 0 && m_recNo == m_jumpRecNo ? m_jump.constData()
-                                                        : nullptr;
+        const char* onFile = inBlock(m_recNo) ? m_block.constData() +
+                                                    qsizetype(m_recNo - m_blockFirst) * m_table.recordLength()
+                             : m_jumpRecNo > 0 && m_recNo == m_jumpRecNo ? m_jump.constData()
+                                                                         : nullptr;
         std::function<int()> store;
         if (!plans.empty())
             store = [&]() { return storeMemos(plans); };

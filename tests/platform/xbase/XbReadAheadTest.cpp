@@ -295,6 +295,44 @@ TEST(XbReadAheadTest, OnlyLongWalksOfLargeTablesHeldAloneReadAhead)
     }
 }
 
+// Seeks land anywhere: however many there are, alone or each followed by a
+// few skips, they read no records ahead. A long walk of skips from a seek
+// still does.
+TEST(XbReadAheadTest, SeeksReadOnlyTheRecordsTheyLandOn)
+{
+    const SmallReadAhead limits;
+    QTemporaryDir dir;
+    struct Case {
+        const char* what;
+        int seeks;
+        int skipsAfterEach;
+        bool reads;
+    };
+    const Case cases[] = {{"seeks alone", 2000, 0, false},
+                          {"seeks, each with a few skips", 600, 2, false},
+                          {"a seek, then a long walk", 1, 500, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CODE4* code = code4initVB();
+        code4safety(code, 0);
+        code4accessMode(code, 1);
+        DATA4* d = makeTable(code, dir.filePath(QStringLiteral("t%1.dbf").arg(int(&c - cases))), 3000);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d4tagSelect(d, d4tag(d, "NAME")), 0);
+        std::mt19937 random(5);
+        for (int i = 0; i < c.seeks; ++i) {
+            const std::string key = padded(name(random));
+            const int found = d4seek(d, key.c_str());
+            ASSERT_TRUE(found == 0 || found == 2 || found == 3) << found;
+            for (int s = 0; s < c.skipsAfterEach && !d4eof(d); ++s)
+                ASSERT_GE(d4skip(d, 1), 0);
+        }
+        const long fills = d->readAhead() ? d->readAhead()->fills() : 0;
+        EXPECT_EQ(fills > 0, c.reads) << fills << " fills";
+        code4initUndo(code);
+    }
+}
+
 // A write whose outcome on file is unknown drops what was read ahead.
 TEST(XbReadAheadTest, AFailedWriteDropsTheRecordsReadAhead)
 {
