@@ -173,7 +173,7 @@ class XbCursor
     // Steps to let pass before looking ahead again, after the walk left
     // the records looked ahead (its order changed under it).
     long m_upcomingQuiet = 0;
-    long m_skipRun = 0;            // skips in a row of the walk
+    long m_skipRun = 0; // skips in a row of the walk
     std::vector<int> m_memoFields; // indexes of memo fields
     bool m_memoFieldsKnown = false;
 
