@@ -7,6 +7,9 @@
 #include "platform/xbase/XbError.h"
 #include "platform/xbase/XbTable.h"
 
+#include <algorithm>
+#include <cstring>
+
 CdxTagOrder::CdxTagOrder(XbCursor& cursor, CdxIndexTag& tag)
     : m_cursor(cursor), m_tag(tag), m_position(tag.tag())
 {
@@ -89,13 +92,13 @@ bool CdxTagOrder::lookAhead(long recNo, int direction, long count, std::vector<l
     return true;
 }
 
-int CdxTagOrder::moveTo(CdxCursor::SeekResult result)
+int CdxTagOrder::moveTo(CdxCursor::SeekResult result, bool step)
 {
     if (result == CdxCursor::SeekResult::Eof) {
         const int rc = m_cursor.goEof();
         return rc < 0 ? rc : XbError::r4eof;
     }
-    const int rc = m_cursor.goInOrder(long(m_position.recno()), *this);
+    const int rc = m_cursor.goInOrder(long(m_position.recno()), *this, step);
     if (rc != 0)
         return rc < 0 ? rc : XbError::e4info;
     return result == CdxCursor::SeekResult::Found ? XbError::r4success : XbError::r4after;
@@ -118,6 +121,10 @@ int CdxTagOrder::seekNext(const QByteArray& key)
         bool exact = false;
         if (!locate(m_cursor, exact) || !exact)
             return moveTo(m_position.seek(key));
-        return moveTo(m_position.seekNext(key));
+        // Standing on an entry of the key, the seek moves on by one entry:
+        // a step of a walk through the key's entries.
+        const size_t length = size_t(std::min<qsizetype>(key.size(), m_tag.tag().keyLength()));
+        const bool step = std::memcmp(m_position.key(), key.constData(), length) == 0;
+        return moveTo(m_position.seekNext(key), step);
     }));
 }

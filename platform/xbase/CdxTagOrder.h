@@ -35,7 +35,8 @@ class CdxTagOrder : public XbRecordOrder
   private:
     // Puts the tag position at the cursor's record (or where it would be).
     bool locate(XbCursor& cursor, bool& exact);
-    int moveTo(CdxCursor::SeekResult result);
+    // `step`: the position moved on by one entry from the cursor's record.
+    int moveTo(CdxCursor::SeekResult result, bool step = false);
     template <typename F> long guarded(XbCursor& cursor, F&& f);
 
     XbCursor& m_cursor;

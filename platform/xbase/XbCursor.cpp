@@ -469,7 +469,7 @@ int XbCursor::go(long recNo)
     return position(recNo);
 }
 
-int XbCursor::goInOrder(long recNo, XbRecordOrder& order)
+int XbCursor::goInOrder(long recNo, XbRecordOrder& order, bool step)
 {
     if (const int rc = flushRecord(); rc != 0)
         return rc;
@@ -483,7 +483,23 @@ int XbCursor::goInOrder(long recNo, XbRecordOrder& order)
     if (!m_table.isShared() && !m_eof && recNo > m_recNo && recNo - m_recNo <= pass &&
         (inBlock(recNo) || onwardFrom(recNo) > 0))
         return position(recNo);
-    return stepTo(recNo, 1, order);
+    const bool onWalk = !m_eof && m_recNo == m_walkRecNo && m_walkDirection == 1;
+    if (step && onWalk)
+        return stepTo(recNo, 1, order);
+    if (onWalk && recNo == m_recNo)
+        return position(recNo); // the walk stands there already (its last step passed the key)
+    if (onWalk && m_ahead && m_ahead->expects(recNo))
+        return stepTo(recNo, 1, order);
+    // A jump: what was read ahead belongs to the walk it ends, and the
+    // records around the one it lands on are not known to be wanted.
+    endWalk();
+    const int rc = position(recNo);
+    if (rc == 0) {
+        m_walkRecNo = recNo;
+        m_walkDirection = 1;
+        m_skipRun = 0;
+    }
+    return rc;
 }
 
 int XbCursor::goEof()

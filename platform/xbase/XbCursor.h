@@ -25,8 +25,9 @@ class XbTable;
 // beginning of file (before the first record, recNo() 0 when the table is
 // empty). Off a record the buffer is a blank record.
 //
-// A long walk in an index order (skips, or seeks that go on through the
-// order) over a large table reads its records ahead: see XbReadAhead.
+// A long walk in an index order (skips, or seeks for the next entry of a
+// key) over a large table reads its records ahead: see XbReadAhead. Other
+// seeks read only the record they land on.
 class XbCursor
 {
   public:
@@ -52,9 +53,13 @@ class XbCursor
     // Leaves the records at the end (as a seek that found nothing past the
     // last key does); writes a changed record first.
     int goEof();
-    // Goes to a record `order` has just found (a seek): as go(), and a step
-    // of a walk in that order when the cursor's last move was one too.
-    int goInOrder(long recNo, XbRecordOrder& order);
+    // Goes to a record `order` has just found: as go(). `step`: the order
+    // moved on by one entry from the cursor's record (a seek for the next
+    // entry of the same key), a step of the walk in that order as a skip
+    // is. Any other seek lands anywhere: it ends the walk, unless it lands
+    // where the walk stands or where the records read ahead say the walk
+    // goes next, and it never starts reading ahead.
+    int goInOrder(long recNo, XbRecordOrder& order, bool step = false);
 
     long recNo() const { return m_recNo; }
     bool isEof() const { return m_eof; }

@@ -69,6 +69,9 @@ class XbReadAhead
 
     // The record's bytes when the store holds it; null otherwise.
     const char* find(long recNo);
+    // Whether `recNo` is the record the window holds for the walk's next
+    // step.
+    bool expects(long recNo) const { return m_next < m_walk.size() && m_walk[m_next].first == recNo; }
     // A miss: whether the window is used up (or keeps missing), so that the
     // walk should fill it again.
     bool wantsFill();

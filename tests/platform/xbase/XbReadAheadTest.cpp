@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <random>
 #include <string>
@@ -59,7 +60,9 @@ std::string name(std::mt19937& random)
     return "N" + std::to_string(random() % 400);
 }
 
-DATA4* makeTable(CODE4* code, const QString& path, long records)
+// `spread` > 0: record i gets key i % spread, so that the entries of a key
+// lie `spread` records apart; else keys at random.
+DATA4* makeTable(CODE4* code, const QString& path, long records, long spread = 0)
 {
     const FIELD4INFO fields[] = {
         {"NAME", 'C', kNameWidth, 0, 0}, {"VAL", 'N', 8, 0, 0}, {nullptr, 0, 0, 0, 0}};
@@ -69,7 +72,7 @@ DATA4* makeTable(CODE4* code, const QString& path, long records)
     for (long i = 1; i <= records && d; ++i) {
         d4appendStart(d, 0);
         d4blank(d);
-        const std::string n = name(random);
+        const std::string n = spread > 0 ? "N" + std::to_string(i % spread) : name(random);
         f4assignN(d4field(d, "NAME"), n.data(), unsigned(n.size()));
         f4assignLong(d4field(d, "VAL"), i);
         d4append(d);
@@ -291,6 +294,66 @@ TEST(XbReadAheadTest, OnlyLongWalksOfLargeTablesHeldAloneReadAhead)
             ++n;
         const bool reads = d->readAhead() && d->readAhead()->fills() > 0;
         EXPECT_EQ(reads, c.reads);
+        code4initUndo(code);
+    }
+}
+
+// Seeks land anywhere: however many there are, alone or each followed by a
+// few skips, they read no records ahead. A long walk of skips from a seek
+// still does, and so does a walk through every key in order, each key
+// sought and its entries walked by seeks for the next entry (each seek then
+// lands where the walk already stands).
+TEST(XbReadAheadTest, SeeksReadOnlyTheRecordsTheyLandOn)
+{
+    const SmallReadAhead limits;
+    constexpr long kKeys = 1000; // entries of a key lie far apart in the file
+    QTemporaryDir dir;
+    struct Case {
+        const char* what;
+        int seeks;
+        int skipsAfterEach;
+        bool keysInOrder;
+        int minSteps; // walking by keys: more than a key has entries
+        bool reads;
+    };
+    const Case cases[] = {{"seeks alone", 2000, 0, false, 4, false},
+                          {"seeks, each with a few skips", 600, 2, false, 4, false},
+                          {"a seek, then a long walk", 1, 500, false, 4, true},
+                          {"every key in order, walked by seeks", kKeys, 0, true, 32, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        XbReadAhead::limits().minSteps = c.minSteps;
+        CODE4* code = code4initVB();
+        code4safety(code, 0);
+        code4accessMode(code, 1);
+        // Random seeks over a table many blocks long, most of them far from
+        // the last.
+        DATA4* d = makeTable(code, dir.filePath(QStringLiteral("t%1.dbf").arg(int(&c - cases))),
+                             c.keysInOrder ? 3000 : 20000, c.keysInOrder ? kKeys : 0);
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d4tagSelect(d, d4tag(d, "NAME")), 0);
+        std::vector<std::string> keys;
+        std::mt19937 random(5);
+        for (int i = 0; i < c.seeks; ++i)
+            keys.push_back(padded(c.keysInOrder ? "N" + std::to_string(i) : name(random)));
+        if (c.keysInOrder)
+            std::sort(keys.begin(), keys.end());
+        long records = 0;
+        for (const std::string& key : keys) {
+            int rc = d4seek(d, key.c_str());
+            ASSERT_TRUE(rc == 0 || rc == 2 || rc == 3) << rc;
+            for (int s = 0; s < c.skipsAfterEach && !d4eof(d); ++s)
+                ASSERT_GE(d4skip(d, 1), 0);
+            while (c.keysInOrder && rc == 0) {
+                ++records;
+                rc = d4seekNext(d, key.c_str());
+                ASSERT_TRUE(rc == 0 || rc == 2 || rc == 3) << rc;
+            }
+        }
+        if (c.keysInOrder)
+            EXPECT_EQ(records, 3000);
+        const long fills = d->readAhead() ? d->readAhead()->fills() : 0;
+        EXPECT_EQ(fills > 0, c.reads) << fills << " fills";
         code4initUndo(code);
     }
 }
