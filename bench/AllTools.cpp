@@ -269,6 +269,13 @@ template <class Exporter> qint64 runExport(FakeWindow& w, const QString& dataTex
     options.outputPath = QDir(w.folder()).filePath(QStringLiteral("export.xml"));
     Exporter::Run(w, options);
     w.Project().CloseAllTables();
+    // With ARBOU_BENCH_OUTPUT set, the file is kept there (followed by "-"
+    // and the data's name) to compare runs byte for byte.
+    if (const QString keep = qEnvironmentVariable("ARBOU_BENCH_OUTPUT"); !keep.isEmpty()) {
+        const QString copy = keep + QLatin1Char('-') + dataText + QStringLiteral(".xml");
+        QFile::remove(copy);
+        QFile::copy(options.outputPath, copy);
+    }
     return QFileInfo(options.outputPath).size();
 }
 

@@ -12,7 +12,11 @@
 #include "tools/reports/CExportDocument.h"
 #include "values/CArboStyleFormatter.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <array>
+#include <optional>
 
 namespace
 {
@@ -30,6 +34,39 @@ void addField(xmlNodePtr parent, qint16 position, const QString& name, const QSt
     xmlNodePtr field = XML_Utilities::AddChildElement(parent, QStringLiteral("field"), value);
     XML_Utilities::AddAttribute(field, QStringLiteral("seq"), QString::number(position));
     XML_Utilities::AddAttribute(field, QStringLiteral("name"), name);
+}
+
+// What a test name's definition gives each of its results, looked up once
+// per name: a search of the whole document, which grows with every result,
+// for every test would cost the square of the tests. The results added
+// beside the definitions never hold one, so the answers stay the same.
+struct Definition {
+    QString ref;
+    xmlNodePtr node = nullptr;
+    // The "mkid" of each marker position from 1; none when the definition
+    // has no "marker-id" for it.
+    std::array<std::optional<QString>, CArboDNALoader::kMaxMarkers> mkids;
+};
+
+const Definition& definitionOf(QHash<QString, Definition>& known, const CDNATests& tests, const QString& key)
+{
+    auto found = known.find(key);
+    if (found != known.end())
+        return *found;
+    Definition definition;
+    definition.ref = tests.GetTestIDByKey(key);
+    if (!definition.ref.isEmpty())
+        definition.node = tests.FindTestByKey(key);
+    if (definition.node) {
+        for (int j = 1; j <= CArboDNALoader::kMaxMarkers; ++j) {
+            xmlNodePtr id =
+                XML_Utilities::SelectSingleNode(definition.node, QStringLiteral("marker-id[@seq=%1]").arg(j));
+            if (id)
+                definition.mkids[std::size_t(j - 1)] =
+                    XML_Utilities::GetAttributeText(id, QStringLiteral("mkid"), QString());
+        }
+    }
+    return *known.insert(key, std::move(definition));
 }
 
 } // namespace
@@ -76,13 +113,14 @@ qint32 CExportDNALog::BuildDocument()
     }
 
     qint32 counter = 0;
+    QHash<QString, Definition> definitions;
     dna.GoToTopAll();
     while (dna.GetNextDNATest()) {
         const QString person = QString::number(people.Lookup(dna.ID_Person));
-        const QString ref = m_tests.GetTestIDByKey(dna.DNAName);
+        const Definition& definition = definitionOf(definitions, m_tests, dna.DNAName);
+        const QString& ref = definition.ref;
         if (!ref.isEmpty()) {
             ++counter;
-            xmlNodePtr definition = m_tests.FindTestByKey(dna.DNAName);
             xmlNodePtr result =
                 XML_Utilities::AddChildElement(root, QStringLiteral("test-result"), QString());
             XML_Utilities::AddAttribute(result, QStringLiteral("id"), QString::number(counter));
@@ -92,13 +130,8 @@ qint32 CExportDNALog::BuildDocument()
                 xmlNodePtr marker = XML_Utilities::AddChildElement(result, QStringLiteral("mv"),
                                                                    dna.MarkerValue(qint16(j - 1)));
                 XML_Utilities::AddAttribute(marker, QStringLiteral("seq"), QString::number(j));
-                xmlNodePtr id = definition ? XML_Utilities::SelectSingleNode(
-                                                 definition, QStringLiteral("marker-id[@seq=%1]").arg(j))
-                                           : nullptr;
-                if (id)
-                    XML_Utilities::AddAttribute(
-                        marker, QStringLiteral("mkid"),
-                        XML_Utilities::GetAttributeText(id, QStringLiteral("mkid"), QString()));
+                if (const std::optional<QString>& mkid = definition.mkids[std::size_t(j - 1)])
+                    XML_Utilities::AddAttribute(marker, QStringLiteral("mkid"), *mkid);
             }
             addComment(result, dna.Comments);
             for (qint16 j = 0; j < dna.FieldCount(); ++j)

@@ -87,6 +87,40 @@ TEST_P(CExportDNALogTest, PersonsOnceResultsNumberedWithEveryTest)
     EXPECT_TRUE(texts(doc, plain + "comment").isEmpty());
 }
 
+// Several tests of one name, defined or not, among tests of other names: each
+// gets its name's definition (reference and marker ids), never another's.
+TEST_P(CExportDNALogTest, RepeatedTestNamesEachGetTheirDefinition)
+{
+    FakeWindow many;
+    ASSERT_TRUE(many.open(QStringLiteral(R"(prefix: Dm
+version: 8.0
+dna: yes
+[$]
+Sex=M
+Sex=F
+Sex=M
+[dna]
+ID_Person=1 | DNAName=Y-DNA 12 Markers | Result=m1=DYS393\nmv1=13\nm2=DYS390\nmv2=24
+ID_Person=2 | DNAName=Plain Test | Result=m1=rs12\nmv1=AG
+ID_Person=2 | DNAName=Y-DNA 12 Markers | Result=m1=DYS393\nmv1=14\nm13=Extra\nmv13=7
+ID_Person=3 | DNAName=mtDNA HVR1 | Result=DateHVR1=2001\nd1v1=16069T
+ID_Person=1 | DNAName=Plain Test | Result=m1=rs34\nmv1=CT
+ID_Person=3 | DNAName=Y-DNA 12 Markers | Result=m2=DYS390\nmv2=23
+)")));
+    CExportDNALog exporter(many);
+    ASSERT_EQ(exporter.BuildDocument(), 6);
+    XmlDocument& doc = exporter.Document();
+    EXPECT_EQ(texts(doc, "/dna-tests/test-result/@ref"), (QStringList{"HVR1", "Y12", "Y12", "Y12"}));
+    const QString y12 = "/dna-tests/test-result[@ref='Y12']/";
+    EXPECT_EQ(texts(doc, y12 + "mv[. != '']"), (QStringList{"13", "24", "14", "7", "23"}));
+    EXPECT_EQ(texts(doc, y12 + "mv[@seq='1']/@mkid"), (QStringList{"DYS393", "DYS393", "DYS393"}));
+    EXPECT_EQ(texts(doc, y12 + "mv[@seq='2']/@mkid"), (QStringList{"DYS390", "DYS390", "DYS390"}));
+    EXPECT_EQ(texts(doc, y12 + "mv[@seq='13']").size(), 1);
+    EXPECT_TRUE(texts(doc, y12 + "mv[@seq='13']/@mkid").isEmpty());
+    EXPECT_EQ(texts(doc, "/dna-tests/result/name"), (QStringList{"Plain Test", "Plain Test"}));
+    EXPECT_EQ(texts(doc, "/dna-tests/result/kv/v"), (QStringList{"AG", "CT"}));
+}
+
 TEST_P(CExportDNALogTest, MissingDefinitionsStopTheExport)
 {
     QTemporaryDir data;
