@@ -777,6 +777,8 @@ int runChild(const ChildArgs& c)
         return 2;
     }
     w.logOnly = c.mode == QLatin1String("log");
+    // The peak measured is the tool's own, not the test window's copy of its log.
+    w.keepLogText = false;
     w.questions.answers = {IUserQuestions::OK};
     if (c.mode != QLatin1String("walk") && tool->prepare) {
         tool->prepare(w);

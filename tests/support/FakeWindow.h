@@ -49,6 +49,10 @@ class FakeWindow : public IMainWindowServices
     FakeQuestions questions;
     bool logOnly = false;
     std::vector<ArbouError> errors;
+    // The text of the last log shown. Off, the log is left in its file
+    // (the benchmarks: on a large project a log runs to hundreds of
+    // megabytes, which the main window never holds either).
+    bool keepLogText = true;
     QString logText;
     bool changesReported = false;
     std::vector<qint32> progress;
@@ -139,7 +143,7 @@ class FakeWindow : public IMainWindowServices
         changesReported = changes;
         shown << QStringLiteral("log:") + log.Path();
         QFile file(log.Path());
-        if (file.open(QIODevice::ReadOnly))
+        if (keepLogText && file.open(QIODevice::ReadOnly))
             logText = QString::fromLatin1(file.readAll());
     }
     void DeleteNameIndex() override { ++nameIndexDeletions; }
