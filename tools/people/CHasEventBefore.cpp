@@ -20,7 +20,8 @@ constexpr qint16 kBurialGroup = 9;
 constexpr qint32 kFifthGeneration = 5;
 } // namespace
 
-void CHasEventBefore::OpenTables(CArboDB& db, CLogFile& log, CArboCrossIndex& crossIndex, CArboTagTypes& tagTypes)
+void CHasEventBefore::OpenTables(CArboDB& db, CLogFile& log, CArboCrossIndex& crossIndex,
+                                 CArboTagTypes& tagTypes)
 {
     m_db = &db;
     LogFile = &log;
@@ -86,13 +87,17 @@ bool CHasEventBefore::IsPrincipalBMDBEvent(qint32 person, qint32 event)
         if (f4long(m_gPer1) != person && f4long(m_gPer2) != person)
             return false;
         const qint16 group = m_tagTypes->TagGroup(f4long(m_gEType));
-        return group == kBirthGroup || group == kDeathGroup || group == kMarriageGroup || group == kBurialGroup;
+        return group == kBirthGroup || group == kDeathGroup || group == kMarriageGroup ||
+               group == kBurialGroup;
     }
     return false;
 }
 
-qint16 CHasEventBefore::FindOwnEvent(qint32 generation, qint32 person, qint32 limit)
+CHasEventBefore::Span CHasEventBefore::ownEvents(qint32 person)
 {
+    if (const auto found = m_ownEvents.constFind(person); found != m_ownEvents.cend())
+        return *found;
+    Span span{qint32(m_dated.size()), 0};
     for (int rc = d4seekDouble(m_participant, person);
          rc == 0 && !d4eof(m_participant) && f4long(m_ePer) == person; rc = d4skip(m_participant, 1)) {
         if (f4char(m_ePrimary) != 'T' || !ofDataSet(m_eDSID) || d4deleted(m_participant))
@@ -102,13 +107,27 @@ qint16 CHasEventBefore::FindOwnEvent(qint32 generation, qint32 person, qint32 li
         const QString date = CodeBase::FieldString(m_gEDate);
         if (!date.startsWith(QLatin1Char('1')))
             continue;
-        bool numeric = false;
-        const qint32 year = date.mid(1, 4).trimmed().toInt(&numeric);
-        if (!numeric)
-            throw ArbouError(13, QStringLiteral("CHasEventBefore.FindOwnEvent"), QStringLiteral("Type mismatch"));
-        if (year > 0 && year < limit) {
-            line(generation, refID(person) + QStringLiteral(", ") + m_tagTypes->TagName(f4long(m_gEType)) +
-                                 QLatin1Char(' ') + QString::number(year));
+        Dated dated;
+        dated.year = date.mid(1, 4).trimmed().toInt(&dated.numeric);
+        dated.type = f4long(m_gEType);
+        m_dated.push_back(dated);
+        ++span.count;
+    }
+    m_ownEvents.insert(person, span);
+    return span;
+}
+
+qint16 CHasEventBefore::FindOwnEvent(qint32 generation, qint32 person, qint32 limit)
+{
+    const Span span = ownEvents(person);
+    for (qint32 i = span.first; i < span.first + span.count; ++i) {
+        const Dated& dated = m_dated[size_t(i)];
+        if (!dated.numeric)
+            throw ArbouError(13, QStringLiteral("CHasEventBefore.FindOwnEvent"),
+                             QStringLiteral("Type mismatch"));
+        if (dated.year > 0 && dated.year < limit) {
+            line(generation, refID(person) + QStringLiteral(", ") + m_tagTypes->TagName(dated.type) +
+                                 QLatin1Char(' ') + QString::number(dated.year));
             return 1;
         }
     }
@@ -117,16 +136,52 @@ qint16 CHasEventBefore::FindOwnEvent(qint32 generation, qint32 person, qint32 li
 
 QList<qint32> CHasEventBefore::children(qint32 person)
 {
-    QList<qint32> found;
-    for (int rc = d4seekDouble(m_relation, person);
-         rc == 0 && !d4eof(m_relation) && f4long(m_fParent) == person && found.size() < kMostChildren;
-         rc = d4skip(m_relation, 1)) {
-        if (!ofDataSet(m_fDSID) || d4deleted(m_relation))
-            continue;
-        if (const qint32 child = f4long(m_fChild); child != 0)
-            found.append(child);
+    Span span;
+    if (const auto found = m_children.constFind(person); found != m_children.cend()) {
+        span = *found;
+    } else {
+        span.first = qint32(m_people.size());
+        for (int rc = d4seekDouble(m_relation, person);
+             rc == 0 && !d4eof(m_relation) && f4long(m_fParent) == person && span.count < kMostChildren;
+             rc = d4skip(m_relation, 1)) {
+            if (!ofDataSet(m_fDSID) || d4deleted(m_relation))
+                continue;
+            if (const qint32 child = f4long(m_fChild); child != 0) {
+                m_people.push_back(child);
+                ++span.count;
+            }
+        }
+        m_children.insert(person, span);
     }
-    return found;
+    return peopleOf(span);
+}
+
+QList<qint32> CHasEventBefore::parents(qint32 person)
+{
+    Span span;
+    if (const auto found = m_parents.constFind(person); found != m_parents.cend()) {
+        span = *found;
+    } else {
+        span.first = qint32(m_people.size());
+        for (int rc = d4seekDouble(m_person, person);
+             rc == 0 && !d4eof(m_person) && f4long(m_personNo) == person; rc = d4skip(m_person, 1)) {
+            if (!ofDataSet(m_personDSID) || d4deleted(m_person))
+                continue;
+            for (FIELD4* parent : {m_father, m_mother})
+                if (const qint32 number = f4long(parent); number != 0) {
+                    m_people.push_back(number);
+                    ++span.count;
+                }
+            break;
+        }
+        m_parents.insert(person, span);
+    }
+    return peopleOf(span);
+}
+
+QList<qint32> CHasEventBefore::peopleOf(Span span) const
+{
+    return QList<qint32>(m_people.begin() + span.first, m_people.begin() + span.first + span.count);
 }
 
 qint16 CHasEventBefore::descend(qint32 generation, qint32 person, qint32 limit, bool ownAtEveryGeneration)
@@ -178,17 +233,8 @@ qint16 CHasEventBefore::FindAncestorEvent(qint32 generation, qint32 person, qint
     if (generation > 0 && FindOwnEvent(generation, person, limit) != 0)
         return OwnEvent;
 
-    QList<qint32> parents;
-    for (int rc = d4seekDouble(m_person, person); rc == 0 && !d4eof(m_person) && f4long(m_personNo) == person;
-         rc = d4skip(m_person, 1)) {
-        if (!ofDataSet(m_personDSID) || d4deleted(m_person))
-            continue;
-        for (FIELD4* parent : {m_father, m_mother})
-            if (const qint32 number = f4long(parent); number != 0)
-                parents.append(number);
-        break;
-    }
-    for (const qint32 parent : parents) {
+    const QList<qint32> found = parents(person);
+    for (const qint32 parent : found) {
         qint16 result = FindAncestorEvent(generation + 1, parent, limit - ParentYears);
         if (result != 0) {
             line(generation + 1, refID(parent) + QStringLiteral(" is parent of ") + refID(person));

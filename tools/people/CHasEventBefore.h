@@ -2,8 +2,11 @@
 
 #include "platform/xbase/XbApi.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+
+#include <vector>
 
 class CArboCrossIndex;
 class CArboDB;
@@ -20,6 +23,11 @@ class CLogFile;
 // moves the calling tool's cursors; the children or parents of one person
 // are collected before any recursion, since the recursion moves the same
 // cursors.
+//
+// Each person's dated principal events, children and parents are read once and kept for the
+// engine's life (people are reached again and again as relatives of one
+// another), so the event, participant and person tables must not change
+// while one engine is in use.
 class CHasEventBefore
 {
   public:
@@ -52,8 +60,28 @@ class CHasEventBefore
     void OpenTables(CArboDB& db, CLogFile& log, CArboCrossIndex& crossIndex, CArboTagTypes& tagTypes);
 
   private:
-    // Children of the person (at most 32), in relationship-index order.
+    // A principal birth, death, marriage or burial event whose date starts
+    // with "1": its year (numeric false when the year is not a number) and
+    // its type.
+    struct Dated {
+        qint32 year = 0;
+        qint32 type = 0;
+        bool numeric = false;
+    };
+    // A person's run of events in m_dated, in participant-index order.
+    struct Span {
+        qint32 first = 0;
+        qint32 count = 0;
+    };
+    // The person's dated events, read at the first call.
+    Span ownEvents(qint32 person);
+
+    // Children of the person (at most 32), in relationship-index order;
+    // read at the first call, like the parents.
     QList<qint32> children(qint32 person);
+    // The father and the mother of the person, those not 0.
+    QList<qint32> parents(qint32 person);
+    QList<qint32> peopleOf(Span span) const;
     qint16 descend(qint32 generation, qint32 person, qint32 limit, bool ownAtEveryGeneration);
     bool ofDataSet(FIELD4* dsid) const;
     QString refID(qint32 person) const;
@@ -93,4 +121,10 @@ class CHasEventBefore
     // test first: a child already on it is not followed again, so
     // relationship records that form a loop cannot make the search endless.
     QList<qint32> m_chain;
+
+    QHash<qint32, Span> m_ownEvents;
+    std::vector<Dated> m_dated;
+    QHash<qint32, Span> m_children;
+    QHash<qint32, Span> m_parents;
+    std::vector<qint32> m_people;
 };

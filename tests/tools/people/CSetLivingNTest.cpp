@@ -30,7 +30,11 @@ QString familyProject(const QString& version)
         return next;
     };
     const auto event = [&](const QString& type, qint32 per1, qint32 per2, const QString& date, bool primary) {
-        events << QStringLiteral("EType=%1 | Per1=%2 | Per2=%3 | EDate=%4").arg(type).arg(per1).arg(per2).arg(date);
+        events << QStringLiteral("EType=%1 | Per1=%2 | Per2=%3 | EDate=%4")
+                      .arg(type)
+                      .arg(per1)
+                      .arg(per2)
+                      .arg(date);
         participants << QStringLiteral("EPer=%1 | GNum=%2 | Primary=%3")
                             .arg(per1)
                             .arg(events.size())
@@ -106,7 +110,9 @@ class CSetLivingNTest : public NameToolFixture, public ::testing::WithParamInter
             ADD_FAILURE() << reader.readAllStandardError().toStdString();
             return {};
         }
-        return QString::fromUtf8(reader.readAllStandardOutput()).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        return QString::fromUtf8(reader.readAllStandardOutput())
+            .simplified()
+            .split(QLatin1Char(' '), Qt::SkipEmptyParts);
     }
     void run()
     {
@@ -132,23 +138,36 @@ TEST_P(CSetLivingNTest, EveryRuleWritesItsChainAndSetsTheFlag)
               "or with parents who have BMDB events before 1790,\r\n"
               "or with children who have BMDB events before 1860,\r\n"
               "or with five generations of relationships.");
-    EXPECT_EQ(optionLines(), (QStringList{"  Before Year: 1850", "  Use Ancestor's Events: True",
-                                          "  Use Descendant's Events: True", "  Use Five Generations Rule: True"}));
+    EXPECT_EQ(optionLines(),
+              (QStringList{"  Before Year: 1850", "  Use Ancestor's Events: True",
+                           "  Use Descendant's Events: True", "  Use Five Generations Rule: True"}));
     // The deleted person 7 has no reference ID in the cross index.
     // Person 17's dated child is its 33rd and is never searched; person
     // 63's dated ancestor is born in its limit year 1610, and the one above
     // it is five generations up. With the five-generation rule the loop of
     // 64 and 65 reads as five generations, as any chain of that depth does.
-    EXPECT_EQ(walkLines(QStringLiteral("ID, Event and Year")),
-              (QStringList{"1, Birth 1840",
-                           at(1, "3, Birth 1859"), at(1, "3 is child of 2"), "2, *",
-                           at(1, "4, Birth 1789"), at(1, "4 is parent of 5"), "5, *",
-                           "0, Birth 1800",
-                           at(5, "14, Gen=5"), at(5, "14 is child of 13"), at(4, "13 is child of 12"),
-                           at(3, "12 is child of 11"), at(2, "11 is child of 10"), at(1, "10 is child of 9"), "9, *",
-                           at(5, "65, Gen=5"), at(5, "65 is child of 64"), at(4, "64 is child of 65"),
-                           at(3, "65 is child of 64"), at(2, "64 is child of 65"), at(1, "65 is child of 64"),
-                           "64, *"}));
+    EXPECT_EQ(walkLines(QStringLiteral("ID, Event and Year")), (QStringList{"1, Birth 1840",
+                                                                            at(1, "3, Birth 1859"),
+                                                                            at(1, "3 is child of 2"),
+                                                                            "2, *",
+                                                                            at(1, "4, Birth 1789"),
+                                                                            at(1, "4 is parent of 5"),
+                                                                            "5, *",
+                                                                            "0, Birth 1800",
+                                                                            at(5, "14, Gen=5"),
+                                                                            at(5, "14 is child of 13"),
+                                                                            at(4, "13 is child of 12"),
+                                                                            at(3, "12 is child of 11"),
+                                                                            at(2, "11 is child of 10"),
+                                                                            at(1, "10 is child of 9"),
+                                                                            "9, *",
+                                                                            at(5, "65, Gen=5"),
+                                                                            at(5, "65 is child of 64"),
+                                                                            at(4, "64 is child of 65"),
+                                                                            at(3, "65 is child of 64"),
+                                                                            at(2, "64 is child of 65"),
+                                                                            at(1, "65 is child of 64"),
+                                                                            "64, *"}));
     EXPECT_EQ(countLines(),
               (QStringList{"People=65", "People with Living '?'=9", "Changed flag; event before 1850=2",
                            "Changed flag; ancestor event=1", "Changed flag; descendant event=1",
@@ -164,30 +183,41 @@ TEST_P(CSetLivingNTest, OptionsUnderLogOnlyDecideTheRulesTheLinesAndTheCounts)
         const char* question;
         QStringList options, lines, counts;
     };
-    const QString ask = QStringLiteral("Click [OK] to set Living=N for all people with LIVING=? and BMDB events before 1850");
+    const QString ask =
+        QStringLiteral("Click [OK] to set Living=N for all people with LIVING=? and BMDB events before 1850");
     const QStringList own{"1, Birth 1840", "0, Birth 1800"};
     const QStringList ancestor{at(1, "4, Birth 1789"), at(1, "4 is parent of 5"), "5, *"};
     const Case cases[] = {
         // Without the five-generation rule the chain of seven is searched
         // to its end, the limit rising ten years a generation (1919 < 1920),
         // and the loop of 64 and 65 ends with nothing found.
-        {true, true, false,
-         ",\r\nor with parents who have BMDB events before 1790,\r\nor with children who have BMDB events before 1860.",
+        {true,
+         true,
+         false,
+         ",\r\nor with parents who have BMDB events before 1790,\r\nor with children who have BMDB events "
+         "before 1860.",
          {"  Before Year: 1850", "  Use Ancestor's Events: True", "  Use Descendant's Events: True",
           "  Use Five Generations Rule: False"},
          QStringList{own[0], at(1, "3, Birth 1859"), at(1, "3 is child of 2"), "2, *"} + ancestor +
-             QStringList{own[1], at(7, "16, Birth 1919"), at(7, "16 is child of 15"), at(6, "15 is child of 14"),
-                         at(5, "14 is child of 13"), at(4, "13 is child of 12"), at(3, "12 is child of 11"),
-                         at(2, "11 is child of 10"), at(1, "10 is child of 9"), "9, *"},
+             QStringList{own[1], at(7, "16, Birth 1919"), at(7, "16 is child of 15"),
+                         at(6, "15 is child of 14"), at(5, "14 is child of 13"), at(4, "13 is child of 12"),
+                         at(3, "12 is child of 11"), at(2, "11 is child of 10"), at(1, "10 is child of 9"),
+                         "9, *"},
          {"People=65", "People with Living '?'=9", "Changed flag; event before 1850=2",
           "Changed flag; ancestor event=1", "Changed flag; descendant event=2", "Set Living 'N'=5"}},
         // A ticked five-generation rule does nothing without descendants.
-        {true, false, true, ",\r\nor with parents who have BMDB events before 1790.",
+        {true,
+         false,
+         true,
+         ",\r\nor with parents who have BMDB events before 1790.",
          {"  Before Year: 1850", "  Use Ancestor's Events: True", "  Use Descendant's Events: False"},
          QStringList{own[0]} + ancestor + QStringList{own[1]},
          {"People=65", "People with Living '?'=9", "Changed flag; event before 1850=2",
           "Changed flag; ancestor event=1", "Set Living 'N'=3"}},
-        {false, false, true, ".",
+        {false,
+         false,
+         true,
+         ".",
          {"  Before Year: 1850", "  Use Ancestor's Events: False", "  Use Descendant's Events: False"},
          own,
          {"People=65", "People with Living '?'=9", "Changed flag; event before 1850=2", "Set Living 'N'=2"}},
@@ -227,6 +257,29 @@ TEST_P(CSetLivingNTest, NoYearOrCancelDoesNothingAndAnEmptyTableReportsNoChanges
     EXPECT_FALSE(empty.changesReported);
     EXPECT_TRUE(empty.logText.contains("People=0\r\n")) << empty.logText.toStdString();
     EXPECT_TRUE(empty.logText.contains("Set Living 'N'=0")) << empty.logText.toStdString();
+}
+
+TEST_P(CSetLivingNTest, APersonReachedAgainIsTestedAgainstTheNewLimit)
+{
+    // 1 is born in 1855: too late for its own test (1850), yet in time as
+    // the child of 2 (1860). 3, a son of 1, is tested against 1790 only.
+    FakeWindow family;
+    ASSERT_TRUE(
+        family.open(QStringLiteral("version: %1\n"
+                                   "[$]\nSex=M | Living=?\nSex=M | Living=?\nSex=M | Living=? | Father=1\n"
+                                   "[g]\nEType=Birth | Per1=1 | EDate=1855\n"
+                                   "[e]\nEPer=1 | GNum=1 | Primary=T\n"
+                                   "[f]\nParent=2 | Child=1 | Primary=T\nParent=1 | Child=3 | Primary=T\n")
+                        .arg(QString::fromLatin1(GetParam()))));
+    family.questions.answers = {IUserQuestions::OK};
+    CSetLivingN tool(family);
+    ASSERT_TRUE(tool.Run(options));
+    EXPECT_TRUE(family.errors.empty()) << family.logText.toStdString();
+    EXPECT_TRUE(
+        family.logText.contains(QStringLiteral("    1, Birth 1855\r\n    1 is child of 2\r\n2, *\r\n")))
+        << family.logText.toStdString();
+    EXPECT_EQ(tool.DescendantEvents, 1);
+    EXPECT_EQ(tool.FlagsSet, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Structures, CSetLivingNTest, ::testing::Values("8.0", "4.0d"));
