@@ -180,24 +180,6 @@ qint32 tagNumber(CArboTagTypes& tags, const QString& name)
     std::exit(2);
 }
 
-qint32 mostFrequentEventType(CArboDB& db)
-{
-    db.OpenTable(QStringLiteral("G"), QStringLiteral("mfg"));
-    DATA4* g = db.GetTable(QStringLiteral("mfg"));
-    FIELD4* type = db.GetField(QStringLiteral("mfg.EType"));
-    FIELD4* dsid = db.GetField(QStringLiteral("mfg.DSID"));
-    QHash<qint32, qint32> counts;
-    for (int rc = d4top(g); rc == 0 && !d4eof(g); rc = d4skip(g, 1))
-        if (!d4deleted(g) && f4long(dsid) == db.DSID)
-            ++counts[qint32(f4long(type))];
-    db.CloseAllTables();
-    qint32 best = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (best == 0 || it.value() > counts.value(best))
-            best = it.key();
-    return best;
-}
-
 // A second name style (number 3), a copy of the data set's first name style
 // and used by nothing: Change Name Style moves names to it, Optimize Styles
 // deletes it.
@@ -207,19 +189,7 @@ void addSecondNameStyle(CArboDB& db)
 {
     db.OpenTable(QStringLiteral("ST"), QStringLiteral("st"));
     DATA4* st = db.GetTable(QStringLiteral("st"));
-    FIELD4* group = db.GetField(QStringLiteral("st.Group"));
-    std::vector<std::pair<int, QString>> texts;
-    for (int rc = d4top(st); rc == 0 && !d4eof(st) && texts.empty(); rc = d4skip(st, 1)) {
-        if (d4deleted(st) || CodeBase::FieldString(group).trimmed() != QLatin1String("N"))
-            continue;
-        for (int j = 1; j <= d4numFields(st); ++j) {
-            FIELD4* f = d4fieldJ(st, j);
-            if (f4type(f) == 'M')
-                texts.emplace_back(j, CodeBase::MemoString(f));
-            else if (f4type(f) == 'C')
-                texts.emplace_back(j, CodeBase::FieldString(f));
-        }
-    }
+    const auto texts = ProjectEdits::nameStyleTexts(db, st, QStringLiteral("st"));
     if (texts.empty()) {
         std::fprintf(stderr, "no name style\n");
         std::exit(2);
@@ -516,7 +486,7 @@ const std::vector<Tool>& allTools()
          [](FakeWindow& w) { ProjectEdits::swapSomePrincipals(w.Project()); }},
         {"Change Role", tables("G E"), Kind::Writes, "roles changed",
          [](FakeWindow& w, const QString&) -> qint64 {
-             const qint32 type = mostFrequentEventType(w.Project());
+             const qint32 type = ProjectEdits::mostFrequentEventType(w.Project());
              CArboTagTypes& types = w.DefaultLanguageTagTypes();
              CChangeRole t(w);
              if (!t.Run({type, types.TagName(type), types.RoleName(type, QStringLiteral("00001")),
@@ -526,7 +496,7 @@ const std::vector<Tool>& allTools()
          }},
         {"Assign Principal Roles", tables("G E $"), Kind::Writes, "roles changed",
          [](FakeWindow& w, const QString&) -> qint64 {
-             const qint32 type = mostFrequentEventType(w.Project());
+             const qint32 type = ProjectEdits::mostFrequentEventType(w.Project());
              CArboTagTypes& types = w.DefaultLanguageTagTypes();
              const auto role = [&](const char* id) { return types.RoleName(type, QString::fromLatin1(id)); };
              CAssignPrincipalRoles t(w);

@@ -17,6 +17,7 @@
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchOptions.h"
 #include "bench/support/BenchProject.h"
+#include "bench/support/ProjectEdits.h"
 #include "bench/support/ToolBenchmarks.h"
 #include "loaders/CArboSentences.h"
 #include "platform/xbase/CdxApi.h"
@@ -35,25 +36,6 @@
 
 namespace
 {
-
-// The tag type most events of the data set have.
-qint32 mostFrequentType(CArboDB& db)
-{
-    db.OpenTable(QStringLiteral("G"), QStringLiteral("g"));
-    DATA4* g = db.GetTable(QStringLiteral("g"));
-    FIELD4* type = db.GetField(QStringLiteral("g.EType"));
-    FIELD4* dsid = db.GetField(QStringLiteral("g.DSID"));
-    QHash<qint32, qint32> counts;
-    for (int rc = d4top(g); rc == 0 && !d4eof(g); rc = d4skip(g, 1))
-        if (!d4deleted(g) && f4long(dsid) == db.DSID)
-            ++counts[qint32(f4long(type))];
-    db.CloseAllTables();
-    qint32 best = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (best == 0 || it.value() > counts.value(best))
-            best = it.key();
-    return best;
-}
 
 struct Tables {
     DATA4 *g, *e, *p = nullptr;
@@ -203,7 +185,7 @@ ToolBenchmarks::Prepare roleRun(Tool which)
 {
     return [which](FakeWindow& w, bool tool, bool logOnly) -> ToolBenchmarks::Timed {
         CArboDB& db = w.Project();
-        const qint32 type = mostFrequentType(db);
+        const qint32 type = ProjectEdits::mostFrequentEventType(db);
         CArboTagTypes& types = w.DefaultLanguageTagTypes();
         const QString tagName = types.TagName(type);
         const auto roleName = [&types, type](const char* id) {

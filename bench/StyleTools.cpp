@@ -38,6 +38,7 @@
 #include "bench/support/BenchCompare.h"
 #include "bench/support/BenchOptions.h"
 #include "bench/support/BenchProject.h"
+#include "bench/support/ProjectEdits.h"
 #include "bench/support/ToolTable.h"
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CodeBase.h"
@@ -77,20 +78,7 @@ void addStyles(const QString& folder)
     FIELD4* styleId = db.GetField(QStringLiteral("st.StyleID"));
     FIELD4* dsid = db.GetField(QStringLiteral("st.DSID"));
     FIELD4* styleName = db.GetField(QStringLiteral("st.StyleName"));
-    FIELD4* group = db.GetField(QStringLiteral("st.Group"));
-    std::vector<std::pair<int, QString>> texts;
-    for (int rc = d4top(st); rc == 0 && !d4eof(st); rc = d4skip(st, 1)) {
-        if (d4deleted(st) || CodeBase::FieldString(group).trimmed() != QLatin1String("N"))
-            continue;
-        for (int j = 1; j <= d4numFields(st); ++j) {
-            FIELD4* f = d4fieldJ(st, j);
-            if (f4type(f) == 'M')
-                texts.emplace_back(j, CodeBase::MemoString(f));
-            else if (f4type(f) == 'C')
-                texts.emplace_back(j, CodeBase::FieldString(f));
-        }
-        break;
-    }
+    const auto texts = ProjectEdits::nameStyleTexts(db, st, QStringLiteral("st"));
     if (texts.empty())
         std::abort();
     for (const qint32 id : {kStyleA, kStyleB, kStyleUnused}) {

@@ -1,7 +1,10 @@
 #include "bench/support/ProjectEdits.h"
 
 #include "platform/xbase/CdxApi.h"
+#include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
+
+#include <QHash>
 
 long ProjectEdits::swapSomePrincipals(CArboDB& db)
 {
@@ -21,4 +24,42 @@ long ProjectEdits::swapSomePrincipals(CArboDB& db)
     }
     db.CloseAllTables();
     return swapped;
+}
+
+qint32 ProjectEdits::mostFrequentEventType(CArboDB& db)
+{
+    db.OpenTable(QStringLiteral("G"), QStringLiteral("mfg"));
+    DATA4* g = db.GetTable(QStringLiteral("mfg"));
+    FIELD4* type = db.GetField(QStringLiteral("mfg.EType"));
+    FIELD4* dsid = db.GetField(QStringLiteral("mfg.DSID"));
+    QHash<qint32, qint32> counts;
+    for (int rc = d4top(g); rc == 0 && !d4eof(g); rc = d4skip(g, 1))
+        if (!d4deleted(g) && f4long(dsid) == db.DSID)
+            ++counts[qint32(f4long(type))];
+    db.CloseAllTables();
+    qint32 best = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (best == 0 || it.value() > counts.value(best))
+            best = it.key();
+    return best;
+}
+
+std::vector<std::pair<int, QString>> ProjectEdits::nameStyleTexts(CArboDB& db, DATA4* st,
+                                                                  const QString& alias)
+{
+    FIELD4* group = db.GetField(alias + QStringLiteral(".Group"));
+    std::vector<std::pair<int, QString>> texts;
+    for (int rc = d4top(st); rc == 0 && !d4eof(st); rc = d4skip(st, 1)) {
+        if (d4deleted(st) || CodeBase::FieldString(group).trimmed() != QLatin1String("N"))
+            continue;
+        for (int j = 1; j <= d4numFields(st); ++j) {
+            FIELD4* f = d4fieldJ(st, j);
+            if (f4type(f) == 'M')
+                texts.emplace_back(j, CodeBase::MemoString(f));
+            else if (f4type(f) == 'C')
+                texts.emplace_back(j, CodeBase::FieldString(f));
+        }
+        break;
+    }
+    return texts;
 }
