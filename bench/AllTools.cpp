@@ -32,6 +32,7 @@
 #include "bench/support/BenchApp.h"
 #include "bench/support/BenchOptions.h"
 #include "bench/support/BenchProject.h"
+#include "bench/support/ExportRun.h"
 #include "bench/support/ProjectEdits.h"
 #include "core/Windows1252.h"
 #include "platform/xbase/CdxApi.h"
@@ -232,21 +233,7 @@ QString ruleLine(std::initializer_list<const char*> fields)
 
 template <class Exporter> qint64 runExport(FakeWindow& w, const QString& dataText)
 {
-    ExportOptions options;
-    options.dataText = dataText;
-    options.setStylesheet = false;
-    options.openFile = false;
-    options.outputPath = QDir(w.folder()).filePath(QStringLiteral("export.xml"));
-    Exporter::Run(w, options);
-    w.Project().CloseAllTables();
-    // With ARBOU_BENCH_OUTPUT set, the file is kept there (followed by "-"
-    // and the data's name) to compare runs byte for byte.
-    if (const QString keep = qEnvironmentVariable("ARBOU_BENCH_OUTPUT"); !keep.isEmpty()) {
-        const QString copy = keep + QLatin1Char('-') + dataText + QStringLiteral(".xml");
-        QFile::remove(copy);
-        QFile::copy(options.outputPath, copy);
-    }
-    return QFileInfo(options.outputPath).size();
+    return QFileInfo(runExportKeeping<Exporter>(w, dataText)).size();
 }
 
 qint64 findAndReplace(FakeWindow& w, const char* field, const char* find, const char* replace)

@@ -24,6 +24,7 @@
 #include "bench/support/BenchCompare.h"
 #include "bench/support/BenchOptions.h"
 #include "bench/support/BenchProject.h"
+#include "bench/support/ExportRun.h"
 #include "bench/support/OpenCopy.h"
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CodeBase.h"
@@ -177,19 +178,7 @@ qint32 baselineSources(CArboDB& db)
 
 template <class Exporter> qint32 runExport(FakeWindow& w, const QString& dataText)
 {
-    ExportOptions options;
-    options.dataText = dataText;
-    options.setStylesheet = false;
-    options.openFile = false;
-    options.outputPath = QDir(w.folder()).filePath(QStringLiteral("export.xml"));
-    Exporter::Run(w, options);
-    w.Project().CloseAllTables();
-    if (const QString keep = qEnvironmentVariable("ARBOU_BENCH_OUTPUT"); !keep.isEmpty()) {
-        const QString copy = keep + QLatin1Char('-') + dataText + QStringLiteral(".xml");
-        QFile::remove(copy);
-        QFile::copy(options.outputPath, copy);
-    }
-    return QFile::exists(options.outputPath) ? 1 : 0;
+    return QFile::exists(runExportKeeping<Exporter>(w, dataText)) ? 1 : 0;
 }
 
 // Rounds of baseline then export, each on a freshly opened project (the
