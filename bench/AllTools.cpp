@@ -22,7 +22,8 @@
 // through the loaders it uses.
 //
 // bench_AllTools [--people=N | --project=DIR] [--rounds=N] (default 1;
-// medians) [--only=TEXT] (tools whose names hold TEXT; 'A|B' either)
+// medians) [--only=TEXT] (tools whose names hold TEXT; 'A|B' either);
+// ARBOU_BENCH_MD5=DIR keeps each run's file MD5s and log in DIR
 //
 //   build/bin/arbou_fixture --people 100000 --seed 1 /work/data-bench/p100k
 //   build/bin/bench_AllTools --project=/work/data-bench/p100k
@@ -88,7 +89,9 @@
 #include "tools/sources/CSetOneCitationSurety.h"
 #include "tools/sources/CVerifyExhibitPaths.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -721,6 +724,35 @@ qint64 plainWalk(CArboDB& db, const QStringList& suffixes)
 
 // --- A child run ------------------------------------------------------------------------
 
+// With ARBOU_BENCH_MD5=DIR, each run leaves in DIR the MD5 of every file of
+// the project it ran on (<tool>-<mode>.md5) and its log (<tool>-<mode>.log),
+// so that two builds' runs can be compared byte for byte (the log's lines
+// with times aside).
+void keepFingerprint(const QString& keep, const Tool& tool, const QString& mode, const QString& folder,
+                     const QString& logFolder)
+{
+    QDir().mkpath(keep);
+    const QString stem = QDir(keep).filePath(
+        QString::fromLatin1(tool.name).replace(QLatin1Char('/'), QLatin1Char('_')) + QLatin1Char('-') + mode);
+    QFile list(stem + QStringLiteral(".md5"));
+    if (!list.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    QStringList files;
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    for (const QString& name : files) {
+        QFile f(QDir(folder).filePath(name));
+        QCryptographicHash hash(QCryptographicHash::Md5);
+        if (f.open(QIODevice::ReadOnly))
+            hash.addData(&f);
+        list.write(hash.result().toHex() + "  " + name.toUtf8() + '\n');
+    }
+    QFile::remove(stem + QStringLiteral(".log"));
+    QFile::copy(QDir(logFolder).filePath(QStringLiteral("run.log")), stem + QStringLiteral(".log"));
+}
+
 int runChild(const ChildArgs& c)
 {
     const Tool* tool = findTool(c.tool);
@@ -753,6 +785,9 @@ int runChild(const ChildArgs& c)
     }
     if (c.mode != QLatin1String("walk") && tool->countAfter)
         count = tool->countAfter(w);
+    if (const QString keep = qEnvironmentVariable("ARBOU_BENCH_MD5");
+        !keep.isEmpty() && c.mode != QLatin1String("walk"))
+        keepFingerprint(keep, *tool, c.mode, c.folder, w.folder());
     std::printf("result %.3f %lld\n", ms, static_cast<long long>(count));
     std::fflush(stdout);
     return 0;
