@@ -2,6 +2,7 @@
 
 #include "core/ArbouError.h"
 #include "core/Windows1252.h"
+#include "platform/xbase/CdxKeySorter.h"
 #include "platform/xbase/CdxTableIndexes.h"
 #include "platform/xbase/XbExpression.h"
 #include "platform/xbase/XbFile.h"
@@ -9,6 +10,7 @@
 
 #include <QFileInfo>
 #include <cstring>
+#include <memory>
 #include <set>
 
 namespace
@@ -45,19 +47,24 @@ QString indexPath(const XbTable& table, const char* fileName)
     return XbFile::resolveCase(path);
 }
 
-// Fills every tag of the index from the table's records.
+// Fills every tag of the index from the table's records. The keys of each
+// tag are sorted within a bounded amount of memory, shared by the tags
+// (a large table's keys go through sorted runs on disk).
 void buildAll(CdxIndex& index, XbTable& table)
 {
+    constexpr size_t kSortMemory = size_t(96) << 20;
     const int tagCount = index.tagCount();
-    std::vector<std::vector<uint8_t>> keys(static_cast<size_t>(tagCount));
-    std::vector<std::vector<uint32_t>> recnos(static_cast<size_t>(tagCount));
-    const long count = table.recordCount();
+    std::vector<std::unique_ptr<CdxKeySorter>> sorters;
     for (int t = 0; t < tagCount; ++t) {
-        keys[size_t(t)].reserve(size_t(count) * size_t(index.tag(t).tag().keyLength()));
-        recnos[size_t(t)].reserve(size_t(count));
+        const CdxTag& tag = index.tag(t).tag();
+        sorters.push_back(std::make_unique<CdxKeySorter>(tag.keyLength(), tag.fill(), tag.isDescending(),
+                                                         tag.isUnique(),
+                                                         kSortMemory / size_t(std::max(1, tagCount))));
     }
+    const long count = table.recordCount();
     const long block = std::max<long>(1, (1 << 20) / std::max(1, table.recordLength()));
     QByteArray buffer(int(block * table.recordLength()), '\0');
+    QByteArray key;
     for (long first = 1; first <= count; first += block) {
         const long n = table.readRecords(first, block, buffer.data());
         if (n < 0)
@@ -70,16 +77,17 @@ void buildAll(CdxIndex& index, XbTable& table)
                 CdxIndexTag& tag = index.tag(t);
                 if (!tag.included(record, recNo))
                     continue;
-                const QByteArray key = tag.key(record, recNo);
-                keys[size_t(t)].insert(keys[size_t(t)].end(), key.begin(), key.end());
-                recnos[size_t(t)].push_back(uint32_t(recNo));
+                tag.key(record, recNo, key);
+                sorters[size_t(t)]->add(reinterpret_cast<const uint8_t*>(key.constData()), uint32_t(recNo));
             }
         }
         if (n == 0)
             break;
     }
-    for (int t = 0; t < tagCount; ++t)
-        index.tag(t).tag().build(keys[size_t(t)].data(), recnos[size_t(t)].data(), recnos[size_t(t)].size());
+    for (int t = 0; t < tagCount; ++t) {
+        index.tag(t).tag().build(*sorters[size_t(t)]);
+        sorters[size_t(t)].reset();
+    }
 }
 
 // Rebuilds every tag of an open index file from the table's records and the
@@ -381,8 +389,9 @@ int d4seek(DATA4* data, const char* key)
         return nullHandle();
     CdxTagOrder* order = selectedOrDefault(*data);
     // The caller's text is only read during the call: it is not copied.
-    return order ? order->seek(order->tag().seekKey(QByteArray::fromRawData(key, qsizetype(std::strlen(key)))))
-                 : data->context().errorCode();
+    return order
+               ? order->seek(order->tag().seekKey(QByteArray::fromRawData(key, qsizetype(std::strlen(key)))))
+               : data->context().errorCode();
 }
 
 int d4seekN(DATA4* data, const char* key, short length)

@@ -2,24 +2,18 @@
 
 #include "core/ArbouError.h"
 #include "platform/xbase/CdxFile.h"
+#include "platform/xbase/CdxKeySorter.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 using namespace CdxLayout;
 
 namespace
 {
-
-// The eight bytes of a word packed first byte highest, in key order.
-uint64_t toBigEndian(uint64_t packed)
-{
-    if constexpr (std::endian::native == std::endian::little)
-        return __builtin_bswap64(packed);
-    return packed;
-}
 
 bool isPage(uint32_t offset)
 {
@@ -1597,6 +1591,15 @@ void CdxTag::forgetTree()
 
 void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
 {
+    // Everything is in memory already: the sorter is given room for it all.
+    CdxKeySorter sorted(m_keyLength, m_fill, m_descending, m_unique, std::numeric_limits<size_t>::max());
+    for (size_t i = 0; i < count; ++i)
+        sorted.add(keys + i * size_t(m_keyLength), recnos[i]);
+    build(sorted);
+}
+
+void CdxTag::build(CdxKeySorter& sorted)
+{
     m_file.checkWritable();
     ++m_structure;
     touch();
@@ -1615,63 +1618,9 @@ void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
     old.erase(std::unique(old.begin(), old.end()), old.end());
     for (uint32_t page : old)
         m_file.releasePage(page);
+    sorted.finish();
 
     const size_t kl = size_t(m_keyLength);
-    // Sort items carry the key's first 16 bytes and how many bytes precede
-    // its trailing fill, so most comparisons (all of them for keys whose
-    // text fits in 16 bytes) never touch the key array.
-    struct Item {
-        uint64_t prefix;
-        uint64_t prefix2;
-        uint32_t recno;
-        uint32_t index;
-        uint32_t used;
-    };
-    std::vector<Item> items(count);
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* k = keys + i * kl;
-        uint64_t p = 0, p2 = 0;
-        for (size_t b = 0; b < 8; ++b) {
-            p = (p << 8) | (b < kl ? k[b] : 0);
-            p2 = (p2 << 8) | (b + 8 < kl ? k[b + 8] : 0);
-        }
-        const uint32_t used = uint32_t(kl) - uint32_t(CdxNode::trailCount(k, m_keyLength, m_fill));
-        items[i] = {p, p2, recnos[i], uint32_t(i), used};
-    }
-    auto ascending = [&](const Item& a, const Item& b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
-        if (a.prefix2 != b.prefix2)
-            return a.prefix2 < b.prefix2;
-        if (std::max(a.used, b.used) > 16) {
-            int c = std::memcmp(keys + a.index * kl + 16, keys + b.index * kl + 16, kl - 16);
-            if (c != 0)
-                return c < 0;
-        }
-        return a.recno < b.recno;
-    };
-    if (m_descending)
-        std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) { return ascending(b, a); });
-    else
-        std::sort(items.begin(), items.end(), ascending);
-    if (m_unique && !items.empty()) {
-        // Keep the lowest record number of each key: the first of a group in
-        // ascending order, the last in descending order.
-        std::vector<Item> kept;
-        kept.reserve(items.size());
-        for (size_t i = 0; i < items.size(); ++i) {
-            const uint8_t* k = keys + size_t(items[i].index) * kl;
-            if (m_descending) {
-                if (i + 1 < items.size() && std::memcmp(k, keys + size_t(items[i + 1].index) * kl, kl) == 0)
-                    continue;
-            } else if (!kept.empty() && std::memcmp(k, keys + size_t(kept.back().index) * kl, kl) == 0) {
-                continue;
-            }
-            kept.push_back(items[i]);
-        }
-        items.swap(kept);
-    }
-
     // One level of the tree at a time, left to right. Each node is written
     // once the next one is started, so its right neighbour is known.
     struct Upper {
@@ -1680,9 +1629,8 @@ void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
         std::vector<uint32_t> children;
     };
     Upper level;
-    std::vector<uint8_t> shortKey(std::max<size_t>(kl, 16));
     bool leafLevel = true;
-    size_t levelCount = items.size();
+    size_t levelCount = 0;
     for (;;) {
         Upper up;
         CdxNode cur(m_keyLength);
@@ -1705,25 +1653,15 @@ void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
                 up.children.push_back(node.offset);
             }
         };
-        for (size_t i = 0; i < levelCount; ++i) {
+        for (size_t i = 0;; ++i) {
             const uint8_t* k;
             uint32_t r, child = 0;
             if (leafLevel) {
-                const Item& item = items[i];
-                r = item.recno;
-                if (item.used <= 16) {
-                    // The item holds every byte before the fill: the key is
-                    // rebuilt here rather than read from the key array, where
-                    // keys in sorted order are scattered (a cache miss each).
-                    const uint64_t words[2] = {toBigEndian(item.prefix), toBigEndian(item.prefix2)};
-                    std::memcpy(shortKey.data(), words, std::min<size_t>(kl, 16));
-                    if (kl > 16)
-                        std::memset(shortKey.data() + 16, m_fill, kl - 16);
-                    k = shortKey.data();
-                } else {
-                    k = keys + size_t(item.index) * kl;
-                }
+                if (!sorted.next(k, r))
+                    break;
             } else {
+                if (i >= levelCount)
+                    break;
                 k = level.keys.data() + i * kl;
                 r = level.recnos[i];
                 child = level.children[i];
@@ -1732,7 +1670,7 @@ void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
             int stored = 0;
             int trail = 0;
             if (leafLevel) {
-                trail = m_keyLength - int(items[i].used);
+                trail = CdxNode::trailCount(k, m_keyLength, m_fill);
                 const int dup = cur.empty() ? 0
                                             : CdxNode::duplicateCount(cur.key(cur.count() - 1), previousTrail,
                                                                       k, trail, m_keyLength);

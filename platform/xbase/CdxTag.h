@@ -13,6 +13,7 @@
 #include <vector>
 
 class CdxFile;
+class CdxKeySorter;
 
 // What a new tag is made of.
 struct CdxTagSpec {
@@ -115,6 +116,9 @@ class CdxTag
     // in any order. Sorts them and fills the leaves bottom-up. A unique tag
     // keeps the lowest record number of each key.
     void build(const uint8_t* keys, const uint32_t* recnos, size_t count);
+    // The same from entries gathered in a sorter (which may have put them
+    // on disk), read in order once.
+    void build(CdxKeySorter& sorted);
     void clear() { build(nullptr, nullptr, 0); }
     // Drops the tree without reading it (its pages are the file's to free,
     // see CdxFile::resetTrees); the tag is unusable until build().
