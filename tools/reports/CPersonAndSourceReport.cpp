@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
 #include <QLineEdit>
@@ -36,6 +37,7 @@ namespace
 
 const QString kSource = QStringLiteral("[frmMain.RunPersonAndSourceReport]");
 const QChar kTab = QLatin1Char('\t');
+constexpr qint64 kEventsMilliseconds = 20;
 
 QString padded(qint32 number)
 {
@@ -213,7 +215,8 @@ CPersonAndSourceReport::CPersonAndSourceReport(IMainWindowServices& window) : m_
 void CPersonAndSourceReport::RunFromPanel(IMainWindowServices& window)
 {
     Options options;
-    if (auto* bySource = qobject_cast<QRadioButton*>(window.OptionControl(QStringLiteral("optPSReportType(1)"))))
+    if (auto* bySource =
+            qobject_cast<QRadioButton*>(window.OptionControl(QStringLiteral("optPSReportType(1)"))))
         options.Type = bySource->isChecked() ? PersonBySource : SourceByPerson;
     if (auto* format = qobject_cast<QComboBox*>(window.OptionControl(QStringLiteral("cmbReportFormat"))))
         options.OutputFormat = format->currentText() == QStringLiteral("Tab-Delimited") ? TabDelimited : Text;
@@ -227,16 +230,19 @@ void CPersonAndSourceReport::RunFromPanel(IMainWindowServices& window)
 bool CPersonAndSourceReport::Run(const Options& options)
 {
     People = Citations = Lines = 0;
-    if (m_window.PositiveNumber(options.PersonText) == -2 || m_window.PositiveNumber(options.SourceText) == -2) {
+    if (m_window.PositiveNumber(options.PersonText) == -2 ||
+        m_window.PositiveNumber(options.SourceText) == -2) {
         m_window.Questions().ShowMessage(
-            m_window.Owner(), QStringLiteral("Person Number and Source Number must be empty or a whole number above 0."),
+            m_window.Owner(),
+            QStringLiteral("Person Number and Source Number must be empty or a whole number above 0."),
             Module1::ProgramTitle());
         return false;
     }
     const bool text = options.OutputFormat == Text;
     const QString path = m_window.Questions().AskSaveFileName(
         m_window.Owner(),
-        text ? QStringLiteral("Save text-format report as...") : QStringLiteral("Save tab-delimited report as..."),
+        text ? QStringLiteral("Save text-format report as...")
+             : QStringLiteral("Save tab-delimited report as..."),
         text ? QStringLiteral("Text Documents|*.txt") : QStringLiteral("Tab-Delimited Documents|*.txt"),
         QStringLiteral("txt"), QStringLiteral("PersonAndSource.txt"));
     if (path.isEmpty())
@@ -329,12 +335,22 @@ void CPersonAndSourceReport::WriteReport(const Options& options, const QString& 
         m_window.SetProgress(0);
         run.progressShown = true;
         qint32 read = 0;
+        // The window is kept responsive a few times a second, not at every
+        // person: at a million people the event loop's own cost showed.
+        QElapsedTimer sinceEvents;
+        sinceEvents.start();
+        const auto keepResponsive = [&sinceEvents] {
+            if (sinceEvents.elapsed() < kEventsMilliseconds)
+                return;
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+        };
         persons.GoToTop();
         while (persons.GetNextPersonBrief()) {
             ++read;
             if (read % kProgressInterval == 0)
                 m_window.SetProgress(qMin(read, records));
-            const bool taken = flagFiltered   ? filter.TestValue(persons.CustomFlag)
+            const bool taken = flagFiltered    ? filter.TestValue(persons.CustomFlag)
                                : personRef > 0 ? persons.Ref_ID == personRef
                                                : true;
             if (!taken)
@@ -345,11 +361,11 @@ void CPersonAndSourceReport::WriteReport(const Options& options, const QString& 
             events.GoToTop(byPerson, person);
             while (events.GetNextEventBrief())
                 countCitations(CitedRecords::Event, eventType, events.GNum);
-            QCoreApplication::processEvents();
+            keepResponsive();
             names.GoToTopByPerson(person);
             while (names.GetNextPersonNameBrief())
                 countCitations(CitedRecords::Name, nameType, names.RecNo);
-            QCoreApplication::processEvents();
+            keepResponsive();
             for (CArboParentChildLoader* links : {&asParent, &asChild}) {
                 if (!links->GoToTop(person))
                     continue;
@@ -408,8 +424,8 @@ void CPersonAndSourceReport::WriteReport(const Options& options, const QString& 
         if (newSource) {
             auto known = abbreviations.constFind(source);
             if (known == abbreviations.cend())
-                known = abbreviations.insert(
-                    source, citations.LoadSourceByRefID(source) ? citations.Abbrev : QString());
+                known = abbreviations.insert(source, citations.LoadSourceByRefID(source) ? citations.Abbrev
+                                                                                         : QString());
             abbrev = *known;
         }
         if (newPerson) {
