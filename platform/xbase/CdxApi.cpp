@@ -62,6 +62,8 @@ void buildAll(CdxIndex& index, XbTable& table)
                                                          kSortMemory / size_t(std::max(1, tagCount))));
     }
     const long count = table.recordCount();
+    for (auto& sorter : sorters)
+        sorter->reserve(size_t(std::max(0L, count)));
     const long block = std::max<long>(1, (1 << 20) / std::max(1, table.recordLength()));
     QByteArray buffer(int(block * table.recordLength()), '\0');
     QByteArray key;

@@ -43,6 +43,13 @@ CdxKeySorter::CdxKeySorter(int keyLength, uint8_t fill, bool descending, bool un
 
 CdxKeySorter::~CdxKeySorter() = default;
 
+void CdxKeySorter::reserve(size_t expected)
+{
+    const size_t n = std::min(expected, m_batchEntries);
+    m_items.reserve(n);
+    m_keys.reserve(n * m_keyLength);
+}
+
 void CdxKeySorter::add(const uint8_t* key, uint32_t recno)
 {
     const size_t kl = m_keyLength;

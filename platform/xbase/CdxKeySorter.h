@@ -31,6 +31,9 @@ class CdxKeySorter
     CdxKeySorter(const CdxKeySorter&) = delete;
     CdxKeySorter& operator=(const CdxKeySorter&) = delete;
 
+    // Room for the entries expected (or one batch, when fewer), so that the
+    // gathering does not copy what it holds as it grows.
+    void reserve(size_t expected);
     // `key` holds keyLength bytes. Only before finish().
     void add(const uint8_t* key, uint32_t recno);
     void finish();

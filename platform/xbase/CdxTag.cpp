@@ -1593,6 +1593,7 @@ void CdxTag::build(const uint8_t* keys, const uint32_t* recnos, size_t count)
 {
     // Everything is in memory already: the sorter is given room for it all.
     CdxKeySorter sorted(m_keyLength, m_fill, m_descending, m_unique, std::numeric_limits<size_t>::max());
+    sorted.reserve(count);
     for (size_t i = 0; i < count; ++i)
         sorted.add(keys + i * size_t(m_keyLength), recnos[i]);
     build(sorted);
