@@ -25,14 +25,14 @@ QString withForwardSlashes(const QString& path)
 // directory happens to list them.
 QString findCaseVariant(const QString& folder, const QString& name)
 {
-    QStringList entries = QDir(folder).entryList(
+    const QStringList entries = QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    std::sort(entries.begin(), entries.end());
+    QString first;
     for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return entry;
+        if (entry.compare(name, Qt::CaseInsensitive) == 0 && (first.isNull() || entry < first))
+            first = entry;
     }
-    return QString();
+    return first;
 }
 
 // The error the scripting runtime gives for a path it cannot find: "Path not
@@ -79,6 +79,20 @@ QString FileSystem::ResolvePath(const QString& path) const
     const QString given = withForwardSlashes(path);
     if (given.isEmpty() || QFileInfo::exists(given))
         return given;
+
+    // A folder that exists as given leaves only the name to look for (the
+    // walk below would find every part before it as it is): a missing file in
+    // a known folder costs one listing, not a check per part.
+    const qsizetype slash = given.lastIndexOf(QLatin1Char('/'));
+    if (slash > 0) {
+        const QString folder = given.left(slash);
+        const QString name = given.mid(slash + 1);
+        if (!name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+            QFileInfo::exists(folder)) {
+            const QString variant = findCaseVariant(folder, name);
+            return folder + QLatin1Char('/') + (variant.isEmpty() ? name : variant);
+        }
+    }
 
     const QStringList parts = given.split(QLatin1Char('/'));
     QStringList resolved;
