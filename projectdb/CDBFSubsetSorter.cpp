@@ -2,10 +2,12 @@
 
 #include "core/ArbouError.h"
 #include "core/ProgramFolders.h"
+#include "core/Windows1252.h"
 #include "platform/xbase/CodeBase.h"
 
 #include <QDir>
 #include <QFile>
+#include <cstring>
 
 namespace
 {
@@ -117,7 +119,7 @@ void CDBFSubsetSorter::readRow()
 {
     for (qint16 i = 0; i < m_columnCount; ++i)
         m_valuesRead[size_t(i)] = qint32(f4long(m_columnFields[size_t(i)]));
-    m_keyRead = CodeBase::FieldString(m_keyField);
+    m_keyRead = QByteArray(f4ptr(m_keyField), int(f4len_v(m_keyField)));
 }
 
 bool CDBFSubsetSorter::ReadNext()
@@ -138,9 +140,17 @@ qint32 CDBFSubsetSorter::ReadNextGroup()
     for (;;) {
         m_position = qint16(d4skip(m_table, 1));
         ++count;
-        if (m_position != 0 || CodeBase::FieldString(m_keyField) != m_keyRead)
+        // The stored bytes decide: the code page gives each byte its own
+        // character, so equal bytes are equal keys and no others are.
+        if (m_position != 0 ||
+            std::memcmp(f4ptr(m_keyField), m_keyRead.constData(), size_t(m_keyRead.size())) != 0)
             return count;
     }
+}
+
+QString CDBFSubsetSorter::Key() const
+{
+    return Windows1252::decode(m_keyRead);
 }
 
 void CDBFSubsetSorter::NewRow()

@@ -73,7 +73,7 @@ class CDBFSubsetSorter
     void setTableName(const QString& name) { m_tableName = name; }
 
     // Of the row last read, at the field's full width, blanks kept.
-    QString Key() const { return m_keyRead; }
+    QString Key() const;
     // Into the row being built.
     void setKey(const QString& key);
 
@@ -89,7 +89,8 @@ class CDBFSubsetSorter
     std::array<QString, kMaxColumns> m_columnNames;
     std::array<QString, kMaxColumns> m_columnTitles;
     std::array<qint32, kMaxColumns> m_valuesRead{};
-    QString m_keyRead;
+    // The key of the row last read, as stored.
+    QByteArray m_keyRead;
     CODE4* m_session = nullptr;
     DATA4* m_table = nullptr;
     INDEX4* m_index = nullptr;
