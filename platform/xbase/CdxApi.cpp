@@ -52,7 +52,7 @@ QString indexPath(const XbTable& table, const char* fileName)
 // (a large table's keys go through sorted runs on disk).
 void buildAll(CdxIndex& index, XbTable& table)
 {
-    constexpr size_t kSortMemory = size_t(96) << 20;
+    constexpr size_t kSortMemory = size_t(64) << 20;
     const int tagCount = index.tagCount();
     std::vector<std::unique_ptr<CdxKeySorter>> sorters;
     for (int t = 0; t < tagCount; ++t) {
