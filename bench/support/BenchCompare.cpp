@@ -110,3 +110,10 @@ void BenchCompare::printLine(const char* name, int width, const std::optional<Re
     std::printf(")\n");
     std::fflush(stdout);
 }
+
+void BenchCompare::runAndPrint(const char* name, int width, int rounds, Order order, const Prepare& prepare,
+                               const char* counts, const char* toolWord, bool medianRatio)
+{
+    printLine(name, width, run(rounds, order, QString::fromLatin1(name), prepare), counts, toolWord,
+              medianRatio);
+}

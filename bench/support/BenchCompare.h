@@ -78,6 +78,12 @@ class BenchCompare
                           const char* counts = "%lld / %lld", const char* toolWord = "tool",
                           bool medianRatio = false);
 
+    // One comparison of `rounds` rounds in `order`, its line printed as
+    // printLine prints it (nothing when --only leaves it out).
+    static void runAndPrint(const char* name, int width, int rounds, Order order, const Prepare& prepare,
+                            const char* counts = "%lld / %lld", const char* toolWord = "tool",
+                            bool medianRatio = false);
+
     // The middle value (the mean of the two middle ones for an even count);
     // 0 for none.
     static double median(std::vector<double> values);
