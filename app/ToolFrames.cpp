@@ -91,8 +91,14 @@ QString ToolFrames::Caption(int index)
 
 ToolFrames::ToolFrames(QWidget* parent)
 {
-    buildFramesFrom0(parent);
-    buildFramesFrom25(parent);
+    // Each frame is made just before its controls, so that its controls
+    // follow it in the focus chain.
+    declarePeoplePanels(parent);
+    declareEventPanels(parent);
+    declareSourcePanels(parent);
+    declareRulesPanels(parent);
+    declareReportPanels(parent);
+    declareGeneralPanels(parent);
     // The frame that exists but is never shown or laid out.
     newFrame(parent, 99);
     buildStandardOptions(parent);
@@ -121,6 +127,11 @@ QGroupBox* ToolFrames::newFrame(QWidget* parent, int index)
     m_frames.insert(index, frame);
     m_controls.insert(frame->objectName(), frame);
     return frame;
+}
+
+FramePanel ToolFrames::newPanel(QWidget* parent, int index)
+{
+    return FramePanel(newFrame(parent, index), this, &ToolFrames::registerControl);
 }
 
 void ToolFrames::registerControl(void* self, QWidget* control)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class FramePanel;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -58,12 +59,26 @@ class ToolFrames
     static void registerControl(void* self, QWidget* control);
     template <class T> T* typed(const QString& name) const;
 
-    void buildFramesFrom0(QWidget* parent);
-    void buildFramesFrom25(QWidget* parent);
+    // The tool panels, one family per tools folder, each declared in the
+    // file named after it (PeopleToolPanels.cpp, ...). Lists that the main
+    // window fills at load or when a project opens start empty.
+    void declarePeoplePanels(QWidget* parent);
+    void declareEventPanels(QWidget* parent);
+    void declareSourcePanels(QWidget* parent);
+    void declareRulesPanels(QWidget* parent);
+    void declareReportPanels(QWidget* parent);
+    void declareGeneralPanels(QWidget* parent);
+    // Change Place Style (element 0) and Change Name Style (element 1).
+    void declareStylePanel(QWidget* parent, int element);
+    // Change Name Parts, Change Place Parts and Change Citation Parts
+    // (elements 0 to 2).
+    void declarePartsPanel(QWidget* parent, int element);
     void buildStandardOptions(QWidget* parent);
     // Gives every option control the per-project setting it keeps.
     void bindOptionKeys();
     QGroupBox* newFrame(QWidget* parent, int index);
+    // A new frame of that index, ready to be filled.
+    FramePanel newPanel(QWidget* parent, int index);
 
     QHash<int, QGroupBox*> m_frames;
     QHash<QString, QWidget*> m_controls;

@@ -23,6 +23,7 @@
 #include "bench/support/BenchCompare.h"
 #include "bench/support/BenchOptions.h"
 #include "bench/support/BenchProject.h"
+#include "bench/support/ProjectEdits.h"
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
 #include "tests/support/FakeWindow.h"
@@ -39,23 +40,6 @@ namespace
 
 const QChar kNbsp(0x00A0);
 const QString kRanks = QStringLiteral(" -0123");
-
-// The internal number of the source with reference number 1.
-qint32 firstSource(CArboDB& db)
-{
-    db.OpenTable(QStringLiteral("M"), QStringLiteral("m"));
-    DATA4* m = db.GetTable(QStringLiteral("m"));
-    FIELD4* ref = db.GetField(QStringLiteral("m.REF_ID"));
-    FIELD4* dsid = db.GetField(QStringLiteral("m.DSID"));
-    FIELD4* maj = db.GetField(QStringLiteral("m.MAJNUM"));
-    d4tagSelect(m, nullptr);
-    qint32 found = 0;
-    for (int rc = d4top(m); rc == 0 && !d4eof(m) && !found; rc = d4skip(m, 1))
-        if (!d4deleted(m) && f4long(dsid) == db.DSID && f4long(ref) == 1)
-            found = f4long(maj);
-    db.CloseAllTables();
-    return found;
-}
 
 // A cited tag with the engine alone.
 struct Tag {
@@ -215,23 +199,21 @@ qint32 runTool(FakeWindow& w, bool logOnly)
 // Baseline and tool alternate, each on a fresh copy of the project.
 void compare(const char* name, int rounds, bool logOnly)
 {
-    BenchCompare::printLine(
-        name, 32,
-        BenchCompare::run(
-            rounds, BenchCompare::Order::Alternating, QString::fromLatin1(name),
-            BenchCompare::onCopies([name, logOnly](FakeWindow& w, bool tool) -> BenchCompare::Timed {
-                const qint32 source = firstSource(w.Project());
-                return [&w, name, source, tool, logOnly]() -> qint64 {
-                    const qint32 changed = tool ? runTool(w, logOnly)
-                                                : baseline(w.Project(), source, !logOnly,
-                                                           w.dir.filePath(QStringLiteral("base.log")));
-                    if (!w.errors.empty()) {
-                        std::printf("%s: the tool failed\n", name);
-                        std::exit(1);
-                    }
-                    return changed;
-                };
-            })),
+    BenchCompare::runAndPrint(
+        name, 32, rounds, BenchCompare::Order::Alternating,
+        BenchCompare::onCopies([name, logOnly](FakeWindow& w, bool tool) -> BenchCompare::Timed {
+            const qint32 source = ProjectEdits::firstSource(w.Project());
+            return [&w, name, source, tool, logOnly]() -> qint64 {
+                const qint32 changed = tool ? runTool(w, logOnly)
+                                            : baseline(w.Project(), source, !logOnly,
+                                                       w.dir.filePath(QStringLiteral("base.log")));
+                if (!w.errors.empty()) {
+                    std::printf("%s: the tool failed\n", name);
+                    std::exit(1);
+                }
+                return changed;
+            };
+        }),
         "changed %lld / %lld", "tool", true);
 }
 

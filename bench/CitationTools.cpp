@@ -19,6 +19,7 @@
 #include "bench/support/BenchCompare.h"
 #include "bench/support/BenchOptions.h"
 #include "bench/support/BenchProject.h"
+#include "bench/support/ProjectEdits.h"
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
 #include "tests/support/FakeWindow.h"
@@ -30,23 +31,6 @@
 
 namespace
 {
-
-// The internal number of the source with reference number 1.
-qint32 firstSource(CArboDB& db)
-{
-    db.OpenTable(QStringLiteral("M"), QStringLiteral("m"));
-    DATA4* m = db.GetTable(QStringLiteral("m"));
-    FIELD4* ref = db.GetField(QStringLiteral("m.REF_ID"));
-    FIELD4* dsid = db.GetField(QStringLiteral("m.DSID"));
-    FIELD4* maj = db.GetField(QStringLiteral("m.MAJNUM"));
-    d4tagSelect(m, nullptr);
-    qint32 found = 0;
-    for (int rc = d4top(m); rc == 0 && !d4eof(m) && !found; rc = d4skip(m, 1))
-        if (!d4deleted(m) && f4long(dsid) == db.DSID && f4long(ref) == 1)
-            found = f4long(maj);
-    db.CloseAllTables();
-    return found;
-}
 
 struct Citations {
     DATA4* walk;
@@ -181,16 +165,14 @@ qint32 runSurety(FakeWindow& w, bool logOnly)
 // milliseconds and their ratio.
 template <class Baseline, class Tool> void compare(const char* name, int rounds, Baseline baseline, Tool tool)
 {
-    BenchCompare::printLine(
-        name, 36,
-        BenchCompare::run(
-            rounds, BenchCompare::Order::BaselineFirst, QString::fromLatin1(name),
-            BenchCompare::onCopies([baseline, tool](FakeWindow& w, bool isTool) -> BenchCompare::Timed {
-                const qint32 source = firstSource(w.Project());
-                return [&w, baseline, tool, isTool, source]() -> qint64 {
-                    return isTool ? tool(w) : baseline(w, source);
-                };
-            })),
+    BenchCompare::runAndPrint(
+        name, 36, rounds, BenchCompare::Order::BaselineFirst,
+        BenchCompare::onCopies([baseline, tool](FakeWindow& w, bool isTool) -> BenchCompare::Timed {
+            const qint32 source = ProjectEdits::firstSource(w.Project());
+            return [&w, baseline, tool, isTool, source]() -> qint64 {
+                return isTool ? tool(w) : baseline(w, source);
+            };
+        }),
         "changed %lld / %lld");
 }
 

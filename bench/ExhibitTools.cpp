@@ -189,19 +189,17 @@ qint32 baselineExport(CArboDB& db, const QString& outputFolder, bool write, cons
 // medians in milliseconds and their ratio.
 template <class Baseline, class Tool> void compare(const char* name, int rounds, Baseline baseline, Tool tool)
 {
-    BenchCompare::printLine(
-        name, 32,
-        BenchCompare::run(
-            rounds, BenchCompare::Order::BaselineFirst, QString::fromLatin1(name),
-            BenchCompare::onCopies(BenchProject::shared(),
-                                   [baseline, tool](FakeWindow& w, bool isTool) -> BenchCompare::Timed {
-                                       QDir(w.dir.path()).mkdir(QStringLiteral("Export"));
-                                       const QString output = w.dir.filePath(QStringLiteral("Export"));
-                                       return [&w, baseline, tool, isTool, output]() -> qint64 {
-                                           return isTool ? tool(w, output) : baseline(w, output);
-                                       };
-                                   },
-                                   {QStringLiteral("Exhibits")})),
+    BenchCompare::runAndPrint(
+        name, 32, rounds, BenchCompare::Order::BaselineFirst,
+        BenchCompare::onCopies(BenchProject::shared(),
+                               [baseline, tool](FakeWindow& w, bool isTool) -> BenchCompare::Timed {
+                                   QDir(w.dir.path()).mkdir(QStringLiteral("Export"));
+                                   const QString output = w.dir.filePath(QStringLiteral("Export"));
+                                   return [&w, baseline, tool, isTool, output]() -> qint64 {
+                                       return isTool ? tool(w, output) : baseline(w, output);
+                                   };
+                               },
+                               {QStringLiteral("Exhibits")}),
         "%lld / %lld");
 }
 

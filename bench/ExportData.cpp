@@ -188,21 +188,19 @@ template <class Baseline, class Tool> void compare(const char* name, int rounds,
 {
     // The questions of the first export, shown once.
     auto shown = std::make_shared<bool>(false);
-    BenchCompare::printLine(
-        name, 10,
-        BenchCompare::run(
-            rounds, BenchCompare::Order::BaselineFirst, QString::fromLatin1(name),
-            [baseline, tool, shown](bool isTool) -> BenchCompare::Timed {
-                std::shared_ptr<FakeWindow> w(new FakeWindow, [isTool, shown](FakeWindow* done) {
-                    if (isTool && !*shown && !done->questions.asked.isEmpty())
-                        std::printf("  %s\n",
-                                    qPrintable(done->questions.asked.join(QStringLiteral(" | ")).left(120)));
-                    *shown = *shown || isTool;
-                    delete done;
-                });
-                OpenCopy::inPlace(*w, BenchProject::shared());
-                return [w, baseline, tool, isTool]() -> qint64 { return isTool ? tool(*w) : baseline(*w); };
-            }),
+    BenchCompare::runAndPrint(
+        name, 10, rounds, BenchCompare::Order::BaselineFirst,
+        [baseline, tool, shown](bool isTool) -> BenchCompare::Timed {
+            std::shared_ptr<FakeWindow> w(new FakeWindow, [isTool, shown](FakeWindow* done) {
+                if (isTool && !*shown && !done->questions.asked.isEmpty())
+                    std::printf("  %s\n",
+                                qPrintable(done->questions.asked.join(QStringLiteral(" | ")).left(120)));
+                *shown = *shown || isTool;
+                delete done;
+            });
+            OpenCopy::inPlace(*w, BenchProject::shared());
+            return [w, baseline, tool, isTool]() -> qint64 { return isTool ? tool(*w) : baseline(*w); };
+        },
         "%lld records / file %lld", "export");
 }
 

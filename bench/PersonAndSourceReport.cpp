@@ -18,6 +18,7 @@
 // file it names, to compare runs byte for byte.
 
 #include "bench/support/BenchApp.h"
+#include "bench/support/BenchCompare.h"
 #include "bench/support/BenchOptions.h"
 #include "bench/support/BenchProject.h"
 #include "platform/xbase/CodeBase.h"
@@ -26,12 +27,11 @@
 #include "tools/reports/CPersonAndSourceReport.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 
-#include <algorithm>
 #include <cstdio>
-#include <ctime>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace
@@ -93,14 +93,10 @@ qint32 baseline(CArboDB& db)
     FIELD4* fDsid = db.GetField(QStringLiteral("f.DSID"));
     db.OpenTable(QStringLiteral("S"), QStringLiteral("s"));
     db.OpenTable(QStringLiteral("M"), QStringLiteral("m"));
-    Citations c{db.GetTable(QStringLiteral("s")),
-                db.GetField(QStringLiteral("s.SType")),
-                db.GetField(QStringLiteral("s.RefRec")),
-                db.GetField(QStringLiteral("s.MajSource")),
-                db.GetField(QStringLiteral("s.DSID")),
-                db.GetTable(QStringLiteral("m")),
-                db.GetField(QStringLiteral("m.Ref_ID")),
-                ds};
+    Citations c{db.GetTable(QStringLiteral("s")),        db.GetField(QStringLiteral("s.SType")),
+                db.GetField(QStringLiteral("s.RefRec")), db.GetField(QStringLiteral("s.MajSource")),
+                db.GetField(QStringLiteral("s.DSID")),   db.GetTable(QStringLiteral("m")),
+                db.GetField(QStringLiteral("m.Ref_ID")), ds};
     CArboDB::SelectTableTag(c.s, QStringLiteral("BYREC"));
     CArboDB::SelectTableTag(c.m, QStringLiteral("MJBYNUM"));
 
@@ -109,7 +105,8 @@ qint32 baseline(CArboDB& db)
             continue;
         const qint32 person = f4long(perNo);
         c.sum += f4long(pRef);
-        for (int r = d4seekDouble(e, person); r == 0 && !d4eof(e) && f4long(ePer) == person; r = d4skip(e, 1)) {
+        for (int r = d4seekDouble(e, person); r == 0 && !d4eof(e) && f4long(ePer) == person;
+             r = d4skip(e, 1)) {
             if (d4deleted(e) || f4long(eDsid) != ds)
                 continue;
             const qint32 gnum = f4long(eGNum);
@@ -122,28 +119,14 @@ qint32 baseline(CArboDB& db)
                 c.visit('N', f4long(nRecNo));
         for (auto [tag, key] : {std::pair{"BYPARENT", fParent}, std::pair{"BYCHILD", fChild}}) {
             CArboDB::SelectTableTag(f, QString::fromLatin1(tag));
-            for (int r = d4seekDouble(f, person); r == 0 && !d4eof(f) && f4long(key) == person; r = d4skip(f, 1))
+            for (int r = d4seekDouble(f, person); r == 0 && !d4eof(f) && f4long(key) == person;
+                 r = d4skip(f, 1))
                 if (!d4deleted(f) && f4long(fDsid) == ds)
                     c.visit('F', f4long(fRecNo));
         }
     }
     db.CloseAllTables();
     return c.counted;
-}
-
-// The processor time the process has used, in milliseconds: unlike the
-// time on the clock, it hardly moves with the machine's load.
-double cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace
@@ -157,42 +140,38 @@ int main(int argc, char** argv)
     if (!w.openFile(QDir(folder).filePath(QStringLiteral("Gen_.pjc"))))
         return 1;
     const QString report = w.dir.filePath(QStringLiteral("report.txt"));
-    std::vector<double> base, mine, ratios, cpuRatios;
-    qint32 baseCount = 0, toolCount = 0;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        double cpu = cpuMs();
-        baseCount = baseline(w.Project());
-        const double b = double(timer.nsecsElapsed()) / 1e6;
-        const double bCpu = cpuMs() - cpu;
+    const BenchCompare::Prepare prepare = [&w, &report](bool isTool) -> BenchCompare::Timed {
+        if (!isTool)
+            return [&w]() -> qint64 { return baseline(w.Project()); };
         w.renewFactory();
         w.questions.saveNames = {report};
-        CPersonAndSourceReport tool(w);
-        tool.SortFolder = w.dir.filePath(QStringLiteral("sort"));
-        timer.restart();
-        cpu = cpuMs();
-        if (!tool.Run({}))
-            return 1;
-        const double t = double(timer.nsecsElapsed()) / 1e6;
-        const double tCpu = cpuMs() - cpu;
-        toolCount = tool.Citations;
-        base.push_back(b);
-        mine.push_back(t);
-        ratios.push_back(t / b);
-        cpuRatios.push_back(tCpu / bCpu);
-        std::printf(
-            "round %d: baseline %9.1f ms  report %9.1f ms  ratio %5.2f  (processor time ratio %5.2f)\n",
-            i + 1, b, t, t / b, tCpu / bCpu);
-        std::fflush(stdout);
-    }
+        auto tool = std::make_shared<CPersonAndSourceReport>(w);
+        tool->SortFolder = w.dir.filePath(QStringLiteral("sort"));
+        return [tool]() -> qint64 {
+            if (!tool->Run({}))
+                std::exit(1);
+            return tool->Citations;
+        };
+    };
+    const auto result = BenchCompare::run(rounds, BenchCompare::Order::BaselineFirst,
+                                          {{QStringLiteral("Person and Source Report"), prepare}},
+                                          [](int round, std::size_t, const BenchCompare::Result& r) {
+                                              const double b = r.baseline.ms.back(), t = r.tool.ms.back();
+                                              std::printf("round %d: baseline %9.1f ms  report %9.1f ms  "
+                                                          "ratio %5.2f  (processor time ratio %5.2f)\n",
+                                                          round + 1, b, t, t / b, r.cpuRatio());
+                                              std::fflush(stdout);
+                                          })
+                            .front();
+    if (!result)
+        return 1;
     if (const QString keep = qEnvironmentVariable("ARBOU_BENCH_OUTPUT"); !keep.isEmpty()) {
         QFile::remove(keep);
         QFile::copy(report, keep);
     }
     std::printf("Person and Source Report   baseline %9.1f ms  report %9.1f ms  median ratio %5.2f  "
                 "(processor time %5.2f; citations %d / %d)\n",
-                median(base), median(mine), median(ratios), median(cpuRatios), int(baseCount),
-                int(toolCount));
+                result->baseline.median(), result->tool.median(), result->medianRatio(),
+                result->medianCpuRatio(), int(result->baseline.count), int(result->tool.count));
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 double BenchCompare::Side::median() const
@@ -26,6 +27,36 @@ double BenchCompare::Result::ratio() const
 double BenchCompare::Result::medianRatio() const
 {
     return BenchCompare::median(ratios);
+}
+
+namespace
+{
+
+// The processor time the process has used, in milliseconds.
+double processorMs()
+{
+    return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+}
+
+double cpuRatioOf(const BenchCompare::Side& baseline, const BenchCompare::Side& tool, std::size_t round)
+{
+    const double b = baseline.cpuMs.at(round);
+    return b > 0 ? tool.cpuMs.at(round) / b : 0;
+}
+
+} // namespace
+
+double BenchCompare::Result::cpuRatio() const
+{
+    return tool.cpuMs.empty() ? 0 : cpuRatioOf(baseline, tool, tool.cpuMs.size() - 1);
+}
+
+double BenchCompare::Result::medianCpuRatio() const
+{
+    std::vector<double> each;
+    for (std::size_t round = 0; round < tool.cpuMs.size(); ++round)
+        each.push_back(cpuRatioOf(baseline, tool, round));
+    return BenchCompare::median(each);
 }
 
 std::vector<std::optional<BenchCompare::Result>>
@@ -46,11 +77,14 @@ BenchCompare::run(int rounds, Order order, const std::vector<Case>& cases, const
                 Timed timed = cases[i].prepare(tool);
                 QElapsedTimer timer;
                 timer.start();
+                const double cpu = processorMs();
                 const qint64 count = timed();
                 ms[tool] = double(timer.nsecsElapsed()) / 1e6;
+                const double cpuMs = processorMs() - cpu;
                 timed = nullptr;
                 Side& side = tool ? r.tool : r.baseline;
                 side.ms.push_back(ms[tool]);
+                side.cpuMs.push_back(cpuMs);
                 side.count = count;
             }
             r.ratios.push_back(ms[0] > 0 ? ms[1] / ms[0] : 0);
@@ -109,4 +143,11 @@ void BenchCompare::printLine(const char* name, int width, const std::optional<Re
                 static_cast<long long>(result->tool.count));
     std::printf(")\n");
     std::fflush(stdout);
+}
+
+void BenchCompare::runAndPrint(const char* name, int width, int rounds, Order order, const Prepare& prepare,
+                               const char* counts, const char* toolWord, bool medianRatio)
+{
+    printLine(name, width, run(rounds, order, QString::fromLatin1(name), prepare), counts, toolWord,
+              medianRatio);
 }

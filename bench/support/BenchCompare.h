@@ -35,6 +35,9 @@ class BenchCompare
 
     struct Side {
         std::vector<double> ms;
+        // The processor time of each run, in milliseconds: unlike the time
+        // on the clock, it hardly moves with the machine's load.
+        std::vector<double> cpuMs;
         qint64 count = 0; // the last run's
         double median() const;
     };
@@ -44,6 +47,10 @@ class BenchCompare
         std::vector<double> ratios; // tool / baseline, per round
         double ratio() const;       // of the medians
         double medianRatio() const; // the median of the rounds' ratios
+        // The last round's processor-time ratio, and the median of the
+        // rounds' ones.
+        double cpuRatio() const;
+        double medianCpuRatio() const;
     };
 
     struct Case {
@@ -77,6 +84,12 @@ class BenchCompare
     static void printLine(const char* name, int width, const std::optional<Result>& result,
                           const char* counts = "%lld / %lld", const char* toolWord = "tool",
                           bool medianRatio = false);
+
+    // One comparison of `rounds` rounds in `order`, its line printed as
+    // printLine prints it (nothing when --only leaves it out).
+    static void runAndPrint(const char* name, int width, int rounds, Order order, const Prepare& prepare,
+                            const char* counts = "%lld / %lld", const char* toolWord = "tool",
+                            bool medianRatio = false);
 
     // The middle value (the mean of the two middle ones for an even count);
     // 0 for none.

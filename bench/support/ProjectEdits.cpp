@@ -63,3 +63,19 @@ std::vector<std::pair<int, QString>> ProjectEdits::nameStyleTexts(CArboDB& db, D
     }
     return texts;
 }
+
+qint32 ProjectEdits::firstSource(CArboDB& db)
+{
+    db.OpenTable(QStringLiteral("M"), QStringLiteral("m"));
+    DATA4* m = db.GetTable(QStringLiteral("m"));
+    FIELD4* ref = db.GetField(QStringLiteral("m.REF_ID"));
+    FIELD4* dsid = db.GetField(QStringLiteral("m.DSID"));
+    FIELD4* maj = db.GetField(QStringLiteral("m.MAJNUM"));
+    d4tagSelect(m, nullptr);
+    qint32 found = 0;
+    for (int rc = d4top(m); rc == 0 && !d4eof(m) && !found; rc = d4skip(m, 1))
+        if (!d4deleted(m) && f4long(dsid) == db.DSID && f4long(ref) == 1)
+            found = f4long(maj);
+    db.CloseAllTables();
+    return found;
+}

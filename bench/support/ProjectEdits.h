@@ -22,6 +22,10 @@ class ProjectEdits
     // The tag type most events of the data set have (0 when it has none).
     static qint32 mostFrequentEventType(CArboDB& db);
 
+    // The internal number of the source with reference number 1 (0 when
+    // there is none).
+    static qint32 firstSource(CArboDB& db);
+
     // The character and memo fields (field number, text) of the first live
     // name style of the open style table `st`, to copy into a new style;
     // empty when the table has no name style.

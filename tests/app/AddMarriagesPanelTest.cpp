@@ -1,19 +1,5 @@
 #include "tests/app/SamplePanelFixture.h"
 
-#include "app/ToolFrames.h"
-#include "core/Windows1252.h"
-#include "settings/windows/Log.h"
-#include "tests/settings/windows/FakeQuestions.h"
-#include "tests/support/ProjectBuilder.h"
-#include "tests/support/ProjectDescription.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QPushButton>
-
 namespace
 {
 
@@ -21,22 +7,12 @@ namespace
 class AddMarriagesPanelTest : public SamplePanelFixture
 {
   protected:
+    AddMarriagesPanelTest() : SamplePanelFixture(Snapshot::AllFiles) {}
+
     void SetUp() override
     {
         SamplePanelFixture::SetUp();
         window->ShowToolFrame(26);
-    }
-
-    QMap<QString, QByteArray> files() const
-    {
-        QMap<QString, QByteArray> all;
-        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            if (f.open(QIODevice::ReadOnly))
-                all[f.fileName()] = f.readAll();
-        }
-        return all;
     }
 
     // Chooses the tag, sets the options and presses the run button; the log
@@ -53,15 +29,8 @@ class AddMarriagesPanelTest : public SamplePanelFixture
         window->Frames->chkLogOnly->setChecked(logOnly);
         questions->answers = {IUserQuestions::OK};
         runButton->click();
-        QDir logs(window->LogsFolder);
-        const QStringList names = logs.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Time);
-        if (names.isEmpty())
-            return QString();
-        QFile log(logs.filePath(names.first()));
-        EXPECT_TRUE(log.open(QIODevice::ReadOnly));
-        return Windows1252::decode(log.readAll());
+        return lastLog();
     }
-
 };
 
 TEST_F(AddMarriagesPanelTest, LogOnlyRunLogsEveryChildAndWritesNoByte)

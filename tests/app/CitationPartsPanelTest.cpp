@@ -1,24 +1,12 @@
-#include "tests/app/AppFixture.h"
+#include "tests/app/SamplePanelFixture.h"
 
-#include "app/ToolFrames.h"
-#include "core/Windows1252.h"
-#include "settings/windows/Log.h"
-#include "tests/settings/windows/FakeQuestions.h"
 #include "tests/settings/windows/ModalDriver.h"
-#include "tests/support/ProjectBuilder.h"
-#include "tests/support/ProjectDescription.h"
 #include "tools/rules/frmRulesEditor.h"
 #include "tools/sources/frmSetCitDetail.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QPushButton>
 
 namespace
 {
@@ -27,46 +15,17 @@ namespace
 // the rules written in the editor that "Set Rules..." opens, the prompt
 // answered in the Set Citation Values window, the run started by the run
 // button.
-class CitationPartsPanelTest : public AppFixture
+class CitationPartsPanelTest : public SamplePanelFixture
 {
   protected:
     static constexpr int kFrame = 48;
-    QString folder;
-    std::unique_ptr<frmMain> window;
 
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        folder = path(QStringLiteral("sample"));
-        const ProjectDescription description =
-            ProjectDescription::parseFile(QStringLiteral(ARBOU_SOURCE_DIR "/examples/sample.txt"));
-        ProjectBuilder::build(description, folder);
-        window = std::make_unique<frmMain>(QStringList{QStringLiteral("arbou")});
-        window->setQuestions(std::make_unique<FakeQuestions>());
-        window->Form_Load();
-        ASSERT_TRUE(window->LoadProject(ProjectBuilder::projectFile(description, folder)));
-    }
+    CitationPartsPanelTest() : SamplePanelFixture(Snapshot::ProjectFiles) {}
 
     void TearDown() override
     {
         frmRulesEditor::ModalHook() = nullptr;
-        Log::Instance().hide();
-        window.reset();
-        AppFixture::TearDown();
-    }
-
-    QMap<QString, QByteArray> files() const
-    {
-        QMap<QString, QByteArray> all;
-        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            if (!QFileInfo(f.fileName()).fileName().startsWith(QStringLiteral("Sample"), Qt::CaseInsensitive))
-                continue;
-            if (f.open(QIODevice::ReadOnly))
-                all[QFileInfo(f.fileName()).fileName()] = f.readAll();
-        }
-        return all;
+        SamplePanelFixture::TearDown();
     }
 
     // "Set Rules..." of the citation frame: the terms (frame 0 filters, 1
@@ -92,13 +51,7 @@ class CitationPartsPanelTest : public AppFixture
         if (window->Frames->chkLogOnly->isChecked() != logOnly)
             window->Frames->chkLogOnly->click();
         window->Frames->RunButton(kFrame)->click();
-        QDir logs(window->LogsFolder);
-        const QStringList names = logs.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Time);
-        if (names.isEmpty())
-            return QString();
-        QFile log(logs.filePath(names.first()));
-        EXPECT_TRUE(log.open(QIODevice::ReadOnly));
-        return Windows1252::decode(log.readAll());
+        return lastLog();
     }
 
     // SubSource and the five sureties of each citation, read by Perl's XBase.

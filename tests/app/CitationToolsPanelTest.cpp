@@ -1,20 +1,7 @@
 #include "tests/app/SamplePanelFixture.h"
 
-#include "app/ToolFrames.h"
-#include "core/Windows1252.h"
-#include "settings/windows/Log.h"
-#include "tests/settings/windows/FakeQuestions.h"
-#include "tests/support/ProjectBuilder.h"
-#include "tests/support/ProjectDescription.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRadioButton>
 
 namespace
@@ -24,34 +11,7 @@ namespace
 class CitationToolsPanelTest : public SamplePanelFixture
 {
   protected:
-    template <class T> T* control(const char* name)
-    {
-        auto* c = qobject_cast<T*>(window->Frames->Control(QString::fromLatin1(name)));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-
-    QMap<QString, QByteArray> files() const
-    {
-        QMap<QString, QByteArray> all;
-        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            if (f.open(QIODevice::ReadOnly))
-                all[QFileInfo(f.fileName()).fileName()] = f.readAll();
-        }
-        return all;
-    }
-
-    QStringList changedFiles(const QMap<QString, QByteArray>& before) const
-    {
-        QStringList changed;
-        const auto after = files();
-        for (auto it = after.begin(); it != after.end(); ++it)
-            if (before.value(it.key()) != it.value())
-                changed << it.key();
-        return changed;
-    }
+    CitationToolsPanelTest() : SamplePanelFixture(Snapshot::AllFiles) {}
 
     // Presses the run button; the text of the newest log ("" when none).
     QString run(int frame, bool logOnly)
@@ -59,13 +19,7 @@ class CitationToolsPanelTest : public SamplePanelFixture
         window->Frames->chkLogOnly->setChecked(logOnly);
         questions->answers = {IUserQuestions::OK};
         window->Frames->RunButton(frame)->click();
-        QDir logs(window->LogsFolder);
-        const QStringList names = logs.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Time);
-        if (names.isEmpty())
-            return QString();
-        QFile log(logs.filePath(names.first()));
-        EXPECT_TRUE(log.open(QIODevice::ReadOnly));
-        return Windows1252::decode(log.readAll());
+        return lastLog();
     }
 };
 
@@ -123,7 +77,7 @@ TEST_F(CitationToolsPanelTest, ExcludeBySourceFromItsPanel)
               "Click [OK] to exclude citations to source number 3 (\"Hartley Bible\").");
 
     run(28, false);
-    EXPECT_EQ(changedFiles(before), QStringList{"Samples.dbf"});
+    EXPECT_EQ(changed(before), QStringList{"Samples.dbf"});
     EXPECT_TRUE(window->isEnabled());
 }
 
@@ -152,7 +106,7 @@ TEST_F(CitationToolsPanelTest, ExcludeByTagTypeFromItsPanel)
         << log.toStdString();
 
     run(19, false);
-    EXPECT_EQ(changedFiles(before), QStringList{"Samples.dbf"});
+    EXPECT_EQ(changed(before), QStringList{"Samples.dbf"});
 }
 
 TEST_F(CitationToolsPanelTest, SetOneCitationSuretyFromItsPanel)
@@ -180,7 +134,7 @@ TEST_F(CitationToolsPanelTest, SetOneCitationSuretyFromItsPanel)
     EXPECT_TRUE(questions->asked.isEmpty());
 
     run(33, false);
-    QStringList changed = changedFiles(before);
+    QStringList changed = this->changed(before);
     changed.sort(Qt::CaseInsensitive);
     EXPECT_EQ(changed, (QStringList{"Sampleg.dbf", "Samplen.dbf", "Samples.dbf"}))
         << changed.join(',').toStdString();
@@ -211,18 +165,20 @@ TEST_F(CitationToolsPanelTest, ChangeCitationsFromItsPanel)
     const QString log = run(5, true);
     EXPECT_EQ(files(), before);
     EXPECT_TRUE(log.contains("Function=Change Citations")) << log.toStdString();
-    EXPECT_TRUE(log.contains("  With Citation Detail: checked\r\n  Append to existing citation detail\r\n"
-                             "  CD Contains: True\r\n  Use Pattern Matching: False\r\n  Text to find: PAGE\r\n"))
+    EXPECT_TRUE(
+        log.contains("  With Citation Detail: checked\r\n  Append to existing citation detail\r\n"
+                     "  CD Contains: True\r\n  Use Pattern Matching: False\r\n  Text to find: PAGE\r\n"))
         << log.toStdString();
     // The marriage's and the birth's details hold "page"; the name's
     // citation has none.
     EXPECT_TRUE(log.contains("3, 'Marriage page', 1, 'Marriage page, checked', Event: Marriage"))
         << log.toStdString();
-    EXPECT_TRUE(log.contains("3, 'Births page', 1, 'Births page, checked', Event: Birth")) << log.toStdString();
+    EXPECT_TRUE(log.contains("3, 'Births page', 1, 'Births page, checked', Event: Birth"))
+        << log.toStdString();
     EXPECT_TRUE(log.contains("Citations to source 3=3\r\nCitations changed=2")) << log.toStdString();
 
     run(5, false);
-    QStringList changed = changedFiles(before);
+    QStringList changed = this->changed(before);
     changed.sort(Qt::CaseInsensitive);
     EXPECT_EQ(changed.filter(QStringLiteral("Samples."), Qt::CaseInsensitive), changed)
         << changed.join(',').toStdString();

@@ -1,19 +1,5 @@
 #include "tests/app/SamplePanelFixture.h"
 
-#include "app/ToolFrames.h"
-#include "core/Windows1252.h"
-#include "settings/windows/Log.h"
-#include "tests/settings/windows/FakeQuestions.h"
-#include "tests/support/ProjectBuilder.h"
-#include "tests/support/ProjectDescription.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QPushButton>
-
 namespace
 {
 
@@ -30,8 +16,11 @@ TEST_F(EventToolPanelsTest, AddEventsFromItsPanel)
     QFile file(input);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     const QByteArray newPlace = "$!&$!&Newtown$!&$!&Ohio$!&USA$!&$!&$!&$!&$!&";
-    file.write("12\t1900\t\t" + newPlace + "\t\t2\t1\tsheet 9\r\n"
-               "14\tabt 1901\t\t" + newPlace + "\t\t\t\t\r\n"
+    file.write("12\t1900\t\t" + newPlace +
+               "\t\t2\t1\tsheet 9\r\n"
+               "14\tabt 1901\t\t" +
+               newPlace +
+               "\t\t\t\t\r\n"
                "77\t1902\t\t\t\t\t\t\r\n");
     file.close();
 
@@ -54,8 +43,10 @@ TEST_F(EventToolPanelsTest, AddEventsFromItsPanel)
                                  "  Input File: " +
                                  input + "\r\n\r\nInput Record\r\n"))
         << logOnly.toStdString();
-    EXPECT_TRUE(logOnly.contains("77\t1902\t\t\t\t\t\t\r\n*Warning* Person 77 not found\r\n*ERROR* ID for P1 is missing\r\n"));
-    EXPECT_TRUE(logOnly.contains("Records in data file=3\r\nResidence events added=2\r\nPlace records added=1\r\n"))
+    EXPECT_TRUE(logOnly.contains(
+        "77\t1902\t\t\t\t\t\t\r\n*Warning* Person 77 not found\r\n*ERROR* ID for P1 is missing\r\n"));
+    EXPECT_TRUE(
+        logOnly.contains("Records in data file=3\r\nResidence events added=2\r\nPlace records added=1\r\n"))
         << logOnly.toStdString();
     EXPECT_TRUE(logOnly.contains("No changes were made because the Log Only option is selected."));
     EXPECT_TRUE(window->isEnabled());
@@ -107,11 +98,13 @@ TEST_F(EventToolPanelsTest, SetYearOnlyDatesFromItsPanel)
     const QString logOnly = press(43, true);
     EXPECT_EQ(changed(before), QStringList()) << "Log Only wrote";
     EXPECT_EQ(questions->asked.last(), "[OK default] Remove day and month from tag dates for living people?");
-    EXPECT_TRUE(logOnly.contains("Options:\r\n  Birth Group\r\n  Other Group\r\n\r\n"
-                                 "Event, P1, P2, Old Date, New Date\r\n"
-                                 "Birth, #12, #0, 08 Mar 1878, 1878\r\nBirth, #14, #0, 22 Oct 1883, 1883\r\n"))
+    EXPECT_TRUE(
+        logOnly.contains("Options:\r\n  Birth Group\r\n  Other Group\r\n\r\n"
+                         "Event, P1, P2, Old Date, New Date\r\n"
+                         "Birth, #12, #0, 08 Mar 1878, 1878\r\nBirth, #14, #0, 22 Oct 1883, 1883\r\n"))
         << logOnly.toStdString();
-    EXPECT_TRUE(logOnly.contains("Events read=14\r\nEvents in selected groups=6\r\nEvent Dates modified=2\r\n"))
+    EXPECT_TRUE(
+        logOnly.contains("Events read=14\r\nEvents in selected groups=6\r\nEvent Dates modified=2\r\n"))
         << logOnly.toStdString();
 
     questions->answers = {IUserQuestions::OK};

@@ -1,11 +1,5 @@
-#include "tests/app/AppFixture.h"
+#include "tests/app/SamplePanelFixture.h"
 
-#include "app/ToolFrames.h"
-#include "core/Windows1252.h"
-#include "settings/windows/Log.h"
-#include "tests/settings/windows/FakeQuestions.h"
-#include "tests/support/ProjectBuilder.h"
-#include "tests/support/ProjectDescription.h"
 #include "loaders/CArboExtExhibitLoader.h"
 #include "tools/sources/CEditExhibitImageMap.h"
 #include "tools/sources/IAreaDialogFactory.h"
@@ -13,13 +7,7 @@
 #include "tools/sources/IAreaPropertiesDialog.h"
 #include "tools/sources/IExhibitChooser.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace
 {
@@ -33,7 +21,10 @@ class SavingEditor : public IAreaEditor
     void LoadMapHTML(const QString&) override {}
     void ShowModal() override {}
     qint16 resultCode() const override { return ResultSave; }
-    QString MapHTML() const override { return QStringLiteral("<map name=\"n\"><area coords=\"1,1,20,20\"></map>"); }
+    QString MapHTML() const override
+    {
+        return QStringLiteral("<map name=\"n\"><area coords=\"1,1,20,20\"></map>");
+    }
 };
 class SavingEditors : public IAreaDialogFactory
 {
@@ -51,63 +42,24 @@ class FarmChooser : public IExhibitChooser
 };
 
 // The three exhibit tools from their panels on the sample project.
-class ExhibitToolsPanelTest : public AppFixture
+class ExhibitToolsPanelTest : public SamplePanelFixture
 {
   protected:
-    QString folder;
+    ExhibitToolsPanelTest() : SamplePanelFixture(Snapshot::AllFiles) {}
 
     void SetUp() override
     {
-        AppFixture::SetUp();
-        folder = path(QStringLiteral("sample"));
-        const ProjectDescription description =
-            ProjectDescription::parseFile(QStringLiteral(ARBOU_SOURCE_DIR "/examples/sample.txt"));
-        ProjectBuilder::build(description, folder);
-        window = std::make_unique<frmMain>(QStringList{QStringLiteral("arbou")});
-        auto fake = std::make_unique<FakeQuestions>();
-        questions = fake.get();
-        window->setQuestions(std::move(fake));
-        window->Form_Load();
-        ASSERT_TRUE(window->LoadProject(ProjectBuilder::projectFile(description, folder)));
-        CEditExhibitImageMap::SetWindows([](QWidget*) { return std::make_unique<FarmChooser>(); },
-                                         [](IMainWindowServices&) { return std::make_unique<SavingEditors>(); });
+        SamplePanelFixture::SetUp();
+        CEditExhibitImageMap::SetWindows(
+            [](QWidget*) { return std::make_unique<FarmChooser>(); },
+            [](IMainWindowServices&) { return std::make_unique<SavingEditors>(); });
     }
 
     void TearDown() override
     {
         CEditExhibitImageMap::SetWindows({}, {});
-        Log::Instance().hide();
-        window.reset();
-        AppFixture::TearDown();
+        SamplePanelFixture::TearDown();
     }
-
-    QMap<QString, QByteArray> files() const
-    {
-        QMap<QString, QByteArray> all;
-        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            if (f.open(QIODevice::ReadOnly))
-                all[f.fileName()] = f.readAll();
-        }
-        return all;
-    }
-    QString lastLog() const
-    {
-        QDir logs(window->LogsFolder);
-        const QStringList names = logs.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Time);
-        if (names.isEmpty())
-            return QString();
-        QFile log(logs.filePath(names.first()));
-        return log.open(QIODevice::ReadOnly) ? Windows1252::decode(log.readAll()) : QString();
-    }
-    template <typename T> T* control(const char* name) const
-    {
-        return qobject_cast<T*>(window->Frames->Control(QLatin1String(name)));
-    }
-
-    std::unique_ptr<frmMain> window;
-    FakeQuestions* questions = nullptr;
 };
 
 TEST_F(ExhibitToolsPanelTest, LogOnlyRunsLeaveEveryProjectFileAsItWas)
@@ -143,7 +95,8 @@ TEST_F(ExhibitToolsPanelTest, LogOnlyRunsLeaveEveryProjectFileAsItWas)
     window->Frames->RunButton(37)->click();
     const QString exported = lastLog();
     EXPECT_TRUE(exported.contains(QStringLiteral("Images exported=2"))) << exported.toStdString();
-    EXPECT_TRUE(exported.contains(QStringLiteral("No changes were made because the Log Only option is selected.")));
+    EXPECT_TRUE(
+        exported.contains(QStringLiteral("No changes were made because the Log Only option is selected.")));
     EXPECT_TRUE(QDir(out).isEmpty());
     EXPECT_EQ(files(), before);
 

@@ -1,21 +1,6 @@
 #include "tests/app/SamplePanelFixture.h"
 
-#include "app/ToolFrames.h"
-#include "core/Windows1252.h"
-#include "settings/windows/Log.h"
-#include "tests/settings/windows/FakeQuestions.h"
-#include "tests/support/ProjectBuilder.h"
-#include "tests/support/ProjectDescription.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QLineEdit>
-#include <QPushButton>
-
-#include <functional>
 
 namespace
 {
@@ -26,32 +11,7 @@ namespace
 class FamilyWalksPanelTest : public SamplePanelFixture
 {
   protected:
-    template <class T> T* control(const char* name) const
-    {
-        T* c = qobject_cast<T*>(window->Frames->Control(QString::fromLatin1(name)));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-
-    QMap<QString, QByteArray> files() const
-    {
-        QMap<QString, QByteArray> all;
-        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            if (f.open(QIODevice::ReadOnly))
-                all[QDir(folder).relativeFilePath(f.fileName())] = f.readAll();
-        }
-        return all;
-    }
-    static QStringList changed(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after)
-    {
-        QStringList names;
-        for (auto it = after.begin(); it != after.end(); ++it)
-            if (before.value(it.key()) != it.value())
-                names << it.key();
-        return names;
-    }
+    FamilyWalksPanelTest() : SamplePanelFixture(Snapshot::AllFiles) {}
 
     // Shows the frame, sets its options, presses its run button; the log
     // text of the run (empty when none was written).
@@ -65,18 +25,8 @@ class FamilyWalksPanelTest : public SamplePanelFixture
         questions->answers = {IUserQuestions::OK};
         questions->asked.clear();
         runButton->click();
-        QDir logs(window->LogsFolder);
-        const QStringList names = logs.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Time);
-        if (names.isEmpty())
-            return QString();
-        QFile log(logs.filePath(names.first()));
-        EXPECT_TRUE(log.open(QIODevice::ReadOnly));
-        const QString text = Windows1252::decode(log.readAll());
-        log.close();
-        logs.remove(names.first());
-        return text;
+        return takeLog();
     }
-
 };
 
 TEST_F(FamilyWalksPanelTest, SetLivingNFollowsItsYearAndItsDescendantsBox)

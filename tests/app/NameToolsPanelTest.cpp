@@ -1,23 +1,8 @@
-#include "tests/app/AppFixture.h"
+#include "tests/app/SamplePanelFixture.h"
 
-#include "app/ToolFrames.h"
-#include "core/Windows1252.h"
-#include "settings/windows/Log.h"
-#include "tests/settings/windows/FakeQuestions.h"
-#include "tests/support/ProjectBuilder.h"
-#include "tests/support/ProjectDescription.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
-
-#include <functional>
 
 namespace
 {
@@ -25,84 +10,18 @@ namespace
 // The four name tools from their panels to their logs, on the sample
 // project: the options set through the controls as a user sets them, the
 // run button pressed.
-class NameToolsPanelTest : public AppFixture
+class NameToolsPanelTest : public SamplePanelFixture
 {
   protected:
-    QString folder;
     QString nameIndex;
+
+    NameToolsPanelTest() : SamplePanelFixture(Snapshot::AllFiles) {}
 
     void SetUp() override
     {
-        AppFixture::SetUp();
-        folder = path(QStringLiteral("sample"));
-        const ProjectDescription description =
-            ProjectDescription::parseFile(QStringLiteral(ARBOU_SOURCE_DIR "/examples/sample.txt"));
-        ProjectBuilder::build(description, folder);
+        SamplePanelFixture::SetUp();
         nameIndex = QDir(folder).filePath(QStringLiteral("Samplen.cdx"));
         ASSERT_TRUE(QFile::exists(nameIndex));
-        window = std::make_unique<frmMain>(QStringList{QStringLiteral("arbou")});
-        auto fake = std::make_unique<FakeQuestions>();
-        questions = fake.get();
-        window->setQuestions(std::move(fake));
-        window->Form_Load();
-        ASSERT_TRUE(window->LoadProject(ProjectBuilder::projectFile(description, folder)));
-    }
-
-    void TearDown() override
-    {
-        Log::Instance().hide();
-        window.reset();
-        AppFixture::TearDown();
-    }
-
-    template <class T> T* control(const char* name) const
-    {
-        T* c = qobject_cast<T*>(window->Frames->Control(QString::fromLatin1(name)));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-    void choose(const char* combo, const char* text) const
-    {
-        QComboBox* c = control<QComboBox>(combo);
-        const int at = c->findText(QString::fromLatin1(text));
-        ASSERT_GE(at, 0) << text;
-        c->setCurrentIndex(at);
-    }
-
-    QMap<QString, QByteArray> files() const
-    {
-        QMap<QString, QByteArray> all;
-        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            if (f.open(QIODevice::ReadOnly))
-                all[f.fileName()] = f.readAll();
-        }
-        return all;
-    }
-
-    // Shows the frame, sets its options, presses its run button; the log
-    // text of the run.
-    QString run(int frame, bool logOnly, const std::function<void()>& setOptions)
-    {
-        window->ShowToolFrame(frame);
-        QPushButton* runButton = window->Frames->RunButton(frame);
-        setOptions();
-        EXPECT_TRUE(runButton->isEnabled()) << frame;
-        window->Frames->chkLogOnly->setChecked(logOnly);
-        questions->answers = {IUserQuestions::OK};
-        runButton->click();
-        QDir logs(window->LogsFolder);
-        const QStringList names = logs.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Time);
-        if (names.isEmpty())
-            return QString();
-        QFile log(logs.filePath(names.first()));
-        EXPECT_TRUE(log.open(QIODevice::ReadOnly));
-        const QString text = Windows1252::decode(log.readAll());
-        log.close();
-        // One log a run: the next run's is the only one.
-        logs.remove(names.first());
-        return text;
     }
 
     struct Tool {
@@ -152,9 +71,6 @@ class NameToolsPanelTest : public AppFixture
                             "  Names: Non-Primary Names Only\r\n")},
         };
     }
-
-    std::unique_ptr<frmMain> window;
-    FakeQuestions* questions = nullptr;
 };
 
 TEST_F(NameToolsPanelTest, LogOnlyRunsChangeNoByteAndKeepTheNameIndex)

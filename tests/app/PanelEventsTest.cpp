@@ -1,22 +1,13 @@
-#include "tests/app/AppFixture.h"
+#include "tests/app/SamplePanelFixture.h"
 
-#include "app/ToolFrames.h"
 #include "core/ArbouError.h"
-#include "settings/windows/Log.h"
-#include "tests/settings/windows/FakeQuestions.h"
 #include "tests/settings/windows/ModalDriver.h"
-#include "tests/support/ProjectBuilder.h"
-#include "tests/support/ProjectDescription.h"
 #include "tools/common/Desktop.h"
 #include "tools/common/PanelHandlers.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 
@@ -25,32 +16,15 @@ namespace
 
 // The sample project open in a real main window, driven as a user drives it:
 // through the controls' own signals, the tree and the keyboard.
-class PanelEventsTest : public AppFixture
+class PanelEventsTest : public SamplePanelFixture
 {
   protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        const ProjectDescription description =
-            ProjectDescription::parseFile(QStringLiteral(ARBOU_SOURCE_DIR "/examples/sample.txt"));
-        folder = path(QStringLiteral("sample"));
-        ProjectBuilder::build(description, folder);
-        projectFile = ProjectBuilder::projectFile(description, folder);
-        window = std::make_unique<frmMain>(QStringList{QStringLiteral("arbou")});
-        auto fake = std::make_unique<FakeQuestions>();
-        questions = fake.get();
-        window->setQuestions(std::move(fake));
-        window->Form_Load();
-        window->show();
-        ASSERT_TRUE(window->LoadProject(projectFile));
-    }
+    void beforeLoad() override { window->show(); }
 
     void TearDown() override
     {
         Desktop::SetOpener({});
-        Log::Instance().hide();
-        window.reset();
-        AppFixture::TearDown();
+        SamplePanelFixture::TearDown();
     }
 
     QWidget* control(const QString& name) const
@@ -90,11 +64,6 @@ class PanelEventsTest : public AppFixture
         ASSERT_NE(node, nullptr) << key.toStdString();
         window->tv->setCurrentItem(node);
     }
-
-    QString folder;
-    QString projectFile;
-    std::unique_ptr<frmMain> window;
-    FakeQuestions* questions = nullptr;
 };
 
 TEST_F(PanelEventsTest, ChoosingTheMarriageTagEnablesAddMarriagesAndGoingBackDisablesIt)

@@ -1,23 +1,7 @@
-#include "tests/app/AppFixture.h"
+#include "tests/app/SamplePanelFixture.h"
 
-#include "app/ToolFrames.h"
-#include "core/Windows1252.h"
-#include "settings/windows/Log.h"
-#include "tests/settings/windows/FakeQuestions.h"
-#include "tests/support/ProjectBuilder.h"
-#include "tests/support/ProjectDescription.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-
-#include <functional>
 
 namespace
 {
@@ -25,82 +9,15 @@ namespace
 // Select DNA Descendants, Set Person Field and Set Reference by Name from
 // their panels to their logs, on the sample project: the options set
 // through the controls as a user sets them, the buttons pressed.
-class PersonFieldPanelsTest : public AppFixture
+class PersonFieldPanelsTest : public SamplePanelFixture
 {
   protected:
-    QString folder;
+    PersonFieldPanelsTest() : SamplePanelFixture(Snapshot::AllFiles) {}
 
     void SetUp() override
     {
-        AppFixture::SetUp();
-        folder = path(QStringLiteral("sample"));
-        const ProjectDescription description =
-            ProjectDescription::parseFile(QStringLiteral(ARBOU_SOURCE_DIR "/examples/sample.txt"));
-        ProjectBuilder::build(description, folder);
+        SamplePanelFixture::SetUp();
         QDir().mkpath(path(QStringLiteral("data")));
-        window = std::make_unique<frmMain>(QStringList{QStringLiteral("arbou")});
-        auto fake = std::make_unique<FakeQuestions>();
-        questions = fake.get();
-        window->setQuestions(std::move(fake));
-        window->Form_Load();
-        ASSERT_TRUE(window->LoadProject(ProjectBuilder::projectFile(description, folder)));
-    }
-
-    void TearDown() override
-    {
-        Log::Instance().hide();
-        window.reset();
-        AppFixture::TearDown();
-    }
-
-    template <class T> T* control(const char* name) const
-    {
-        T* c = qobject_cast<T*>(window->Frames->Control(QString::fromLatin1(name)));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
-    void choose(const char* combo, const char* text) const
-    {
-        QComboBox* c = control<QComboBox>(combo);
-        const int at = c->findText(QString::fromLatin1(text));
-        ASSERT_GE(at, 0) << text;
-        c->setCurrentIndex(at);
-    }
-
-    QMap<QString, QByteArray> files() const
-    {
-        QMap<QString, QByteArray> all;
-        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            if (f.open(QIODevice::ReadOnly))
-                all[f.fileName()] = f.readAll();
-        }
-        return all;
-    }
-
-    // Shows the frame, sets its options, presses its run button; the log
-    // text of the run.
-    QString run(int frame, bool logOnly, const std::function<void()>& setOptions, const char* button = nullptr)
-    {
-        window->ShowToolFrame(frame);
-        QPushButton* runButton = button ? control<QPushButton>(button) : window->Frames->RunButton(frame);
-        setOptions();
-        EXPECT_TRUE(runButton->isEnabled()) << frame;
-        window->Frames->chkLogOnly->setChecked(logOnly);
-        questions->answers = {IUserQuestions::OK};
-        runButton->click();
-        QDir logs(window->LogsFolder);
-        const QStringList names = logs.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Time);
-        if (names.isEmpty())
-            return QString();
-        QFile log(logs.filePath(names.first()));
-        EXPECT_TRUE(log.open(QIODevice::ReadOnly));
-        const QString text = Windows1252::decode(log.readAll());
-        log.close();
-        // One log a run: the next run's is the only one.
-        logs.remove(names.first());
-        return text;
     }
 
     static QString write(const QString& file, const QByteArray& text)
@@ -122,7 +39,8 @@ class PersonFieldPanelsTest : public AppFixture
 
     std::vector<Tool> tools()
     {
-        const QString data = write(path(QStringLiteral("data/values.txt")), "* values\r\n1\t\"R-1\"\r\n99\tx\r\n");
+        const QString data =
+            write(path(QStringLiteral("data/values.txt")), "* values\r\n1\t\"R-1\"\r\n99\tx\r\n");
         const QString surnames = write(path(QStringLiteral("data/surnames.txt")), "HA\tHARTLEY\r\n");
         const QString givens = write(path(QStringLiteral("data/givens.txt")), "J\tJOHN\r\nT\tTHOMAS\r\n");
         return {
@@ -176,9 +94,6 @@ class PersonFieldPanelsTest : public AppFixture
              QStringLiteral("  Filler: -\r\n")},
         };
     }
-
-    std::unique_ptr<frmMain> window;
-    FakeQuestions* questions = nullptr;
 };
 
 TEST_F(PersonFieldPanelsTest, LogOnlyRunsChangeNoByte)

@@ -1,46 +1,23 @@
 // What the main window builds for the tools when a project opens, as the
 // real window answers it on the sample project.
-#include "tests/app/AppFixture.h"
+#include "tests/app/SamplePanelFixture.h"
 
-#include "app/ToolFrames.h"
 #include "projectdb/CArboDB.h"
-#include "settings/windows/Log.h"
-#include "tests/settings/windows/FakeQuestions.h"
-#include "tests/support/ProjectBuilder.h"
-#include "tests/support/ProjectDescription.h"
 #include "tools/common/CEventList.h"
 #include "tools/common/Desktop.h"
 
-#include <QComboBox>
-#include <QFile>
 #include <QPlainTextEdit>
-#include <QPushButton>
 
 namespace
 {
 
-class ProjectListsServicesTest : public AppFixture
+class ProjectListsServicesTest : public SamplePanelFixture
 {
   protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        const QString folder = path(QStringLiteral("sample"));
-        const ProjectDescription description =
-            ProjectDescription::parseFile(QStringLiteral(ARBOU_SOURCE_DIR "/examples/sample.txt"));
-        ProjectBuilder::build(description, folder);
-        window = std::make_unique<frmMain>(QStringList{QStringLiteral("arbou")});
-        window->setQuestions(std::make_unique<FakeQuestions>());
-        window->Form_Load();
-        ASSERT_TRUE(window->LoadProject(ProjectBuilder::projectFile(description, folder)));
-    }
-
     void TearDown() override
     {
         Desktop::SetOpener({});
-        Log::Instance().hide();
-        window.reset();
-        AppFixture::TearDown();
+        SamplePanelFixture::TearDown();
     }
 
     QStringList items(const char* name) const
@@ -51,8 +28,6 @@ class ProjectListsServicesTest : public AppFixture
             texts << combo->itemText(i);
         return texts;
     }
-
-    std::unique_ptr<frmMain> window;
 };
 
 } // namespace

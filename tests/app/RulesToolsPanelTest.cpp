@@ -1,25 +1,13 @@
-#include "tests/app/AppFixture.h"
+#include "tests/app/SamplePanelFixture.h"
 
-#include "app/ToolFrames.h"
-#include "core/Windows1252.h"
-#include "settings/windows/Log.h"
 #include "settings/windows/Module1Boxes.h"
 #include "settings/windows/frmErrorMessage.h"
 #include "settings/windows/frmInputBox.h"
-#include "tests/settings/windows/FakeQuestions.h"
 #include "tests/settings/windows/ModalDriver.h"
-#include "tests/support/ProjectBuilder.h"
-#include "tests/support/ProjectDescription.h"
 #include "tools/rules/RulesTools.h"
 #include "tools/rules/frmRulesEditor.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTimer>
 
 namespace
@@ -33,52 +21,17 @@ struct Term {
 // Change Name Parts and Change Place Parts from their panels to their logs,
 // on the sample project: the rules written in the editor opened by the
 // frame's "Set Rules..." button, the run started by the run button.
-class RulesToolsPanelTest : public AppFixture
+class RulesToolsPanelTest : public SamplePanelFixture
 {
   protected:
-    QString folder;
-    QString projectFile;
-    std::unique_ptr<frmMain> window;
-    FakeQuestions* questions = nullptr;
-
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        folder = path(QStringLiteral("sample"));
-        const ProjectDescription description =
-            ProjectDescription::parseFile(QStringLiteral(ARBOU_SOURCE_DIR "/examples/sample.txt"));
-        ProjectBuilder::build(description, folder);
-        projectFile = ProjectBuilder::projectFile(description, folder);
-        window = std::make_unique<frmMain>(QStringList{QStringLiteral("arbou")});
-        auto fake = std::make_unique<FakeQuestions>();
-        questions = fake.get();
-        window->setQuestions(std::move(fake));
-        window->Form_Load();
-        ASSERT_TRUE(window->LoadProject(projectFile));
-    }
+    // The project's own files; the program's own index files come and go
+    // with the lists it loads.
+    RulesToolsPanelTest() : SamplePanelFixture(Snapshot::ProjectFiles) {}
 
     void TearDown() override
     {
         frmRulesEditor::ModalHook() = nullptr;
-        Log::Instance().hide();
-        window.reset();
-        AppFixture::TearDown();
-    }
-
-    QMap<QString, QByteArray> files() const
-    {
-        QMap<QString, QByteArray> all;
-        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            // The project's own files; the program's own index files come
-            // and go with the lists it loads.
-            if (!QFileInfo(f.fileName()).fileName().startsWith(QStringLiteral("Sample"), Qt::CaseInsensitive))
-                continue;
-            if (f.open(QIODevice::ReadOnly))
-                all[QFileInfo(f.fileName()).fileName()] = f.readAll();
-        }
-        return all;
+        SamplePanelFixture::TearDown();
     }
 
     // Presses "Set Rules..." of the frame and writes the terms in the
@@ -105,13 +58,10 @@ class RulesToolsPanelTest : public AppFixture
     static std::string changed(const QMap<QString, QByteArray>& before,
                                const QMap<QString, QByteArray>& after)
     {
-        QStringList names;
-        for (auto it = after.begin(); it != after.end(); ++it)
-            if (before.value(it.key()) != it.value())
-                names << it.key();
-        for (auto it = before.begin(); it != before.end(); ++it)
-            if (!after.contains(it.key()))
-                names << it.key() + QStringLiteral(" (gone)");
+        QStringList names = SamplePanelFixture::changed(before, after);
+        for (QString& name : names)
+            if (!after.contains(name))
+                name += QStringLiteral(" (gone)");
         return names.join(QLatin1Char(' ')).toStdString();
     }
 
@@ -119,13 +69,7 @@ class RulesToolsPanelTest : public AppFixture
     {
         window->Frames->chkLogOnly->setChecked(logOnly);
         window->Frames->RunButton(frame)->click();
-        QDir logs(window->LogsFolder);
-        const QStringList names = logs.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Time);
-        if (names.isEmpty())
-            return QString();
-        QFile log(logs.filePath(names.first()));
-        EXPECT_TRUE(log.open(QIODevice::ReadOnly));
-        return Windows1252::decode(log.readAll());
+        return lastLog();
     }
 };
 

@@ -1,105 +1,43 @@
-#include "tests/app/AppFixture.h"
+#include "tests/app/SamplePanelFixture.h"
 
-#include "app/ToolFrames.h"
-#include "core/Windows1252.h"
-#include "settings/windows/Log.h"
-#include "tests/settings/windows/FakeQuestions.h"
-#include "tests/support/ProjectBuilder.h"
-#include "tests/support/ProjectDescription.h"
 #include "tools/events/SentenceDialogs.h"
 #include "tools/events/SentenceTools.h"
 #include "tools/events/frmImport.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace
 {
 
 // The sentence tools from their panels on the sample project, with a fake
 // Arbo installation beside it, a tag type and two custom sentences in German.
-class SentenceToolsPanelTest : public AppFixture
+class SentenceToolsPanelTest : public SamplePanelFixture
 {
   protected:
-    QString folder;
+    SentenceToolsPanelTest() : SamplePanelFixture(Snapshot::AllFiles) {}
 
-    void SetUp() override
+    ProjectDescription description() const override
     {
-        AppFixture::SetUp();
-        folder = path(QStringLiteral("sample"));
-        QFile sample(QStringLiteral(ARBOU_SOURCE_DIR "/examples/sample.txt"));
-        ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
-        ProjectDescription description = ProjectDescription::parse(
-            QString::fromUtf8(sample.readAll()) +
-            QStringLiteral(
-                "\n[e]\nEPer=1 | GNum=1 | Role=00002 | WSentence=[L=GERMAN][R=Witness]Er sah es.\n"
-                "[n]\nNPer=1 | AlType=Name-Std | Given=Johann | Surname=Hartley | "
-                "Sentence=[L=GERMAN]Johann.\n"
-                "[t]\nAdmin=10 | ETypeName=Census | "
-                "TSentence=[L=ENGLISH][R=Principal][P] was counted.[L=GERMAN][R=Principal][P] gezaehlt.\n"));
+        ProjectDescription description = sampleWith(QStringLiteral(
+            "\n[e]\nEPer=1 | GNum=1 | Role=00002 | WSentence=[L=GERMAN][R=Witness]Er sah es.\n"
+            "[n]\nNPer=1 | AlType=Name-Std | Given=Johann | Surname=Hartley | "
+            "Sentence=[L=GERMAN]Johann.\n"
+            "[t]\nAdmin=10 | ETypeName=Census | "
+            "TSentence=[L=ENGLISH][R=Principal][P] was counted.[L=GERMAN][R=Principal][P] gezaehlt.\n"));
         description.install = QStringLiteral("v8");
         description.languages = QStringList{QStringLiteral("FRENCH")};
-        ProjectBuilder::build(description, folder);
-        window = std::make_unique<frmMain>(QStringList{QStringLiteral("arbou")});
-        auto fake = std::make_unique<FakeQuestions>();
-        questions = fake.get();
-        window->setQuestions(std::move(fake));
-        window->Form_Load();
-        ASSERT_TRUE(window->LoadProject(ProjectBuilder::projectFile(description, folder)));
+        return description;
     }
 
     void TearDown() override
     {
         SentenceDialogs::Reset();
-        Log::Instance().hide();
-        window.reset();
-        AppFixture::TearDown();
+        SamplePanelFixture::TearDown();
     }
 
-    QMap<QString, QByteArray> files() const
-    {
-        QMap<QString, QByteArray> all;
-        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            if (f.open(QIODevice::ReadOnly))
-                all[QDir(folder).relativeFilePath(f.fileName())] = f.readAll();
-        }
-        return all;
-    }
-    QStringList changed(const QMap<QString, QByteArray>& before) const
-    {
-        QStringList names;
-        const auto after = files();
-        for (auto it = after.begin(); it != after.end(); ++it)
-            if (before.value(it.key()) != it.value())
-                names << it.key();
-        return names;
-    }
     QWidget* control(const char* name) const { return window->Frames->Control(QString::fromLatin1(name)); }
     QComboBox* combo(const char* name) const { return qobject_cast<QComboBox*>(control(name)); }
-    // The newest log, removed so that the next run's is found.
-    QString takeLog()
-    {
-        QDir logs(window->LogsFolder);
-        const QStringList names = logs.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Time);
-        if (names.isEmpty())
-            return QString();
-        QFile log(logs.filePath(names.first()));
-        EXPECT_TRUE(log.open(QIODevice::ReadOnly));
-        const QString text = Windows1252::decode(log.readAll());
-        log.remove();
-        return text;
-    }
     QString autostart() const { return folder + QStringLiteral("/Arbo Install/autostart.lng"); }
-
-    std::unique_ptr<frmMain> window;
-    FakeQuestions* questions = nullptr;
 };
 
 TEST_F(SentenceToolsPanelTest, RenameLanguage)

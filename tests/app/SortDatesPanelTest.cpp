@@ -1,19 +1,8 @@
-#include "tests/app/AppFixture.h"
+#include "tests/app/SamplePanelFixture.h"
 
-#include "app/ToolFrames.h"
-#include "core/Windows1252.h"
-#include "settings/windows/Log.h"
-#include "tests/settings/windows/FakeQuestions.h"
-#include "tests/support/ProjectBuilder.h"
-#include "tests/support/ProjectDescription.h"
 #include "tools/common/CEventList.h"
 
-#include <QCheckBox>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QListWidget>
-#include <QPushButton>
 
 inline void PrintTo(const QString& text, std::ostream* os)
 {
@@ -24,61 +13,25 @@ namespace
 {
 
 // Set Sort Dates and Fix Sort Dates from their panels, on the sample project.
-class SortDatesPanelTest : public AppFixture
+class SortDatesPanelTest : public SamplePanelFixture
 {
   protected:
-    QString folder;
-    QString projectFile;
+    SortDatesPanelTest() : SamplePanelFixture(Snapshot::AllFiles) {}
 
-    void SetUp() override
+    // The sample with one undated residence of Thomas Hartley (#9), so that
+    // Set Sort Dates has a person to estimate.
+    ProjectDescription description() const override
     {
-        AppFixture::SetUp();
-        folder = path(QStringLiteral("sample"));
-        // The sample with one undated residence of Thomas Hartley (#9), so
-        // that Set Sort Dates has a person to estimate.
-        QFile sample(QStringLiteral(ARBOU_SOURCE_DIR "/examples/sample.txt"));
-        ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
-        const ProjectDescription description = ProjectDescription::parse(
-            QString::fromUtf8(sample.readAll()) +
+        return sampleWith(
             QStringLiteral("\n[g]\nRecNo=16 | EType=Residence | Per1=9 | Per1Show=T | PlaceNum=4\n"
                            "[e]\nEPer=9 | GNum=16 | Primary=T | Role=00001\n"));
-        ProjectBuilder::build(description, folder);
-        projectFile = ProjectBuilder::projectFile(description, folder);
-        window = std::make_unique<frmMain>(QStringList{QStringLiteral("arbou")});
-        auto fake = std::make_unique<FakeQuestions>();
-        questions = fake.get();
-        window->setQuestions(std::move(fake));
-        window->Form_Load();
-        ASSERT_TRUE(window->LoadProject(projectFile));
     }
 
-    void TearDown() override
-    {
-        Log::Instance().hide();
-        window.reset();
-        AppFixture::TearDown();
-    }
-
-    QMap<QString, QByteArray> files() const
-    {
-        QMap<QString, QByteArray> all;
-        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            if (f.open(QIODevice::ReadOnly))
-                all[QFileInfo(f.fileName()).fileName()] = f.readAll();
-        }
-        return all;
-    }
     QStringList changedSince(const QMap<QString, QByteArray>& before) const
     {
-        QStringList changed;
-        const auto after = files();
-        for (auto it = after.begin(); it != after.end(); ++it)
-            if (before.value(it.key()) != it.value())
-                changed << it.key();
-        changed.sort(Qt::CaseInsensitive);
-        return changed;
+        QStringList names = changed(before);
+        names.sort(Qt::CaseInsensitive);
+        return names;
     }
 
     QListWidget* tags() const
@@ -108,17 +61,8 @@ class SortDatesPanelTest : public AppFixture
         auto* runButton = window->Frames->RunButton(frame);
         EXPECT_TRUE(runButton->isEnabled());
         runButton->click();
-        QDir logs(window->LogsFolder);
-        const QStringList names = logs.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Time);
-        if (names.isEmpty())
-            return QString();
-        QFile log(logs.filePath(names.first()));
-        EXPECT_TRUE(log.open(QIODevice::ReadOnly));
-        return Windows1252::decode(log.readAll());
+        return lastLog();
     }
-
-    std::unique_ptr<frmMain> window;
-    FakeQuestions* questions = nullptr;
 };
 
 TEST_F(SortDatesPanelTest, SetSortDatesLogOnlyWritesNoByteAndTheRealRunOnlyNamesAndEvents)

@@ -1,21 +1,10 @@
-#include "tests/app/AppFixture.h"
+#include "tests/app/SamplePanelFixture.h"
 
-#include "app/ToolFrames.h"
-#include "core/Windows1252.h"
-#include "settings/windows/Log.h"
-#include "tests/settings/windows/FakeQuestions.h"
-#include "tests/support/ProjectBuilder.h"
-#include "tests/support/ProjectDescription.h"
 #include "tools/common/Desktop.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDirIterator>
-#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRadioButton>
 
 namespace
@@ -23,29 +12,24 @@ namespace
 
 // Make Source Page, the Person and Source Report and Show Database from
 // their panels on the sample project, as a user drives them.
-class SourcePageAndReportsPanelTest : public AppFixture
+class SourcePageAndReportsPanelTest : public SamplePanelFixture
 {
   protected:
-    QString folder;
     QStringList opened;
+    QMap<QString, QByteArray> before;
+
+    SourcePageAndReportsPanelTest() : SamplePanelFixture(Snapshot::AllFiles) {}
+
+    // Show Database has its node only with the command-line word.
+    QStringList arguments() const override { return {QStringLiteral("arbou"), QStringLiteral("quietmix")}; }
 
     void SetUp() override
     {
-        AppFixture::SetUp();
-        folder = path(QStringLiteral("sample"));
-        const ProjectDescription description =
-            ProjectDescription::parseFile(QStringLiteral(ARBOU_SOURCE_DIR "/examples/sample.txt"));
-        ProjectBuilder::build(description, folder);
         Desktop::SetOpener([this](const QString& target, const QString&) {
             opened << target;
             return 42;
         });
-        window = std::make_unique<frmMain>(QStringList{QStringLiteral("arbou"), QStringLiteral("quietmix")});
-        auto fake = std::make_unique<FakeQuestions>();
-        questions = fake.get();
-        window->setQuestions(std::move(fake));
-        window->Form_Load();
-        ASSERT_TRUE(window->LoadProject(ProjectBuilder::projectFile(description, folder)));
+        SamplePanelFixture::SetUp();
         before = files();
     }
 
@@ -54,35 +38,14 @@ class SourcePageAndReportsPanelTest : public AppFixture
         // Nothing any of them does changes the project.
         EXPECT_EQ(files(), before);
         Desktop::SetOpener({});
-        Log::Instance().hide();
-        window.reset();
-        AppFixture::TearDown();
+        SamplePanelFixture::TearDown();
     }
 
-    QMap<QString, QByteArray> files() const
-    {
-        QMap<QString, QByteArray> all;
-        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            if (f.open(QIODevice::ReadOnly))
-                all[f.fileName()] = f.readAll();
-        }
-        return all;
-    }
-    template <typename T> T* control(const char* name) const
-    {
-        return qobject_cast<T*>(window->Frames->Control(QLatin1String(name)));
-    }
     static QString read(const QString& path)
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? Windows1252::decode(file.readAll()) : QString();
     }
-
-    std::unique_ptr<frmMain> window;
-    FakeQuestions* questions = nullptr;
-    QMap<QString, QByteArray> before;
 };
 
 TEST_F(SourcePageAndReportsPanelTest, MakeSourcePageWritesThePageInTheChosenOrderAndOpensIt)
@@ -126,7 +89,8 @@ TEST_F(SourcePageAndReportsPanelTest, ReportRunsOnlyWithValidNumbersAndShowsItsF
     questions->saveNames = {report};
     run->click();
     const QString text = read(report);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("SourceNumber\tSourceAbbrev\tCount\tArbo#\tName\r\n 3 \tHartley Bible\t")))
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("SourceNumber\tSourceAbbrev\tCount\tArbo#\tName\r\n 3 \tHartley Bible\t")))
         << text.toStdString();
     EXPECT_TRUE(Log::Instance().isVisible());
     EXPECT_EQ(Log::Instance().Text1->toPlainText().left(12), QStringLiteral("SourceNumber"));
@@ -141,8 +105,9 @@ TEST_F(SourcePageAndReportsPanelTest, ShowDatabaseListsTheTablesInTheUserFolder)
     window->Frames->RunButton(16)->click();
     const QString userFolder = documents() + QStringLiteral("/Arbo Utility");
     ASSERT_EQ(opened, QStringList{userFolder + QStringLiteral("/Format.htm")});
-    EXPECT_TRUE(read(opened.first()).contains(QStringLiteral("<th colspan=\"5\" class=\"table-name\" id=\"dna\">DNA - DNA "
-                                                              "(not in this project)</th>")));
+    EXPECT_TRUE(read(opened.first())
+                    .contains(QStringLiteral("<th colspan=\"5\" class=\"table-name\" id=\"dna\">DNA - DNA "
+                                             "(not in this project)</th>")));
     EXPECT_TRUE(QFileInfo::exists(userFolder + QStringLiteral("/CSharpFields.txt")));
 
     html->click();

@@ -1,22 +1,6 @@
 #include "tests/app/SamplePanelFixture.h"
 
-#include "app/ToolFrames.h"
-#include "core/Windows1252.h"
-#include "settings/windows/Log.h"
-#include "tests/settings/windows/FakeQuestions.h"
-#include "tests/support/ProjectBuilder.h"
-#include "tests/support/ProjectDescription.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
-#include <QPushButton>
-
-#include <functional>
 
 namespace
 {
@@ -27,12 +11,6 @@ namespace
 class StyleToolsPanelTest : public SamplePanelFixture
 {
   protected:
-    template <class T> T* control(const QString& name) const
-    {
-        T* c = qobject_cast<T*>(window->Frames->Control(name));
-        EXPECT_NE(c, nullptr) << name.toStdString();
-        return c;
-    }
     // Chooses the first entry whose text contains the given text.
     void choose(const QString& combo, const QString& text) const
     {
@@ -44,57 +22,6 @@ class StyleToolsPanelTest : public SamplePanelFixture
         ASSERT_GE(at, 0) << text.toStdString();
         c->setCurrentIndex(at);
         emit c->activated(at);
-    }
-
-    // The files whose bytes differ, or that came or went.
-    static QStringList changed(const QMap<QString, QByteArray>& before,
-                               const QMap<QString, QByteArray>& after)
-    {
-        QStringList names;
-        for (auto it = after.begin(); it != after.end(); ++it)
-            if (!before.contains(it.key()) || before.value(it.key()) != it.value())
-                names << QFileInfo(it.key()).fileName();
-        for (auto it = before.begin(); it != before.end(); ++it)
-            if (!after.contains(it.key()))
-                names << QFileInfo(it.key()).fileName();
-        return names;
-    }
-
-    QMap<QString, QByteArray> files() const
-    {
-        QMap<QString, QByteArray> all;
-        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            // The program's own indexes ("style_idx.cdx", ...) are its
-            // temporaries, made while the style lists are filled.
-            if (f.fileName().endsWith(QStringLiteral("_idx.cdx"), Qt::CaseInsensitive))
-                continue;
-            if (f.open(QIODevice::ReadOnly))
-                all[f.fileName()] = f.readAll();
-        }
-        return all;
-    }
-
-    QString run(int frame, bool logOnly, const std::function<void()>& setOptions)
-    {
-        window->ShowToolFrame(frame);
-        QPushButton* runButton = window->Frames->RunButton(frame);
-        setOptions();
-        EXPECT_TRUE(runButton->isEnabled()) << frame;
-        window->Frames->chkLogOnly->setChecked(logOnly);
-        questions->answers = {IUserQuestions::OK};
-        runButton->click();
-        QDir logs(window->LogsFolder);
-        const QStringList names = logs.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Time);
-        if (names.isEmpty())
-            return QString();
-        QFile log(logs.filePath(names.first()));
-        EXPECT_TRUE(log.open(QIODevice::ReadOnly));
-        const QString text = Windows1252::decode(log.readAll());
-        log.close();
-        logs.remove(names.first());
-        return text;
     }
 
     struct Tool {
@@ -139,7 +66,6 @@ class StyleToolsPanelTest : public SamplePanelFixture
             {46, [] {}, {"Name Style 5 'Surname first again'", "Styles (Before)=4"}},
         };
     }
-
 };
 
 TEST_F(StyleToolsPanelTest, LogOnlyRunsChangeNoByte)
