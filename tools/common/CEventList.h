@@ -123,6 +123,9 @@ class CEventList
   private:
     qint32 appendEntry(const QString& name, bool checked);
     void processPerson(qint32 personNumber);
+    // AddPersonNames and AddPersonEvents: the person's names or events, from
+    // the record the person's number seeks on the table's selected tag.
+    qint16 addPersonItems(CEvent::Kind kind, qint32 personNumber);
     QString tagName(const CEvent& item) const;
     void writeSortDate(const CEvent& item);
     void check(int result, const QString& what) const;

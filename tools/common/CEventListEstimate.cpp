@@ -186,38 +186,62 @@ void CEventList::processPerson(qint32 personNumber)
 
 qint16 CEventList::AddPersonNames(qint32 personNumber)
 {
+    return addPersonItems(CEvent::Name, personNumber);
+}
+
+qint16 CEventList::AddPersonEvents(qint32 personNumber)
+{
+    return addPersonItems(CEvent::Event, personNumber);
+}
+
+qint16 CEventList::addPersonItems(CEvent::Kind kind, qint32 personNumber)
+{
+    const bool names = kind == CEvent::Name;
+    DATA4* table = names ? m_n : m_g;
+    FIELD4* dsid = names ? m_f.nDSID : m_f.gDSID;
+    FIELD4* recNoField = names ? m_f.nRecNo : m_f.gRecNo;
+    FIELD4* typeField = names ? m_f.nAlType : m_f.gEType;
+    FIELD4* dateField = names ? m_f.nDate : m_f.gEDate;
+    FIELD4* sortDateField = names ? m_f.nSrtDate : m_f.gSrtDate;
     qint16 count = 0;
-    int rc = d4seekDouble(m_n, personNumber);
-    for (; rc == 0 && m_itemCount < kItems; rc = d4seekNextDouble(m_n, personNumber)) {
-        if (d4deleted(m_n) || (m_f.nDSID && f4long(m_f.nDSID) != m_dataSet))
+    int rc = d4seekDouble(table, personNumber);
+    for (; rc == 0 && m_itemCount < kItems; rc = d4seekNextDouble(table, personNumber)) {
+        if (d4deleted(table) || (dsid && f4long(dsid) != m_dataSet))
             continue;
-        if (f4true(m_f.nPrimary) && CArboDate::IsEmpty(CodeBase::FieldString(m_f.nSrtDate)))
+        if (names && f4true(m_f.nPrimary) && CArboDate::IsEmpty(CodeBase::FieldString(m_f.nSrtDate)))
             continue;
-        const qint32 recordNo = qint32(f4long(m_f.nRecNo));
-        const long type = f4long(m_f.nAlType);
+        const qint32 recordNo = qint32(f4long(recNoField));
+        const long type = f4long(typeField);
         if (type < 0 || type > kMaxTagType)
-            throw ArbouError(RunTimeError::SubscriptOutOfRange, QStringLiteral("[CEventList.AddPersonNames]"),
-                             QStringLiteral("Name (RECNO=") + QString::number(recordNo) +
-                                 QStringLiteral(") has the tag type ") + QString::number(type) +
-                                 QStringLiteral(", outside 0 to ") + QString::number(kMaxTagType));
+            throw ArbouError(RunTimeError::SubscriptOutOfRange,
+                             names ? QStringLiteral("[CEventList.AddPersonNames]")
+                                   : QStringLiteral("[CEventList.AddPersonEvents]"),
+                             (names ? QStringLiteral("Name (RECNO=") : QStringLiteral("Event (RECNO=")) +
+                                 QString::number(recordNo) + QStringLiteral(") has the tag type ") +
+                                 QString::number(type) + QStringLiteral(", outside 0 to ") +
+                                 QString::number(kMaxTagType));
         CEvent& item = m_items[size_t(m_itemCount)];
         item = CEvent();
-        item.RecordType = CEvent::Name;
+        item.RecordType = kind;
         item.TagType = qint16(type);
         item.TagSequence = TagSequence[size_t(type)];
         item.RecordNo = recordNo;
-        item.OtherID = 0;
+        if (!names) {
+            const qint32 per1 = qint32(f4long(m_f.gPer1));
+            item.OtherID = per1 == personNumber ? qint32(f4long(m_f.gPer2)) : per1;
+        }
         const qint32 undatedBefore = m_undated;
-        SetItemDates(item, m_f.nDate, m_f.nSrtDate);
-        if (item.TagType == kUndatedNameType && item.SortByDate == kUndatedNameSortDate) {
+        SetItemDates(item, dateField, sortDateField);
+        if (names && item.TagType == kUndatedNameType && item.SortByDate == kUndatedNameSortDate) {
             // Arbo's mark of a name it could not date: undated like any other.
             item.SortByDate.clear();
             if (m_undated == undatedBefore)
                 ++m_undated;
         }
         if (item.TagSequence == -1) {
-            m_log->LineOut(QStringLiteral("Skipping name (RECNO=") + QString::number(recordNo) +
-                           QStringLiteral(") - Unknown tag type"));
+            m_log->LineOut(
+                (names ? QStringLiteral("Skipping name (RECNO=") : QStringLiteral("Skipping event (RECNO=")) +
+                QString::number(recordNo) + QStringLiteral(") - Unknown tag type"));
             ++BadTypes;
             // A record that takes no part does not make the person undated.
             m_undated = undatedBefore;
@@ -226,46 +250,8 @@ qint16 CEventList::AddPersonNames(qint32 personNumber)
         ++m_itemCount;
         ++count;
     }
-    check(rc, QStringLiteral("reading the names of a person"));
-    return count;
-}
-
-qint16 CEventList::AddPersonEvents(qint32 personNumber)
-{
-    qint16 count = 0;
-    int rc = d4seekDouble(m_g, personNumber);
-    for (; rc == 0 && m_itemCount < kItems; rc = d4seekNextDouble(m_g, personNumber)) {
-        if (d4deleted(m_g) || (m_f.gDSID && f4long(m_f.gDSID) != m_dataSet))
-            continue;
-        const qint32 recordNo = qint32(f4long(m_f.gRecNo));
-        const long type = f4long(m_f.gEType);
-        if (type < 0 || type > kMaxTagType)
-            throw ArbouError(RunTimeError::SubscriptOutOfRange,
-                             QStringLiteral("[CEventList.AddPersonEvents]"),
-                             QStringLiteral("Event (RECNO=") + QString::number(recordNo) +
-                                 QStringLiteral(") has the tag type ") + QString::number(type) +
-                                 QStringLiteral(", outside 0 to ") + QString::number(kMaxTagType));
-        CEvent& item = m_items[size_t(m_itemCount)];
-        item = CEvent();
-        item.RecordType = CEvent::Event;
-        item.TagType = qint16(type);
-        item.TagSequence = TagSequence[size_t(type)];
-        item.RecordNo = recordNo;
-        const qint32 per1 = qint32(f4long(m_f.gPer1));
-        item.OtherID = per1 == personNumber ? qint32(f4long(m_f.gPer2)) : per1;
-        const qint32 undatedBefore = m_undated;
-        SetItemDates(item, m_f.gEDate, m_f.gSrtDate);
-        if (item.TagSequence == -1) {
-            m_log->LineOut(QStringLiteral("Skipping event (RECNO=") + QString::number(recordNo) +
-                           QStringLiteral(") - Unknown tag type"));
-            ++BadTypes;
-            m_undated = undatedBefore;
-            continue;
-        }
-        ++m_itemCount;
-        ++count;
-    }
-    check(rc, QStringLiteral("reading the events of a person"));
+    check(rc, names ? QStringLiteral("reading the names of a person")
+                    : QStringLiteral("reading the events of a person"));
     return count;
 }
 

@@ -24,6 +24,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 
+#include <functional>
+#include <memory>
+
 namespace
 {
 constexpr qint32 kProgressInterval = 100;
@@ -52,6 +55,79 @@ QString legend(int flag)
 QString countName(int flag)
 {
     return QStringLiteral("... Retained because ") + QLatin1String(kCountNames[flag]);
+}
+
+// The table of the tags a run deletes (events or names), with the fields its
+// walk reads.
+struct TagTable {
+    QString Alias;
+    DATA4* Data = nullptr;
+    FIELD4* DSID = nullptr;
+    FIELD4* RecNo = nullptr;
+    FIELD4* Type = nullptr;
+};
+
+// Opens the table under `alias` with `tag`, the walk's order, selected.
+TagTable openTagTable(CArboDB& db, const QString& suffix, const QString& alias, const QString& typeField,
+                      const QString& tag)
+{
+    db.OpenTable(suffix, alias);
+    TagTable table;
+    table.Alias = alias;
+    table.Data = db.GetTable(alias);
+    table.DSID = db.GetFieldIfExists(alias + QStringLiteral(".DSID"));
+    table.RecNo = db.GetField(alias + QStringLiteral(".RecNo"));
+    table.Type = db.GetField(alias + QLatin1Char('.') + typeField);
+    db.SelectTag(alias + QLatin1Char('.') + tag);
+    return table;
+}
+
+// Walks the tags of the table in the order of its selected tag, counting
+// every tag of the data set in `tags`; `each` gets the record number of every
+// tag of `tagType`, the table standing on it.
+void walkTagsOfType(ToolRun& run, CArboDB& db, const TagTable& table, qint32 tagType, qint32& tags,
+                    const std::function<void(qint32)>& each)
+{
+    const qint32 records = db.RecordCount(table.Alias);
+    if (records < 1)
+        return;
+    run.StartProgress(records);
+    for (int rc = d4top(table.Data); rc == 0 && !d4eof(table.Data); rc = d4skip(table.Data, 1)) {
+        if (!run.IsWalked(table.Data, table.DSID))
+            continue;
+        ++tags;
+        if (qint32(f4long(table.Type)) != tagType)
+            continue;
+        each(qint32(f4long(table.RecNo)));
+    }
+    run.FinishProgress();
+}
+
+// The person loader that reads the flag filter's field; none without a
+// filter.
+std::unique_ptr<CArboPersonLoader> openFlagReader(CArboDB& db, const CArboFlagFilter& filter, bool filtered)
+{
+    if (!filtered)
+        return nullptr;
+    auto people = std::make_unique<CArboPersonLoader>();
+    people->setCustomFlagField(filter.FlagField());
+    people->OpenTable(db);
+    return people;
+}
+
+// A person's value of the flag; "" for no person or one not found.
+QString flagOf(CArboPersonLoader& people, qint32 person)
+{
+    return person >= 1 && people.LoadPerson(person) ? people.CustomFlag : QString();
+}
+
+// The citations of the tags, excluded ones too.
+std::unique_ptr<CArboCitationLoader> openCitations(CArboDB& db)
+{
+    auto citations = std::make_unique<CArboCitationLoader>();
+    citations->setSkipExcluded(false);
+    citations->OpenTable(db);
+    return citations;
 }
 } // namespace
 
@@ -105,6 +181,47 @@ bool CDeleteTagsByType::Run(const Options& options)
     }
 }
 
+void CDeleteTagsByType::describeRun(ToolRun& run, const Options& options,
+                                    const std::array<bool, kFlagCount>& flags, const RunLines& lines)
+{
+    const CArboFlagFilter& filter = m_window.PersonFlagFilter();
+    run.AddOption(QStringLiteral("Tag Type"), options.TagText);
+    for (int i : lines.Shown)
+        run.AddOption(QLatin1String(kCaptions[i]), trueFalse(flags[size_t(i)]));
+    run.AddOption(QStringLiteral("Flag Filter"),
+                  filter.GetDescription(m_window.FlagNames(), m_window.FlagLabels()));
+    run.AddOptionLine(QString());
+    run.AddOptionLine(QStringLiteral("Legend: "));
+    for (int i : lines.Listed)
+        if (flags[size_t(i)])
+            run.AddOptionLine(legend(i));
+    run.SetColumnHeader(lines.ColumnHeader);
+    run.AddCount(lines.Noun, Tags);
+    run.AddCount(options.TagText + QStringLiteral(" ") + lines.Noun, TagsOfType);
+    run.AddCount(lines.Noun + QStringLiteral(" retained"), Retained);
+    for (int i : lines.Listed)
+        run.AddCountIfAny(countName(i), RetainedBy[size_t(i)]);
+    run.AddCount(lines.Noun + QStringLiteral(" deleted"), Deleted);
+    if (lines.Witnesses)
+        run.AddCount(QStringLiteral("Witnesses deleted"), WitnessesDeleted);
+    run.AddCount(QStringLiteral("Citations deleted"), CitationsDeleted);
+    run.SetChangeCount(Deleted);
+}
+
+bool CDeleteTagsByType::retained(ToolRun& run, const QString& line, int letter, bool logged)
+{
+    if (letter < 0) {
+        run.Log().LineOut(line);
+        return false;
+    }
+    if (logged)
+        run.Log().LineOut(line + QStringLiteral(" (R:") + QLatin1Char(kLetters[letter]) +
+                          QStringLiteral(")"));
+    ++Retained;
+    ++RetainedBy[size_t(letter)];
+    return true;
+}
+
 void CDeleteTagsByType::runEvents(const Options& options)
 {
     const CArboFlagFilter& filter = m_window.PersonFlagFilter();
@@ -115,26 +232,12 @@ void CDeleteTagsByType::runEvents(const Options& options)
     flags[Exhibit] = flags[ResearchLog] = true;
 
     ToolRun run(m_window, QStringLiteral("Delete Events by Type"));
-    run.AddOption(QStringLiteral("Tag Type"), options.TagText);
-    for (int i = 0; i < 5; ++i)
-        run.AddOption(QLatin1String(kCaptions[i]), trueFalse(flags[size_t(i)]));
-    run.AddOption(QStringLiteral("Flag Filter"),
-                  filter.GetDescription(m_window.FlagNames(), m_window.FlagLabels()));
-    run.AddOptionLine(QString());
-    run.AddOptionLine(QStringLiteral("Legend: "));
-    for (int i = 0; i < kFlagCount; ++i)
-        if (flags[size_t(i)])
-            run.AddOptionLine(legend(i));
-    run.SetColumnHeader(QStringLiteral("RecNo, P1, P2"));
-    run.AddCount(QStringLiteral("Events"), Tags);
-    run.AddCount(options.TagText + QStringLiteral(" Events"), TagsOfType);
-    run.AddCount(QStringLiteral("Events retained"), Retained);
-    for (int i = 0; i < kFlagCount; ++i)
-        run.AddCountIfAny(countName(i), RetainedBy[size_t(i)]);
-    run.AddCount(QStringLiteral("Events deleted"), Deleted);
-    run.AddCount(QStringLiteral("Witnesses deleted"), WitnessesDeleted);
-    run.AddCount(QStringLiteral("Citations deleted"), CitationsDeleted);
-    run.SetChangeCount(Deleted);
+    describeRun(run, options, flags,
+                RunLines{QStringLiteral("Events"),
+                         {Primary, Dated, Placed, Memo, Cited},
+                         {Primary, Dated, Placed, Memo, Cited, Filter, Exhibit, ResearchLog},
+                         QStringLiteral("RecNo, P1, P2"),
+                         true});
 
     std::unique_ptr<CArboPersonLoader> people;
     std::unique_ptr<CArboEventLoader> events;
@@ -157,17 +260,9 @@ void CDeleteTagsByType::runEvents(const Options& options)
             throw ArbouError(
                 -1, Utility::ErrorSource(QStringLiteral("CArboEventLoader"), QStringLiteral("DeleteEvent")),
                 QStringLiteral("Wrong dataset version: ") + db.VersionString);
-        db.OpenTable(QStringLiteral("G"), QStringLiteral("g"));
-        DATA4* g = db.GetTable(QStringLiteral("g"));
-        FIELD4* dsid = db.GetFieldIfExists(QStringLiteral("g.DSID"));
-        FIELD4* recNo = db.GetField(QStringLiteral("g.RecNo"));
-        FIELD4* type = db.GetField(QStringLiteral("g.EType"));
-        db.SelectTag(QStringLiteral("g.ByPer1"));
-        if (flags[Filter]) {
-            people = std::make_unique<CArboPersonLoader>();
-            people->setCustomFlagField(filter.FlagField());
-            people->OpenTable(db);
-        }
+        const TagTable g = openTagTable(db, QStringLiteral("G"), QStringLiteral("g"), QStringLiteral("EType"),
+                                        QStringLiteral("ByPer1"));
+        people = openFlagReader(db, filter, flags[Filter]);
         events = std::make_unique<CArboEventLoader>();
         events->OpenTable(db);
         std::shared_ptr<CArboPlaceLoader> places = CFactory::Current()->PlaceLoader();
@@ -176,9 +271,7 @@ void CDeleteTagsByType::runEvents(const Options& options)
         exhibits->OpenTable(db);
         research = std::make_unique<CArboResearchLogLoader>();
         research->OpenTable(db);
-        citations = std::make_unique<CArboCitationLoader>();
-        citations->setSkipExcluded(false);
-        citations->OpenTable(db);
+        citations = openCitations(db);
         // The participant rows a deletion would mark: live rows of the data
         // set, counted under Log Only on a cursor of our own.
         const QString rowsAlias = db.NewAlias();
@@ -194,26 +287,13 @@ void CDeleteTagsByType::runEvents(const Options& options)
                     ++count;
             return count;
         };
-        auto flagOf = [&](qint32 person) {
-            return person >= 1 && people->LoadPerson(person) ? people->CustomFlag : QString();
-        };
 
-        const qint32 records = db.RecordCount(QStringLiteral("g"));
-        if (records < 1)
-            return;
-        run.StartProgress(records);
         const bool logOnly = run.LogOnly();
-        for (int rc = d4top(g); rc == 0 && !d4eof(g); rc = d4skip(g, 1)) {
-            if (!run.IsWalked(g, dsid))
-                continue;
-            ++Tags;
-            if (qint32(f4long(type)) != options.TagType)
-                continue;
-            const qint32 eventNumber = qint32(f4long(recNo));
+        walkTagsOfType(run, db, g, options.TagType, Tags, [&](qint32 eventNumber) {
             events->GoToTop(QStringLiteral("ByGNum"), eventNumber);
             // An event without participant rows is neither kept nor deleted.
             if (!events->GetNextEvent())
-                continue;
+                return;
             ++TagsOfType;
             run.CountProgress(TagsOfType, kProgressInterval);
             int letter = -1;
@@ -238,7 +318,8 @@ void CDeleteTagsByType::runEvents(const Options& options)
                     holds = citations->CitationCount(QStringLiteral("E"), eventNumber) != 0;
                     break;
                 case Filter:
-                    holds = !filter.TestTwoValues(flagOf(events->Per1), flagOf(events->Per2));
+                    holds =
+                        !filter.TestTwoValues(flagOf(*people, events->Per1), flagOf(*people, events->Per2));
                     break;
                 case Exhibit:
                     holds = exhibits->HasExhibits(QStringLiteral("G"), eventNumber);
@@ -255,14 +336,8 @@ void CDeleteTagsByType::runEvents(const Options& options)
             QString line = QString::number(eventNumber) + QStringLiteral(", ") +
                            m_window.PersonID(events->Per1) + QStringLiteral(", ") +
                            m_window.PersonID(events->Per2);
-            if (letter >= 0) {
-                run.Log().LineOut(line + QStringLiteral(" (R:") + QLatin1Char(kLetters[letter]) +
-                                  QStringLiteral(")"));
-                ++Retained;
-                ++RetainedBy[size_t(letter)];
-                continue;
-            }
-            run.Log().LineOut(line);
+            if (retained(run, line, letter, true))
+                return;
             if (logOnly) {
                 CitationsDeleted += citations->CitationCount(QStringLiteral("E"), eventNumber);
                 WitnessesDeleted += deletableRows(eventNumber);
@@ -271,8 +346,7 @@ void CDeleteTagsByType::runEvents(const Options& options)
                 WitnessesDeleted += events->DeleteEvent(eventNumber);
             }
             ++Deleted;
-        }
-        run.FinishProgress();
+        });
     });
 }
 
@@ -287,25 +361,14 @@ void CDeleteTagsByType::runNames(const Options& options)
     flags[Filter] = !filter.FlagField().isEmpty();
 
     ToolRun run(m_window, QStringLiteral("Delete Names by Type"));
-    run.AddOption(QStringLiteral("Tag Type"), options.TagText);
-    for (int i : {Primary, Dated, Memo, Cited})
-        run.AddOption(QLatin1String(kCaptions[i]), trueFalse(flags[size_t(i)]));
-    run.AddOption(QStringLiteral("Flag Filter"),
-                  filter.GetDescription(m_window.FlagNames(), m_window.FlagLabels()));
-    run.AddOptionLine(QString());
-    run.AddOptionLine(QStringLiteral("Legend: "));
-    for (int i : {Dated, Memo, Cited, Filter})
-        if (flags[size_t(i)])
-            run.AddOptionLine(legend(i));
-    run.SetColumnHeader(QStringLiteral("RecNo, P1"));
-    run.AddCount(QStringLiteral("Names"), Tags);
-    run.AddCount(options.TagText + QStringLiteral(" Names"), TagsOfType);
-    run.AddCount(QStringLiteral("Names retained"), Retained);
-    for (int i : {Dated, Memo, Cited, Filter})
-        run.AddCountIfAny(countName(i), RetainedBy[size_t(i)]);
-    run.AddCount(QStringLiteral("Names deleted"), Deleted);
-    run.AddCount(QStringLiteral("Citations deleted"), CitationsDeleted);
-    run.SetChangeCount(Deleted);
+    // A primary name is always kept, with no legend, count or log line of
+    // its own.
+    describeRun(run, options, flags,
+                RunLines{QStringLiteral("Names"),
+                         {Primary, Dated, Memo, Cited},
+                         {Dated, Memo, Cited, Filter},
+                         QStringLiteral("RecNo, P1"),
+                         false});
 
     std::unique_ptr<CArboPersonLoader> people;
     std::unique_ptr<CArboNameLoader> names;
@@ -319,40 +382,20 @@ void CDeleteTagsByType::runNames(const Options& options)
     const bool logOnly = m_window.IsLogOnly();
     run.Execute([&] {
         CArboDB& db = run.Project();
-        db.OpenTable(QStringLiteral("N"), QStringLiteral("n"));
-        DATA4* n = db.GetTable(QStringLiteral("n"));
-        FIELD4* dsid = db.GetFieldIfExists(QStringLiteral("n.DSID"));
-        FIELD4* recNo = db.GetField(QStringLiteral("n.RecNo"));
-        FIELD4* type = db.GetField(QStringLiteral("n.AlType"));
-        db.SelectTag(QStringLiteral("n.ByNPer"));
-        if (flags[Filter]) {
-            people = std::make_unique<CArboPersonLoader>();
-            people->setCustomFlagField(filter.FlagField());
-            people->OpenTable(db);
-        }
+        const TagTable n = openTagTable(db, QStringLiteral("N"), QStringLiteral("n"),
+                                        QStringLiteral("AlType"), QStringLiteral("ByNPer"));
+        people = openFlagReader(db, filter, flags[Filter]);
         std::shared_ptr<CArboStyleFormatter> formatter = CFactory::Current()->StyleFormatter();
         formatter->LoadStyles(db);
         names = std::make_unique<CArboNameLoader>(formatter);
         names->OpenTable(db, true);
-        citations = std::make_unique<CArboCitationLoader>();
-        citations->setSkipExcluded(false);
-        citations->OpenTable(db);
+        citations = openCitations(db);
 
-        const qint32 records = db.RecordCount(QStringLiteral("n"));
-        if (records < 1)
-            return;
-        run.StartProgress(records);
-        for (int rc = d4top(n); rc == 0 && !d4eof(n); rc = d4skip(n, 1)) {
-            if (!run.IsWalked(n, dsid))
-                continue;
-            ++Tags;
-            if (qint32(f4long(type)) != options.TagType)
-                continue;
+        walkTagsOfType(run, db, n, options.TagType, Tags, [&](qint32 nameNumber) {
             ++TagsOfType;
             run.CountProgress(TagsOfType, kProgressInterval);
-            const qint32 nameNumber = qint32(f4long(recNo));
             if (!names->LoadName(nameNumber))
-                continue;
+                return;
             int letter = -1;
             if (names->Primary)
                 letter = Primary;
@@ -362,34 +405,21 @@ void CDeleteTagsByType::runNames(const Options& options)
                 letter = Memo;
             else if (flags[Cited] && citations->CitationCount(QStringLiteral("N"), nameNumber) > 0)
                 letter = Cited;
-            else if (flags[Filter]) {
-                const qint32 person = names->NPer;
-                const QString value =
-                    person >= 1 && people->LoadPerson(person) ? people->CustomFlag : QString();
-                if (!filter.TestValue(value))
-                    letter = Filter;
-            }
+            else if (flags[Filter] && !filter.TestValue(flagOf(*people, names->NPer)))
+                letter = Filter;
             const QString line =
                 QString::number(nameNumber) + QStringLiteral(", ") + m_window.PersonID(names->NPer);
-            if (letter >= 0) {
-                if (letter != Primary)
-                    run.Log().LineOut(line + QStringLiteral(" (R:") + QLatin1Char(kLetters[letter]) +
-                                      QStringLiteral(")"));
-                ++Retained;
-                ++RetainedBy[size_t(letter)];
-                continue;
-            }
-            run.Log().LineOut(line);
+            if (retained(run, line, letter, letter != Primary))
+                return;
             if (logOnly) {
                 CitationsDeleted += citations->CitationCount(QStringLiteral("N"), nameNumber);
             } else {
                 CitationsDeleted += citations->DeleteCitations(QStringLiteral("N"), nameNumber);
                 names->DeleteName(nameNumber, true);
-                db.CheckError(d4delete(n), QStringLiteral("deleting a name"));
+                db.CheckError(d4delete(n.Data), QStringLiteral("deleting a name"));
             }
             ++Deleted;
-        }
-        run.FinishProgress();
+        });
     });
     if (!logOnly && Deleted > 0)
         m_window.DeleteNameIndex();

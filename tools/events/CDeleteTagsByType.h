@@ -3,8 +3,10 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 class IMainWindowServices;
+class ToolRun;
 
 // Delete Tags by Type: deletes the name tags or the event tags of one tag
 // type, retaining each one that meets a retention rule (the first that
@@ -44,6 +46,24 @@ class CDeleteTagsByType
     qint32 CitationsDeleted = 0;
 
   private:
+    // What a run over names or events writes ahead of its walk and counts.
+    struct RunLines {
+        // "Names" or "Events".
+        QString Noun;
+        // The flags whose "Retain if" option is shown, in order.
+        std::vector<int> Shown;
+        // The flags whose legend line (when on) and "Retained because" count
+        // (when above 0) are written, in order.
+        std::vector<int> Listed;
+        QString ColumnHeader;
+        bool Witnesses = false;
+    };
+    void describeRun(ToolRun& run, const Options& options, const std::array<bool, kFlagCount>& flags,
+                     const RunLines& lines);
+    // Counts a tag that a retention rule (flag `letter`) keeps and, when
+    // `logged`, logs its line with the letter: true. A tag no rule keeps
+    // (letter -1) has its line logged and is to go: false.
+    bool retained(ToolRun& run, const QString& line, int letter, bool logged);
     void runEvents(const Options& options);
     void runNames(const Options& options);
 

@@ -2,21 +2,17 @@
 
 #include "core/Capitalize.h"
 #include "loaders/CArboNameLoader.h"
-#include "loaders/CArboPersonLoader.h"
-#include "loaders/CFactory.h"
-#include "projectdb/CArboDB.h"
 #include "projectdb/CArboFlagFilter.h"
 #include "settings/CLogFile.h"
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/ToolRun.h"
+#include "tools/people/CPersonNamesWalk.h"
 #include "tools/people/PanelControl.h"
-#include "values/CArboStyleFormatter.h"
 
 #include <QCheckBox>
 
 namespace
 {
-constexpr qint32 kProgressInterval = 100;
 constexpr int kGiven = 2;
 constexpr int kSurname = 4;
 constexpr int kSortSurname = 7;
@@ -98,7 +94,7 @@ bool CCapitalizeNames::Run(const Options& options)
 
     ToolRun run(m_window, QStringLiteral("Capitalize Names"));
     CArboFlagFilter& filter = m_window.PersonFlagFilter();
-    const bool filtered = !filter.FlagField().isEmpty();
+    CPersonNamesWalk walk(run, filter, {People, PeopleFiltered, Names});
     if (!run.Confirm(QStringLiteral("Click OK to update names as indicated by the options.")))
         return false;
 
@@ -107,14 +103,10 @@ bool CCapitalizeNames::Run(const Options& options)
                           trueFalse(options.Parts[i]));
     run.AddOptionLine(QStringLiteral(" Capitalize All Uppercase Only: ") +
                       trueFalse(options.AllUppercaseOnly));
-    if (filtered)
+    if (walk.Filtered())
         run.AddOptionLine(QStringLiteral(" Flag Filter: ") +
                           filter.GetDescription(m_window.FlagNames(), m_window.FlagLabels()));
-    run.SetColumnHeader(QStringLiteral("ID, Old Name, New Name"));
-    run.AddCount(QStringLiteral("People"), People);
-    if (filtered)
-        run.AddCount(QStringLiteral("People filtered"), PeopleFiltered);
-    run.AddCount(QStringLiteral("Names"), Names);
+    walk.AddCounts(QStringLiteral("Names"));
     run.AddCount(QStringLiteral("Names changed"), NamesChanged);
     run.AddCount(QStringLiteral("Exception compares"), Capitalize::ExceptionCompares);
     run.SetChangeCount(NamesChanged);
@@ -122,76 +114,40 @@ bool CCapitalizeNames::Run(const Options& options)
 
     const bool logOnly = run.LogOnly();
     run.Execute([&] {
-        CArboDB& db = run.Project();
-        std::shared_ptr<CArboStyleFormatter> formatter = CFactory::Current()->StyleFormatter();
-        formatter->LoadStyles(db);
-        CArboNameLoader names(formatter);
-        names.OpenTable(db, true);
         // A capitalized part differs from the stored text only in case.
-        names.setDictionaryMatchCase(true);
-        db.OpenTable(QStringLiteral("$"), QStringLiteral("p"));
-        DATA4* p = db.GetTable(QStringLiteral("p"));
-        FIELD4* perNo = db.GetField(QStringLiteral("p.Per_No"));
-        // Projects of the older structure keep one data set and no DSID.
-        FIELD4* dsid = db.GetFieldIfExists(QStringLiteral("p.DSID"));
-        db.SelectTag(QStringLiteral("p.Per_No"));
-        CArboPersonLoader person;
-        if (filtered)
-            person.setCustomFlagField(filter.FlagField());
-        person.OpenTable(db);
-
-        const qint32 records = db.RecordCount(QStringLiteral("p"));
-        if (records <= 0)
-            return;
-        run.StartProgress(records);
-        for (int rc = d4top(p); rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
-            if (!run.IsWalked(p, dsid))
-                continue;
-            ++People;
-            const qint32 owner = f4long(perNo);
-            const bool loaded = person.LoadPerson(owner);
-            if (filtered && !filter.TestValue(loaded ? person.CustomFlag : QString())) {
-                ++PeopleFiltered;
-                continue;
-            }
-            names.GoToTopByPerson(owner);
-            while (names.GetNextPersonName()) {
-                ++Names;
-                if (Names % kProgressInterval == 0)
-                    run.SetProgress(d4recNoLow(p));
-                bool changed = false;
-                QString oldText;
-                for (int i = 0; i < kParts; ++i) {
-                    if (!options.Parts[i])
-                        continue;
-                    const QString part = names.PartValue(i);
-                    const QString value = CapitalizedPart(i, part, options.AllUppercaseOnly);
-                    if (value == part)
-                        continue;
-                    if (!changed)
-                        oldText = names.FormatName(0);
-                    // A sort part that was the same text follows it.
-                    if (i == kGiven && names.PartValue(kSortGiven) == part)
-                        names.setPartValue(kSortGiven, value);
-                    if (i == kSurname && names.PartValue(kSortSurname) == part)
-                        names.setPartValue(kSortSurname, value);
-                    names.setPartValue(i, value);
-                    changed = true;
-                }
-                if (!changed)
-                    continue;
-                const QString newText = names.FormatName(0);
-                run.Log().LineOut(m_window.PersonID(names.NPer) + QStringLiteral(", '") + oldText +
-                                  QStringLiteral("', '") + newText + QStringLiteral("'"));
-                if (!logOnly) {
-                    if (loaded)
-                        names.CopyPersonFields(person);
-                    names.UpdateName();
-                }
-                ++NamesChanged;
-            }
-        }
-        run.FinishProgress();
+        walk.Walk(run.Project(), QStringLiteral("p.Per_No"), true,
+                  [&](CArboNameLoader& names, const CArboPersonLoader& person, bool loaded) {
+                      bool changed = false;
+                      QString oldText;
+                      for (int i = 0; i < kParts; ++i) {
+                          if (!options.Parts[i])
+                              continue;
+                          const QString part = names.PartValue(i);
+                          const QString value = CapitalizedPart(i, part, options.AllUppercaseOnly);
+                          if (value == part)
+                              continue;
+                          if (!changed)
+                              oldText = names.FormatName(0);
+                          // A sort part that was the same text follows it.
+                          if (i == kGiven && names.PartValue(kSortGiven) == part)
+                              names.setPartValue(kSortGiven, value);
+                          if (i == kSurname && names.PartValue(kSortSurname) == part)
+                              names.setPartValue(kSortSurname, value);
+                          names.setPartValue(i, value);
+                          changed = true;
+                      }
+                      if (!changed)
+                          return;
+                      const QString newText = names.FormatName(0);
+                      run.Log().LineOut(m_window.PersonID(names.NPer) + QStringLiteral(", '") + oldText +
+                                        QStringLiteral("', '") + newText + QStringLiteral("'"));
+                      if (!logOnly) {
+                          if (loaded)
+                              names.CopyPersonFields(person);
+                          names.UpdateName();
+                      }
+                      ++NamesChanged;
+                  });
     });
     if (!logOnly)
         m_window.DeleteNameIndex();

@@ -15,9 +15,9 @@
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/OptionText.h"
 #include "tools/common/ToolRun.h"
-#include "tools/rules/RuleVariables.h"
+#include "tools/rules/CPartRulesRun.h"
+#include "tools/rules/CRulesEngine.h"
 #include "tools/rules/RulesTools.h"
-#include "tools/rules/frmRulesEditor.h"
 #include "tools/sources/SetCitDetailFactory.h"
 #include "values/CArboDate.h"
 #include "values/CArboStyleFormatter.h"
@@ -125,8 +125,8 @@ bool CChangeCitationParts::Run(const Options& options)
     Citations = CitationsChanged = Errors = 0;
 
     ToolRun run(m_window, kTitle);
-    if (!run.Require(!options.Rules.trimmed().isEmpty(),
-                     QStringLiteral("There are no rules. Click Set Rules... to write them.")))
+    CPartRulesRun rules(m_window, run, kTitle, CRulesEngine::Citations);
+    if (!rules.Require(options.Rules))
         return false;
 
     // The sources' cross index comes before the run's own error handling: a
@@ -163,8 +163,7 @@ bool CChangeCitationParts::Run(const Options& options)
     run.AddOption(QStringLiteral("Prompt before each change"), checkText(options.Prompt));
     run.HeadingInWalk();
     run.AddCount(QStringLiteral("Citations"), Citations);
-    std::unique_ptr<frmRulesEditor> rules;
-    run.AddCountText([&rules] { return rules ? rules->Engine().FilterCountsText() : QString(); });
+    rules.AddFilterCounts();
     run.AddCount(QStringLiteral("Citations changed"), CitationsChanged);
     run.AddCount(QStringLiteral("Errors"), Errors);
     run.SetChangeCount(CitationsChanged);
@@ -185,25 +184,8 @@ bool CChangeCitationParts::Run(const Options& options)
 
     run.Execute([&] {
         CLogFile& log = run.Log();
-        rules = std::make_unique<frmRulesEditor>(m_window.Owner());
-        rules->SetServices(&m_window.Questions(), {});
-        rules->Init(CRulesEngine::Citations);
-        rules->LoadRulesText(options.Rules);
-        CRulesEngine& engine = rules->Engine();
-        RuleVariables::Preload(m_window.UserVariables(), engine);
-        if (!engine.Compile())
-            throw ArbouError(-1, kTitle, engine.ErrorMessage());
-        engine.SetCompareMethod(options.MatchCase ? 0 : 1);
-        for (int n = 1; n <= engine.UserVariableCount(); ++n)
-            if (engine.UserVariableSet(n))
-                log.LineOut(QStringLiteral("  User Variable %1: ").arg(n) + engine.UserVariableValue(n));
-        RuleVariables::Remember(m_window.UserVariables(), engine);
-
-        log.NewLine();
-        log.LineOut(QStringLiteral("Rules:"));
-        log.TextOut(engine.RulesText(false));
-        log.NewLine();
-        log.LineOut(QStringLiteral("Number,Changes"));
+        CRulesEngine& engine =
+            rules.Compile(options.Rules, options.MatchCase, QStringLiteral("Number,Changes"));
 
         const QString alias = db.NewAlias();
         db.OpenTable(QStringLiteral("S"), alias);

@@ -11,9 +11,9 @@
 #include "tools/common/CaughtError.h"
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/ToolRun.h"
-#include "tools/rules/RuleVariables.h"
+#include "tools/rules/CPartRulesRun.h"
+#include "tools/rules/CRulesEngine.h"
 #include "tools/rules/RulesTools.h"
-#include "tools/rules/frmRulesEditor.h"
 #include "values/CArboStyleFormatter.h"
 
 #include <QCheckBox>
@@ -64,8 +64,8 @@ bool CChangeNameParts::Run(const Options& options)
     People = PeopleFiltered = NamesRead = NamesChanged = 0;
 
     ToolRun run(m_window, kTitle);
-    if (!run.Require(!options.Rules.trimmed().isEmpty(),
-                     QStringLiteral("There are no rules. Click Set Rules... to write them.")))
+    CPartRulesRun rules(m_window, run, kTitle, CRulesEngine::Names);
+    if (!rules.Require(options.Rules))
         return false;
 
     CArboFlagFilter& flagFilter = m_window.PersonFlagFilter();
@@ -79,8 +79,7 @@ bool CChangeNameParts::Run(const Options& options)
     if (filtered)
         run.AddCount(QStringLiteral("People filtered"), PeopleFiltered);
     run.AddCount(QStringLiteral("Names read"), NamesRead);
-    std::unique_ptr<frmRulesEditor> rules;
-    run.AddCountText([&rules] { return rules ? rules->Engine().FilterCountsText() : QString(); });
+    rules.AddFilterCounts();
     run.AddCount(QStringLiteral("Names changed"), NamesChanged);
     run.SetChangeCount(NamesChanged);
 
@@ -122,28 +121,8 @@ bool CChangeNameParts::Run(const Options& options)
             person->setCustomFlagField(flagFilter.FlagField());
         person->OpenTable(db);
 
-        if (m_window.StylesNeedLoading())
-            m_window.LoadStyleCombos(true);
-        rules = std::make_unique<frmRulesEditor>(m_window.Owner());
-        rules->SetServices(&m_window.Questions(), {});
-        rules->Init(CRulesEngine::Names, RulesTools::ComboItems(m_window, QStringLiteral("cmbCSStyle(2)")),
-                    RulesTools::ComboItems(m_window, QStringLiteral("cmbFRNameTags")));
-        rules->LoadRulesText(options.Rules);
-        CRulesEngine& engine = rules->Engine();
-        RuleVariables::Preload(m_window.UserVariables(), engine);
-        if (!engine.Compile())
-            throw ArbouError(-1, kTitle, engine.ErrorMessage());
-        engine.SetCompareMethod(options.MatchCase ? 0 : 1);
-        for (int n = 1; n <= engine.UserVariableCount(); ++n)
-            if (engine.UserVariableSet(n))
-                log.LineOut(QStringLiteral("  User Variable %1: ").arg(n) + engine.UserVariableValue(n));
-        RuleVariables::Remember(m_window.UserVariables(), engine);
-
-        log.NewLine();
-        log.LineOut(QStringLiteral("Rules:"));
-        log.TextOut(engine.RulesText(false));
-        log.NewLine();
-        log.LineOut(QStringLiteral("ID, Old Name, New Name"));
+        CRulesEngine& engine =
+            rules.Compile(options.Rules, options.MatchCase, QStringLiteral("ID, Old Name, New Name"));
 
         const qint32 records = db.RecordCount(QStringLiteral("p"));
         if (records <= 0)

@@ -8,9 +8,9 @@
 #include "settings/CLogFile.h"
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/ToolRun.h"
-#include "tools/rules/RuleVariables.h"
+#include "tools/rules/CPartRulesRun.h"
+#include "tools/rules/CRulesEngine.h"
 #include "tools/rules/RulesTools.h"
-#include "tools/rules/frmRulesEditor.h"
 #include "values/CArboStyleFormatter.h"
 
 #include <QCheckBox>
@@ -91,16 +91,15 @@ bool CChangePlaceParts::Run(const Options& options)
     Places = PlacesChanged = 0;
 
     ToolRun run(m_window, kTitle);
-    if (!run.Require(!options.Rules.trimmed().isEmpty(),
-                     QStringLiteral("There are no rules. Click Set Rules... to write them.")))
+    CPartRulesRun rules(m_window, run, kTitle, CRulesEngine::Places);
+    if (!rules.Require(options.Rules))
         return false;
 
     run.AddOption(QStringLiteral("Match case"), trueFalse(options.MatchCase));
     run.AddOption(QStringLiteral("Show All Place Fields"), trueFalse(options.ShowAllFields));
     run.HeadingInWalk();
     run.AddCount(QStringLiteral("Places"), Places);
-    std::unique_ptr<frmRulesEditor> rules;
-    run.AddCountText([&rules] { return rules ? rules->Engine().FilterCountsText() : QString(); });
+    rules.AddFilterCounts();
     run.AddCount(QStringLiteral("Places changed"), PlacesChanged);
     run.SetChangeCount(PlacesChanged);
 
@@ -130,28 +129,8 @@ bool CChangePlaceParts::Run(const Options& options)
         FIELD4* dsid = db.GetFieldIfExists(QStringLiteral("p.DSID"));
         db.SelectTag(QStringLiteral("p.ByRecNo"));
 
-        if (m_window.StylesNeedLoading())
-            m_window.LoadStyleCombos(true);
-        rules = std::make_unique<frmRulesEditor>(m_window.Owner());
-        rules->SetServices(&m_window.Questions(), {});
-        rules->Init(CRulesEngine::Places, RulesTools::ComboItems(m_window, QStringLiteral("cmbCSStyle(0)")),
-                    RulesTools::ComboItems(m_window, QStringLiteral("cmbFREventTags")));
-        rules->LoadRulesText(options.Rules);
-        CRulesEngine& engine = rules->Engine();
-        RuleVariables::Preload(m_window.UserVariables(), engine);
-        if (!engine.Compile())
-            throw ArbouError(-1, kTitle, engine.ErrorMessage());
-        engine.SetCompareMethod(options.MatchCase ? 0 : 1);
-        for (int n = 1; n <= engine.UserVariableCount(); ++n)
-            if (engine.UserVariableSet(n))
-                log.LineOut(QStringLiteral("  User Variable %1: ").arg(n) + engine.UserVariableValue(n));
-        RuleVariables::Remember(m_window.UserVariables(), engine);
-
-        log.NewLine();
-        log.LineOut(QStringLiteral("Rules:"));
-        log.TextOut(engine.RulesText(false));
-        log.NewLine();
-        log.LineOut(QStringLiteral("RecNo,Changes"));
+        CRulesEngine& engine =
+            rules.Compile(options.Rules, options.MatchCase, QStringLiteral("RecNo,Changes"));
 
         const qint32 records = db.RecordCount(QStringLiteral("p"));
         if (records <= 0)

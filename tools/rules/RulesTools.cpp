@@ -60,6 +60,22 @@ std::vector<RuleListItem> ComboItems(IMainWindowServices& window, const QString&
     return items;
 }
 
+void InitEditor(IMainWindowServices& window, frmRulesEditor& editor, int index)
+{
+    if (index != 0 && index != 1) {
+        editor.Init(CRulesEngine::Citations);
+        return;
+    }
+    if (window.StylesNeedLoading())
+        window.LoadStyleCombos(true);
+    if (index == 0)
+        editor.Init(CRulesEngine::Names, ComboItems(window, QStringLiteral("cmbCSStyle(2)")),
+                    ComboItems(window, QStringLiteral("cmbFRNameTags")));
+    else
+        editor.Init(CRulesEngine::Places, ComboItems(window, QStringLiteral("cmbCSStyle(0)")),
+                    ComboItems(window, QStringLiteral("cmbFREventTags")));
+}
+
 void SetRules(IMainWindowServices& window, int index)
 {
     if (window.StylesNeedLoading())
@@ -69,19 +85,7 @@ void SetRules(IMainWindowServices& window, int index)
         &window.Questions(), [&window](const QString& page) { window.ShowHelp(page); },
         [&window](const ArbouError& error) { window.ShowError(error); });
     editor.SetUserRulesFolder(window.RulesFolderPath());
-    switch (index) {
-    case 0:
-        editor.Init(CRulesEngine::Names, ComboItems(window, QStringLiteral("cmbCSStyle(2)")),
-                    ComboItems(window, QStringLiteral("cmbFRNameTags")));
-        break;
-    case 1:
-        editor.Init(CRulesEngine::Places, ComboItems(window, QStringLiteral("cmbCSStyle(0)")),
-                    ComboItems(window, QStringLiteral("cmbFREventTags")));
-        break;
-    default:
-        editor.Init(CRulesEngine::Citations);
-        break;
-    }
+    InitEditor(window, editor, index);
     editor.LoadRulesText(RulesBoxText(window, index));
     editor.ShowModal();
     if (editor.Result() == frmRulesEditor::OK) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 class IMainWindowServices;
+class frmRulesEditor;
 
 // The part-editing tools: each registers its runner (ToolRegistry) and the
 // handlers of its panel (PanelHandlers) here, once, when the main window is
@@ -25,6 +26,10 @@ void SetRules(IMainWindowServices& window, int index);
 // The text of the rules box txtMoveRules(index) as a rule text (lines
 // ending in CR LF, whatever line ends the box gives back); "" without it.
 QString RulesBoxText(IMainWindowServices& window, int index);
+// Prepares the rules editor for the mode of frame index 0, 1 or 2: the
+// names and places editors offer the window's styles (loaded first when
+// they need it) and tag types.
+void InitEditor(IMainWindowServices& window, frmRulesEditor& editor, int index);
 // The entries of a list of the panels with their item data; empty when the
 // window has no such list.
 std::vector<RuleListItem> ComboItems(IMainWindowServices& window, const QString& name);

@@ -8,12 +8,11 @@
 #include "settings/CLogFile.h"
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/ToolRun.h"
+#include "tools/sources/CCitationsOfSource.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
-
-#include <memory>
 
 namespace
 {
@@ -48,28 +47,15 @@ bool CExcludeCitationsBySource::Run(const Options& options)
 
     const QString verb = options.Exclude ? QStringLiteral("exclude") : QStringLiteral("include");
     const bool ifOthers = options.Exclude && options.IfOthersCited;
-    bool converts = false;
-    qint32 n = options.SourceNumber.trimmed().toInt(&converts);
-    if (!converts)
-        n = 0;
 
     ToolRun run(m_window, capitalised(verb) + QStringLiteral(" Citation by Source Number"));
+    CCitationsOfSource source(options.SourceNumber);
+    const qint32 n = source.Number;
     CArboDB& db = m_window.Project();
-    auto sources = std::make_shared<CArboCitationLoader>();
-    bool found = false;
-    try {
-        sources->OpenTable(db);
-        found = sources->LoadSourceByRefID(n);
-    } catch (...) {
-        db.CloseAllTables();
-        throw;
-    }
-    if (!found)
-        db.CloseAllTables();
-    if (!run.RequireOrCancel(found, QStringLiteral("Invalid source number: ") + QString::number(n)))
+    if (!source.Find(run, db))
         return false;
-    const qint32 majNum = sources->MajNum;
-    const QString abbrev = sources->Abbrev;
+    const qint32 majNum = source.Loader->MajNum;
+    const QString abbrev = source.Loader->Abbrev;
     const QString question =
         QStringLiteral("Click [OK] to ") + verb + QStringLiteral(" citations to source number ") +
         QString::number(n) + QStringLiteral(" (\"") + abbrev + QStringLiteral("\")") +
@@ -91,43 +77,35 @@ bool CExcludeCitationsBySource::Run(const Options& options)
         run.AddCount(QStringLiteral("Tags with only 1 citation"), TagsWithOneCitation);
     run.AddCount(QStringLiteral("Citations ") + verb + QStringLiteral("d"), Changed);
     run.SetChangeCount(Changed);
-    run.AtEnd([&sources] { sources.reset(); });
+    run.AtEnd([&source] { source.Loader.reset(); });
 
     run.Execute([&] {
-        const QString alias = db.NewAlias();
-        db.OpenTable(QStringLiteral("S"), alias);
-        DATA4* s = db.GetTable(alias);
-        FIELD4* dsid = db.GetFieldIfExists(alias + QStringLiteral(".DSID"));
-        FIELD4* majSource = db.GetField(alias + QStringLiteral(".MajSource"));
-        FIELD4* sType = db.GetField(alias + QStringLiteral(".SType"));
-        FIELD4* refRec = db.GetField(alias + QStringLiteral(".RefRec"));
-        FIELD4* exclude = db.GetField(alias + QStringLiteral(".Exclude"));
-        // Table order: the walk's own writes never move it.
-        d4tagSelect(s, nullptr);
+        source.OpenTable(db);
+        FIELD4* exclude = db.GetField(source.Alias + QStringLiteral(".Exclude"));
 
-        const qint32 records = db.RecordCount(alias);
+        const qint32 records = db.RecordCount(source.Alias);
         if (records <= 0)
             return;
         run.StartProgress(records);
         const bool logOnly = run.LogOnly();
         const QString newValue = options.Exclude ? QStringLiteral("T") : QStringLiteral("F");
-        for (int rc = d4top(s); rc == 0 && !d4eof(s); rc = d4skip(s, 1)) {
-            if (!run.IsWalked(s, dsid))
+        for (int rc = d4top(source.Table); rc == 0 && !d4eof(source.Table); rc = d4skip(source.Table, 1)) {
+            if (!run.IsWalked(source.Table, source.DSID))
                 continue;
             ++Citations;
             run.CountProgress(Citations, kProgressInterval);
-            if (f4long(majSource) != majNum)
+            if (f4long(source.MajSource) != majNum)
                 continue;
             ++CitationsToSource;
             const bool excluded = f4true(exclude) != 0;
             if (excluded == options.Exclude)
                 continue;
-            const QString type = CodeBase::FieldString(sType);
-            const qint32 rec = f4long(refRec);
+            const QString type = CodeBase::FieldString(source.SType);
+            const qint32 rec = f4long(source.RefRec);
             if (ifOthers) {
                 // The citation loader walks S on its own alias: our record
                 // stays where it is.
-                if (sources->CitedSources(type.trimmed(), rec).Count() < 2) {
+                if (source.Loader->CitedSources(type.trimmed(), rec).Count() < 2) {
                     ++TagsWithOneCitation;
                     continue;
                 }

@@ -12,6 +12,7 @@
 #include "settings/CLogFile.h"
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/ToolRun.h"
+#include "tools/sources/CCitationsOfSource.h"
 #include "values/CArboDate.h"
 #include "values/CArboStyleFormatter.h"
 
@@ -64,32 +65,18 @@ bool CSetOneCitationSurety::Run(const Options& options)
 {
     Citations = CitationsToSource = AllBlank = Changed = 0;
 
-    bool converts = false;
-    qint32 n = options.SourceNumber.trimmed().toInt(&converts);
-    if (!converts)
-        n = 0;
     const QString surety = options.Surety.trimmed().left(1);
 
     ToolRun run(m_window, QStringLiteral("Set One-Citation Surety"));
+    CCitationsOfSource source(options.SourceNumber);
+    const qint32 n = source.Number;
     CArboDB& db = m_window.Project();
-    auto citations = std::make_shared<CArboCitationLoader>();
-    bool found = false;
-    try {
-        citations->OpenTable(db);
-        found = citations->LoadSourceByRefID(n);
-    } catch (...) {
-        db.CloseAllTables();
-        throw;
-    }
-    if (!found)
-        db.CloseAllTables();
-    // A number that names no source would otherwise match the citations
-    // whose source is gone (MajSource 0).
-    if (!run.RequireOrCancel(found, QStringLiteral("Invalid source number: ") + QString::number(n)))
+    if (!source.Find(run, db))
         return false;
-    const qint32 majNum = citations->MajNum;
+    const qint32 majNum = source.Loader->MajNum;
 
-    run.AddOption(QStringLiteral("Source#"), QString::number(n) + QStringLiteral(" ") + citations->Abbrev);
+    run.AddOption(QStringLiteral("Source#"),
+                  QString::number(n) + QStringLiteral(" ") + source.Loader->Abbrev);
     run.AddOption(QStringLiteral("Surety"), surety);
     run.AddOption(QStringLiteral("Change All Blank Surety Only"),
                   options.BlankOnly ? QStringLiteral("True") : QStringLiteral("False"));
@@ -107,24 +94,17 @@ bool CSetOneCitationSurety::Run(const Options& options)
         events.reset();
         names.reset();
         links.reset();
-        citations.reset();
+        source.Loader.reset();
     });
     const CArboDate dates;
     CArboTagTypes& tagTypes = m_window.ProjectTagTypes();
 
     run.Execute([&] {
-        const QString alias = db.NewAlias();
-        db.OpenTable(QStringLiteral("S"), alias);
-        DATA4* s = db.GetTable(alias);
-        FIELD4* dsid = db.GetFieldIfExists(alias + QStringLiteral(".DSID"));
-        FIELD4* majSource = db.GetField(alias + QStringLiteral(".MajSource"));
-        FIELD4* sType = db.GetField(alias + QStringLiteral(".SType"));
-        FIELD4* refRec = db.GetField(alias + QStringLiteral(".RefRec"));
+        source.OpenTable(db);
         std::array<FIELD4*, kPositions> sure{};
         const char* sureNames[kPositions] = {".SNSure", ".SSSure", ".SDSure", ".SPSure", ".SFSure"};
         for (int i = 0; i < kPositions; ++i)
-            sure[size_t(i)] = db.GetField(alias + QLatin1String(sureNames[i]));
-        d4tagSelect(s, nullptr);
+            sure[size_t(i)] = db.GetField(source.Alias + QLatin1String(sureNames[i]));
 
         std::shared_ptr<CArboStyleFormatter> formatter = CFactory::Current()->StyleFormatter();
         formatter->LoadStyles(db);
@@ -150,23 +130,23 @@ bool CSetOneCitationSurety::Run(const Options& options)
             return text;
         };
 
-        const qint32 records = db.RecordCount(alias);
+        const qint32 records = db.RecordCount(source.Alias);
         if (records <= 0)
             return;
         run.StartProgress(records);
         const bool logOnly = run.LogOnly();
-        for (int rc = d4top(s); rc == 0 && !d4eof(s); rc = d4skip(s, 1)) {
-            if (!run.IsWalked(s, dsid))
+        for (int rc = d4top(source.Table); rc == 0 && !d4eof(source.Table); rc = d4skip(source.Table, 1)) {
+            if (!run.IsWalked(source.Table, source.DSID))
                 continue;
             ++Citations;
-            if (f4long(majSource) != majNum)
+            if (f4long(source.MajSource) != majNum)
                 continue;
             ++CitationsToSource;
             if (CitationsToSource % kProgressInterval == 0)
-                run.SetProgress(qint32(d4recNo(s)));
-            const QString type = CodeBase::FieldString(sType).trimmed();
-            const qint32 rec = f4long(refRec);
-            if (citations->CitationCount(type, rec) != 1)
+                run.SetProgress(qint32(d4recNo(source.Table)));
+            const QString type = CodeBase::FieldString(source.SType).trimmed();
+            const qint32 rec = f4long(source.RefRec);
+            if (source.Loader->CitationCount(type, rec) != 1)
                 continue;
             std::array<QString, kPositions> current;
             for (int i = 0; i < kPositions; ++i)
