@@ -205,6 +205,14 @@ class XbTable
     int parseHeader(const QByteArray& head, qint64 fileSize, QString& detail);
     int openMemo(const QString& dbfPath, QString& detail);
     int writeHeaderCount();
+    // Whether an append leaves the header's count to the flush or close:
+    // a table no other program writes, whose write marker is held (a run
+    // stopped before the count is written is recovered at the next open,
+    // see recoverAppendedRecords).
+    bool countWaits() const;
+    // At an open that found a stale marker: takes in the whole records a
+    // stopped writer appended past the count. 0 or an engine code.
+    int recoverAppendedRecords(QString& detail);
     // Whether an append now is gathered rather than written.
     bool gathering() const
     {
