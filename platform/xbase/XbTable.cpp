@@ -173,9 +173,14 @@ int XbTable::markWriting()
         return 0;
     if (!m_marker)
         m_marker = std::make_unique<XbWriteMarker>(m_file.path());
+    // Asked at every record write: one observer's list is taken as it is
+    // (shared, not copied).
     QStringList files;
-    for (XbTableObserver* observer : m_observers)
-        files += observer->recoveryFiles();
+    if (m_observers.size() == 1)
+        files = m_observers.front()->recoveryFiles();
+    else
+        for (XbTableObserver* observer : m_observers)
+            files += observer->recoveryFiles();
     QString why;
     if (!m_marker->ensure(files, why))
         return fail(XbError::e4write, QStringLiteral("%1: %2").arg(path(), why));
