@@ -38,7 +38,10 @@ struct XbFieldInfo {
 // refreshed when it is written.
 //
 // Guarantees: the record count in the header is written after the record
-// and the end-of-file mark, so a failed append leaves the old table; no read
+// and the end-of-file mark, so a failed append leaves the old table; under
+// a held write marker (a table no other program writes, indexes kept in
+// step) the count waits for the flush or close, and an open after a writer
+// stopped takes back the whole records it appended past the count; no read
 // goes past the file; a damaged header or field list is refused at open.
 class XbTable
 {
