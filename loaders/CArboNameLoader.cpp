@@ -666,7 +666,11 @@ std::vector<long> CArboNameLoader::qualifyingRecords(const Table* table, const Q
 
 void CArboNameLoader::flushRecord(const Table* table) const
 {
-    checkMove(d4flush(table->data), table, QStringLiteral("writing a record of"));
+    // The record alone, its indexes kept in step: the table's header and
+    // index pages reach the file when the table is flushed or closed (the
+    // end of every run, failed or not), once for all the names a run
+    // changes rather than once a name.
+    checkMove(d4unlock(table->data), table, QStringLiteral("writing a record of"));
 }
 
 void CArboNameLoader::requireStorableName(const QString& member, bool newRow) const
@@ -749,9 +753,8 @@ void CArboNameLoader::DeleteName(qint32 recNo, bool keepRecord)
 
 void CArboNameLoader::DeleteNameParts(qint32 recNo)
 {
-    // Each row marked is written as the cursor moves on to the next; one
-    // flush at the end writes the last and the table's index and header
-    // once for the name rather than once a row.
+    // Each row marked is written as the cursor moves on to the next, the
+    // last one at the end.
     const std::vector<long> records =
         qualifyingRecords(m_npv, QStringLiteral("RecNo"), recNo, RecordFilter::DataSet);
     for (const long record : records) {

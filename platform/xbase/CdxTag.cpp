@@ -926,6 +926,8 @@ void CdxTag::keepLeaf(CdxNode&& node)
         if (it->second.dirty)
             --m_dirtyLeaves;
     }
+    if (!it->second.dirty)
+        m_dirtyOffsets.push_back(offset);
     // The node the entry held before (or the room a spare entry kept) is
     // used again.
     std::swap(it->second.node, node);
@@ -1001,14 +1003,17 @@ void CdxTag::releaseNode(uint32_t offset)
 void CdxTag::writeKeptLeaves() const
 {
     const uint64_t serial = m_file.inChange() ? m_file.changeSerial() : 0;
-    for (auto& [offset, entry] : m_kept) {
-        if (!entry.dirty)
+    for (const uint32_t offset : m_dirtyOffsets) {
+        auto it = m_kept.find(offset);
+        if (it == m_kept.end() || !it->second.dirty)
             continue;
+        KeptNode& entry = it->second;
         entry.node.encode(m_file.writablePage(offset), m_fill);
         entry.dirty = false;
         // An undo of this change puts the page's older bytes back.
         entry.settledIn = serial;
     }
+    m_dirtyOffsets.clear();
     m_dirtyLeaves = 0;
     // Leaves read from their pages again cost a decode each: the decoded
     // ones stay while all tags together keep few enough.
@@ -1030,6 +1035,7 @@ void CdxTag::dropKeptLeaves() const
     m_kept.clear();
     addKeptBytes(-ptrdiff_t(m_keptBytes));
     m_dirtyLeaves = 0;
+    m_dirtyOffsets.clear();
 }
 
 void CdxTag::dropKept() const
@@ -1089,11 +1095,14 @@ void CdxTag::undoKept(const std::map<uint32_t, std::vector<uint8_t>>& restored)
     // A leaf written to its page during the change without changing (a
     // flush) has its page put back to the older bytes: it waits again.
     m_dirtyLeaves = 0;
+    m_dirtyOffsets.clear();
     for (auto& [offset, entry] : m_kept) {
         if (!entry.dirty && (entry.settledIn == m_file.changeSerial() || restored.count(offset)))
             entry.dirty = true;
         entry.settledIn = 0;
         m_dirtyLeaves += entry.dirty;
+        if (entry.dirty)
+            m_dirtyOffsets.push_back(offset);
     }
 }
 

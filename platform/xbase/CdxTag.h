@@ -387,6 +387,10 @@ class CdxTag
     mutable CdxPageMap<KeptNode> m_kept;
     mutable size_t m_keptBytes = 0;
     mutable size_t m_dirtyLeaves = 0;
+    // Offsets of kept leaves made dirty since they were last written (an
+    // offset may be there twice, or no longer dirty or kept): the leaves to
+    // write without a pass over every leaf kept, at each read after a write.
+    mutable std::vector<uint32_t> m_dirtyOffsets;
     mutable std::vector<KeptUndo> m_undo;
     mutable size_t m_undoCount = 0;
     mutable uint64_t m_undoSerial = 0;

@@ -105,6 +105,42 @@ void formatNumber(char* out, int length, int decimals, double value)
     memcpy(out, buffer, size_t(length));
 }
 
+// formatNumber for a whole number, without going through a double and
+// printf: the same bytes ("%*.*f" of an integer is its digits, then a point
+// and `decimals` zeros). False when the number is too large for a double
+// to hold exactly, where formatNumber decides.
+bool formatWholeNumber(char* out, int length, int decimals, long value)
+{
+    constexpr long kExact = 1L << 53;
+    if (value >= kExact || value <= -kExact || decimals < 0 || decimals > 60)
+        return false;
+    char digits[24];
+    int n = 0;
+    unsigned long magnitude =
+        value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    do {
+        digits[n++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    const int width = n + (value < 0 ? 1 : 0) + (decimals > 0 ? decimals + 1 : 0);
+    if (width > length) {
+        memset(out, '*', size_t(length));
+        return true;
+    }
+    char* p = out;
+    memset(p, ' ', size_t(length - width));
+    p += length - width;
+    if (value < 0)
+        *p++ = '-';
+    while (n > 0)
+        *p++ = digits[--n];
+    if (decimals > 0) {
+        *p++ = '.';
+        memset(p, '0', size_t(decimals));
+    }
+    return true;
+}
+
 } // namespace
 
 XbField::XbField(XbCursor& cursor, int index)
@@ -192,6 +228,12 @@ int XbField::assignLong(long value)
     case 'L':
         *editable() = value ? 'T' : 'F';
         return 0;
+    case 'N':
+    case 'F':
+    case 'C':
+        if (formatWholeNumber(editable(), f.length, f.type == 'C' ? 0 : f.decimals, value))
+            return 0;
+        return assignDouble(double(value));
     default:
         return assignDouble(double(value));
     }

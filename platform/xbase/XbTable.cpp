@@ -125,15 +125,62 @@ int XbTable::checkMarker(QString& detail)
     return XbError::e4index;
 }
 
+bool XbTable::countWaits() const
+{
+    return !m_shared && !m_observers.empty() && m_marker && m_marker->isHeld();
+}
+
+int XbTable::recoverAppendedRecords(QString& detail)
+{
+    // Appends under the write marker write the record count only at the
+    // flush or close: a writer stopped before it leaves whole records (each
+    // written with the end-of-file mark after it) past the count. They are
+    // taken back when the file ends exactly so, every one of them starting
+    // with a deletion flag, and the count is written at once, before the
+    // indexes are rebuilt from the records and the marker goes.
+    if (!m_file.isWritable())
+        return 0;
+    const qint64 size = m_file.size();
+    const qint64 data = size - 1 - m_headerLength;
+    if (data < 0 || data % m_recordLength != 0)
+        return 0;
+    const qint64 onFile = data / m_recordLength;
+    if (onFile <= m_recordCount || onFile > qint64(0xFFFFFFFFLL))
+        return 0;
+    char last = 0;
+    if (!m_file.readExact(size - 1, &last, 1) || static_cast<unsigned char>(last) != kEndOfFile)
+        return 0;
+    for (qint64 recNo = m_recordCount + 1; recNo <= onFile; ++recNo) {
+        char flag = 0;
+        if (!m_file.readExact(m_headerLength + (recNo - 1) * m_recordLength, &flag, 1) ||
+            (flag != ' ' && flag != '*'))
+            return 0;
+    }
+    const long before = m_recordCount;
+    m_recordCount = long(onFile);
+    if (writeHeaderCount() != 0) {
+        m_recordCount = before;
+        detail = QStringLiteral("%1: writing the record count of the records a stopped run appended")
+                     .arg(m_file.path());
+        return XbError::e4write;
+    }
+    return 0;
+}
+
 int XbTable::markWriting()
 {
     if (m_observers.empty())
         return 0;
     if (!m_marker)
         m_marker = std::make_unique<XbWriteMarker>(m_file.path());
+    // Asked at every record write: one observer's list is taken as it is
+    // (shared, not copied).
     QStringList files;
-    for (XbTableObserver* observer : m_observers)
-        files += observer->recoveryFiles();
+    if (m_observers.size() == 1)
+        files = m_observers.front()->recoveryFiles();
+    else
+        for (XbTableObserver* observer : m_observers)
+            files += observer->recoveryFiles();
     QString why;
     if (!m_marker->ensure(files, why))
         return fail(XbError::e4write, QStringLiteral("%1: %2").arg(path(), why));
@@ -274,6 +321,11 @@ std::unique_ptr<XbTable> XbTable::open(XbContext& context, const QString& path, 
     if (error != 0) {
         fromTableState = true;
         return nullptr;
+    }
+    if (table->m_recoveryPending) {
+        error = table->recoverAppendedRecords(detail);
+        if (error != 0)
+            return nullptr;
     }
     // The header on file is current: only a write makes it stale.
     table->m_dateWritten = true;
@@ -822,9 +874,15 @@ int XbTable::appendRecord(const char* newRecord, long& recNo, const std::functio
     bool written = m_file.writeAt(offset, data.constData(), data.size());
     if (written) {
         ++m_recordCount;
-        written = writeHeaderCount() == 0;
-        if (!written)
-            --m_recordCount;
+        // Under the write marker (see countWaits) the count waits for the
+        // flush or the close.
+        if (countWaits()) {
+            m_dateWritten = false;
+        } else {
+            written = writeHeaderCount() == 0;
+            if (!written)
+                --m_recordCount;
+        }
     }
     if (written && !m_shared && oldSize <= offset + data.size())
         m_knownEnd = offset + data.size();

@@ -38,7 +38,10 @@ struct XbFieldInfo {
 // refreshed when it is written.
 //
 // Guarantees: the record count in the header is written after the record
-// and the end-of-file mark, so a failed append leaves the old table; no read
+// and the end-of-file mark, so a failed append leaves the old table; under
+// a held write marker (a table no other program writes, indexes kept in
+// step) the count waits for the flush or close, and an open after a writer
+// stopped takes back the whole records it appended past the count; no read
 // goes past the file; a damaged header or field list is refused at open.
 class XbTable
 {
@@ -205,6 +208,14 @@ class XbTable
     int parseHeader(const QByteArray& head, qint64 fileSize, QString& detail);
     int openMemo(const QString& dbfPath, QString& detail);
     int writeHeaderCount();
+    // Whether an append leaves the header's count to the flush or close:
+    // a table no other program writes, whose write marker is held (a run
+    // stopped before the count is written is recovered at the next open,
+    // see recoverAppendedRecords).
+    bool countWaits() const;
+    // At an open that found a stale marker: takes in the whole records a
+    // stopped writer appended past the count. 0 or an engine code.
+    int recoverAppendedRecords(QString& detail);
     // Whether an append now is gathered rather than written.
     bool gathering() const
     {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -305,6 +306,95 @@ TEST(XbKilledRun, RepairedIndexIsOnDiskWhenTheMarkerGoes)
         EXPECT_EQ(d4close(d), 0);
         code4initUndo(code);
     }
+}
+
+quint32 countOnDisk(const QByteArray& table)
+{
+    QFile dbf(QString::fromLocal8Bit(table) + ".dbf");
+    if (!dbf.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray head = dbf.read(8);
+    return head.size() == 8 ? qFromLittleEndian<quint32>(head.constData() + 4) : 0;
+}
+
+// A writer holding its table with other writers denied writes the header's
+// count at its flush or close: records it appended before it stopped are
+// taken back at the next open (whole ones, the file ending with the
+// end-of-file mark after them), the count written at once; anything else
+// past the count stays out.
+TEST(XbKilledRun, RecordsAppendedPastTheCountOfAStoppedWriterAreKept)
+{
+    QTemporaryDir dir;
+    const QByteArray table = tablePath(dir, 0);
+    const QString marker = QString::fromLocal8Bit(table) + ".dbf-writing";
+    CODE4* code = code4initVB();
+    code4accessMode(code, OPEN4DENY_WRITE);
+    DATA4* d = d4create(code, table.constData(), kFields, kTags);
+    ASSERT_NE(d, nullptr);
+    appendRecords(d, 0, 5);
+    ASSERT_EQ(d4close(d), 0);
+    EXPECT_EQ(countOnDisk(table), 5u);
+
+    // Flushed: the count is on disk.
+    d = d4open(code, table.constData());
+    ASSERT_NE(d, nullptr);
+    appendRecords(d, 5, 8);
+    ASSERT_EQ(d4flush(d), 0);
+    EXPECT_EQ(countOnDisk(table), 8u);
+    ASSERT_EQ(d4close(d), 0);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CODE4* writer = code4initVB();
+        code4accessMode(writer, OPEN4DENY_WRITE);
+        DATA4* w = d4open(writer, table.constData());
+        if (!w)
+            _exit(2);
+        appendRecords(w, 8, 12);
+        _exit(::testing::Test::HasFailure() ? 3 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFile::exists(marker));
+    d = d4open(code, table.constData());
+    ASSERT_NE(d, nullptr) << code4errorCode(code, -5);
+    EXPECT_EQ(d4recCount(d), 12);
+    EXPECT_EQ(countOnDisk(table), 12u);
+    expectTagsMatchARebuild(code, d, 12);
+    ASSERT_EQ(d4close(d), 0);
+    EXPECT_FALSE(QFile::exists(marker));
+    const QByteArray whole = [&] {
+        QFile f(QString::fromLocal8Bit(table) + ".dbf");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(whole.isEmpty());
+
+    // The same files with the count five records behind, as such a writer
+    // leaves them; then with the last record cut short.
+    for (const int cut : {0, 10}) {
+        SCOPED_TRACE(cut);
+        QByteArray bytes = whole;
+        qToLittleEndian<quint32>(7, bytes.data() + 4);
+        bytes.chop(cut);
+        {
+            QFile f(QString::fromLocal8Bit(table) + ".dbf");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+            QFile stale(marker);
+            ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+            stale.write("table0.cdx\n");
+        }
+        const long expected = cut == 0 ? 12 : 7;
+        d = d4open(code, table.constData());
+        ASSERT_NE(d, nullptr) << code4errorCode(code, -5);
+        EXPECT_EQ(d4recCount(d), expected);
+        EXPECT_EQ(countOnDisk(table), quint32(expected));
+        expectTagsMatchARebuild(code, d, size_t(expected));
+        ASSERT_EQ(d4close(d), 0);
+    }
+    code4initUndo(code);
 }
 
 // The MD5 of every file in a folder, by name.

@@ -11,6 +11,9 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+
 #include <cmath>
 
 namespace
@@ -387,6 +390,51 @@ TEST_F(XbTableTest, BinaryFieldWidthsAndDoubleConversions)
         EXPECT_EQ(d4open(code, cpath("vfp").constData()), nullptr);
         EXPECT_EQ(code4errorCode(code, -5), XbError::e4data);
     }
+}
+
+// A whole number written to a text or number field: the bytes printf gives
+// its double, right-justified, asterisks where it does not fit.
+TEST_F(XbTableTest, WholeNumbersAreWrittenAsTheirDoubles)
+{
+    const FIELD4INFO fields[] = {{"N1", 'N', 1, 0, 0},   {"N5", 'N', 5, 0, 0},   {"N7D2", 'N', 7, 2, 0},
+                                 {"N20", 'N', 20, 0, 0}, {"F6D1", 'F', 6, 1, 0}, {"C8", 'C', 8, 0, 0},
+                                 {nullptr, 0, 0, 0, 0}};
+    DATA4* d = d4create(code, cpath("numbers").constData(), fields, nullptr);
+    ASSERT_NE(d, nullptr);
+    const long values[] = {0,
+                           7,
+                           -7,
+                           9,
+                           10,
+                           -1,
+                           99999,
+                           100000,
+                           -9999,
+                           -10000,
+                           1234,
+                           -123,
+                           12345678,
+                           -1234567,
+                           2147483647L,
+                           LONG_MIN,
+                           LONG_MAX,
+                           (1L << 53) - 1,
+                           -(1L << 53) + 1,
+                           1L << 53,
+                           99999999999999L};
+    ASSERT_EQ(d4appendStart(d, 0), 0);
+    d4blank(d);
+    for (const long value : values) {
+        for (int j = 1; j <= d4numFields(d); ++j) {
+            FIELD4* field = d4fieldJ(d, j);
+            SCOPED_TRACE(std::string(f4name(field)) + " " + std::to_string(value));
+            ASSERT_EQ(f4assignDouble(field, double(value)), 0);
+            const QByteArray viaDouble(f4ptr(field), int(f4len_v(field)));
+            ASSERT_EQ(f4assignLong(field, value), 0);
+            EXPECT_EQ(QByteArray(f4ptr(field), int(f4len_v(field))), viaDouble);
+        }
+    }
+    d4close(d);
 }
 
 // A next-free block near the 32-bit limit in a damaged memo header: appends
