@@ -147,9 +147,9 @@ void XbReadAhead::fill(std::vector<long>& recNos)
     XbContext& context = m_table.context();
     const int oldError = context.errorCode();
     const QString oldDetail = context.errorDetail();
-    // Copied straight from the file where it can be mapped: the records of
-    // a window over a large table lie far apart, and reads of spans would
-    // copy everything between them. The rest is read in spans.
+    // Read in spans (or copied from a mapping where the limits ask for it).
+    // The spans pass the page cache by: a window covers the whole table,
+    // which the cache cannot hold, and its chunks would only push out others.
     size_t kept =
         l.mapFile ? size_t(std::max<long>(0, m_table.readRecordsMapped(recNos, m_records.get()))) : 0;
     m_recNos.assign(recNos.begin(), recNos.begin() + qsizetype(kept));
@@ -164,13 +164,13 @@ void XbReadAhead::fill(std::vector<long>& recNos)
         char* out = m_records.get() + kept * size_t(length);
         long got = 0;
         if (count == 1) {
-            got = m_table.readRecords(first, 1, out);
+            got = m_table.readRecords(first, 1, out, true);
             if (got == 1)
                 m_recNos.push_back(first), ++kept;
         } else {
             if (m_span.size() < size_t(count * length))
                 m_span.resize(size_t(count * length));
-            got = m_table.readRecords(first, count, m_span.data());
+            got = m_table.readRecords(first, count, m_span.data(), true);
             for (size_t k = i; k <= j && recNos[k] - first < got; ++k) {
                 memcpy(m_records.get() + kept * size_t(length), m_span.data() + (recNos[k] - first) * length,
                        size_t(length));
