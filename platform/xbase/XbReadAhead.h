@@ -70,6 +70,10 @@ class XbReadAhead
 
     // The record's bytes when the store holds it; null otherwise.
     const char* find(long recNo);
+    // The memo at `block` as the store copied it with the window's records,
+    // while the memo file has not changed since; null otherwise (`length`:
+    // its bytes).
+    const char* findMemo(quint32 block, qint64& length) const;
     // Whether `recNo` is the record the window holds for the walk's next
     // step.
     bool expects(long recNo) const { return m_next < m_walk.size() && m_walk[m_next].first == recNo; }
@@ -93,9 +97,11 @@ class XbReadAhead
     // Fills and records served since the store was made (tests).
     long fills() const { return m_fills; }
     long hits() const { return m_hits; }
+    long memoHits() const { return m_memoHits; }
 
   private:
     void release();
+    void fillMemos();
 
     XbTable& m_table;
     std::vector<long> m_recNos; // ascending
@@ -115,6 +121,19 @@ class XbReadAhead
     long m_misses = 0;
     long m_fills = 0;
     long m_hits = 0;
+    // The memos the window's records name, copied in file order after them
+    // (a walk reads a record's memos where it reads the record): block,
+    // place in m_memoBytes and length, ascending by block; the memo file's
+    // generation they were copied at.
+    struct MemoCopy {
+        quint32 block = 0;
+        qint64 at = 0;
+        qint64 length = 0;
+    };
+    std::vector<MemoCopy> m_memos;
+    std::vector<char> m_memoBytes;
+    quint64 m_memoGeneration = 0;
+    mutable long m_memoHits = 0;
     // After a window the moves did not follow: misses to let pass before
     // the next fill, doubling each time.
     long m_backoff = 0;
