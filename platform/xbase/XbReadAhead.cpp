@@ -211,8 +211,10 @@ void XbReadAhead::fillMemos()
 {
     m_memos.clear();
     m_memoBytes.clear();
+    const bool asked = m_memoAsked;
+    m_memoAsked = false;
     XbMemoFile* memo = m_table.memoFile();
-    if (!memo || m_recNos.empty())
+    if (!asked || !memo || m_recNos.empty())
         return;
     std::vector<int> fields;
     for (int i = 0; i < m_table.fieldCount(); ++i) {
@@ -272,8 +274,9 @@ void XbReadAhead::fillMemos()
     }
 }
 
-const char* XbReadAhead::findMemo(quint32 block, qint64& length) const
+const char* XbReadAhead::findMemo(quint32 block, qint64& length)
 {
+    m_memoAsked = true;
     if (m_memos.empty())
         return nullptr;
     const XbMemoFile* memo = m_table.memoFile();

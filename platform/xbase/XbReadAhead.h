@@ -72,8 +72,9 @@ class XbReadAhead
     const char* find(long recNo);
     // The memo at `block` as the store copied it with the window's records,
     // while the memo file has not changed since; null otherwise (`length`:
-    // its bytes).
-    const char* findMemo(quint32 block, qint64& length) const;
+    // its bytes). A walk that asks for memos gets them copied with its
+    // next windows; one that never asks copies none.
+    const char* findMemo(quint32 block, qint64& length);
     // Whether `recNo` is the record the window holds for the walk's next
     // step.
     bool expects(long recNo) const { return m_next < m_walk.size() && m_walk[m_next].first == recNo; }
@@ -98,6 +99,7 @@ class XbReadAhead
     long fills() const { return m_fills; }
     long hits() const { return m_hits; }
     long memoHits() const { return m_memoHits; }
+    long memoCopies() const { return long(m_memos.size()); }
 
   private:
     void release();
@@ -133,7 +135,8 @@ class XbReadAhead
     std::vector<MemoCopy> m_memos;
     std::vector<char> m_memoBytes;
     quint64 m_memoGeneration = 0;
-    mutable long m_memoHits = 0;
+    long m_memoHits = 0;
+    bool m_memoAsked = false; // since the last fill
     // After a window the moves did not follow: misses to let pass before
     // the next fill, doubling each time.
     long m_backoff = 0;

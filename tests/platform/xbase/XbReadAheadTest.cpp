@@ -305,6 +305,13 @@ TEST(XbReadAheadTest, MemosCopiedWithAWindowAreWhatTheFileHolds)
         }
     }
     DATA4* other[2] = {d4openClone(d[0]), d4openClone(d[1])};
+    // A walk that reads no memo copies none.
+    ASSERT_EQ(d4tagSelect(d[0], d4tag(d[0], "NAME")), 0);
+    for (int rc = d4top(d[0]); rc == 0; rc = d4skip(d[0], 1)) {
+    }
+    ASSERT_NE(d[0]->readAhead(), nullptr);
+    EXPECT_GT(d[0]->readAhead()->fills(), 5);
+    EXPECT_EQ(d[0]->readAhead()->memoCopies(), 0);
     long steps = 0;
     for (int walk = 0; walk < 4; ++walk) {
         int rc[2];
