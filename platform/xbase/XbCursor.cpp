@@ -134,7 +134,8 @@ long XbCursor::onwardFrom(long recNo) const
     const long end = m_blockFirst + m_blockCount;
     if (m_blockCount > 0 && recNo >= end && recNo - end < std::max<long>(1, kPassBytes / length))
         return end;
-    if (m_jumpRecNo > 0 && recNo > m_jumpRecNo && recNo - m_jumpRecNo <= std::max<long>(1, kJumpBytes / length))
+    if (m_jumpRecNo > 0 && recNo > m_jumpRecNo &&
+        recNo - m_jumpRecNo <= std::max<long>(1, kJumpBytes / length))
         return m_jumpRecNo + 1;
     return 0;
 }
@@ -180,7 +181,9 @@ int XbCursor::loadRecord(long recNo)
     }
     const long held = fromJump || backFromJump ? 1 : m_blockCount;
     const long onwardBytes = std::min(kBlockBytes, std::max(kJumpBytes, long(2 * held * length)));
-    const long bytes = m_blockCount == 0 && !fromJump ? kBlockBytes : onward > 0 || backward ? onwardBytes : 1;
+    const long bytes = m_blockCount == 0 && !fromJump ? kBlockBytes
+                       : onward > 0 || backward       ? onwardBytes
+                                                      : 1;
     const long perBlock = std::max<long>(1, long(bytes / length));
     long first = onward > 0 ? onward : recNo;
     // Reading on past the block from a record inside it (a row a little
@@ -594,10 +597,10 @@ int XbCursor::flushRecord()
         // The buffered copy of the record is what the file holds (every
         // write through the table refreshes it), so the table need not read
         // it again; a record without memo changes skips the memo file.
-        const char* onFile =
-            inBlock(m_recNo) ? m_block.constData() + qsizetype(m_recNo - m_blockFirst) * m_table.recordLength()
-            : m_jumpRecNo > 0 && m_recNo == m_jumpRecNo ? m_jump.constData()
-                                                        : nullptr;
+        const char* onFile = inBlock(m_recNo) ? m_block.constData() +
+                                                    qsizetype(m_recNo - m_blockFirst) * m_table.recordLength()
+                             : m_jumpRecNo > 0 && m_recNo == m_jumpRecNo ? m_jump.constData()
+                                                                         : nullptr;
         std::function<int()> store;
         if (!plans.empty())
             store = [&]() { return storeMemos(plans); };
@@ -726,8 +729,12 @@ int XbCursor::memoContent(int fieldIndex, const QByteArray*& content)
             if (!memo)
                 return m_context.setError(XbError::e4memo,
                                           QStringLiteral("%1: memo file missing").arg(m_table.path()));
+            qint64 length = 0;
+            const char* copied = m_ahead ? m_ahead->findMemo(quint32(block), length) : nullptr;
             QString detail;
-            if (const int rc = memo->read(quint32(block), entry.content, detail); rc != 0)
+            if (copied)
+                entry.content = QByteArray(copied, qsizetype(length));
+            else if (const int rc = memo->read(quint32(block), entry.content, detail); rc != 0)
                 return m_context.setError(rc, QStringLiteral("%1 (record %2 field %3)")
                                                   .arg(detail)
                                                   .arg(m_recNo)

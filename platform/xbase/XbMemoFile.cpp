@@ -99,13 +99,25 @@ namespace
 // jump, since the next jump lands elsewhere.
 constexpr qint64 kWindowBytes = 64 * 1024;
 constexpr qint64 kJumpWindowBytes = 2 * 1024;
-}
+} // namespace
 
 void XbMemoFile::dropCache()
 {
+    ++m_generation;
     m_windowOffset = -1;
     m_window.clear();
     m_knownSize = -1;
+}
+
+qint64 XbMemoFile::readRaw(qint64 offset, char* out, qint64 length)
+{
+    const qint64 size = fileSize();
+    if (offset < 0 || length < 0)
+        return -1;
+    const qint64 n = std::min(length, size - offset);
+    if (n <= 0)
+        return 0;
+    return m_file.readAtUncached(offset, out, n);
 }
 
 qint64 XbMemoFile::fileSize()

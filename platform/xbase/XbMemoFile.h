@@ -84,6 +84,15 @@ class XbMemoFile
     void dropReservations();
     int write(quint32 oldBlock, const QByteArray& content, quint32 type, quint32& newBlock, QString& detail);
 
+    // The raw bytes at `offset` (memo blocks, headers included) read from
+    // the file alone, past the page cache and the read window: at most
+    // `length`, fewer at the end of the file. Returns how many, -1 on error.
+    qint64 readRaw(qint64 offset, char* out, qint64 length);
+    // Moves on with every write of this program (and whenever what is known
+    // of the file is dropped): copies of memos taken at one generation are
+    // what the file holds while it stays the same.
+    quint64 generation() const { return m_generation; }
+
     int flush() { return m_file.flush() ? 0 : -120; }
     // See XbFile::setCache.
     void setCache(XbPageCache* cache) { m_file.setCache(cache); }
@@ -119,6 +128,7 @@ class XbMemoFile
     QByteArray m_window;
     qint64 m_windowOffset = -1;
     qint64 m_knownSize = -1;
+    quint64 m_generation = 0;
     int m_blockSize = XbFptLayout::kDefaultBlockSize;
     quint32 m_nextFree = 0;
     quint32 m_reserved = 0;

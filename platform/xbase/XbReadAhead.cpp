@@ -1,9 +1,11 @@
 #include "platform/xbase/XbReadAhead.h"
 
 #include "platform/xbase/XbContext.h"
+#include "platform/xbase/XbMemoFile.h"
 #include "platform/xbase/XbTable.h"
 
 #include <QString>
+#include <QtEndian>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -13,6 +15,9 @@ namespace
 
 // Bytes every store of the process holds together.
 std::atomic<qint64> g_heldBytes{0};
+// Bytes read past the last memo block of a span, for its memo: most memos
+// are short; one that runs past is read as before.
+constexpr qint64 kMemoTailBytes = 1024;
 
 } // namespace
 
@@ -106,6 +111,7 @@ void XbReadAhead::fill(std::vector<long>& recNos)
 {
     const long window = nextWindow();
     m_recNos.clear();
+    m_memos.clear();
     m_walk.clear();
     m_next = 0;
     m_served = 0;
@@ -147,9 +153,9 @@ void XbReadAhead::fill(std::vector<long>& recNos)
     XbContext& context = m_table.context();
     const int oldError = context.errorCode();
     const QString oldDetail = context.errorDetail();
-    // Copied straight from the file where it can be mapped: the records of
-    // a window over a large table lie far apart, and reads of spans would
-    // copy everything between them. The rest is read in spans.
+    // Read in spans (or copied from a mapping where the limits ask for it).
+    // The spans pass the page cache by: a window covers the whole table,
+    // which the cache cannot hold, and its chunks would only push out others.
     size_t kept =
         l.mapFile ? size_t(std::max<long>(0, m_table.readRecordsMapped(recNos, m_records.get()))) : 0;
     m_recNos.assign(recNos.begin(), recNos.begin() + qsizetype(kept));
@@ -164,13 +170,13 @@ void XbReadAhead::fill(std::vector<long>& recNos)
         char* out = m_records.get() + kept * size_t(length);
         long got = 0;
         if (count == 1) {
-            got = m_table.readRecords(first, 1, out);
+            got = m_table.readRecords(first, 1, out, true);
             if (got == 1)
                 m_recNos.push_back(first), ++kept;
         } else {
             if (m_span.size() < size_t(count * length))
                 m_span.resize(size_t(count * length));
-            got = m_table.readRecords(first, count, m_span.data());
+            got = m_table.readRecords(first, count, m_span.data(), true);
             for (size_t k = i; k <= j && recNos[k] - first < got; ++k) {
                 memcpy(m_records.get() + kept * size_t(length), m_span.data() + (recNos[k] - first) * length,
                        size_t(length));
@@ -193,11 +199,96 @@ void XbReadAhead::fill(std::vector<long>& recNos)
             ++slot;
         m_walk[size_t(byRecNo[k].second)] = {byRecNo[k].first, slot < long(kept) ? slot : -1};
     }
-    const qint64 held = qint64(m_recordRoom + m_span.capacity() +
-                               (m_walk.capacity() + m_byRecNo.capacity()) * sizeof(m_walk[0]) +
-                               m_recNos.capacity() * sizeof(long));
+    fillMemos();
+    const qint64 held = qint64(
+        m_recordRoom + m_span.capacity() + m_memoBytes.capacity() + m_memos.capacity() * sizeof(MemoCopy) +
+        (m_walk.capacity() + m_byRecNo.capacity()) * sizeof(m_walk[0]) + m_recNos.capacity() * sizeof(long));
     g_heldBytes += held - m_held;
     m_held = held;
+}
+
+void XbReadAhead::fillMemos()
+{
+    m_memos.clear();
+    m_memoBytes.clear();
+    const bool asked = m_memoAsked;
+    m_memoAsked = false;
+    XbMemoFile* memo = m_table.memoFile();
+    if (!asked || !memo || m_recNos.empty())
+        return;
+    std::vector<int> fields;
+    for (int i = 0; i < m_table.fieldCount(); ++i) {
+        if (m_table.field(i).isMemo())
+            fields.push_back(i);
+    }
+    if (fields.empty())
+        return;
+    const qint64 length = m_table.recordLength();
+    const qint64 blockSize = memo->blockSize();
+    std::vector<quint32> blocks;
+    for (size_t r = 0; r < m_recNos.size(); ++r) {
+        const char* record = m_records.get() + r * size_t(length);
+        for (const int field : fields) {
+            const qint64 block = XbTable::memoBlock(m_table.field(field), record);
+            // Blocks inside the header are damage, for the walk's own read.
+            if (block > 0 && block <= qint64(0xFFFFFFFFu) && block * blockSize >= XbFptLayout::kHeaderSize)
+                blocks.push_back(quint32(block));
+        }
+    }
+    if (blocks.empty())
+        return;
+    std::sort(blocks.begin(), blocks.end());
+    blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+    m_memoGeneration = memo->generation();
+    const Limits& l = limits();
+    // The memos take at most as much room again as the records.
+    const qint64 room = l.storeBytes;
+    m_memos.reserve(blocks.size());
+    for (size_t i = 0; i < blocks.size();) {
+        size_t j = i;
+        while (j + 1 < blocks.size() &&
+               (qint64(blocks[j + 1]) - qint64(blocks[j])) * blockSize - kMemoTailBytes <= l.gapBytes &&
+               (qint64(blocks[j + 1]) - qint64(blocks[i])) * blockSize + kMemoTailBytes <= l.spanBytes)
+            ++j;
+        const qint64 first = qint64(blocks[i]) * blockSize;
+        const qint64 want = (qint64(blocks[j]) - qint64(blocks[i])) * blockSize + kMemoTailBytes;
+        if (m_span.size() < size_t(want))
+            m_span.resize(size_t(want));
+        const qint64 got = memo->readRaw(first, m_span.data(), want);
+        if (got <= 0)
+            break; // left for the walk's own reads to meet and report
+        for (size_t k = i; k <= j; ++k) {
+            const qint64 at = (qint64(blocks[k]) - qint64(blocks[i])) * blockSize;
+            if (at + XbFptLayout::kBlockHeaderSize > got)
+                break;
+            const qint64 size = qFromBigEndian<quint32>(m_span.data() + at + 4);
+            if (at + XbFptLayout::kBlockHeaderSize + size > got)
+                continue;
+            if (qint64(m_memoBytes.size()) + size > room)
+                return;
+            const char* bytes = m_span.data() + at + XbFptLayout::kBlockHeaderSize;
+            m_memos.push_back({blocks[k], qint64(m_memoBytes.size()), size});
+            m_memoBytes.insert(m_memoBytes.end(), bytes, bytes + size);
+        }
+        i = j + 1;
+    }
+}
+
+const char* XbReadAhead::findMemo(quint32 block, qint64& length)
+{
+    m_memoAsked = true;
+    if (m_memos.empty())
+        return nullptr;
+    const XbMemoFile* memo = m_table.memoFile();
+    if (!memo || memo->generation() != m_memoGeneration)
+        return nullptr;
+    const auto it = std::lower_bound(m_memos.begin(), m_memos.end(), block,
+                                     [](const MemoCopy& copy, quint32 b) { return copy.block < b; });
+    if (it == m_memos.end() || it->block != block)
+        return nullptr;
+    length = it->length;
+    ++m_memoHits;
+    return m_memoBytes.data() + it->at;
 }
 
 void XbReadAhead::written(long recNo, const char* record)
@@ -217,6 +308,8 @@ void XbReadAhead::clear()
     m_recordRoom = 0;
     std::vector<std::pair<long, long>>().swap(m_byRecNo);
     std::vector<char>().swap(m_span);
+    std::vector<MemoCopy>().swap(m_memos);
+    std::vector<char>().swap(m_memoBytes);
     release();
     m_window = 0;
     m_served = 0;

@@ -13,8 +13,8 @@ class XbTable;
 // Reached through a tag, a large table is read at random: a read call for
 // almost every record. The walk's cursor gives this store the record numbers
 // its order holds next (a window, found in the index alone); the store copies
-// them in file order from a mapping of the file (or reads them, a span of
-// neighbouring records with one call, where it cannot be mapped), and serves
+// them in file order (a span of neighbouring records with one read call, or
+// from a mapping of the file where the limits ask for it), and serves
 // them as the walk comes to them. The walk still asks its order for
 // every step, so changes made meanwhile keep the order exact: the store is
 // only a source of record bytes, and a record it does not hold is read as
@@ -38,9 +38,7 @@ class XbReadAhead
         // Most bytes of records one store holds. A window's records lie
         // scattered over the table: each fill costs about as much as going
         // over the whole table, so the larger the window, the less a record
-        // costs (a walk in birth order over 1,000,000 people: about 1.4 us
-        // a record in 4 MB stores read in spans, 0.4 in 32 MB stores copied
-        // from a mapping).
+        // costs.
         qint64 storeBytes = 32 * 1024 * 1024;
         // Most bytes all stores together hold.
         qint64 totalBytes = 48 * 1024 * 1024;
@@ -57,8 +55,11 @@ class XbReadAhead
         // Longest single read.
         qint64 spanBytes = 512 * 1024;
         // Records are copied from a mapping of the file where it can be
-        // mapped (then spans are read only where the mapping fails).
-        bool mapFile = true;
+        // mapped (then spans are read only where the mapping fails). Off by
+        // default: a page fault per page the window touches costs more than
+        // reading the spans (a walk in birth order over 1,000,000 people,
+        // 32 MB stores: 2.2 s of fills mapped, 0.8 s in spans).
+        bool mapFile = false;
     };
     static Limits& limits();
 
@@ -69,6 +70,11 @@ class XbReadAhead
 
     // The record's bytes when the store holds it; null otherwise.
     const char* find(long recNo);
+    // The memo at `block` as the store copied it with the window's records,
+    // while the memo file has not changed since; null otherwise (`length`:
+    // its bytes). A walk that asks for memos gets them copied with its
+    // next windows; one that never asks copies none.
+    const char* findMemo(quint32 block, qint64& length);
     // Whether `recNo` is the record the window holds for the walk's next
     // step.
     bool expects(long recNo) const { return m_next < m_walk.size() && m_walk[m_next].first == recNo; }
@@ -92,9 +98,12 @@ class XbReadAhead
     // Fills and records served since the store was made (tests).
     long fills() const { return m_fills; }
     long hits() const { return m_hits; }
+    long memoHits() const { return m_memoHits; }
+    long memoCopies() const { return long(m_memos.size()); }
 
   private:
     void release();
+    void fillMemos();
 
     XbTable& m_table;
     std::vector<long> m_recNos; // ascending
@@ -114,6 +123,20 @@ class XbReadAhead
     long m_misses = 0;
     long m_fills = 0;
     long m_hits = 0;
+    // The memos the window's records name, copied in file order after them
+    // (a walk reads a record's memos where it reads the record): block,
+    // place in m_memoBytes and length, ascending by block; the memo file's
+    // generation they were copied at.
+    struct MemoCopy {
+        quint32 block = 0;
+        qint64 at = 0;
+        qint64 length = 0;
+    };
+    std::vector<MemoCopy> m_memos;
+    std::vector<char> m_memoBytes;
+    quint64 m_memoGeneration = 0;
+    long m_memoHits = 0;
+    bool m_memoAsked = false; // since the last fill
     // After a window the moves did not follow: misses to let pass before
     // the next fill, doubling each time.
     long m_backoff = 0;

@@ -11,8 +11,8 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QTime>
 #include <QFileInfo>
+#include <QTime>
 #include <QtEndian>
 #include <algorithm>
 #include <cctype>
@@ -618,7 +618,7 @@ int XbTable::setTableFlags(unsigned char flags)
     return 0;
 }
 
-long XbTable::readRecords(long firstRecNo, long maxRecords, char* out)
+long XbTable::readRecords(long firstRecNo, long maxRecords, char* out, bool pastCache)
 {
     if (firstRecNo < 1 || firstRecNo > m_recordCount || maxRecords < 1)
         return 0;
@@ -634,7 +634,7 @@ long XbTable::readRecords(long firstRecNo, long maxRecords, char* out)
                    size_t(fromMemory) * size_t(m_recordLength));
             if (fromMemory == n)
                 return n;
-            const long read = readRecords(firstRecNo, n - fromMemory, out);
+            const long read = readRecords(firstRecNo, n - fromMemory, out, pastCache);
             return read == n - fromMemory ? n : read;
         }
     }
@@ -643,8 +643,9 @@ long XbTable::readRecords(long firstRecNo, long maxRecords, char* out)
     // A record or a few in a table the page cache cannot hold: a jump to
     // them (a seek, a record read ahead alone) would read their chunk or a
     // group of chunks and push out others for bytes seldom read again.
-    const bool jump = bytes < XbPageCache::kChunkBytes && m_file.isCached() &&
-                      m_headerLength + qint64(m_recordCount) * m_recordLength > m_context.pageCache().budget();
+    const bool jump = pastCache || (bytes < XbPageCache::kChunkBytes && m_file.isCached() &&
+                                    m_headerLength + qint64(m_recordCount) * m_recordLength >
+                                        m_context.pageCache().budget());
     if ((jump ? m_file.readAtUncached(offset, out, bytes) : m_file.readAt(offset, out, bytes)) != bytes)
         return fail(
             XbError::e4read,

@@ -122,8 +122,10 @@ class XbTable
     const QByteArray& blankRecord() const { return m_blankRecord; }
 
     // Reads up to `maxRecords` records from `firstRecNo` into `out`; returns
-    // how many were read, or a negative engine code.
-    long readRecords(long firstRecNo, long maxRecords, char* out);
+    // how many were read, or a negative engine code. `pastCache`: bytes the
+    // page cache does not hold are read from the file alone and the cache
+    // stays as it was (reads spread over a table larger than the cache).
+    long readRecords(long firstRecNo, long maxRecords, char* out, bool pastCache = false);
     // Copies the records named (ascending, each at most recordCount()) into
     // `out` one after another from a mapping of the file (see
     // XbFile::readMapped; only for a table no other program writes). Returns

@@ -266,6 +266,105 @@ TEST(XbReadAheadTest, MappedPiecesAreTheFilesBytes)
     }
 }
 
+// The memos a window's records name are copied with them. A walk reads
+// each record's memo as the file holds it, whatever was written meanwhile:
+// memos rewritten in place (the same length), grown (moved to the file's
+// end), emptied, through the walking cursor or another one.
+TEST(XbReadAheadTest, MemosCopiedWithAWindowAreWhatTheFileHolds)
+{
+    const SmallReadAhead limits;
+    QTemporaryDir dir;
+    CODE4* code = code4initVB();
+    code4safety(code, 0);
+    code4accessMode(code, 1);
+    const FIELD4INFO fields[] = {
+        {"NAME", 'C', kNameWidth, 0, 0}, {"NOTE", 'M', 10, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    const TAG4INFO tags[] = {{"NAME", "NAME", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    std::mt19937 random(23);
+    const auto note = [&](long i) {
+        // Most memos short, some past what a span reads after its last block.
+        return "note " + std::to_string(i) + std::string(random() % 50 == 0 ? 3000 : random() % 40, 'x');
+    };
+    DATA4* d[2];
+    std::vector<std::string> notes(1);
+    for (int side = 0; side < 2; ++side) {
+        const QString path =
+            dir.filePath(side == 0 ? QStringLiteral("ahead.dbf") : QStringLiteral("plain.dbf"));
+        d[side] = d4create(code, path.toLocal8Bit().constData(), fields, tags);
+        ASSERT_NE(d[side], nullptr);
+    }
+    for (long i = 1; i <= 2000; ++i) {
+        const std::string n = name(random);
+        notes.push_back(i % 7 == 0 ? std::string() : note(i));
+        for (DATA4* t : d) {
+            d4appendStart(t, 0);
+            d4blank(t);
+            assignName(t, n);
+            f4memoAssignN(d4field(t, "NOTE"), notes.back().data(), unsigned(notes.back().size()));
+            ASSERT_EQ(d4append(t), 0);
+        }
+    }
+    DATA4* other[2] = {d4openClone(d[0]), d4openClone(d[1])};
+    // A walk that reads no memo copies none.
+    ASSERT_EQ(d4tagSelect(d[0], d4tag(d[0], "NAME")), 0);
+    for (int rc = d4top(d[0]); rc == 0; rc = d4skip(d[0], 1)) {
+    }
+    ASSERT_NE(d[0]->readAhead(), nullptr);
+    EXPECT_GT(d[0]->readAhead()->fills(), 5);
+    EXPECT_EQ(d[0]->readAhead()->memoCopies(), 0);
+    long steps = 0;
+    for (int walk = 0; walk < 4; ++walk) {
+        int rc[2];
+        for (int side = 0; side < 2; ++side) {
+            SmallReadAhead::plain(side == 1);
+            ASSERT_EQ(d4tagSelect(d[side], d4tag(d[side], "NAME")), 0);
+            rc[side] = d4top(d[side]);
+        }
+        while (rc[0] == 0 && rc[1] == 0) {
+            ASSERT_EQ(d4recNo(d[0]), d4recNo(d[1]));
+            const long recNo = d4recNo(d[0]);
+            const std::string seen(f4memoPtr(d4field(d[0], "NOTE")), f4memoLen(d4field(d[0], "NOTE")));
+            ASSERT_EQ(seen, notes[size_t(recNo)]) << "walk " << walk << " step " << steps;
+            ++steps;
+            // The last two walks write nothing: their memos come from the copies.
+            const unsigned what = walk < 2 ? random() % 100 : 100;
+            const long target = long(random() % 2000) + 1;
+            std::string text;
+            if (what < 6) // in place: the same length
+                text = std::string(notes[size_t(target)].size(), char('a' + random() % 26));
+            else if (what < 9)
+                text = note(target) + "grown";
+            const bool own = what % 3 == 0;
+            const long changed = own ? recNo : target;
+            if (what < 10) {
+                if (own)
+                    text.resize(notes[size_t(recNo)].size(), 'o');
+                for (int side = 0; side < 2; ++side) {
+                    SmallReadAhead::plain(side == 1);
+                    DATA4* t = own ? d[side] : other[side];
+                    if (!own)
+                        ASSERT_EQ(d4go(t, changed), 0);
+                    ASSERT_EQ(f4memoAssignN(d4field(t, "NOTE"), text.data(), unsigned(text.size())), 0);
+                    if (!own)
+                        ASSERT_EQ(d4flush(t), 0);
+                }
+                notes[size_t(changed)] = text;
+            }
+            for (int side = 0; side < 2; ++side) {
+                SmallReadAhead::plain(side == 1);
+                rc[side] = d4skip(d[side], 1);
+            }
+            ASSERT_EQ(rc[0], rc[1]);
+        }
+    }
+    EXPECT_EQ(steps, 4 * 2000);
+    ASSERT_NE(d[0]->readAhead(), nullptr);
+    EXPECT_GT(d[0]->readAhead()->fills(), 20);
+    EXPECT_GT(d[0]->readAhead()->memoHits(), 2000);
+    EXPECT_EQ(d[1]->readAhead(), nullptr);
+    code4initUndo(code);
+}
+
 // A shared table may be written by other programs: its walks read as before.
 // A small table, or a short walk, reads as before too.
 TEST(XbReadAheadTest, OnlyLongWalksOfLargeTablesHeldAloneReadAhead)
