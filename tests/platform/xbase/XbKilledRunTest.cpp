@@ -308,6 +308,26 @@ TEST(XbKilledRun, RepairedIndexIsOnDiskWhenTheMarkerGoes)
     }
 }
 
+// A writer process that opens the table with other writers denied, appends
+// records [from, to) and exits without closing it.
+void appendInAWriterThatStops(const QByteArray& table, int from, int to)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CODE4* writer = code4initVB();
+        code4accessMode(writer, OPEN4DENY_WRITE);
+        DATA4* w = d4open(writer, table.constData());
+        if (!w)
+            _exit(2);
+        appendRecords(w, from, to);
+        _exit(::testing::Test::HasFailure() ? 3 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 quint32 countOnDisk(const QByteArray& table)
 {
     QFile dbf(QString::fromLocal8Bit(table) + ".dbf");
@@ -343,20 +363,7 @@ TEST(XbKilledRun, RecordsAppendedPastTheCountOfAStoppedWriterAreKept)
     EXPECT_EQ(countOnDisk(table), 8u);
     ASSERT_EQ(d4close(d), 0);
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        CODE4* writer = code4initVB();
-        code4accessMode(writer, OPEN4DENY_WRITE);
-        DATA4* w = d4open(writer, table.constData());
-        if (!w)
-            _exit(2);
-        appendRecords(w, 8, 12);
-        _exit(::testing::Test::HasFailure() ? 3 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_NO_FATAL_FAILURE(appendInAWriterThatStops(table, 8, 12));
     ASSERT_TRUE(QFile::exists(marker));
     d = d4open(code, table.constData());
     ASSERT_NE(d, nullptr) << code4errorCode(code, -5);
@@ -438,20 +445,7 @@ void leaveMidWrite(const QString& folder, Marker marker)
     if (marker == Marker::Current) {
         // A writer that stops without closing: with other writers denied,
         // its index pages wait in memory and never reach the file.
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            CODE4* writer = code4initVB();
-            code4accessMode(writer, OPEN4DENY_WRITE);
-            DATA4* w = d4open(writer, table.constData());
-            if (!w)
-                _exit(2);
-            appendRecords(w, 5, 12);
-            _exit(::testing::Test::HasFailure() ? 3 : 0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ASSERT_NO_FATAL_FAILURE(appendInAWriterThatStops(table, 5, 12));
         // Files of the table's folder are named by their file names alone.
         QFile left(markerPath);
         ASSERT_TRUE(left.open(QIODevice::ReadOnly));
