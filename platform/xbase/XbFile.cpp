@@ -11,8 +11,6 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 #endif
@@ -364,55 +362,6 @@ qint64 XbFile::readDirect(qint64 offset, char* out, qint64 length)
     if (!m_file->seek(offset))
         return -1;
     return m_file->read(out, length);
-#endif
-}
-
-qint64 XbFile::readMapped(const qint64* offsets, qint64 count, qint64 length, char* out)
-{
-#ifdef Q_OS_UNIX
-    // The pages behind the copying are let go every this many bytes, so that
-    // a large file mapped adds little to the memory in use.
-    constexpr qint64 kMappedBytes = 4 * 1024 * 1024;
-    if (!m_file || count <= 0 || length <= 0 || offsets[0] < 0)
-        return 0;
-    const int fd = m_file->handle();
-    struct stat info = {};
-    if (fd < 0 || fstat(fd, &info) != 0)
-        return 0;
-    // Writes reach the file at once (the cache only keeps copies), so the
-    // file holds what a read would return.
-    const qint64 size = qint64(info.st_size);
-    const qint64 n = std::partition_point(offsets, offsets + count,
-                                          [&](qint64 offset) { return offset + length <= size; }) -
-                     offsets;
-    if (n == 0)
-        return 0;
-    const qint64 page = qint64(sysconf(_SC_PAGESIZE));
-    const qint64 start = offsets[0] / page * page;
-    const qint64 end = offsets[n - 1] + length;
-    void* mapped = mmap(nullptr, size_t(end - start), PROT_READ, MAP_SHARED, fd, off_t(start));
-    if (mapped == MAP_FAILED)
-        return 0;
-    char* base = static_cast<char*>(mapped);
-    qint64 kept = start; // the first page still mapped in
-    for (qint64 i = 0; i < n; ++i) {
-        const qint64 at = offsets[i];
-        if (at + length - kept > kMappedBytes) {
-            const qint64 behind = at / page * page;
-            if (behind > kept)
-                madvise(base + (kept - start), size_t(behind - kept), MADV_DONTNEED);
-            kept = std::max(kept, behind);
-        }
-        memcpy(out + i * length, base + (at - start), size_t(length));
-    }
-    munmap(mapped, size_t(end - start));
-    return n;
-#else
-    Q_UNUSED(offsets);
-    Q_UNUSED(count);
-    Q_UNUSED(length);
-    Q_UNUSED(out);
-    return 0;
 #endif
 }
 

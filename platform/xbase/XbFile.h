@@ -56,13 +56,6 @@ class XbFile
     // through the cache to the file, so the file is never behind it.)
     qint64 readAtUncached(qint64 offset, char* out, qint64 length);
     bool writeAt(qint64 offset, const char* data, qint64 length);
-    // Copies `count` pieces of `length` bytes at ascending `offsets` into
-    // `out`, one after another, from a mapping of the file: the bytes between
-    // the pieces are never read. Returns how many pieces were copied (the
-    // first ones; those past the file's end are not), 0 where the file cannot
-    // be mapped. Only for a file no other program writes: a file cut short
-    // by another program while it is mapped ends this one.
-    qint64 readMapped(const qint64* offsets, qint64 count, qint64 length, char* out);
     // The `length` bytes at `offset` where one cached chunk holds them all;
     // null otherwise (not cached, not in the cache, across chunks or past the
     // end). Valid until the next read or write of any file of the cache.

@@ -153,12 +153,9 @@ void XbReadAhead::fill(std::vector<long>& recNos)
     XbContext& context = m_table.context();
     const int oldError = context.errorCode();
     const QString oldDetail = context.errorDetail();
-    // Read in spans (or copied from a mapping where the limits ask for it).
-    // The spans pass the page cache by: a window covers the whole table,
+    // Read in spans, past the page cache: a window covers the whole table,
     // which the cache cannot hold, and its chunks would only push out others.
-    size_t kept =
-        l.mapFile ? size_t(std::max<long>(0, m_table.readRecordsMapped(recNos, m_records.get()))) : 0;
-    m_recNos.assign(recNos.begin(), recNos.begin() + qsizetype(kept));
+    size_t kept = 0;
     for (size_t i = kept; i < n;) {
         // A span of records close enough to read with one call.
         size_t j = i;

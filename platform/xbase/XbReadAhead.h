@@ -54,12 +54,6 @@ class XbReadAhead
         qint64 gapBytes = 16 * 1024;
         // Longest single read.
         qint64 spanBytes = 512 * 1024;
-        // Records are copied from a mapping of the file where it can be
-        // mapped (then spans are read only where the mapping fails). Off by
-        // default: a page fault per page the window touches costs more than
-        // reading the spans (a walk in birth order over 1,000,000 people,
-        // 32 MB stores: 2.2 s of fills mapped, 0.8 s in spans).
-        bool mapFile = false;
     };
     static Limits& limits();
 

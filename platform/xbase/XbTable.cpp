@@ -653,22 +653,6 @@ long XbTable::readRecords(long firstRecNo, long maxRecords, char* out, bool past
     return n;
 }
 
-long XbTable::readRecordsMapped(const std::vector<long>& recNos, char* out)
-{
-    if (!m_gathered.isEmpty() && writeGathered() != 0)
-        return 0;
-    std::vector<qint64> offsets;
-    offsets.reserve(recNos.size());
-    for (const long recNo : recNos) {
-        if (recNo < 1 || recNo > m_recordCount)
-            break;
-        offsets.push_back(m_headerLength + qint64(recNo - 1) * m_recordLength);
-    }
-    if (offsets.empty())
-        return 0;
-    return long(m_file.readMapped(offsets.data(), qint64(offsets.size()), m_recordLength, out));
-}
-
 const char* XbTable::cachedRecord(long recNo)
 {
     if (recNo < 1 || recNo > m_recordCount - long(m_gathered.size() / m_recordLength))

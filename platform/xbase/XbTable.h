@@ -126,12 +126,6 @@ class XbTable
     // page cache does not hold are read from the file alone and the cache
     // stays as it was (reads spread over a table larger than the cache).
     long readRecords(long firstRecNo, long maxRecords, char* out, bool pastCache = false);
-    // Copies the records named (ascending, each at most recordCount()) into
-    // `out` one after another from a mapping of the file (see
-    // XbFile::readMapped; only for a table no other program writes). Returns
-    // how many were copied, the first ones; 0 where the file cannot be
-    // mapped.
-    long readRecordsMapped(const std::vector<long>& recNos, char* out);
     // A record's bytes as the page cache holds them, or null (see
     // XbFile::cachedAt: valid until the next read or write through the
     // cache). For hints only: a caller that needs the record reads it.

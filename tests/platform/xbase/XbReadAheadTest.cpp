@@ -104,16 +104,9 @@ void assignName(DATA4* d, const std::string& n)
     f4assignN(d4field(d, "NAME"), n.data(), unsigned(n.size()));
 }
 
-// Records copied from a mapping of the file, or read in spans (where it
-// cannot be mapped).
-class XbReadAheadWalk : public testing::TestWithParam<bool>
-{
-};
-
-TEST_P(XbReadAheadWalk, WalksInTagOrderSeeWhatAPlainWalkSees)
+TEST(XbReadAheadWalk, WalksInTagOrderSeeWhatAPlainWalkSees)
 {
     const SmallReadAhead limits;
-    XbReadAhead::limits().mapFile = GetParam();
     QTemporaryDir dir;
     CODE4* code = code4initVB();
     code4safety(code, 0);
@@ -225,45 +218,6 @@ TEST_P(XbReadAheadWalk, WalksInTagOrderSeeWhatAPlainWalkSees)
         ASSERT_EQ(record(t.walker[0]), record(t.walker[1])) << "record " << r;
     }
     code4initUndo(code);
-}
-
-INSTANTIATE_TEST_SUITE_P(XbReadAheadTest, XbReadAheadWalk, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Mapped" : "ReadInSpans";
-                         });
-
-// Pieces copied from a mapping are the file's bytes, those past its end are
-// left out, and a write reaches the next copy.
-TEST(XbReadAheadTest, MappedPiecesAreTheFilesBytes)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("pieces.bin"));
-    XbFile file;
-    ASSERT_EQ(file.create(path, false, 0), XbFile::Ok);
-    constexpr size_t kSize = 5000000;
-    std::string bytes(kSize, '\0');
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = char(i * 7 + i / 4096);
-    ASSERT_TRUE(file.writeAt(0, bytes.data(), qint64(bytes.size())));
-    constexpr qint64 kLength = 100;
-    // Within one page, across pages, far apart (past what is mapped in at
-    // once), the last whole piece, then pieces that run past the end.
-    const std::vector<qint64> offsets = {0,           50,         4090,  8000,        4500000,
-                                         kSize - 100, kSize - 50, kSize, kSize + 4096};
-    std::vector<char> out(offsets.size() * kLength, 'x');
-    const qint64 n = file.readMapped(offsets.data(), qint64(offsets.size()), kLength, out.data());
-#ifdef Q_OS_UNIX
-    ASSERT_EQ(n, 6);
-#endif
-    for (qint64 i = 0; i < n; ++i)
-        EXPECT_EQ(std::string(out.data() + i * kLength, kLength),
-                  bytes.substr(size_t(offsets[size_t(i)]), kLength))
-            << "piece " << i;
-    if (n > 0) {
-        ASSERT_TRUE(file.writeAt(60, "changed", 7));
-        ASSERT_EQ(file.readMapped(offsets.data() + 1, 1, kLength, out.data()), 1);
-        EXPECT_EQ(std::string(out.data() + 10, 7), "changed");
-    }
 }
 
 // The memos a window's records name are copied with them. A walk reads
