@@ -72,7 +72,12 @@ TEST_F(FamilyWalksPanelTest, SetBirthOrderAsksNothingAndWritesOnlyThePersonTable
 
     const QString real = run(34, false, [] {});
     EXPECT_FALSE(real.contains("*ERROR*")) << real.toStdString();
-    EXPECT_EQ(real.section("Parent1, Parent2", 1), logOnly.section("Parent1, Parent2", 1));
+    // The same lines as under Log Only, up to the footer's times.
+    const auto body = [](const QString& log) {
+        return log.section("Parent1, Parent2", 1).section("Finished at ", 0, 0);
+    };
+    EXPECT_FALSE(body(real).isEmpty());
+    EXPECT_EQ(body(real), body(logOnly));
     for (const QString& name : changed(before, files()))
         EXPECT_EQ(name, "Sample$.dbf");
 }
