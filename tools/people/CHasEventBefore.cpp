@@ -8,6 +8,8 @@
 #include "projectdb/CArboTagTypes.h"
 #include "settings/CLogFile.h"
 
+#include <limits>
+
 namespace
 {
 // At most this many children of one person are searched.
@@ -18,6 +20,8 @@ constexpr qint16 kDeathGroup = 5;
 constexpr qint16 kMarriageGroup = 6;
 constexpr qint16 kBurialGroup = 9;
 constexpr qint32 kFifthGeneration = 5;
+// The year of an event whose date holds no number there.
+constexpr qint32 kNoYear = std::numeric_limits<qint32>::min();
 } // namespace
 
 void CHasEventBefore::OpenTables(CArboDB& db, CLogFile& log, CArboCrossIndex& crossIndex,
@@ -60,6 +64,43 @@ void CHasEventBefore::OpenTables(CArboDB& db, CLogFile& log, CArboCrossIndex& cr
     m_fDSID = db.GetFieldIfExists(a + QStringLiteral("DSID"));
     m_fParent = db.GetField(a + QStringLiteral("Parent"));
     m_fChild = db.GetField(a + QStringLiteral("Child"));
+
+    // Every person's events are read at once: a seek for each person and
+    // each of their events costs far more in a large project.
+    PersonEventMap::Tables tables;
+    tables.participants = m_participant;
+    tables.person = m_ePer;
+    tables.eventNumber = m_eGNum;
+    tables.participantDsid = m_eDSID;
+    tables.events = m_event;
+    tables.recNo = m_gRecNo;
+    tables.eventDsid = m_gDSID;
+    tables.per1 = m_gPer1;
+    tables.per2 = m_gPer2;
+    tables.type = m_gEType;
+    tables.dataSet = m_dsid;
+    m_events.Read(
+        tables, PersonEventMap::EventRow::FirstLive,
+        [this](qint32& year) {
+            qint16 group = 0;
+            try {
+                group = m_tagTypes->TagGroup(f4long(m_gEType));
+            } catch (...) {
+                return PersonEventMap::Judgement::Raises;
+            }
+            if (group != kBirthGroup && group != kDeathGroup && group != kMarriageGroup &&
+                group != kBurialGroup)
+                return PersonEventMap::Judgement::Skip;
+            const QString date = CodeBase::FieldString(m_gEDate);
+            if (!date.startsWith(QLatin1Char('1')))
+                return PersonEventMap::Judgement::Skip;
+            bool numeric = false;
+            year = date.mid(1, 4).trimmed().toInt(&numeric);
+            if (!numeric)
+                year = kNoYear;
+            return PersonEventMap::Judgement::Keep;
+        },
+        [this] { return f4char(m_ePrimary) == 'T' ? 0 : -1; });
 }
 
 bool CHasEventBefore::ofDataSet(FIELD4* dsid) const
@@ -98,6 +139,25 @@ CHasEventBefore::Span CHasEventBefore::ownEvents(qint32 person)
     if (const auto found = m_ownEvents.constFind(person); found != m_ownEvents.cend())
         return *found;
     Span span{qint32(m_dated.size()), 0};
+    if (m_events.IsRead()) {
+        for (const PersonEventMap::Row& row : m_events.RowsOf(person)) {
+            if (!row.principal)
+                continue;
+            if (row.raises) {
+                // Raises here, as the seek did on meeting the event.
+                (void)m_tagTypes->TagGroup(row.type);
+                continue;
+            }
+            Dated dated;
+            dated.numeric = row.value != kNoYear;
+            dated.year = dated.numeric ? row.value : 0;
+            dated.type = row.type;
+            m_dated.push_back(dated);
+            ++span.count;
+        }
+        m_ownEvents.insert(person, span);
+        return span;
+    }
     for (int rc = d4seekDouble(m_participant, person);
          rc == 0 && !d4eof(m_participant) && f4long(m_ePer) == person; rc = d4skip(m_participant, 1)) {
         if (f4char(m_ePrimary) != 'T' || !ofDataSet(m_eDSID) || d4deleted(m_participant))

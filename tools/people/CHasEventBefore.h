@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/xbase/XbApi.h"
+#include "tools/common/PersonEventMap.h"
 
 #include <QHash>
 #include <QList>
@@ -24,8 +25,9 @@ class CLogFile;
 // are collected before any recursion, since the recursion moves the same
 // cursors.
 //
-// Each person's dated principal events, children and parents are read once and kept for the
-// engine's life (people are reached again and again as relatives of one
+// Each person's dated principal events are read in one pass of the event and
+// participant tables when they open; children and parents are read once and
+// kept for the engine's life (people are reached again and again as relatives of one
 // another), so the event, participant and person tables must not change
 // while one engine is in use.
 class CHasEventBefore
@@ -122,6 +124,9 @@ class CHasEventBefore
     // relationship records that form a loop cannot make the search endless.
     QList<qint32> m_chain;
 
+    // Every person's principal events, read when the tables open (unless
+    // their orders are not the plain ones; then each person's are sought).
+    PersonEventMap m_events;
     QHash<qint32, Span> m_ownEvents;
     std::vector<Dated> m_dated;
     QHash<qint32, Span> m_children;
