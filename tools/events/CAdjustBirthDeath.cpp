@@ -72,6 +72,7 @@ void CAdjustBirthDeath::Run(const Options& options)
             return;
         run.StartProgress(records);
         const bool logOnly = run.LogOnly();
+        writer->ReadPrimaryEvents({kBirthGroup, kDeathGroup});
 
         auto adjust = [&](qint32 person, qint32 group, FIELD4* field, const QString& label, qint32& onInput,
                           qint32& set, qint32& changed) {
@@ -95,7 +96,8 @@ void CAdjustBirthDeath::Run(const Options& options)
                                          QStringLiteral(" of ") + m_window.PersonID(person);
                     db.CheckError(rc, what);
                     throw ArbouError(-1, QStringLiteral("CArboDB"),
-                                     QStringLiteral("Error (") + QString::number(rc) + QStringLiteral(") ") + what);
+                                     QStringLiteral("Error (") + QString::number(rc) + QStringLiteral(") ") +
+                                         what);
                 }
             }
             run.Log().LineOut(m_window.PersonID(person) + QStringLiteral(", ") + marker + label +

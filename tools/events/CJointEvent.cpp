@@ -361,9 +361,110 @@ void CJointEvent::learnEvent(const std::array<qint8, 2>& knownBefore, qint32 cou
     }
 }
 
+namespace
+{
+// The participant row's flag that it is primary, in the rows read.
+constexpr quint8 kPrimaryRow = 1;
+} // namespace
+
+void CJointEvent::ReadPrimaryEvents(const std::vector<qint32>& groups)
+{
+    m_mappedGroups.clear();
+    PersonEventMap::Tables tables;
+    tables.participants = m_e;
+    tables.person = m_ePer;
+    tables.eventNumber = m_eGNum;
+    tables.participantDsid = m_eDsid;
+    tables.events = m_g;
+    tables.recNo = m_gRecNo;
+    tables.eventDsid = m_gDsid;
+    tables.per1 = m_gPer1;
+    tables.per2 = m_gPer2;
+    tables.type = m_gEType;
+    tables.dataSet = m_dataSet;
+    const bool read = m_personEvents.Read(
+        tables, PersonEventMap::EventRow::First,
+        [&](qint32& value) {
+            try {
+                value = m_tagTypes->TagGroup(f4long(m_gEType));
+            } catch (...) {
+                return PersonEventMap::Judgement::Raises;
+            }
+            return std::find(groups.begin(), groups.end(), value) != groups.end()
+                       ? PersonEventMap::Judgement::Keep
+                       : PersonEventMap::Judgement::Skip;
+        },
+        [&] { return f4true(m_ePrimary) ? int(kPrimaryRow) : 0; });
+    if (read)
+        m_mappedGroups = groups;
+}
+
+bool CJointEvent::isMapped(qint32 group) const
+{
+    return std::find(m_mappedGroups.begin(), m_mappedGroups.end(), group) != m_mappedGroups.end();
+}
+
+bool CJointEvent::mappedPrimaryEvent(qint32 group, qint32 person)
+{
+    for (const PersonEventMap::Row& row : m_personEvents.RowsOf(person)) {
+        if (row.raises) {
+            // Raises here, as the question did on meeting the event.
+            (void)m_tagTypes->TagGroup(row.type);
+            continue;
+        }
+        if (row.value != group || !row.principal || !(row.flags & kPrimaryRow))
+            continue;
+        check(d4go(m_g, row.eventRow), [&] { return QStringLiteral("reading ") + m_gAlias; });
+        return true;
+    }
+    // The candidate is looked for only if it is asked for.
+    m_askedMapped = true;
+    m_askedGroup = group;
+    m_askedPerson = person;
+    return false;
+}
+
+void CJointEvent::findMappedCandidate()
+{
+    m_askedMapped = false;
+    QString lowest = QStringLiteral("Z");
+    for (const PersonEventMap::Row& row : m_personEvents.RowsOf(m_askedPerson)) {
+        if (row.value != m_askedGroup || !row.principal || (row.flags & kPrimaryRow))
+            continue;
+        check(d4go(m_g, row.eventRow), [&] { return QStringLiteral("reading ") + m_gAlias; });
+        const QString sortDate = CodeBase::FieldString(m_gSrtDate);
+        if (sortDate < lowest) {
+            lowest = sortDate;
+            m_candidate = f4long(m_gRecNo);
+            m_candidateRow = row.eventRow;
+        }
+    }
+}
+
+bool CJointEvent::chooseMappedEvent(qint32 person, bool logOnly)
+{
+    // The candidate's first participant row of the person.
+    for (PersonEventMap::Row& row : m_personEvents.RowsOf(person)) {
+        if (row.eventRow != m_candidateRow)
+            continue;
+        check(d4go(m_g, row.eventRow), [&] { return QStringLiteral("reading ") + m_gAlias; });
+        if (!logOnly) {
+            check(d4go(m_e, row.participantRow), [&] { return QStringLiteral("reading ") + m_eAlias; });
+            assignText(m_ePrimary, kTrue, m_eAlias);
+            row.flags |= kPrimaryRow;
+        }
+        return true;
+    }
+    return false;
+}
+
 bool CJointEvent::HasPrimaryEvent(qint32 group, qint32 person)
 {
     m_candidate = 0;
+    m_candidateRow = 0;
+    m_askedMapped = false;
+    if (isMapped(group))
+        return mappedPrimaryEvent(group, person);
     QString lowest = QStringLiteral("Z");
     return forEachParticipant(person, [&] {
         return forEachEvent(f4long(m_eGNum), false, [&] {
@@ -383,8 +484,14 @@ bool CJointEvent::HasPrimaryEvent(qint32 group, qint32 person)
 
 bool CJointEvent::ChoosePrimaryEvent(qint32 group, qint32 person, bool logOnly)
 {
+    const bool mapped = m_askedMapped || m_candidateRow != 0;
+    if (m_askedMapped)
+        findMappedCandidate();
     if (m_candidate == 0)
         return false;
+    // The rows read answer for the person and group the candidate came from.
+    if (mapped && isMapped(group) && group == m_askedGroup && person == m_askedPerson)
+        return chooseMappedEvent(person, logOnly);
     return forEachParticipant(person, [&] {
         if (f4long(m_eGNum) != m_candidate)
             return false;
@@ -501,14 +608,16 @@ void CJointEvent::assignLong(FIELD4* field, qint32 value, const QString& alias)
     // A field the project's structure lacks (DSID, Ref_ID before 5).
     if (!field)
         return;
-    check(f4assignLong(field, value),
-          [&] { return QStringLiteral("assigning ") + CodeBase::FieldName(field) + QStringLiteral(" of ") + alias; });
+    check(f4assignLong(field, value), [&] {
+        return QStringLiteral("assigning ") + CodeBase::FieldName(field) + QStringLiteral(" of ") + alias;
+    });
 }
 
 void CJointEvent::assignText(FIELD4* field, const QString& value, const QString& alias)
 {
-    check(CodeBase::AssignField(field, value),
-          [&] { return QStringLiteral("assigning ") + CodeBase::FieldName(field) + QStringLiteral(" of ") + alias; });
+    check(CodeBase::AssignField(field, value), [&] {
+        return QStringLiteral("assigning ") + CodeBase::FieldName(field) + QStringLiteral(" of ") + alias;
+    });
 }
 
 void CJointEvent::requireNumber(FIELD4* field, qint64 value, const QString& alias) const
@@ -572,6 +681,7 @@ QString CJointEvent::removeRows(const std::vector<WrittenRow>& written)
 
 void CJointEvent::AddEvent(qint32 count, const qint32* persons, const QString* roles)
 {
+    m_mappedGroups.clear();
     if (gPer1 == 0 && gPer2 == 0)
         return;
     // Every text and number is checked before the first record is started,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/xbase/XbApi.h"
+#include "tools/common/PersonEventMap.h"
 
 #include <QHash>
 #include <QSet>
@@ -83,6 +84,14 @@ class CJointEvent
     // while the tables change only through this writer. The event table's
     // highest reference ID is taken in the same pass.
     void ReadJointEvents(qint32 group);
+    // Learns in one pass over the event table and one over the participant
+    // table what HasPrimaryEvent and ChoosePrimaryEvent need for the groups,
+    // so that a walk over many people needs no seek for each: they then go
+    // straight to the rows that answer. Reads nothing when the participant
+    // and event orders are not the plain person and record-number tags. The
+    // answers hold while the tables change only through ChoosePrimaryEvent;
+    // AddEvent ends them.
+    void ReadPrimaryEvents(const std::vector<qint32>& groups);
     // True when P is primary in an event of the group that names P as a
     // principal; otherwise remembers the non-primary one with the lowest
     // stored sort date as the candidate for ChoosePrimaryEvent.
@@ -129,6 +138,13 @@ class CJointEvent
     // all are written, they follow from those and the new event.
     std::array<qint8, 2> forgetPrincipals();
     void learnEvent(const std::array<qint8, 2>& knownBefore, qint32 count, const qint32* persons);
+
+    // HasPrimaryEvent and ChoosePrimaryEvent answered from what
+    // ReadPrimaryEvents read; the candidate is found when it is chosen.
+    bool mappedPrimaryEvent(qint32 group, qint32 person);
+    void findMappedCandidate();
+    bool chooseMappedEvent(qint32 person, bool logOnly);
+    bool isMapped(qint32 group) const;
 
     // Rows of a table without a DSID field are all the data set's.
     bool ofDataSet(FIELD4* dsid) const;
@@ -192,4 +208,15 @@ class CJointEvent
     std::vector<qint32> m_unjudgedPersons;
     // Each with the tables' answer since AddEvent named it, -1 before.
     QHash<quint64, qint8> m_changedCouples;
+
+    // What ReadPrimaryEvents learned (the groups it read for, none once
+    // AddEvent wrote); the question the rows last answered No to, whose
+    // candidate is still to be found (m_askedMapped), and the candidate's
+    // event row once found.
+    PersonEventMap m_personEvents;
+    std::vector<qint32> m_mappedGroups;
+    bool m_askedMapped = false;
+    qint32 m_askedGroup = 0;
+    qint32 m_askedPerson = 0;
+    qint32 m_candidateRow = 0;
 };

@@ -64,9 +64,10 @@ void CHasEventBefore::OpenTables(CArboDB& db, CLogFile& log, CArboCrossIndex& cr
     m_fDSID = db.GetFieldIfExists(a + QStringLiteral("DSID"));
     m_fParent = db.GetField(a + QStringLiteral("Parent"));
     m_fChild = db.GetField(a + QStringLiteral("Child"));
+}
 
-    // Every person's events are read at once: a seek for each person and
-    // each of their events costs far more in a large project.
+void CHasEventBefore::ReadEvents()
+{
     PersonEventMap::Tables tables;
     tables.participants = m_participant;
     tables.person = m_ePer;

@@ -25,9 +25,9 @@ class CLogFile;
 // are collected before any recursion, since the recursion moves the same
 // cursors.
 //
-// Each person's dated principal events are read in one pass of the event and
-// participant tables when they open; children and parents are read once and
-// kept for the engine's life (people are reached again and again as relatives of one
+// Each person's dated principal events, children and parents are read once
+// (the events of all in one pass, with ReadEvents) and kept for the engine's
+// life (people are reached again and again as relatives of one
 // another), so the event, participant and person tables must not change
 // while one engine is in use.
 class CHasEventBefore
@@ -60,6 +60,10 @@ class CHasEventBefore
     // Keeps the references and opens the engine's four cursors; errors of
     // the database pass to the caller.
     void OpenTables(CArboDB& db, CLogFile& log, CArboCrossIndex& crossIndex, CArboTagTypes& tagTypes);
+    // Reads every person's dated principal events in one pass of the event
+    // and participant tables, so that no person's are sought one by one
+    // (unless the tables' orders are not the plain ones the answers rest on).
+    void ReadEvents();
 
   private:
     // A principal birth, death, marriage or burial event whose date starts
@@ -124,8 +128,7 @@ class CHasEventBefore
     // relationship records that form a loop cannot make the search endless.
     QList<qint32> m_chain;
 
-    // Every person's principal events, read when the tables open (unless
-    // their orders are not the plain ones; then each person's are sought).
+    // Every person's principal events, once ReadEvents has read them.
     PersonEventMap m_events;
     QHash<qint32, Span> m_ownEvents;
     std::vector<Dated> m_dated;
