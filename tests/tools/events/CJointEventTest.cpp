@@ -388,33 +388,32 @@ TEST_F(CJointEventTest, ReadJointEventsAnswersEveryCoupleAsTheTablesDo)
     const QString people = QStringLiteral("prefix: T\ndataset: 2 = Other\n[$]\n"
                                           "Per_No=1 | Sex=M\nPer_No=2 | Sex=F\nPer_No=3 | Sex=F\n"
                                           "Per_No=4 | Sex=M\nPer_No=5 | Sex=M\nPer_No=6 | Sex=F\n");
-    const QString records = QStringLiteral(
-        "[g]\n"
-        // Two rows of one record number: the second is the marriage.
-        "RecNo=1 | EType=Divorce | Per1=1 | Per2=2\n"
-        "RecNo=1 | EType=Marriage | Per1=1 | Per2=3\n"
-        // Married to oneself.
-        "RecNo=2 | EType=Marriage | Per1=4 | Per2=4\n"
-        // Of the other data set, and deleted, under a live record number.
-        "RecNo=3 | EType=Marriage | Per1=5 | Per2=6 | DSID=2\n"
-        "RecNo=3 | EType=Marriage | Per1=5 | Per2=2 | deleted\n"
-        "RecNo=3 | EType=Birth | Per1=5\n"
-        // Named the other way round, reached from both.
-        "RecNo=4 | EType=Marriage | Per1=6 | Per2=5\n"
-        // Reached only through rows that do not count.
-        "RecNo=5 | EType=Marriage | Per1=2 | Per2=6\n"
-        "[e]\n"
-        "EPer=1 | GNum=1 | Primary=T | Role=00001\n"
-        "EPer=3 | GNum=1 | Primary=T | Role=00001\n"
-        "EPer=4 | GNum=2 | Primary=T | Role=00001\n"
-        "EPer=5 | GNum=3 | Primary=T | Role=00001\n"
-        "EPer=6 | GNum=3 | Primary=T | Role=00001 | DSID=2\n"
-        "EPer=5 | GNum=4 | Primary=T | Role=00001\n"
-        "EPer=6 | GNum=4 | Primary=T | Role=00001\n"
-        "EPer=2 | GNum=5 | Primary=T | Role=00001 | deleted\n"
-        "EPer=6 | GNum=5 | Primary=T | Role=00001 | DSID=2\n"
-        // A row pointing at no event.
-        "EPer=2 | GNum=9 | Primary=T | Role=00001\n");
+    const QString records = QStringLiteral("[g]\n"
+                                           // Two rows of one record number: the second is the marriage.
+                                           "RecNo=1 | EType=Divorce | Per1=1 | Per2=2\n"
+                                           "RecNo=1 | EType=Marriage | Per1=1 | Per2=3\n"
+                                           // Married to oneself.
+                                           "RecNo=2 | EType=Marriage | Per1=4 | Per2=4\n"
+                                           // Of the other data set, and deleted, under a live record number.
+                                           "RecNo=3 | EType=Marriage | Per1=5 | Per2=6 | DSID=2\n"
+                                           "RecNo=3 | EType=Marriage | Per1=5 | Per2=2 | deleted\n"
+                                           "RecNo=3 | EType=Birth | Per1=5\n"
+                                           // Named the other way round, reached from both.
+                                           "RecNo=4 | EType=Marriage | Per1=6 | Per2=5\n"
+                                           // Reached only through rows that do not count.
+                                           "RecNo=5 | EType=Marriage | Per1=2 | Per2=6\n"
+                                           "[e]\n"
+                                           "EPer=1 | GNum=1 | Primary=T | Role=00001\n"
+                                           "EPer=3 | GNum=1 | Primary=T | Role=00001\n"
+                                           "EPer=4 | GNum=2 | Primary=T | Role=00001\n"
+                                           "EPer=5 | GNum=3 | Primary=T | Role=00001\n"
+                                           "EPer=6 | GNum=3 | Primary=T | Role=00001 | DSID=2\n"
+                                           "EPer=5 | GNum=4 | Primary=T | Role=00001\n"
+                                           "EPer=6 | GNum=4 | Primary=T | Role=00001\n"
+                                           "EPer=2 | GNum=5 | Primary=T | Role=00001 | deleted\n"
+                                           "EPer=6 | GNum=5 | Primary=T | Role=00001 | DSID=2\n"
+                                           // A row pointing at no event.
+                                           "EPer=2 | GNum=9 | Primary=T | Role=00001\n");
     ASSERT_TRUE(w.open(people + records));
     CJointEvent asked;
     asked.OpenTables(w.Project(), nullptr, w.ProjectTagTypes());
@@ -438,14 +437,14 @@ TEST_F(CJointEventTest, ReadJointEventsAnswersEveryCoupleAsTheTablesDo)
 // persons' questions are answered.
 TEST_F(CJointEventTest, AnUnknownTagTypeRaisesWhereTheQuestionMeetsIt)
 {
-    ASSERT_TRUE(w.open(QString::fromUtf8(kPeople) +
-                       QStringLiteral("[g]\n"
-                                      "RecNo=1 | EType=99999 | Per1=1 | Per2=2\n"
-                                      "RecNo=2 | EType=Marriage | Per1=3 | Per2=4\n"
-                                      "RecNo=3 | EType=99999 | Per1=4 | Per2=3\n"
-                                      "[e]\n"
-                                      "EPer=1 | GNum=1 | Primary=T | Role=00001\n"
-                                      "EPer=3 | GNum=2 | Primary=T | Role=00001\n")));
+    ASSERT_TRUE(
+        w.open(QString::fromUtf8(kPeople) + QStringLiteral("[g]\n"
+                                                           "RecNo=1 | EType=99999 | Per1=1 | Per2=2\n"
+                                                           "RecNo=2 | EType=Marriage | Per1=3 | Per2=4\n"
+                                                           "RecNo=3 | EType=99999 | Per1=4 | Per2=3\n"
+                                                           "[e]\n"
+                                                           "EPer=1 | GNum=1 | Primary=T | Role=00001\n"
+                                                           "EPer=3 | GNum=2 | Primary=T | Role=00001\n")));
     CJointEvent asked;
     asked.OpenTables(w.Project(), nullptr, w.ProjectTagTypes());
     writer.OpenTables(w.Project(), nullptr, w.ProjectTagTypes());
@@ -504,3 +503,110 @@ TEST_F(CJointEventTest, PrimaryEventQueriesPickTheLowestSortDateAndHonourLogOnly
 }
 
 } // namespace
+
+namespace
+{
+// Rows a one-pass read of the primary events could get wrong: record
+// numbers out of order and repeated (the first row decides, even deleted or
+// of the other data set), witnesses, rows deleted or of the other data set,
+// a row pointing at no event, a person without events and one missing from
+// the person table, an unknown tag type, and equal sort dates (the first
+// in participant order is chosen).
+const char* kPrimaryEventRows = R"([g]
+RecNo=20 | EType=Birth | Per1=1 | EDate=1850 | SrtDate=1850
+RecNo=10 | EType=Death | Per1=1 | EDate=1900 | SrtDate=1900
+RecNo=2 | EType=Birth | Per1=2 | EDate=1801 | deleted
+RecNo=2 | EType=Birth | Per1=2 | EDate=1802
+RecNo=3 | EType=Birth | Per1=2 | EDate=1803 | DSID=2
+RecNo=3 | EType=Birth | Per1=2 | EDate=1804
+RecNo=4 | EType=Death | Per1=3 | Per2=2 | EDate=1870
+RecNo=4 | EType=Birth | Per1=3 | EDate=1871
+RecNo=5 | EType=Birth | Per1=4 | EDate=1830
+RecNo=6 | EType=Birth | Per1=6 | EDate=1860 | SrtDate=1860
+RecNo=7 | EType=Birth | Per1=6 | EDate=1855 | SrtDate=1855
+RecNo=8 | EType=Birth | Per1=6 | EDate=1856 | SrtDate=1855
+RecNo=9 | EType=Birth | Per1=9 | EDate=1700
+RecNo=11 | EType=99999 | Per1=7 | Per2=8
+RecNo=12 | EType=Birth | Per1=7 | EDate=1777
+[e]
+EPer=1 | GNum=20 | Primary=T
+EPer=1 | GNum=10 | Primary=F
+EPer=2 | GNum=2 | Primary=T
+EPer=2 | GNum=3 | Primary=T
+EPer=2 | GNum=4 | Primary=T
+EPer=3 | GNum=4 | Primary=F
+EPer=3 | GNum=5 | Primary=T
+EPer=4 | GNum=5 | Primary=F | deleted
+EPer=4 | GNum=5 | Primary=F | DSID=2
+EPer=6 | GNum=8 | Primary=F
+EPer=6 | GNum=7 | Primary=F
+EPer=6 | GNum=7 | Primary=F
+EPer=6 | GNum=6 | Primary=F
+EPer=9 | GNum=9 | Primary=T
+EPer=7 | GNum=12 | Primary=T
+EPer=7 | GNum=11 | Primary=F
+EPer=8 | GNum=11 | Primary=F
+EPer=8 | GNum=99 | Primary=T
+)";
+} // namespace
+
+// Every person's birth and death asked of the tables and answered from what
+// ReadPrimaryEvents read, under Log Only and with the choice written.
+TEST_F(CJointEventTest, ReadPrimaryEventsAnswersEveryPersonAsTheTablesDo)
+{
+    const QString description = QString::fromUtf8(kPeople) + QString::fromUtf8(kPrimaryEventRows);
+    ASSERT_TRUE(w.open(description));
+    const qint32 birth = w.ProjectTagTypes().TagGroup(tagNumber(QStringLiteral("Birth")));
+    const qint32 death = w.ProjectTagTypes().TagGroup(tagNumber(QStringLiteral("Death")));
+    CJointEvent asked;
+    asked.OpenTables(w.Project(), nullptr, w.ProjectTagTypes());
+    writer.OpenTables(w.Project(), nullptr, w.ProjectTagTypes());
+    writer.ReadPrimaryEvents({birth, death});
+
+    const auto answer = [](CJointEvent& each, qint32 group, qint32 person, bool logOnly) {
+        try {
+            if (each.HasPrimaryEvent(group, person))
+                return QStringLiteral("P ") + each.GetEventDate().mid(1, 4);
+            if (each.ChoosePrimaryEvent(group, person, logOnly))
+                return QStringLiteral("C ") + each.GetEventDate().mid(1, 4);
+            return QStringLiteral("-");
+        } catch (const ArbouError&) {
+            return QStringLiteral("raises");
+        }
+    };
+    QStringList answers;
+    for (qint32 person = 0; person <= 10; ++person)
+        for (const qint32 group : {birth, death}) {
+            const QString expected = answer(asked, group, person, true);
+            EXPECT_EQ(answer(writer, group, person, true), expected) << person << " " << group;
+            answers << QStringLiteral("%1%2 %3").arg(person).arg(group == birth ? 'B' : 'D').arg(expected);
+        }
+    EXPECT_EQ(answers.filter(QRegularExpression(QStringLiteral(" [PC] |raises"))),
+              (QStringList{"1B P 1850", "1D C 1900", "2D P 1870", "3D C 1870", "6B C 1856", "7B P 1777",
+                           "7D raises", "8B raises", "8D raises", "9B P 1700"}));
+
+    // Written: the first row of the chosen event becomes primary, as the
+    // tables' answer makes it, and is found primary from then on.
+    std::vector<std::vector<Row>> written;
+    for (const bool read : {false, true}) {
+        FakeWindow each;
+        ASSERT_TRUE(each.open(description));
+        CJointEvent chooser;
+        chooser.OpenTables(each.Project(), nullptr, each.ProjectTagTypes());
+        if (read)
+            chooser.ReadPrimaryEvents({birth, death});
+        for (const auto& [group, person] : {std::pair{birth, 6}, std::pair{death, 1}, std::pair{death, 3}}) {
+            EXPECT_TRUE(answer(chooser, group, person, false).startsWith(QLatin1Char('C'))) << person;
+            EXPECT_TRUE(chooser.HasPrimaryEvent(group, person)) << person;
+        }
+        each.Project().CloseAllTables();
+        written.push_back(rows(each.Project(), QStringLiteral("E")));
+    }
+    ASSERT_EQ(written[0].size(), written[1].size());
+    QString primaries;
+    for (size_t i = 0; i < written[0].size(); ++i) {
+        EXPECT_EQ(written[1][i].f, written[0][i].f) << "row " << i + 1;
+        primaries += written[1][i].f["PRIMARY"];
+    }
+    EXPECT_EQ(primaries, "TTTTTTTFFTFFFTTFFT");
+}
