@@ -78,7 +78,7 @@ bool PersonEventMap::PlainNumberTag(TAG4* tag, const char* field)
            t.keyExpression().trimmed().compare(field, Qt::CaseInsensitive) == 0;
 }
 
-bool PersonEventMap::Read(const Tables& t, EventRow rule,
+bool PersonEventMap::Read(const Tables& t, EventRow rule, bool principalsOnly,
                           const std::function<Judgement(qint32& value)>& judgeEvent,
                           const std::function<int()>& judgeParticipant)
 {
@@ -88,8 +88,8 @@ bool PersonEventMap::Read(const Tables& t, EventRow rule,
         !PlainNumberTag(d4tagSelected(t.events), "RECNO"))
         return false;
 
-    // The event row each number finds: equal keys stand in record-number
-    // order, so it is the first row of the number in record order that the
+    // The event rows each number finds: equal keys stand in record-number
+    // order, so they are the rows of the number in record order that the
     // rule accepts.
     struct Event {
         qint32 recNo, row, per1, per2, type, value;
@@ -104,9 +104,9 @@ bool PersonEventMap::Read(const Tables& t, EventRow rule,
         if (!fitsQint32(recNo))
             return;
         const bool live = !d4deleted(t.events) && ofDataSet(t.eventDsid, t.dataSet);
-        if (rule == EventRow::FirstLive && !live)
+        if (rule != EventRow::First && !live)
             return;
-        if (!met.insert(qint32(recNo)) || !live)
+        if ((rule != EventRow::AllLive && !met.insert(qint32(recNo))) || !live)
             return;
         qint32 value = 0;
         const Judgement judgement = judgeEvent(value);
@@ -133,17 +133,21 @@ bool PersonEventMap::Read(const Tables& t, EventRow rule,
         const long person = f4long(t.person);
         if (!fitsQint32(person) || d4deleted(t.participants) || !ofDataSet(t.participantDsid, t.dataSet))
             return;
-        const auto at = std::lower_bound(events.begin(), events.end(), qint32(number),
-                                         [](const Event& e, qint32 n) { return e.recNo < n; });
-        const Event& e = *at;
-        const bool principal = e.per1 == person || e.per2 == person;
-        if (!principal && !e.raises)
-            return;
-        const int flags = judgeParticipant();
-        if (flags < 0)
-            return;
-        reached.push_back({qint32(person), qint32(d4recNo(t.participants)), e.row, e.type, e.value,
-                           quint8(flags), principal, e.raises});
+        const auto [first, last] =
+            std::equal_range(events.begin(), events.end(), Event{qint32(number), 0, 0, 0, 0, 0, false},
+                             [](const Event& a, const Event& b) { return a.recNo < b.recNo; });
+        int flags = -2;
+        for (auto e = first; e != last; ++e) {
+            const bool principal = e->per1 == person || e->per2 == person;
+            if (principalsOnly && !principal && !e->raises)
+                continue;
+            if (flags == -2)
+                flags = judgeParticipant();
+            if (flags < 0)
+                return;
+            reached.push_back({qint32(person), qint32(d4recNo(t.participants)), e->row, e->type, e->value,
+                               quint8(flags), principal, e->raises});
+        }
     });
     if (!wholeParticipants)
         return false;

@@ -17,9 +17,11 @@
 // holds the number (not deleted, of the data set) in record-number order, and
 // for each the event row its event number finds: the first row of that number
 // in the event order (EventRow::First: nothing when that row is deleted or of
-// another data set), or the first such row that is not deleted and of the data
-// set (EventRow::FirstLive). The map holds the rows such a walk would reach,
-// in the same order, with what the caller judged of their event rows.
+// another data set), the first such row that is not deleted and of the data
+// set (EventRow::FirstLive), or every such row in record-number order
+// (EventRow::AllLive). Without a DSID field given, every row is of the data
+// set. The map holds the rows such a walk would reach, in the same order,
+// with what the caller judged of their event rows.
 //
 // The passes read nothing, and Read answers false, unless both tables are
 // ordered by the plain ascending tags of those numbers (the key the field
@@ -28,7 +30,7 @@
 class PersonEventMap
 {
   public:
-    enum class EventRow { First, FirstLive };
+    enum class EventRow { First, FirstLive, AllLive };
     // What the caller makes of an event row (the event table's cursor on it):
     // left out, kept (with the value it sets), or one whose judgement raised
     // (kept, so that the caller can raise where a walk would meet it).
@@ -63,10 +65,12 @@ class PersonEventMap
     // Reads both tables. judgeEvent is called once for each event row a walk
     // can reach; judgeParticipant for each participant row (not deleted, of
     // the data set) whose event row was kept or raised: -1 leaves the row
-    // out, 0 to 255 are kept as its flags. A kept event reaches only its
-    // principals; one that raised reaches everyone with a row of it. The
-    // tables' selected orders are the ones checked (and left selected).
-    bool Read(const Tables& tables, EventRow rule, const std::function<Judgement(qint32& value)>& judgeEvent,
+    // out, 0 to 255 are kept as its flags. With principalsOnly, a kept event
+    // reaches only its principals; one that raised reaches everyone with a
+    // row of it. The tables' selected orders are the ones checked (and left
+    // selected).
+    bool Read(const Tables& tables, EventRow rule, bool principalsOnly,
+              const std::function<Judgement(qint32& value)>& judgeEvent,
               const std::function<int()>& judgeParticipant);
 
     bool IsRead() const { return m_read; }

@@ -383,7 +383,7 @@ void CJointEvent::ReadPrimaryEvents(const std::vector<qint32>& groups)
     tables.type = m_gEType;
     tables.dataSet = m_dataSet;
     const bool read = m_personEvents.Read(
-        tables, PersonEventMap::EventRow::First,
+        tables, PersonEventMap::EventRow::First, true,
         [&](qint32& value) {
             try {
                 value = m_tagTypes->TagGroup(f4long(m_gEType));

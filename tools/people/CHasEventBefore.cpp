@@ -81,7 +81,7 @@ void CHasEventBefore::ReadEvents()
     tables.type = m_gEType;
     tables.dataSet = m_dsid;
     m_events.Read(
-        tables, PersonEventMap::EventRow::FirstLive,
+        tables, PersonEventMap::EventRow::FirstLive, true,
         [this](qint32& year) {
             qint16 group = 0;
             try {

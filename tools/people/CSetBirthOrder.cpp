@@ -9,9 +9,13 @@
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
 #include "projectdb/CArboFlagFilter.h"
+#include "projectdb/CArboTagTypes.h"
 #include "settings/CLogFile.h"
 #include "tools/common/IMainWindowServices.h"
+#include "tools/common/PersonEventMap.h"
 #include "tools/common/ToolRun.h"
+
+#include <QHash>
 
 #include <array>
 #include <vector>
@@ -24,6 +28,91 @@ constexpr qint32 kMostChildren = 32;
 const QString kEmptyDate = QStringLiteral("100000000030000000000");
 // Co-parents are put in order only when there are at most this many.
 constexpr qint32 kMostSortedCoParents = 63;
+
+constexpr qint16 kBirthGroup = 4;
+
+// Blanks off both ends, as the event loader trims its fields.
+QString trimmedBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// The birth sort date of each person, as the event loader finds it (the
+// first birth of the person's primary rows, deleted rows left out), read in
+// one pass of the event and participant tables.
+class BirthSortDates
+{
+  public:
+    void Read(CArboDB& db, const CArboTagTypes& tagTypes)
+    {
+        m_tagTypes = &tagTypes;
+        const auto open = [&db](const QString& suffix, const QString& tag) {
+            const QString alias = db.NewAlias();
+            db.OpenTable(suffix, alias);
+            CArboDB::SelectTableTag(db.GetTable(alias), tag);
+            return alias + QLatin1Char('.');
+        };
+        const QString e = open(QStringLiteral("E"), QStringLiteral("EvByPer"));
+        const QString g = open(QStringLiteral("G"), QStringLiteral("ByRecNo"));
+        PersonEventMap::Tables tables;
+        tables.participants = db.GetTable(e.chopped(1));
+        tables.person = db.GetField(e + QStringLiteral("EPer"));
+        tables.eventNumber = db.GetField(e + QStringLiteral("GNum"));
+        tables.events = db.GetTable(g.chopped(1));
+        tables.recNo = db.GetField(g + QStringLiteral("RecNo"));
+        tables.per1 = db.GetField(g + QStringLiteral("Per1"));
+        tables.per2 = db.GetField(g + QStringLiteral("Per2"));
+        tables.type = db.GetField(g + QStringLiteral("EType"));
+        FIELD4* sortDate = db.GetField(g + QStringLiteral("SrtDate"));
+        FIELD4* primary = db.GetField(e + QStringLiteral("Primary"));
+        QHash<QString, qint32> known;
+        m_map.Read(
+            tables, PersonEventMap::EventRow::AllLive, false,
+            [&](qint32& value) {
+                try {
+                    if (tagTypes.TagGroup(f4long(tables.type)) != kBirthGroup)
+                        return PersonEventMap::Judgement::Skip;
+                } catch (...) {
+                    return PersonEventMap::Judgement::Raises;
+                }
+                const QString date = trimmedBlanks(CodeBase::FieldString(sortDate));
+                auto at = known.constFind(date);
+                if (at == known.constEnd()) {
+                    at = known.insert(date, qint32(m_dates.size()));
+                    m_dates.push_back(date);
+                }
+                value = *at;
+                return PersonEventMap::Judgement::Keep;
+            },
+            [&] { return f4true(primary) ? 0 : -1; });
+    }
+
+    bool IsRead() const { return m_map.IsRead(); }
+
+    QString Of(qint32 person)
+    {
+        for (const PersonEventMap::Row& row : m_map.RowsOf(person)) {
+            if (row.raises) {
+                // Raises here, as the loader does on meeting the event.
+                (void)m_tagTypes->TagGroup(row.type);
+                continue;
+            }
+            return m_dates[size_t(row.value)];
+        }
+        return QString();
+    }
+
+  private:
+    const CArboTagTypes* m_tagTypes = nullptr;
+    PersonEventMap m_map;
+    std::vector<QString> m_dates;
+};
 
 struct WalkedChild {
     qint32 other = 0;
@@ -48,7 +137,8 @@ void CSetBirthOrder::Run()
     ToolRun run(m_window, QStringLiteral("Set Birth Order"));
     CArboFlagFilter& filter = m_window.PersonFlagFilter();
     const bool filtered = !filter.FlagField().isEmpty();
-    run.AddOption(QStringLiteral("Flag Filter"), filter.GetDescription(m_window.FlagNames(), m_window.FlagLabels()));
+    run.AddOption(QStringLiteral("Flag Filter"),
+                  filter.GetDescription(m_window.FlagNames(), m_window.FlagLabels()));
     run.SetColumnHeader(QStringLiteral("Parent1, Parent2"));
     run.AddCount(QStringLiteral("People"), People);
     if (filtered)
@@ -97,7 +187,8 @@ void CSetBirthOrder::Run()
         TAG4* byFather = d4tag(kids, "PERBYFAT");
         TAG4* byMother = d4tag(kids, "PERBYMOT");
         if (!byFather || !byMother)
-            throw ArbouError(-1, Utility::ErrorSource(QStringLiteral("CSetBirthOrder"), QStringLiteral("Run")),
+            throw ArbouError(-1,
+                             Utility::ErrorSource(QStringLiteral("CSetBirthOrder"), QStringLiteral("Run")),
                              QStringLiteral("The person table has no PERBYFAT or PERBYMOT index."));
         const auto moved = [&db](int rc) { return db.CheckError(rc, QStringLiteral("reading children")); };
 
@@ -105,6 +196,8 @@ void CSetBirthOrder::Run()
         if (records <= 0)
             return;
         run.StartProgress(records);
+        BirthSortDates birthSortDates;
+        birthSortDates.Read(db, tagTypes);
 
         std::array<qint32, kMostChildren> sortIndex{};
         std::array<qint32, kMostChildren> childOf{};
@@ -135,13 +228,15 @@ void CSetBirthOrder::Run()
             FIELD4* otherParent = father ? kidMother : kidFather;
             walked.clear();
             CSetLong coParents;
-            for (int rc = moved(d4seekDouble(kids, parent)); rc == 0; rc = moved(d4seekNextDouble(kids, parent))) {
+            for (int rc = moved(d4seekDouble(kids, parent)); rc == 0;
+                 rc = moved(d4seekNextDouble(kids, parent))) {
                 if (d4deleted(kids))
                     continue;
                 if (f4long(self) != parent)
-                    throw ArbouError(-1, Utility::ErrorSource(QStringLiteral("CSetBirthOrder"), QStringLiteral("Run")),
-                                     QStringLiteral("Index error for person #") + QString::number(person.Ref_ID) +
-                                         QStringLiteral(". Try using Arbo's Reindex command."));
+                    throw ArbouError(
+                        -1, Utility::ErrorSource(QStringLiteral("CSetBirthOrder"), QStringLiteral("Run")),
+                        QStringLiteral("Index error for person #") + QString::number(person.Ref_ID) +
+                            QStringLiteral(". Try using Arbo's Reindex command."));
                 const qint32 other = f4long(otherParent);
                 coParents.AddUnique(other);
                 walked.push_back({other, f4long(kidNo), false, QString()});
@@ -150,7 +245,8 @@ void CSetBirthOrder::Run()
             // and only where a couple of this parent needs it.
             const auto birthKey = [&](WalkedChild& c) -> const QString& {
                 if (!c.known) {
-                    c.key = events.GetBirthSortDate(c.child, tagTypes);
+                    c.key = birthSortDates.IsRead() ? birthSortDates.Of(c.child)
+                                                    : events.GetBirthSortDate(c.child, tagTypes);
                     c.known = true;
                 }
                 return c.key;
@@ -208,7 +304,8 @@ void CSetBirthOrder::Run()
                     if (!missing) {
                         missing = true;
                         ++CouplesMissingDates;
-                        run.Log().LineOut(m_window.PersonID(parent) + QStringLiteral(", ") + m_window.PersonID(other));
+                        run.Log().LineOut(m_window.PersonID(parent) + QStringLiteral(", ") +
+                                          m_window.PersonID(other));
                     }
                     run.Log().LineOut(QStringLiteral("* ") + m_window.PersonID(child) +
                                       QStringLiteral(", no primary birth sort date"));
