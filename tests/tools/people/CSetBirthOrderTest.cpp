@@ -1,5 +1,7 @@
 #include "tools/people/CSetBirthOrder.h"
 
+#include "platform/xbase/CdxApi.h"
+#include "platform/xbase/CodeBase.h"
 #include "tests/tools/people/NameToolFixture.h"
 
 namespace
@@ -12,7 +14,8 @@ QString birthOrderProject(const QString& version)
     const auto person = [&](const QString& sex, qint32 father, qint32 mother, const QString& sortDate,
                             const QString& extra = QString()) {
         ++next;
-        people << QStringLiteral("Sex=%1 | Father=%2 | Mother=%3%4").arg(sex).arg(father).arg(mother).arg(extra);
+        people
+            << QStringLiteral("Sex=%1 | Father=%2 | Mother=%3%4").arg(sex).arg(father).arg(mother).arg(extra);
         if (!sortDate.isEmpty()) {
             events << QStringLiteral("EType=Birth | Per1=%1 | SrtDate=%2").arg(next).arg(sortDate);
             participants << QStringLiteral("EPer=%1 | GNum=%2 | Primary=T").arg(next).arg(events.size());
@@ -88,16 +91,17 @@ TEST_P(CSetBirthOrderTest, NumbersCouplesWhoseChildrenAllHaveKeysAndReportsTheOt
     EXPECT_TRUE(w.errors.empty()) << w.logText.toStdString();
     EXPECT_TRUE(w.questions.asked.isEmpty());
     EXPECT_EQ(optionLines(), QStringList{"  Flag Filter: <No Filter>"});
-    EXPECT_EQ(walkLines(QStringLiteral("Parent1, Parent2")),
-              (QStringList{"#13, #14", "* #16, no primary birth sort date", "* #17, no primary birth sort date",
-                           "* #20, too many children", "#57, #59", "* #63, no primary birth sort date", "#57, #58",
-                           "* #61, no primary birth sort date"}))
+    EXPECT_EQ(
+        walkLines(QStringLiteral("Parent1, Parent2")),
+        (QStringList{"#13, #14", "* #16, no primary birth sort date", "* #17, no primary birth sort date",
+                     "* #20, too many children", "#57, #59", "* #63, no primary birth sort date", "#57, #58",
+                     "* #61, no primary birth sort date"}))
         << w.logText.toStdString();
-    EXPECT_EQ(countLines(), (QStringList{"People=63", "Couples=7", " where all children have sort dates=4",
-                                         " where some or all children do not have sort dates=3",
-                                         "Children where all siblings have sort dates=9",
-                                         " and birth order is correct=1", " and birth order is incorrect=8",
-                                         "Changes=8"}));
+    EXPECT_EQ(countLines(),
+              (QStringList{"People=63", "Couples=7", " where all children have sort dates=4",
+                           " where some or all children do not have sort dates=3",
+                           "Children where all siblings have sort dates=9", " and birth order is correct=1",
+                           " and birth order is incorrect=8", "Changes=8"}));
     EXPECT_TRUE(w.changesReported);
     // Keys 1850, 1848, 1850, 1852 give 4, 5, 3, 6; four equal keys come out
     // third, fourth, first, second, as the quicksort leaves them.
@@ -115,15 +119,71 @@ TEST_P(CSetBirthOrderTest, FlagFilterChoosesTheLowerNumberedParentUnderLogOnly)
     EXPECT_EQ(optionLines().value(0).toUpper(), "  FLAG FILTER: PROVED = 'Y'");
     // Only 1 passes as a lower-numbered parent; 8 passes, but its couple is
     // handled from 7.
-    EXPECT_EQ(countLines(), (QStringList{"People=63", "People that pass filter=2", "Couples=1",
-                                         " where all children have sort dates=1",
-                                         " where some or all children do not have sort dates=0",
-                                         "Children where all siblings have sort dates=4",
-                                         " and birth order is correct=1", " and birth order is incorrect=3",
-                                         "Changes=3"}));
+    EXPECT_EQ(countLines(),
+              (QStringList{"People=63", "People that pass filter=2", "Couples=1",
+                           " where all children have sort dates=1",
+                           " where some or all children do not have sort dates=0",
+                           "Children where all siblings have sort dates=4", " and birth order is correct=1",
+                           " and birth order is incorrect=3", "Changes=3"}));
     EXPECT_EQ(snapshot(), files);
 }
 
 INSTANTIATE_TEST_SUITE_P(Structures, CSetBirthOrderTest, ::testing::Values("8.0", "4.0d"));
+
+// A child's birth sort date is that of the first birth among the events its
+// primary participant rows reach, every live row of an event number looked
+// at, whoever the event's principals are; deleted rows say nothing, rows of
+// another data set do.
+TEST_F(NameToolFixture, BirthSortDatesComeFromEveryLiveEventRowOfThePrimaryParticipantRows)
+{
+    ASSERT_TRUE(w.open(QStringLiteral("dataset: 2 = Other\n[$]\n"
+                                      "Per_No=1 | Sex=M\nPer_No=2 | Sex=F\n"
+                                      "Per_No=3 | Sex=M | Father=1 | Mother=2\n"
+                                      "Per_No=4 | Sex=M | Father=1 | Mother=2\n"
+                                      "Per_No=5 | Sex=M | Father=1 | Mother=2\n"
+                                      "Per_No=6 | Sex=M | Father=1 | Mother=2\n"
+                                      "Per_No=7 | Sex=M | Father=1 | Mother=2\n"
+                                      "[g]\n"
+                                      // 3: a birth naming someone else.
+                                      "RecNo=1 | EType=Birth | Per1=99 | SrtDate=1850\n"
+                                      // 4: a death first under the number, then the birth.
+                                      "RecNo=2 | EType=Death | Per1=4 | SrtDate=1700\n"
+                                      "RecNo=2 | EType=Birth | Per1=4 | SrtDate=1840\n"
+                                      // 5: through rows not primary, deleted, of the other data set.
+                                      "RecNo=3 | EType=Birth | Per1=5 | SrtDate=1830\n"
+                                      "RecNo=4 | EType=Birth | Per1=5 | SrtDate=1820\n"
+                                      "RecNo=5 | EType=Birth | Per1=5 | SrtDate=1845\n"
+                                      // 6: a deleted birth before the live one.
+                                      "RecNo=6 | EType=Birth | Per1=6 | SrtDate=1800 | deleted\n"
+                                      "RecNo=6 | EType=Birth | Per1=6 | SrtDate=1855\n"
+                                      // 7: a marriage first, a row of no event, then the birth.
+                                      "RecNo=7 | EType=Marriage | Per1=7 | SrtDate=1810\n"
+                                      "RecNo=8 | EType=Birth | Per1=7 | SrtDate=1860\n"
+                                      "[e]\n"
+                                      "EPer=7 | GNum=7 | Primary=T\n"
+                                      "EPer=3 | GNum=1 | Primary=T\n"
+                                      "EPer=4 | GNum=2 | Primary=T\n"
+                                      "EPer=5 | GNum=3 | Primary=F\n"
+                                      "EPer=5 | GNum=4 | Primary=T | deleted\n"
+                                      "EPer=5 | GNum=5 | Primary=T | DSID=2\n"
+                                      "EPer=6 | GNum=6 | Primary=T\n"
+                                      "EPer=7 | GNum=42 | Primary=T\n"
+                                      "EPer=7 | GNum=8 | Primary=T\n")));
+    CSetBirthOrder tool(w);
+    tool.Run();
+    EXPECT_TRUE(w.errors.empty()) << w.logText.toStdString();
+    EXPECT_EQ(tool.Couples, 1);
+    EXPECT_EQ(tool.CouplesMissingDates, 0) << w.logText.toStdString();
+    EXPECT_EQ(tool.Changes, 5);
+    w.Project().CloseAllTables();
+    w.Project().OpenTable(QStringLiteral("$"), QStringLiteral("check"));
+    DATA4* people = w.Project().GetTable(QStringLiteral("check"));
+    FIELD4* perNo = w.Project().GetField(QStringLiteral("check.Per_No"));
+    FIELD4* order = w.Project().GetField(QStringLiteral("check.BirthOrder"));
+    QStringList orders;
+    for (int rc = d4top(people); rc == 0 && !d4eof(people); rc = d4skip(people, 1))
+        orders << QStringLiteral("%1=%2").arg(f4long(perNo)).arg(CodeBase::FieldString(order).trimmed());
+    EXPECT_EQ(orders, (QStringList{"1=", "2=", "3=3", "4=1", "5=2", "6=4", "7=5"}));
+}
 
 } // namespace
