@@ -96,8 +96,7 @@ void CAdjustBirthDeath::Run(const Options& options)
                                          QStringLiteral(" of ") + m_window.PersonID(person);
                     db.CheckError(rc, what);
                     throw ArbouError(-1, QStringLiteral("CArboDB"),
-                                     QStringLiteral("Error (") + QString::number(rc) + QStringLiteral(") ") +
-                                         what);
+                                     QStringLiteral("Error (") + QString::number(rc) + QStringLiteral(") ") + what);
                 }
             }
             run.Log().LineOut(m_window.PersonID(person) + QStringLiteral(", ") + marker + label +

@@ -608,16 +608,14 @@ void CJointEvent::assignLong(FIELD4* field, qint32 value, const QString& alias)
     // A field the project's structure lacks (DSID, Ref_ID before 5).
     if (!field)
         return;
-    check(f4assignLong(field, value), [&] {
-        return QStringLiteral("assigning ") + CodeBase::FieldName(field) + QStringLiteral(" of ") + alias;
-    });
+    check(f4assignLong(field, value),
+          [&] { return QStringLiteral("assigning ") + CodeBase::FieldName(field) + QStringLiteral(" of ") + alias; });
 }
 
 void CJointEvent::assignText(FIELD4* field, const QString& value, const QString& alias)
 {
-    check(CodeBase::AssignField(field, value), [&] {
-        return QStringLiteral("assigning ") + CodeBase::FieldName(field) + QStringLiteral(" of ") + alias;
-    });
+    check(CodeBase::AssignField(field, value),
+          [&] { return QStringLiteral("assigning ") + CodeBase::FieldName(field) + QStringLiteral(" of ") + alias; });
 }
 
 void CJointEvent::requireNumber(FIELD4* field, qint64 value, const QString& alias) const

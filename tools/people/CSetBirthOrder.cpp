@@ -137,8 +137,7 @@ void CSetBirthOrder::Run()
     ToolRun run(m_window, QStringLiteral("Set Birth Order"));
     CArboFlagFilter& filter = m_window.PersonFlagFilter();
     const bool filtered = !filter.FlagField().isEmpty();
-    run.AddOption(QStringLiteral("Flag Filter"),
-                  filter.GetDescription(m_window.FlagNames(), m_window.FlagLabels()));
+    run.AddOption(QStringLiteral("Flag Filter"), filter.GetDescription(m_window.FlagNames(), m_window.FlagLabels()));
     run.SetColumnHeader(QStringLiteral("Parent1, Parent2"));
     run.AddCount(QStringLiteral("People"), People);
     if (filtered)
@@ -187,8 +186,7 @@ void CSetBirthOrder::Run()
         TAG4* byFather = d4tag(kids, "PERBYFAT");
         TAG4* byMother = d4tag(kids, "PERBYMOT");
         if (!byFather || !byMother)
-            throw ArbouError(-1,
-                             Utility::ErrorSource(QStringLiteral("CSetBirthOrder"), QStringLiteral("Run")),
+            throw ArbouError(-1, Utility::ErrorSource(QStringLiteral("CSetBirthOrder"), QStringLiteral("Run")),
                              QStringLiteral("The person table has no PERBYFAT or PERBYMOT index."));
         const auto moved = [&db](int rc) { return db.CheckError(rc, QStringLiteral("reading children")); };
 
@@ -228,15 +226,13 @@ void CSetBirthOrder::Run()
             FIELD4* otherParent = father ? kidMother : kidFather;
             walked.clear();
             CSetLong coParents;
-            for (int rc = moved(d4seekDouble(kids, parent)); rc == 0;
-                 rc = moved(d4seekNextDouble(kids, parent))) {
+            for (int rc = moved(d4seekDouble(kids, parent)); rc == 0; rc = moved(d4seekNextDouble(kids, parent))) {
                 if (d4deleted(kids))
                     continue;
                 if (f4long(self) != parent)
-                    throw ArbouError(
-                        -1, Utility::ErrorSource(QStringLiteral("CSetBirthOrder"), QStringLiteral("Run")),
-                        QStringLiteral("Index error for person #") + QString::number(person.Ref_ID) +
-                            QStringLiteral(". Try using Arbo's Reindex command."));
+                    throw ArbouError(-1, Utility::ErrorSource(QStringLiteral("CSetBirthOrder"), QStringLiteral("Run")),
+                                     QStringLiteral("Index error for person #") + QString::number(person.Ref_ID) +
+                                         QStringLiteral(". Try using Arbo's Reindex command."));
                 const qint32 other = f4long(otherParent);
                 coParents.AddUnique(other);
                 walked.push_back({other, f4long(kidNo), false, QString()});
@@ -304,8 +300,7 @@ void CSetBirthOrder::Run()
                     if (!missing) {
                         missing = true;
                         ++CouplesMissingDates;
-                        run.Log().LineOut(m_window.PersonID(parent) + QStringLiteral(", ") +
-                                          m_window.PersonID(other));
+                        run.Log().LineOut(m_window.PersonID(parent) + QStringLiteral(", ") + m_window.PersonID(other));
                     }
                     run.Log().LineOut(QStringLiteral("* ") + m_window.PersonID(child) +
                                       QStringLiteral(", no primary birth sort date"));

@@ -31,8 +31,7 @@ void CSetLivingN::RunFromPanel(IMainWindowServices& window)
     Options options;
     options.Year = window.PositiveNumber(
         PanelControl::Find<QLineEdit>(window, QStringLiteral("txtSLFYear"), procedure)->text());
-    options.UseParents =
-        PanelControl::Find<QCheckBox>(window, QStringLiteral("chkUseParents"), procedure)->isChecked();
+    options.UseParents = PanelControl::Find<QCheckBox>(window, QStringLiteral("chkUseParents"), procedure)->isChecked();
     options.UseChildren =
         PanelControl::Find<QCheckBox>(window, QStringLiteral("chkUseChildren"), procedure)->isChecked();
     options.FiveGenerations =
@@ -49,10 +48,8 @@ void CSetLivingN::RunFromPanel(IMainWindowServices& window)
 void CSetLivingN::UseChildrenChanged(IMainWindowServices& window)
 {
     const QString procedure = QStringLiteral("chkUseChildren_Click");
-    const bool ticked =
-        PanelControl::Find<QCheckBox>(window, QStringLiteral("chkUseChildren"), procedure)->isChecked();
-    PanelControl::Find<QCheckBox>(window, QStringLiteral("chkFiveGenerations"), procedure)
-        ->setEnabled(ticked);
+    const bool ticked = PanelControl::Find<QCheckBox>(window, QStringLiteral("chkUseChildren"), procedure)->isChecked();
+    PanelControl::Find<QCheckBox>(window, QStringLiteral("chkFiveGenerations"), procedure)->setEnabled(ticked);
 }
 
 bool CSetLivingN::Run(const Options& options)
@@ -64,9 +61,7 @@ bool CSetLivingN::Run(const Options& options)
     ToolRun run(m_window, QStringLiteral("Set Living=N"));
     if (!run.Require(options.Year > 0, QStringLiteral("Enter a year (YYYY) above 0.")))
         return false;
-    QString question =
-        QStringLiteral("Click [OK] to set Living=N for all people with LIVING=? and BMDB events before ") +
-        year;
+    QString question = QStringLiteral("Click [OK] to set Living=N for all people with LIVING=? and BMDB events before ") + year;
     if (options.UseParents)
         question += QStringLiteral(",\r\nor with parents who have BMDB events before ") +
                     QString::number(options.Year - options.ParentYears);
@@ -147,8 +142,7 @@ bool CSetLivingN::Run(const Options& options)
             }
             ++FlagsSet;
             if (!logOnly)
-                db.CheckError(CodeBase::AssignField(living, QStringLiteral("N")),
-                              QStringLiteral("setting Living"));
+                db.CheckError(CodeBase::AssignField(living, QStringLiteral("N")), QStringLiteral("setting Living"));
         }
         run.FinishProgress();
     });

@@ -388,32 +388,33 @@ TEST_F(CJointEventTest, ReadJointEventsAnswersEveryCoupleAsTheTablesDo)
     const QString people = QStringLiteral("prefix: T\ndataset: 2 = Other\n[$]\n"
                                           "Per_No=1 | Sex=M\nPer_No=2 | Sex=F\nPer_No=3 | Sex=F\n"
                                           "Per_No=4 | Sex=M\nPer_No=5 | Sex=M\nPer_No=6 | Sex=F\n");
-    const QString records = QStringLiteral("[g]\n"
-                                           // Two rows of one record number: the second is the marriage.
-                                           "RecNo=1 | EType=Divorce | Per1=1 | Per2=2\n"
-                                           "RecNo=1 | EType=Marriage | Per1=1 | Per2=3\n"
-                                           // Married to oneself.
-                                           "RecNo=2 | EType=Marriage | Per1=4 | Per2=4\n"
-                                           // Of the other data set, and deleted, under a live record number.
-                                           "RecNo=3 | EType=Marriage | Per1=5 | Per2=6 | DSID=2\n"
-                                           "RecNo=3 | EType=Marriage | Per1=5 | Per2=2 | deleted\n"
-                                           "RecNo=3 | EType=Birth | Per1=5\n"
-                                           // Named the other way round, reached from both.
-                                           "RecNo=4 | EType=Marriage | Per1=6 | Per2=5\n"
-                                           // Reached only through rows that do not count.
-                                           "RecNo=5 | EType=Marriage | Per1=2 | Per2=6\n"
-                                           "[e]\n"
-                                           "EPer=1 | GNum=1 | Primary=T | Role=00001\n"
-                                           "EPer=3 | GNum=1 | Primary=T | Role=00001\n"
-                                           "EPer=4 | GNum=2 | Primary=T | Role=00001\n"
-                                           "EPer=5 | GNum=3 | Primary=T | Role=00001\n"
-                                           "EPer=6 | GNum=3 | Primary=T | Role=00001 | DSID=2\n"
-                                           "EPer=5 | GNum=4 | Primary=T | Role=00001\n"
-                                           "EPer=6 | GNum=4 | Primary=T | Role=00001\n"
-                                           "EPer=2 | GNum=5 | Primary=T | Role=00001 | deleted\n"
-                                           "EPer=6 | GNum=5 | Primary=T | Role=00001 | DSID=2\n"
-                                           // A row pointing at no event.
-                                           "EPer=2 | GNum=9 | Primary=T | Role=00001\n");
+    const QString records = QStringLiteral(
+        "[g]\n"
+        // Two rows of one record number: the second is the marriage.
+        "RecNo=1 | EType=Divorce | Per1=1 | Per2=2\n"
+        "RecNo=1 | EType=Marriage | Per1=1 | Per2=3\n"
+        // Married to oneself.
+        "RecNo=2 | EType=Marriage | Per1=4 | Per2=4\n"
+        // Of the other data set, and deleted, under a live record number.
+        "RecNo=3 | EType=Marriage | Per1=5 | Per2=6 | DSID=2\n"
+        "RecNo=3 | EType=Marriage | Per1=5 | Per2=2 | deleted\n"
+        "RecNo=3 | EType=Birth | Per1=5\n"
+        // Named the other way round, reached from both.
+        "RecNo=4 | EType=Marriage | Per1=6 | Per2=5\n"
+        // Reached only through rows that do not count.
+        "RecNo=5 | EType=Marriage | Per1=2 | Per2=6\n"
+        "[e]\n"
+        "EPer=1 | GNum=1 | Primary=T | Role=00001\n"
+        "EPer=3 | GNum=1 | Primary=T | Role=00001\n"
+        "EPer=4 | GNum=2 | Primary=T | Role=00001\n"
+        "EPer=5 | GNum=3 | Primary=T | Role=00001\n"
+        "EPer=6 | GNum=3 | Primary=T | Role=00001 | DSID=2\n"
+        "EPer=5 | GNum=4 | Primary=T | Role=00001\n"
+        "EPer=6 | GNum=4 | Primary=T | Role=00001\n"
+        "EPer=2 | GNum=5 | Primary=T | Role=00001 | deleted\n"
+        "EPer=6 | GNum=5 | Primary=T | Role=00001 | DSID=2\n"
+        // A row pointing at no event.
+        "EPer=2 | GNum=9 | Primary=T | Role=00001\n");
     ASSERT_TRUE(w.open(people + records));
     CJointEvent asked;
     asked.OpenTables(w.Project(), nullptr, w.ProjectTagTypes());
@@ -437,14 +438,14 @@ TEST_F(CJointEventTest, ReadJointEventsAnswersEveryCoupleAsTheTablesDo)
 // persons' questions are answered.
 TEST_F(CJointEventTest, AnUnknownTagTypeRaisesWhereTheQuestionMeetsIt)
 {
-    ASSERT_TRUE(
-        w.open(QString::fromUtf8(kPeople) + QStringLiteral("[g]\n"
-                                                           "RecNo=1 | EType=99999 | Per1=1 | Per2=2\n"
-                                                           "RecNo=2 | EType=Marriage | Per1=3 | Per2=4\n"
-                                                           "RecNo=3 | EType=99999 | Per1=4 | Per2=3\n"
-                                                           "[e]\n"
-                                                           "EPer=1 | GNum=1 | Primary=T | Role=00001\n"
-                                                           "EPer=3 | GNum=2 | Primary=T | Role=00001\n")));
+    ASSERT_TRUE(w.open(QString::fromUtf8(kPeople) +
+                       QStringLiteral("[g]\n"
+                                      "RecNo=1 | EType=99999 | Per1=1 | Per2=2\n"
+                                      "RecNo=2 | EType=Marriage | Per1=3 | Per2=4\n"
+                                      "RecNo=3 | EType=99999 | Per1=4 | Per2=3\n"
+                                      "[e]\n"
+                                      "EPer=1 | GNum=1 | Primary=T | Role=00001\n"
+                                      "EPer=3 | GNum=2 | Primary=T | Role=00001\n")));
     CJointEvent asked;
     asked.OpenTables(w.Project(), nullptr, w.ProjectTagTypes());
     writer.OpenTables(w.Project(), nullptr, w.ProjectTagTypes());

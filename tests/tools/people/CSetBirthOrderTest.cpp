@@ -14,8 +14,7 @@ QString birthOrderProject(const QString& version)
     const auto person = [&](const QString& sex, qint32 father, qint32 mother, const QString& sortDate,
                             const QString& extra = QString()) {
         ++next;
-        people
-            << QStringLiteral("Sex=%1 | Father=%2 | Mother=%3%4").arg(sex).arg(father).arg(mother).arg(extra);
+        people << QStringLiteral("Sex=%1 | Father=%2 | Mother=%3%4").arg(sex).arg(father).arg(mother).arg(extra);
         if (!sortDate.isEmpty()) {
             events << QStringLiteral("EType=Birth | Per1=%1 | SrtDate=%2").arg(next).arg(sortDate);
             participants << QStringLiteral("EPer=%1 | GNum=%2 | Primary=T").arg(next).arg(events.size());
@@ -91,17 +90,16 @@ TEST_P(CSetBirthOrderTest, NumbersCouplesWhoseChildrenAllHaveKeysAndReportsTheOt
     EXPECT_TRUE(w.errors.empty()) << w.logText.toStdString();
     EXPECT_TRUE(w.questions.asked.isEmpty());
     EXPECT_EQ(optionLines(), QStringList{"  Flag Filter: <No Filter>"});
-    EXPECT_EQ(
-        walkLines(QStringLiteral("Parent1, Parent2")),
-        (QStringList{"#13, #14", "* #16, no primary birth sort date", "* #17, no primary birth sort date",
-                     "* #20, too many children", "#57, #59", "* #63, no primary birth sort date", "#57, #58",
-                     "* #61, no primary birth sort date"}))
+    EXPECT_EQ(walkLines(QStringLiteral("Parent1, Parent2")),
+              (QStringList{"#13, #14", "* #16, no primary birth sort date", "* #17, no primary birth sort date",
+                           "* #20, too many children", "#57, #59", "* #63, no primary birth sort date", "#57, #58",
+                           "* #61, no primary birth sort date"}))
         << w.logText.toStdString();
-    EXPECT_EQ(countLines(),
-              (QStringList{"People=63", "Couples=7", " where all children have sort dates=4",
-                           " where some or all children do not have sort dates=3",
-                           "Children where all siblings have sort dates=9", " and birth order is correct=1",
-                           " and birth order is incorrect=8", "Changes=8"}));
+    EXPECT_EQ(countLines(), (QStringList{"People=63", "Couples=7", " where all children have sort dates=4",
+                                         " where some or all children do not have sort dates=3",
+                                         "Children where all siblings have sort dates=9",
+                                         " and birth order is correct=1", " and birth order is incorrect=8",
+                                         "Changes=8"}));
     EXPECT_TRUE(w.changesReported);
     // Keys 1850, 1848, 1850, 1852 give 4, 5, 3, 6; four equal keys come out
     // third, fourth, first, second, as the quicksort leaves them.
@@ -119,12 +117,12 @@ TEST_P(CSetBirthOrderTest, FlagFilterChoosesTheLowerNumberedParentUnderLogOnly)
     EXPECT_EQ(optionLines().value(0).toUpper(), "  FLAG FILTER: PROVED = 'Y'");
     // Only 1 passes as a lower-numbered parent; 8 passes, but its couple is
     // handled from 7.
-    EXPECT_EQ(countLines(),
-              (QStringList{"People=63", "People that pass filter=2", "Couples=1",
-                           " where all children have sort dates=1",
-                           " where some or all children do not have sort dates=0",
-                           "Children where all siblings have sort dates=4", " and birth order is correct=1",
-                           " and birth order is incorrect=3", "Changes=3"}));
+    EXPECT_EQ(countLines(), (QStringList{"People=63", "People that pass filter=2", "Couples=1",
+                                         " where all children have sort dates=1",
+                                         " where some or all children do not have sort dates=0",
+                                         "Children where all siblings have sort dates=4",
+                                         " and birth order is correct=1", " and birth order is incorrect=3",
+                                         "Changes=3"}));
     EXPECT_EQ(snapshot(), files);
 }
 
