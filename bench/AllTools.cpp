@@ -541,7 +541,8 @@ const std::vector<Tool>& allTools()
              t.Run({tagNumber(w.project.tagTypes, QStringLiteral("Birth")), QStringLiteral("Birth"), true});
              return t.Changed;
          }},
-        {"Change Citations", tables("S M"), Kind::Writes, "citations changed",
+        // The context of each changed citation reads its tag, names and relationships.
+        {"Change Citations", tables("S M G E F N NPV ND"), Kind::Writes, "citations changed",
          [](FakeWindow& w, const QString&) -> qint64 {
              CChangeCitations t(w);
              CChangeCitations::Options o;

@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -67,6 +68,21 @@ bool hasSortDate(const CArboFindReplace& row)
            (row.ContentField.compare(QLatin1String("EDate"), Qt::CaseInsensitive) == 0 &&
             row.TableSuffix == QLatin1String("g"));
 }
+
+// What one stored value comes to: whether it changes, the log text after
+// the record's key and the value to store.
+struct Outcome {
+    enum Kind { Unchanged, Refused, Changed };
+    Kind kind = Unchanged;
+    QString logged;
+    QString stored;
+    bool converted = false;
+    bool truncated = false;
+};
+
+// Enough for every distinct date of a very large project; beyond it the
+// cache starts again rather than grow.
+constexpr qsizetype kMaxCachedOutcomes = qsizetype(1) << 18;
 
 template <class T> T* control(IMainWindowServices& window, const char* name)
 {
@@ -195,13 +211,121 @@ bool CFindAndReplace::Run(const Options& options)
     matcher.setUseRegExp(options.UsePattern);
     matcher.setWholeWord(options.WholeWord);
     matcher.setMatchCase(options.MatchCase);
-    const QString replacement = !options.Replace        ? QString()
+    const QString replacement = !options.Replace          ? QString()
                                 : chosen->IsFilePathField ? options.ReplaceText
                                                           : ProcessEscapes(options.ReplaceText);
     CArboPackedField packed;
     const CArboDate dates;
     std::unique_ptr<CArboCrossIndex> sources;
     const bool chained = chosen->NextField >= 0;
+
+    // Everything a value's hit depends on is the value itself and the run's
+    // options, so equal values come to equal outcomes.
+    const auto evaluate = [&](const CArboFindReplace& row, const QString& oldValue, qint32 width,
+                              bool characterField) {
+        Outcome outcome;
+        // The working text, the new value and the texts logged.
+        QString working;
+        QString newValue;
+        QString oldLogged;
+        QString newLogged;
+        bool hit = false;
+        if (row.IsPackedField) {
+            packed.setFieldValue(oldValue);
+            const qint16 first = row.PackedFieldIndex >= 0 ? row.PackedFieldIndex : qint16(0);
+            const qint16 last = row.PackedFieldIndex >= 0 ? row.PackedFieldIndex : qint16(packed.Parts() - 1);
+            QStringList oldParts, newParts;
+            for (qint16 part = first; part <= last; ++part) {
+                const QString before = packed.Part(part);
+                QString after;
+                if (options.WholeField) {
+                    if (before != options.FindText)
+                        continue;
+                    after = replacement;
+                } else {
+                    after = matcher.ReplaceAll(before, replacement);
+                    if (after == before)
+                        continue;
+                }
+                packed.setPart(part, after);
+                oldParts << before;
+                newParts << after;
+            }
+            newValue = packed.FieldValue();
+            oldLogged = oldParts.join(QStringLiteral(", "));
+            newLogged = newParts.join(QStringLiteral(", "));
+            QString a = oldValue, b = newValue;
+            hit = a.remove(kDelimiter) != b.remove(kDelimiter);
+        } else {
+            if (row.IsDateField) {
+                if (oldValue.startsWith(QLatin1Char('1'))) {
+                    if (!row.IsRegular || CArboDate::GetQualifier(oldValue).toInt() >= 5)
+                        return outcome;
+                    working = dates.FormatDate(oldValue);
+                } else {
+                    if (!row.IsIrregular)
+                        return outcome;
+                    working = oldValue.mid(1);
+                }
+            } else {
+                working = oldValue;
+            }
+            if (options.WholeField)
+                newValue = working == options.FindText ? replacement : working;
+            else if (options.Replace)
+                newValue = matcher.ReplaceAll(working, replacement);
+            else
+                newValue = matcher.IsMatch(working) ? working + QLatin1Char('x') : working;
+            oldLogged = working;
+            newLogged = newValue;
+            hit = working != newValue;
+        }
+        if (!hit)
+            return outcome;
+
+        QString line = QStringLiteral(", ") + quoted(oldLogged);
+        QString stored = newValue;
+        QString shown = quoted(newLogged);
+        if (row.IsDateField && !row.IsPackedField) {
+            stored = options.ConvertDate ? TextToDateValue(m_window.FreeTextDateParser(), newValue.trimmed())
+                                         : QLatin1Char('0') + newValue;
+            if (CArboDate::IsRegular(stored)) {
+                shown = quoted(dates.FormatDate(stored)) + QStringLiteral(" (R)");
+                outcome.converted = true;
+            } else {
+                shown = quoted(newValue.left(width - 1)) + QStringLiteral(" (I)");
+                if (stored.size() > width) {
+                    shown += QStringLiteral(" - TRUNCATED");
+                    outcome.truncated = true;
+                }
+            }
+            stored = stored.left(width);
+        } else if (characterField && stored.size() > width) {
+            // The field keeps only its width: the log shows what is stored.
+            stored = stored.left(width);
+            shown = quoted(stored) + QStringLiteral(" - TRUNCATED");
+        }
+        if (options.Replace) {
+            // Text the code page cannot hold is refused, not stored
+            // changed: the line says so and the walk goes on.
+            try {
+                Windows1252::requireStorable(stored, QStringLiteral("[Find and Replace]"),
+                                             QStringLiteral("the field ") + row.ContentField);
+            } catch (const ArbouError& refused) {
+                outcome.kind = Outcome::Refused;
+                outcome.logged = line + QStringLiteral(", ") + shown + QStringLiteral(" - SKIPPED: ") +
+                                 refused.description();
+                outcome.converted = outcome.truncated = false;
+                return outcome;
+            }
+            line += QStringLiteral(", ") + shown;
+        }
+        outcome.kind = Outcome::Changed;
+        outcome.logged = line;
+        outcome.stored = stored;
+        return outcome;
+    };
+    QHash<QString, Outcome> outcomes;
 
     run.Execute([&] {
         CArboDB& db = run.Project();
@@ -257,17 +381,19 @@ bool CFindAndReplace::Run(const Options& options)
             // Structures before data sets have no DSID: every record is walked.
             FIELD4* dsid = db.GetFieldIfExists(dot + QStringLiteral("DSID"));
             FIELD4* recNo = row->RecNoField.isEmpty() ? nullptr : db.GetField(dot + row->RecNoField);
-            FIELD4* filter = tagType != 0 && !row->Filter.isEmpty() ? db.GetField(dot + row->Filter) : nullptr;
+            FIELD4* filter =
+                tagType != 0 && !row->Filter.isEmpty() ? db.GetField(dot + row->Filter) : nullptr;
             const bool sortDated = row->IsDateField && hasSortDate(*row);
             FIELD4* sortDate = sortDated ? db.GetField(dot + QStringLiteral("SrtDate")) : nullptr;
             db.SelectTag(row->SortField);
             packed.RemoveTrailingDelim = row->RemoveTrailingDelim;
             const int keyType = f4type(key);
             const bool textKey = keyType == 'C' || keyType == 'M';
-            const bool convert = options.ConvertDate;
             const bool copyToSortDate = sortDated && options.CopyToSortDate;
             const qint32 width = qint32(f4len_v(content));
             const bool characterField = f4type(content) == 'C';
+            outcomes.clear();
+            const bool cacheOutcomes = row->IsDateField && !row->IsPackedField;
 
             qint32 searched = 0;
             const qint32 count = db.RecordCount(alias);
@@ -309,119 +435,43 @@ bool CFindAndReplace::Run(const Options& options)
                         }
                     }
                     const QString oldValue = trimBlanks(CodeBase::MemoString(content));
-
-                    // The working text, the new value and the texts logged.
-                    QString working;
-                    QString newValue;
-                    QString oldLogged;
-                    QString newLogged;
-                    bool hit = false;
-                    if (row->IsPackedField) {
-                        packed.setFieldValue(oldValue);
-                        const qint16 first = row->PackedFieldIndex >= 0 ? row->PackedFieldIndex : qint16(0);
-                        const qint16 last =
-                            row->PackedFieldIndex >= 0 ? row->PackedFieldIndex : qint16(packed.Parts() - 1);
-                        QStringList oldParts, newParts;
-                        for (qint16 part = first; part <= last; ++part) {
-                            const QString before = packed.Part(part);
-                            QString after;
-                            if (options.WholeField) {
-                                if (before != options.FindText)
-                                    continue;
-                                after = replacement;
-                            } else {
-                                after = matcher.ReplaceAll(before, replacement);
-                                if (after == before)
-                                    continue;
-                            }
-                            packed.setPart(part, after);
-                            oldParts << before;
-                            newParts << after;
+                    // Dates repeat across a project: each distinct value is
+                    // formatted, matched and converted once.
+                    const Outcome* outcome = nullptr;
+                    Outcome uncached;
+                    if (cacheOutcomes) {
+                        auto found = outcomes.constFind(oldValue);
+                        if (found == outcomes.cend()) {
+                            if (outcomes.size() >= kMaxCachedOutcomes)
+                                outcomes.clear();
+                            found =
+                                outcomes.insert(oldValue, evaluate(*row, oldValue, width, characterField));
                         }
-                        newValue = packed.FieldValue();
-                        oldLogged = oldParts.join(QStringLiteral(", "));
-                        newLogged = newParts.join(QStringLiteral(", "));
-                        QString a = oldValue, b = newValue;
-                        hit = a.remove(kDelimiter) != b.remove(kDelimiter);
+                        outcome = &found.value();
                     } else {
-                        if (row->IsDateField) {
-                            if (oldValue.startsWith(QLatin1Char('1'))) {
-                                if (!row->IsRegular || CArboDate::GetQualifier(oldValue).toInt() >= 5)
-                                    continue;
-                                working = dates.FormatDate(oldValue);
-                            } else {
-                                if (!row->IsIrregular)
-                                    continue;
-                                working = oldValue.mid(1);
-                            }
-                        } else {
-                            working = oldValue;
-                        }
-                        if (options.WholeField)
-                            newValue = working == options.FindText ? replacement : working;
-                        else if (options.Replace)
-                            newValue = matcher.ReplaceAll(working, replacement);
-                        else
-                            newValue = matcher.IsMatch(working) ? working + QLatin1Char('x') : working;
-                        oldLogged = working;
-                        newLogged = newValue;
-                        hit = working != newValue;
+                        uncached = evaluate(*row, oldValue, width, characterField);
+                        outcome = &uncached;
                     }
-                    if (!hit)
+                    if (outcome->kind == Outcome::Unchanged)
                         continue;
-
-                    QString line = keyText + QStringLiteral(", ") + quoted(oldLogged);
-                    QString stored = newValue;
-                    QString shown = quoted(newLogged);
-                    bool converted = false;
-                    bool truncated = false;
-                    if (row->IsDateField && !row->IsPackedField) {
-                        stored = convert ? TextToDateValue(m_window.FreeTextDateParser(), newValue.trimmed())
-                                         : QLatin1Char('0') + newValue;
-                        if (CArboDate::IsRegular(stored)) {
-                            shown = quoted(dates.FormatDate(stored)) + QStringLiteral(" (R)");
-                            converted = true;
-                        } else {
-                            shown = quoted(newValue.left(width - 1)) + QStringLiteral(" (I)");
-                            if (stored.size() > width) {
-                                shown += QStringLiteral(" - TRUNCATED");
-                                truncated = true;
-                            }
-                        }
-                        stored = stored.left(width);
-                    } else if (characterField && stored.size() > width) {
-                        // The field keeps only its width: the log shows what
-                        // is stored.
-                        stored = stored.left(width);
-                        shown = quoted(stored) + QStringLiteral(" - TRUNCATED");
-                    }
-                    if (options.Replace) {
-                        // Text the code page cannot hold is refused, not
-                        // stored changed: the line says so and the walk goes on.
-                        try {
-                            Windows1252::requireStorable(stored, QStringLiteral("[Find and Replace]"),
-                                                         QStringLiteral("the field ") + row->ContentField);
-                        } catch (const ArbouError& refused) {
-                            run.Log().LineOut(line + QStringLiteral(", ") + shown + QStringLiteral(" - SKIPPED: ") +
-                                              refused.description());
-                            ++Skipped;
-                            continue;
-                        }
+                    if (outcome->kind == Outcome::Refused) {
+                        run.Log().LineOut(keyText + outcome->logged);
+                        ++Skipped;
+                        continue;
                     }
                     ++Hits;
-                    if (converted)
+                    if (outcome->converted)
                         ++ConvertedDates;
-                    if (truncated)
+                    if (outcome->truncated)
                         ++TruncatedDates;
                     if (!noWrite) {
-                        db.CheckError(CodeBase::AssignField(content, stored), QStringLiteral("[Find and Replace]"));
+                        db.CheckError(CodeBase::AssignField(content, outcome->stored),
+                                      QStringLiteral("[Find and Replace]"));
                         if (copyToSortDate)
-                            db.CheckError(CodeBase::AssignField(sortDate, stored),
+                            db.CheckError(CodeBase::AssignField(sortDate, outcome->stored),
                                           QStringLiteral("[Find and Replace]"));
                     }
-                    if (options.Replace)
-                        line += QStringLiteral(", ") + shown;
-                    run.Log().LineOut(line);
+                    run.Log().LineOut(keyText + outcome->logged);
                     if (row->ShowContext && recNo) {
                         const QString kind = row->RecordType;
                         const qint32 tag = qint32(f4long(recNo));
