@@ -212,6 +212,14 @@ class CitationsByRecord
         return loaded;
     }
 
+    bool Has(int kind, qint32 record) const
+    {
+        const std::vector<Row>& rows = m_rows[size_t(kind)];
+        const auto at = std::lower_bound(rows.begin(), rows.end(), record,
+                                         [](const Row& row, qint32 key) { return row.record < key; });
+        return at != rows.end() && at->record == record;
+    }
+
     // Calls visit(sourceRefId) for each citation of the record.
     template <class Visit> void ForEach(int kind, qint32 record, Visit visit) const
     {
@@ -357,6 +365,17 @@ void CPersonAndSourceReport::WriteReport(const Options& options, const QString& 
     CitedRecords cited;
     if (!mapped)
         cited.Load(db);
+    // The cited events of each person (participant number, event number),
+    // read in one pass in record order and kept in that order for each
+    // person, as the walk of the person's rows would meet them.
+    std::vector<std::pair<qint32, qint32>> personEvents;
+    const bool eventsMapped = mapped && events.VisitEventsBrief([&] {
+        if (byRecord.Has(CitedRecords::Event, events.GNum))
+            personEvents.emplace_back(events.EPer, events.GNum);
+    });
+    std::stable_sort(personEvents.begin(), personEvents.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    personEvents.shrink_to_fit();
 
     qint32 personId = 0;
     PairKey key;
@@ -417,9 +436,16 @@ void CPersonAndSourceReport::WriteReport(const Options& options, const QString& 
             ++People;
             personId = persons.Ref_ID;
             const qint32 person = persons.Per_No;
-            events.GoToTop(byPerson, person);
-            while (events.GetNextEventBrief())
-                countCitations(CitedRecords::Event, eventType, events.GNum);
+            if (eventsMapped) {
+                auto at = std::lower_bound(personEvents.begin(), personEvents.end(), person,
+                                           [](const auto& row, qint32 key) { return row.first < key; });
+                for (; at != personEvents.end() && at->first == person; ++at)
+                    countCitations(CitedRecords::Event, eventType, at->second);
+            } else {
+                events.GoToTop(byPerson, person);
+                while (events.GetNextEventBrief())
+                    countCitations(CitedRecords::Event, eventType, events.GNum);
+            }
             keepResponsive();
             names.GoToTopByPerson(person);
             while (names.GetNextPersonNameBrief())
