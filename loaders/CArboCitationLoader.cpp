@@ -13,9 +13,13 @@
 #include "core/Windows1252.h"
 #include "loaders/CArboRepositoryLoader.h"
 #include "loaders/SuretyCode.h"
+#include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/Arbo_Utilities.h"
 #include "projectdb/CArboDB.h"
+
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -193,6 +197,10 @@ qint64 sourceRowKey(qint32 majSource, bool liveOnly)
 
 // At most this many source rows are kept at once.
 constexpr qsizetype kKeptSourceRows = 4096;
+// The numbers alone are small: a brief walk keeps those of every source of
+// a large project (thousands), rather than reading the sources again each
+// time the set passes the rows' limit.
+constexpr qsizetype kKeptSourceNumbers = 1 << 18;
 
 } // namespace
 
@@ -219,10 +227,9 @@ bool CArboCitationLoader::loadCitedSource(qint32 majSource, bool liveOnly)
         m_sourceRowsChanges = m_sourceChanges.Changes();
     }
     const auto kept = m_sourceRows.constFind(sourceRowKey(majSource, liveOnly));
-    if (kept != m_sourceRows.constEnd() &&
-        (d4recNo(m_m->data) == kept.value().recNo ||
-         checkMove(CodeBase::GoRecord(m_m->data, kept.value().recNo), m_m, QStringLiteral("going to a record of")) ==
-             0)) {
+    if (kept != m_sourceRows.constEnd() && (d4recNo(m_m->data) == kept.value().recNo ||
+                                            checkMove(CodeBase::GoRecord(m_m->data, kept.value().recNo), m_m,
+                                                      QStringLiteral("going to a record of")) == 0)) {
         const SourceRow& row = kept.value();
         copySourceValues(row, *this);
         qint32* numbers[13] = {&sType,  &CustType,  &Recorder,   &Media,    &Fidelity, &Indexed, &Status,
@@ -307,7 +314,7 @@ bool CArboCitationLoader::loadCitedSourceNumbers(qint32 majSource)
             return false;
     } else {
         if (m_sourceNumbersChanges != m_sourceChanges.Changes() ||
-            m_sourceNumbers.size() >= kKeptSourceRows) {
+            m_sourceNumbers.size() >= kKeptSourceNumbers) {
             m_sourceNumbers.clear();
             m_sourceNumbersChanges = m_sourceChanges.Changes();
         }
@@ -346,6 +353,49 @@ bool CArboCitationLoader::GetNextCitationBrief()
         }
     }
     return false;
+}
+
+bool CArboCitationLoader::VisitCitationsBrief(const QStringList& recTypes,
+                                              const std::function<void(int)>& visit)
+{
+    TAG4* byRec = d4tag(m_s->data, "ByRec");
+    if (!byRec || QByteArray(t4expr(byRec)).trimmed().compare("REFREC", Qt::CaseInsensitive) != 0 ||
+        !QByteArray(t4filter(byRec)).trimmed().isEmpty())
+        return false;
+    // Compared as recordTypeMatches compares them.
+    std::vector<QByteArray> stored;
+    std::vector<bool> storable;
+    for (const QString& type : recTypes) {
+        stored.push_back(Windows1252::encode(type));
+        storable.push_back(Windows1252::decode(stored.back()) == type);
+    }
+    const qsizetype width = qsizetype(m_sType->length());
+    selectTag(m_m, kMjByNum);
+    d4tagSelect(m_s->data, nullptr);
+    Walk walk;
+    for (startOrderWalk(m_s, walk); skipToQualifying(m_s, walk, RecordFilter::DataSet); advance(m_s, walk)) {
+        int kind = -1;
+        for (int i = 0; i < int(stored.size()) && kind < 0; ++i) {
+            const bool matches =
+                storable[size_t(i)]
+                    ? width == stored[size_t(i)].size() &&
+                          memcmp(f4ptr(m_sType), stored[size_t(i)].constData(), size_t(width)) == 0
+                    : readText(m_sType) == recTypes.at(i);
+            if (matches)
+                kind = i;
+        }
+        if (kind < 0)
+            continue;
+        Excluded = readLogical(m_exclude);
+        if (m_skipExcluded && Excluded)
+            continue;
+        RefRec = readLong(m_refRec);
+        MajSource = readLong(m_majSource);
+        sRecNo = m_recNo ? readLong(m_recNo) : qint32(d4recNo(m_s->data));
+        if (loadCitedSourceNumbers(MajSource))
+            visit(kind);
+    }
+    return true;
 }
 
 bool CArboCitationLoader::GetNextCitation()

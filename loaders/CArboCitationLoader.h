@@ -113,6 +113,13 @@ class CArboCitationLoader : public CArboLoader
     // variables, rType among them, are not kept up to date, and the source
     // table may stay where it was.
     bool GetNextCitationBrief();
+    // Every citation row in record order, each met as a brief walk of its
+    // record (GoToTop with the row's type and RefRec, then
+    // GetNextCitationBrief) meets it: visit(i) for a row whose type is
+    // recTypes[i], with the variables GetNextCitationBrief sets. False, with
+    // nothing visited, when the ByRec order is not plainly on RefRec (a walk
+    // could then meet other rows).
+    bool VisitCitationsBrief(const QStringList& recTypes, const std::function<void(int)>& visit);
     // The live source of the number in the loader's data set; the citation
     // variables are cleared.
     bool LoadSource(qint32 majNum);
@@ -148,7 +155,8 @@ class CArboCitationLoader : public CArboLoader
     void LoadElementValues(CArboRepositoryLoader& repositories, const PersonNameLookup& names,
                            const PlaceLookup& places);
     // The same with the names and places of the project's own loaders.
-    void LoadElementValues(CArboRepositoryLoader& repositories, CArboNameLoader& names, CArboPlaceLoader& places);
+    void LoadElementValues(CArboRepositoryLoader& repositories, CArboNameLoader& names,
+                           CArboPlaceLoader& places);
     qint32 MaxElementGroup() const { return m_elements.MaxGroup(); }
     // Group 1 to 48; any other raises 9.
     QString ElementValue(qint32 group) const;

@@ -3,13 +3,18 @@
 #include "core/ArbouError.h"
 #include "core/Utility.h"
 #include "loaders/SuretyCode.h"
+#include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CodeBase.h"
 #include "platform/xbase/XbError.h"
 #include "projectdb/Arbo_Utilities.h"
 #include "projectdb/CArboDB.h"
 #include "projectdb/CArboTagTypes.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -248,6 +253,57 @@ bool CArboEventLoader::GetNextEventBrief()
     return false;
 }
 
+bool CArboEventLoader::VisitEventsBrief(const std::function<void()>& visit)
+{
+    const auto plain = [](TAG4* tag, const char* expression) {
+        return tag && QByteArray(t4expr(tag)).trimmed().compare(expression, Qt::CaseInsensitive) == 0 &&
+               QByteArray(t4filter(tag)).trimmed().isEmpty();
+    };
+    FIELD4* gRecNo = m_ev.gRecNo;
+    if (!plain(m_personTag, "EPER") || !gRecNo || gRecNo->info().decimals != 0 ||
+        !plain(d4tag(m_g->data, "ByRecNo"), "RECNO"))
+        return false;
+
+    // The event numbers that have a live row. Numbers below this are kept
+    // as bits, others (never in a sound project) in a set.
+    constexpr qint64 kDenseLimit = qint64(1) << 28;
+    std::vector<bool> live;
+    QSet<qint64> liveSparse;
+    d4tagSelect(m_g->data, nullptr);
+    Walk events;
+    for (startOrderWalk(m_g, events); skipToQualifying(m_g, events, RecordFilter::Live);
+         advance(m_g, events)) {
+        const qint64 number = f4long(gRecNo);
+        if (number >= 0 && number < kDenseLimit) {
+            if (number >= qint64(live.size()))
+                live.resize(size_t(std::max<qint64>(number + 1, qint64(live.size()) * 2)));
+            live[size_t(number)] = true;
+        } else {
+            liveSparse.insert(number);
+        }
+    }
+    const auto hasEvent = [&](qint64 number) {
+        if (number >= 0 && number < qint64(live.size()))
+            return bool(live[size_t(number)]);
+        return !(number >= 0 && number < kDenseLimit) && liveSparse.contains(number);
+    };
+
+    d4tagSelect(m_e->data, nullptr);
+    Walk rows;
+    for (startOrderWalk(m_e, rows); skipToQualifying(m_e, rows, RecordFilter::Live); advance(m_e, rows)) {
+        ERecNo = qint32(d4recNoLow(m_e->data));
+        EPer = readLong(m_ePer);
+        GNum = readLong(m_gNum);
+        Primary = readLogical(m_primary);
+        if (m_skipExcluded)
+            WSentence = readMemoTrimmed(m_wSentence);
+        if (hasEvent(GNum) && !excluded())
+            visit();
+    }
+    m_walkTable = nullptr;
+    return true;
+}
+
 bool CArboEventLoader::GetNextWitnessEvent()
 {
     while (GetNextEvent()) {
@@ -390,7 +446,8 @@ bool CArboEventLoader::FindPrimaryEvent(qint32 person, const CArboTagTypes& tagT
 
 QString CArboEventLoader::GetBirthSortDate(qint32 person, const CArboTagTypes& tagTypes)
 {
-    if (!findPersonEvent(person, true, [&] { return tagTypes.TagGroup(readLong(m_ev.eType)) == kBirthGroup; }))
+    if (!findPersonEvent(person, true,
+                         [&] { return tagTypes.TagGroup(readLong(m_ev.eType)) == kBirthGroup; }))
         return QString();
     return readTrimmed(m_ev.srtDate);
 }
@@ -411,8 +468,8 @@ bool CArboEventLoader::FindMarriage(qint32 person, qint32 otherPerson, const CAr
 bool CArboEventLoader::FindEventOfType(qint32 person, qint32 otherPerson, qint32 tagType, bool primaryOnly)
 {
     const bool found = findPersonEvent(person, primaryOnly, [&] {
-        return readLong(m_ev.eType) == tagType &&
-               (otherPerson == -1 || readLong(m_ev.per2) == otherPerson || readLong(m_ev.per1) == otherPerson);
+        return readLong(m_ev.eType) == tagType && (otherPerson == -1 || readLong(m_ev.per2) == otherPerson ||
+                                                   readLong(m_ev.per1) == otherPerson);
     });
     if (!found)
         return false;

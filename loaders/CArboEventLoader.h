@@ -71,6 +71,13 @@ class CArboEventLoader : public CArboLoader
     // while excluded witnesses are passed over), of the event only that it has
     // a live row; the other variables keep what they held.
     bool GetNextEventBrief();
+    // Every participant row in record order that a brief walk of its
+    // person's rows (GoToTop on "EvByPer", then GetNextEventBrief) returns,
+    // with the variables that walk sets: visit() for each. The events' live
+    // rows are read once beforehand rather than sought row by row. False,
+    // with nothing visited, when the person or event order is not plainly on
+    // EPer or RecNo (a walk could then meet other rows).
+    bool VisitEventsBrief(const std::function<void()>& visit);
     // As GetNextEvent, keeping only rows of witnesses.
     bool GetNextWitnessEvent();
     // Excluded witnesses (a sentence whose text after its 11-character

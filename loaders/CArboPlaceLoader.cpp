@@ -409,6 +409,25 @@ void CArboPlaceLoader::setLoadedPart(int index, const QString& stored)
         index == 1 ? Arbo_Utilities::ApplyExclusionsToList(raw) : Arbo_Utilities::ApplyExclusions(raw);
 }
 
+void CArboPlaceLoader::ReapplyExclusions()
+{
+    for (int index = 0; index < kPartCount; ++index) {
+        const size_t i = size_t(index);
+        m_display[i].clear();
+        if (!m_enabled[i])
+            continue;
+        QString raw = m_raw[i];
+        m_display[i] =
+            index == 1 ? Arbo_Utilities::ApplyExclusionsToList(raw) : Arbo_Utilities::ApplyExclusions(raw);
+        // Parts read from their own rows have their entities decoded; a
+        // packed place's parts do not.
+        if (!m_place && m_decodeEntities)
+            m_display[i] = Module1::Strings().DecodeNumericEntities(m_display[i]);
+    }
+    m_loadedDisplay = m_display;
+    m_joinedCache.clear();
+}
+
 namespace
 {
 // At most this many part texts are kept at once.

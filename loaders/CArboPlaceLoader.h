@@ -122,6 +122,10 @@ class CArboPlaceLoader : public CArboLoader
     bool LoadPlace(qint32 recNo);
     // RecNo 0, StyleID 1, no comment, short place or years; the parts stay.
     void ClearPlace();
+    // The parts shown again from the parts the last load read, as that load
+    // would have shown them under the exclusion mode in force now; nothing
+    // is read. For a caller that needs one place under two modes.
+    void ReapplyExclusions();
 
     // --- Formatting -----------------------------------------------------------
     QString FormatPlace();

@@ -210,7 +210,9 @@ TEST_P(CArboCitationLoaderTest, ASourceWrittenSinceItWasLoadedIsReadAgain)
         ASSERT_EQ(write(), 0);
         ASSERT_EQ(d4flush(m), 0);
     };
-    change([&] { return CodeBase::AssignField(db->GetField(QStringLiteral("mm.TITLE")), QStringLiteral("1861 Census")); });
+    change([&] {
+        return CodeBase::AssignField(db->GetField(QStringLiteral("mm.TITLE")), QStringLiteral("1861 Census"));
+    });
     ASSERT_TRUE(citations.LoadCitation(3));
     EXPECT_EQ(citations.Title, "1861 Census");
     EXPECT_EQ(citations.Abbrev, "Census");
@@ -221,7 +223,9 @@ TEST_P(CArboCitationLoaderTest, ASourceWrittenSinceItWasLoadedIsReadAgain)
     EXPECT_EQ(citations.Title, "1861 Census");
 
     // The walk reads the changed row too.
-    change([&] { return CodeBase::AssignField(db->GetField(QStringLiteral("mm.ABBREV")), QStringLiteral("Census 2")); });
+    change([&] {
+        return CodeBase::AssignField(db->GetField(QStringLiteral("mm.ABBREV")), QStringLiteral("Census 2"));
+    });
     citations.GoToTop(QStringLiteral("E"), 5);
     ASSERT_TRUE(citations.GetNextCitation());
     EXPECT_EQ(citations.Abbrev, "Census 2");
@@ -278,6 +282,38 @@ TEST_P(CArboCitationLoaderTest, BriefWalkFindsWhatTheFullWalkFinds)
         EXPECT_EQ(citations.Ref_ID, 41);
     }
     db->CloseTable(QStringLiteral("mm"));
+}
+
+TEST_P(CArboCitationLoaderTest, OnePassMeetsWhatEachRecordsBriefWalkMeets)
+{
+    using Row = std::array<qint32, 5>;
+    const auto row = [&] {
+        return Row{citations.RefRec, citations.MajSource, citations.sRecNo, citations.MajNum,
+                   citations.Ref_ID};
+    };
+    const QStringList types = {QStringLiteral("N"), QStringLiteral("\u0100"), QStringLiteral("E")};
+    for (const bool skip : {false, true}) {
+        citations.setSkipExcluded(skip);
+        std::array<std::vector<Row>, 3> met;
+        ASSERT_TRUE(
+            citations.VisitCitationsBrief(types, [&](int kind) { met[size_t(kind)].push_back(row()); }));
+        size_t walked = 0;
+        for (int kind = 0; kind < 3; ++kind) {
+            for (const qint32 record : {5, 6, 7}) {
+                std::vector<Row> brief, pass;
+                citations.GoToTop(types.at(kind), record);
+                while (citations.GetNextCitationBrief())
+                    brief.push_back(row());
+                for (const Row& r : met[size_t(kind)])
+                    if (r[0] == record)
+                        pass.push_back(r);
+                EXPECT_EQ(pass, brief) << qPrintable(types.at(kind)) << record << skip;
+                walked += brief.size();
+            }
+        }
+        EXPECT_EQ(met[0].size() + met[1].size() + met[2].size(), walked);
+        EXPECT_EQ(met[2].size(), skip ? 3u : 4u);
+    }
 }
 
 TEST_P(CArboCitationLoaderTest, PartsReadAndSet)

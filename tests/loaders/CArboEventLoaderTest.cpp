@@ -302,6 +302,33 @@ TEST_P(CArboEventLoaderTest, BriefWalkStopsWhereTheFullWalkStops)
     EXPECT_FALSE(events.GetNextEventBrief());
 }
 
+TEST_P(CArboEventLoaderTest, OnePassMeetsWhatEachPersonsBriefWalkMeets)
+{
+    using Row = std::array<qint32, 4>;
+    const auto row = [&] { return Row{events.EPer, events.GNum, events.ERecNo, events.Primary ? 1 : 0}; };
+    const qint16 mode = Arbo_Utilities::ExclusionMode;
+    for (const bool skip : {false, true}) {
+        Arbo_Utilities::ExclusionMode = 0;
+        events.setSkipExcludedWitnesses(skip);
+        Arbo_Utilities::ExclusionMode = mode;
+        std::vector<Row> met;
+        ASSERT_TRUE(events.VisitEventsBrief([&] { met.push_back(row()); }));
+        size_t walked = 0;
+        for (const qint32 person : {1, 2, 3, 4, 9}) {
+            std::vector<Row> brief, pass;
+            events.GoToTop(QStringLiteral("EvByPer"), person);
+            while (events.GetNextEventBrief())
+                brief.push_back(row());
+            for (const Row& r : met)
+                if (r[0] == person)
+                    pass.push_back(r);
+            EXPECT_EQ(pass, brief) << person << skip;
+            walked += brief.size();
+        }
+        EXPECT_EQ(met.size(), walked) << skip;
+    }
+}
+
 TEST_P(CArboEventLoaderTest, DeleteEventMarksTheDataSetsRowsOnCurrentProjects)
 {
     if (!current()) {

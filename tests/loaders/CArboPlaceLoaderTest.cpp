@@ -9,6 +9,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QSet>
 
 namespace
 {
@@ -189,6 +190,48 @@ TEST_P(CArboPlaceLoaderTest, PlaceCodesBracedTextAndGeoPlace)
     EXPECT_EQ(ignoring.DisplayPart(4), "[:no-place-map-link:]Kent");
     EXPECT_EQ(ignoring.DisplayPart(2), "Smithfield ");
     EXPECT_FALSE(ignoring.SuppressLinks);
+}
+
+TEST_P(CArboPlaceLoaderTest, PartsShownAgainUnderAnotherRuleMatchAFreshLoad)
+{
+    // Parts excluded once and twice, a detail list, braces and an entity;
+    // the place is then read as the first rule shows it and shown again
+    // under the second, against a load under the second.
+    places.reset();
+    db.reset();
+    db = openProject(QStringLiteral("[p]\n"
+                                    "RecNo=1 | Detail=-Back room\\|\\|--Loft | City=-Leeds | "
+                                    "County=--Yorkshire | State={West} Riding | Country=&#201;ngland\n"));
+    CArboPlaceLoader again(formatter);
+    CArboPlaceLoader fresh(formatter);
+    again.OpenTable(*db);
+    fresh.OpenTable(*db);
+    const qint16 mode = Arbo_Utilities::ExclusionMode;
+    QSet<QString> shown;
+    for (const bool decode : {false, true}) {
+        again.setDecodeEntities(decode);
+        fresh.setDecodeEntities(decode);
+        for (const qint16 first : {0, 1, 2, 3, 4}) {
+            for (const qint16 second : {0, 1, 2, 3, 4}) {
+                Arbo_Utilities::ExclusionMode = first;
+                again.ClearPlace();
+                ASSERT_TRUE(again.LoadPlace(1));
+                Arbo_Utilities::ExclusionMode = second;
+                again.ReapplyExclusions();
+                fresh.ClearPlace();
+                ASSERT_TRUE(fresh.LoadPlace(1));
+                for (int n = 0; n < CArboPlaceLoader::kPartCount; ++n) {
+                    EXPECT_EQ(again.PartValue(n), fresh.PartValue(n)) << first << second << n << decode;
+                    EXPECT_EQ(again.RawPart(n), fresh.RawPart(n)) << n;
+                }
+                EXPECT_EQ(again.JoinPlaceParts(), fresh.JoinPlaceParts()) << first << second << decode;
+                shown.insert(fresh.JoinPlaceParts());
+            }
+        }
+    }
+    Arbo_Utilities::ExclusionMode = mode;
+    // The rules and the entities do show these parts differently.
+    EXPECT_GE(shown.size(), 4) << qPrintable(QStringList(shown.begin(), shown.end()).join(u'/'));
 }
 
 TEST_P(CArboPlaceLoaderTest, FormattedByTheProjectStyle)

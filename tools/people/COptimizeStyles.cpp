@@ -8,8 +8,10 @@
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/ToolRun.h"
 
+#include <QHash>
 #include <QList>
 
+#include <algorithm>
 #include <array>
 
 namespace
@@ -66,9 +68,33 @@ struct Usage {
         styleId = db.GetField(alias + QStringLiteral(".StyleID"));
         db.SelectTag(alias + QStringLiteral(".ByStyleID"));
     }
+
+    // Reads the live rows of the data set once, in record order, grouped by
+    // style: what a walk of the style order from each style's seek would
+    // find, since rows of one key lie in record order there. Left unread
+    // (every style then seeks) when the order is not plainly on the style
+    // field of every row.
+    void load(CArboDB& db, qint32 dataSet)
+    {
+        TAG4* tag = d4tagSelected(data);
+        if (!tag || QByteArray(t4expr(tag)).trimmed().compare("STYLEID", Qt::CaseInsensitive) != 0 ||
+            !QByteArray(t4filter(tag)).trimmed().isEmpty())
+            return;
+        d4tagSelect(data, nullptr);
+        int rc = 0;
+        for (rc = d4top(data); rc == 0 && !d4eof(data); rc = d4skip(data, 1))
+            if (!d4deleted(data) && f4long(dsid) == dataSet)
+                m_byStyle[qint32(f4long(styleId))] << d4recNo(data);
+        d4tagSelect(data, tag);
+        db.CheckError(rc < 0 ? rc : 0, QStringLiteral("reading the styled records"));
+        m_loaded = true;
+    }
+
     // The record numbers of the live rows of the data set with that style.
     QList<long> rows(CArboDB& db, qint32 style, qint32 dataSet) const
     {
+        if (m_loaded)
+            return m_byStyle.value(style);
         QList<long> found;
         int rc = db.CheckError(d4seekDouble(data, style), QStringLiteral("seeking a style"));
         for (; rc == 0 && !d4eof(data) && f4long(styleId) == style; rc = d4skip(data, 1))
@@ -76,6 +102,23 @@ struct Usage {
                 found << d4recNo(data);
         return found;
     }
+
+    // The rows of one style now have another.
+    void moved(qint32 from, qint32 to)
+    {
+        if (!m_loaded || from == to)
+            return;
+        QList<long> rows = m_byStyle.take(from);
+        if (rows.isEmpty())
+            return;
+        QList<long>& target = m_byStyle[to];
+        target << rows;
+        std::sort(target.begin(), target.end());
+    }
+
+  private:
+    bool m_loaded = false;
+    QHash<qint32, QList<long>> m_byStyle;
 };
 } // namespace
 
@@ -123,6 +166,8 @@ bool COptimizeStyles::Run()
         const qint32 records = db.RecordCount(outer);
         if (records < 1)
             return;
+        places.load(db, dataSet);
+        names.load(db, dataSet);
         run.StartProgress(records);
         for (int rc = d4top(a.data); rc == 0 && !d4eof(a.data); rc = d4skip(a.data, 1)) {
             if (d4deleted(a.data) || f4long(a.dsid) != dataSet)
@@ -141,7 +186,7 @@ bool COptimizeStyles::Run()
             const QString namePart = name.isEmpty() ? QStringLiteral(" with no name")
                                                     : QStringLiteral(" '") + name + QStringLiteral("'");
             const QString head = label + QLatin1Char(' ') + QString::number(style) + namePart;
-            const Usage* usage = group == QLatin1String("N") ? &names : known ? &places : nullptr;
+            Usage* usage = group == QLatin1String("N") ? &names : known ? &places : nullptr;
 
             const QList<long> rows = usage ? usage->rows(db, style, dataSet) : QList<long>();
             if (!rows.isEmpty()) {
@@ -172,6 +217,7 @@ bool COptimizeStyles::Run()
                         db.CheckError(f4assignLong(usage->styleId, target),
                                       QStringLiteral("changing a style"));
                     }
+                    usage->moved(style, target);
                 }
                 const qsizetype count = rows.size();
                 run.Log().LineOut(QStringLiteral("Changed ") + head + QStringLiteral(" to ") +

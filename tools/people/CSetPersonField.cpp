@@ -21,7 +21,9 @@
 #include <QComboBox>
 #include <QFile>
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -49,6 +51,55 @@ const CSPFData* chosenEntry(IMainWindowServices& window, const QString& procedur
     return entry && !entry->FieldName.isEmpty() ? entry : nullptr;
 }
 
+// Where each reference ID's person is, found once for a whole input file:
+// the first record of the ID in the data set, deleted or not, as a seek in
+// the Ref_ID order finds it (equal keys lie in record order there). Read in
+// one pass in record order, so that a file of many lines costs no seek per
+// line. Unusable (every line seeks) when the Ref_ID order is not plainly on
+// that field of every record, or when the field being set is one the map
+// is built from.
+class PersonRecords
+{
+  public:
+    bool Load(DATA4* p, FIELD4* refId, FIELD4* dsid, const FIELD4* field, qint32 dataSet)
+    {
+        TAG4* tag = d4tag(p, "Ref_ID");
+        if (!tag || field == refId || field == dsid)
+            return false;
+        const QByteArray filter = QByteArray(t4filter(tag)).trimmed();
+        if (QByteArray(t4expr(tag)).trimmed().compare("REF_ID", Qt::CaseInsensitive) != 0 ||
+            !filter.isEmpty())
+            return false;
+        TAG4* selected = d4tagSelected(p);
+        d4tagSelect(p, nullptr);
+        m_rows.clear();
+        m_rows.reserve(size_t(std::max<long>(d4recCount(p), 0)));
+        for (int rc = d4top(p); rc == 0 && !d4eof(p); rc = d4skip(p, 1))
+            if (!dsid || f4long(dsid) == dataSet)
+                m_rows.push_back({qint32(f4long(refId)), qint32(d4recNo(p))});
+        d4tagSelect(p, selected);
+        // Stable: of equal IDs the first in record order stays first.
+        std::stable_sort(m_rows.begin(), m_rows.end(),
+                         [](const Row& a, const Row& b) { return a.id < b.id; });
+        return true;
+    }
+
+    // The record of the ID; 0 when the data set has none.
+    long Find(qint32 id) const
+    {
+        const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), id,
+                                         [](const Row& row, qint32 key) { return row.id < key; });
+        return at != m_rows.end() && at->id == id ? at->recNo : 0;
+    }
+
+  private:
+    struct Row {
+        qint32 id;
+        qint32 recNo;
+    };
+    std::vector<Row> m_rows;
+};
+
 } // namespace
 
 CSetPersonField::CSetPersonField(IMainWindowServices& window) : m_window(window) {}
@@ -61,7 +112,8 @@ void CSetPersonField::RunFromPanel(IMainWindowServices& window)
         PanelControl::Find<QCheckBox>(window, QStringLiteral("chkSPFStripQuotes"), procedure)->isChecked();
     CSetPersonField tool(window);
     if (!entry) {
-        ToolRun(window, QStringLiteral("Set Person Field")).Require(false, QStringLiteral("Choose a field to change."));
+        ToolRun(window, QStringLiteral("Set Person Field"))
+            .Require(false, QStringLiteral("Choose a field to change."));
         return;
     }
     const QString path = window.ChooseDataFile(2);
@@ -133,6 +185,12 @@ bool CSetPersonField::RunFromFile(const CSPFData& entry, const QString& path, bo
         CArboDB::SelectTableTag(p, QStringLiteral("Ref_ID"));
         const qint32 dataSet = run.DataSetID();
         const QString setting = QStringLiteral("setting ") + entry.Name;
+        PersonRecords people;
+        const bool mapped = people.Load(p, refId, dsid, field, dataSet);
+        // Every line's change is made before its line is logged, and the
+        // lines are written in blocks: error lines and the end of the run,
+        // however it ends, put them on the disk.
+        run.Log().SetBuffered(true);
 
         qsizetype start = 0;
         while (start < bytes.size()) {
@@ -152,8 +210,8 @@ bool CSetPersonField::RunFromFile(const CSPFData& entry, const QString& path, bo
             ++DataFileRecords;
             // Only lines in error are told where they are.
             const auto where = [&] {
-                return QStringLiteral(" on line ") + QString::number(LinesRead) + QStringLiteral(" (") + line +
-                       QStringLiteral(") - ");
+                return QStringLiteral(" on line ") + QString::number(LinesRead) + QStringLiteral(" (") +
+                       line + QStringLiteral(") - ");
             };
             qint32 id = 0;
             QString value;
@@ -169,12 +227,18 @@ bool CSetPersonField::RunFromFile(const CSPFData& entry, const QString& path, bo
                 // A seek starts from the top of the tag and writes the row
                 // changed last before it moves.
                 bool found = false;
-                for (int rc = d4seekDouble(p, id); rc == 0 && !d4eof(p); rc = d4seekNextDouble(p, id)) {
-                    if (f4long(refId) != id)
-                        break;
-                    if (!dsid || f4long(dsid) == dataSet) {
-                        found = true;
-                        break;
+                if (mapped) {
+                    const long recNo = people.Find(id);
+                    found =
+                        recNo > 0 && db.CheckError(d4go(p, recNo), QStringLiteral("reading a person")) == 0;
+                } else {
+                    for (int rc = d4seekDouble(p, id); rc == 0 && !d4eof(p); rc = d4seekNextDouble(p, id)) {
+                        if (f4long(refId) != id)
+                            break;
+                        if (!dsid || f4long(dsid) == dataSet) {
+                            found = true;
+                            break;
+                        }
                     }
                 }
                 if (!found) {
@@ -185,8 +249,8 @@ bool CSetPersonField::RunFromFile(const CSPFData& entry, const QString& path, bo
                 const QString old = trimmedRight(CodeBase::FieldString(field));
                 if (!logOnly)
                     db.CheckError(CodeBase::AssignField(field, value), setting);
-                run.Log().LineOut(QString::number(id) + QStringLiteral(", \"") + old + QStringLiteral("\", \"") +
-                                  value + QLatin1Char('"'));
+                run.Log().LineOut(QString::number(id) + QStringLiteral(", \"") + old +
+                                  QStringLiteral("\", \"") + value + QLatin1Char('"'));
                 ++FieldsUpdated;
             } catch (const ArbouError& error) {
                 // A line whose person could not be written is not an update.
@@ -207,16 +271,18 @@ bool CSetPersonField::SetValue(const CSPFData& entry, bool clear)
     if (clear) {
         if (questions.Confirm(m_window.Owner(),
                               QStringLiteral("Click [OK] to assign the value '") + entry.ClearValue +
-                                  QStringLiteral("' to field '") + entry.Name + QStringLiteral("' for all people."),
+                                  QStringLiteral("' to field '") + entry.Name +
+                                  QStringLiteral("' for all people."),
                               QStringLiteral("Confirm")) != IUserQuestions::OK)
             return false;
         value = trimmedRight(entry.ClearValue);
     } else {
         bool cancelled = false;
-        value = questions.InputBox(m_window.Owner(),
-                                   QStringLiteral("Enter the value to assign to the '") + entry.Name +
-                                       QStringLiteral("' field for all people and click [OK], or press [Cancel]."),
-                                   QStringLiteral("Value to Assign"), cancelled, entry.ClearValue);
+        value = questions.InputBox(
+            m_window.Owner(),
+            QStringLiteral("Enter the value to assign to the '") + entry.Name +
+                QStringLiteral("' field for all people and click [OK], or press [Cancel]."),
+            QStringLiteral("Value to Assign"), cancelled, entry.ClearValue);
         if (cancelled || value.isEmpty())
             return false;
         if (value.size() > entry.MaxLength) {
@@ -236,16 +302,16 @@ bool CSetPersonField::SetValue(const CSPFData& entry, bool clear)
             return false;
         }
     }
-    ToolRun run(m_window, clear ? QStringLiteral("Clear Person Field") : QStringLiteral("Set Person Field to Literal"));
+    ToolRun run(m_window,
+                clear ? QStringLiteral("Clear Person Field") : QStringLiteral("Set Person Field to Literal"));
     run.AddOption(QStringLiteral("Field"), entry.Name);
     run.SetColumnHeader(kHeader);
     run.AddCount(QStringLiteral("People"), People);
     run.AddCount(QLatin1Char('"') + entry.Name + QStringLiteral("\" Fields Set"), FieldsSet);
     run.AddClosingLine(kClosing);
     run.SetChangeCount(FieldsSet);
-    return run.Execute([&] {
-        walkAll(run, entry, true, QStringLiteral("\""), [&value](const QString&) { return value; });
-    });
+    return run.Execute(
+        [&] { walkAll(run, entry, true, QStringLiteral("\""), [&value](const QString&) { return value; }); });
 }
 
 bool CSetPersonField::SetCase(const CSPFData& entry, bool lower)
@@ -261,7 +327,8 @@ bool CSetPersonField::SetCase(const CSPFData& entry, bool lower)
     run.AddOption(QStringLiteral("Field"), entry.Name);
     run.SetColumnHeader(kHeader);
     run.AddCount(QStringLiteral("People"), People);
-    run.AddCount(QLatin1Char('"') + entry.Name + QStringLiteral("\" Fields ") + word + QLatin1Char('d'), FieldsSet);
+    run.AddCount(QLatin1Char('"') + entry.Name + QStringLiteral("\" Fields ") + word + QLatin1Char('d'),
+                 FieldsSet);
     run.AddClosingLine(kClosing);
     run.SetChangeCount(FieldsSet);
     return run.Execute([&] {
@@ -299,9 +366,8 @@ void CSetPersonField::walkAll(ToolRun& run, const CSPFData& entry, bool trimmed,
         ++FieldsSet;
         if (!logOnly)
             db.CheckError(CodeBase::AssignField(field, value), QStringLiteral("setting ") + entry.Name);
-        run.Log().LineOut(QString::number(f4long(refId)) + QStringLiteral(", ") + quote +
-                          old + quote + QStringLiteral(", ") + quote +
-                          (trimmed ? trimmedRight(value) : value) + quote);
+        run.Log().LineOut(QString::number(f4long(refId)) + QStringLiteral(", ") + quote + old + quote +
+                          QStringLiteral(", ") + quote + (trimmed ? trimmedRight(value) : value) + quote);
     }
     run.FinishProgress();
 }

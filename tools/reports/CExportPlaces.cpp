@@ -114,7 +114,7 @@ qint32 CExportPlaces::WriteRecords(CExportWriter& output)
         // The walk leaves its last place loaded under the key rule: load
         // afresh so that this place is read under the rule of this pass.
         places->ClearPlace();
-        places->LoadPlace(placeNumbers[i]);
+        const bool loaded = places->LoadPlace(placeNumbers[i]);
         xmlNodePtr place = output.NewRecord(QStringLiteral("place"));
         XML_Utilities::AddAttribute(place, QStringLiteral("id"), QString::number(placeNumbers[i]));
         XML_Utilities::AddAttribute(place, QStringLiteral("seq"), QString::number(j));
@@ -137,8 +137,13 @@ qint32 CExportPlaces::WriteRecords(CExportWriter& output)
         XML_Utilities::AddValueElement(place, QStringLiteral("style-id"), QString::number(places->StyleID()));
 
         Arbo_Utilities::ExclusionMode = 2;
-        places->ClearPlace();
-        places->LoadPlace(placeNumbers[i]);
+        // The parts as read above, shown under this pass's rule.
+        if (loaded) {
+            places->ReapplyExclusions();
+        } else {
+            places->ClearPlace();
+            places->LoadPlace(placeNumbers[i]);
+        }
         for (int n = 0; n < CArboPlaceLoader::kPartCount; ++n) {
             xmlNodePtr part =
                 XML_Utilities::AddValueElement(place, QStringLiteral("part"), places->PartValue(n));

@@ -186,6 +186,58 @@ class CitedRecords
     std::array<QSet<qint64>, 3> m_sparse;
 };
 
+// The cited sources of every record the report counts (events, names,
+// parent-child links), read in one pass over the citation rows in record
+// order: for each kind, the source reference ID of each of its citations by
+// the citing record's number, in the order a walk of that record's
+// citations meets them. Spares a seek and a walk of the citation order for
+// each record.
+class CitationsByRecord
+{
+  public:
+    // False when the citation order does not allow it (the loader says).
+    bool Load(CArboCitationLoader& citations, const QStringList& types, bool anySource, qint32 sourceNumber)
+    {
+        const bool loaded = citations.VisitCitationsBrief(types, [&](int kind) {
+            if (!anySource && (sourceNumber == 0 || citations.MajSource != sourceNumber))
+                return;
+            m_rows[size_t(kind)].push_back({citations.RefRec, citations.Ref_ID});
+        });
+        for (std::vector<Row>& rows : m_rows) {
+            // Stable: the citations of one record stay in the order met.
+            std::stable_sort(rows.begin(), rows.end(),
+                             [](const Row& a, const Row& b) { return a.record < b.record; });
+            rows.shrink_to_fit();
+        }
+        return loaded;
+    }
+
+    bool Has(int kind, qint32 record) const
+    {
+        const std::vector<Row>& rows = m_rows[size_t(kind)];
+        const auto at = std::lower_bound(rows.begin(), rows.end(), record,
+                                         [](const Row& row, qint32 key) { return row.record < key; });
+        return at != rows.end() && at->record == record;
+    }
+
+    // Calls visit(sourceRefId) for each citation of the record.
+    template <class Visit> void ForEach(int kind, qint32 record, Visit visit) const
+    {
+        const std::vector<Row>& rows = m_rows[size_t(kind)];
+        auto at = std::lower_bound(rows.begin(), rows.end(), record,
+                                   [](const Row& row, qint32 key) { return row.record < key; });
+        for (; at != rows.end() && at->record == record; ++at)
+            visit(at->source);
+    }
+
+  private:
+    struct Row {
+        qint32 record;
+        qint32 source;
+    };
+    std::array<std::vector<Row>, 3> m_rows;
+};
+
 // Restores the pointer, hides the progress bar and closes the project's
 // tables however the report ends.
 struct ReportRun {
@@ -304,12 +356,41 @@ void CPersonAndSourceReport::WriteReport(const Options& options, const QString& 
         sorter.setFolder(SortFolder);
     sorter.Create();
 
+    const QString eventType = QStringLiteral("E");
+    const QString nameType = QStringLiteral("N");
+    const QString linkType = QStringLiteral("F");
+    // In the order of CitedRecords::Kind.
+    CitationsByRecord byRecord;
+    const bool mapped = byRecord.Load(citations, {eventType, nameType, linkType}, anySource, sourceNumber);
     CitedRecords cited;
-    cited.Load(db);
+    if (!mapped)
+        cited.Load(db);
+    // The cited events of each person (participant number, event number),
+    // read in one pass in record order and kept in that order for each
+    // person, as the walk of the person's rows would meet them.
+    std::vector<std::pair<qint32, qint32>> personEvents;
+    const bool eventsMapped = mapped && events.VisitEventsBrief([&] {
+        if (byRecord.Has(CitedRecords::Event, events.GNum))
+            personEvents.emplace_back(events.EPer, events.GNum);
+    });
+    std::stable_sort(personEvents.begin(), personEvents.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    personEvents.shrink_to_fit();
 
     qint32 personId = 0;
     PairKey key;
     const auto countCitations = [&](CitedRecords::Kind kind, const QString& recordType, qint32 recordNumber) {
+        if (mapped) {
+            byRecord.ForEach(kind, recordNumber, [&](qint32 source) {
+                ++Citations;
+                sorter.NewRow();
+                sorter.setKey(bySource ? key.of(source, personId) : key.of(personId, source));
+                sorter.setColumnValue(0, personId);
+                sorter.setColumnValue(1, source);
+                sorter.AppendRow();
+            });
+            return;
+        }
         if (!cited.Cited(kind, recordNumber))
             return;
         citations.GoToTop(recordType, recordNumber);
@@ -324,9 +405,6 @@ void CPersonAndSourceReport::WriteReport(const Options& options, const QString& 
             sorter.AppendRow();
         }
     };
-    const QString eventType = QStringLiteral("E");
-    const QString nameType = QStringLiteral("N");
-    const QString linkType = QStringLiteral("F");
     const QString byPerson = QStringLiteral("EVBYPER");
 
     const qint32 records = persons.RecordCount();
@@ -358,9 +436,16 @@ void CPersonAndSourceReport::WriteReport(const Options& options, const QString& 
             ++People;
             personId = persons.Ref_ID;
             const qint32 person = persons.Per_No;
-            events.GoToTop(byPerson, person);
-            while (events.GetNextEventBrief())
-                countCitations(CitedRecords::Event, eventType, events.GNum);
+            if (eventsMapped) {
+                auto at = std::lower_bound(personEvents.begin(), personEvents.end(), person,
+                                           [](const auto& row, qint32 key) { return row.first < key; });
+                for (; at != personEvents.end() && at->first == person; ++at)
+                    countCitations(CitedRecords::Event, eventType, at->second);
+            } else {
+                events.GoToTop(byPerson, person);
+                while (events.GetNextEventBrief())
+                    countCitations(CitedRecords::Event, eventType, events.GNum);
+            }
             keepResponsive();
             names.GoToTopByPerson(person);
             while (names.GetNextPersonNameBrief())
