@@ -5,10 +5,12 @@
 #include "tools/common/CEvent.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class CArboCrossIndex;
@@ -123,10 +125,23 @@ class CEventList
   private:
     qint32 appendEntry(const QString& name, bool checked);
     void processPerson(qint32 personNumber);
+    // Frees what a run kept (items, births, shown texts).
+    void releaseRunState();
     // AddPersonNames and AddPersonEvents: the person's names or events, from
     // the record the person's number seeks on the table's selected tag.
     qint16 addPersonItems(CEvent::Kind kind, qint32 personNumber);
     QString tagName(const CEvent& item) const;
+    // The tag name padded to the log's column, kept per position for the run.
+    const QString& paddedTagName(const CEvent& item);
+    // True when EstimateSortDates will estimate at least one item.
+    bool hasItemToEstimate() const;
+    // Raises where FormatItems would, without building its text.
+    void checkItemDates() const;
+    // FormatItems, keeping each item's shown date for its "*C:" line.
+    void appendItems(QString& text);
+    QString shownActualDate(qint32 i) const;
+    // "dd MMM yyyy" in the run's locale, its parts kept as made.
+    QString showDate(const QDate& date);
     void writeSortDate(const CEvent& item);
     void check(int result, const QString& what) const;
 
@@ -150,7 +165,23 @@ class CEventList
     } m_f{};
 
     std::vector<CEvent> m_items;
+    // The shown dates of the current person's items, once appendItems has
+    // made them.
+    std::vector<QString> m_shownDates;
+    bool m_shownDatesValid = false;
     qint32 m_itemCount = 0;
+    // Birth dates found by person number in this run (Julian day, 0 not yet
+    // looked up): the person table is read, never written, by a run.
+    std::vector<qint32> m_births;
+    size_t m_birthsLimit = 0;
+    std::vector<QString> m_paddedTagNames;
+    struct DateParts {
+        QLocale locale;
+        std::array<QString, 13> months;
+        std::array<QString, 32> days;
+        std::vector<QString> years;
+    };
+    std::unique_ptr<DateParts> m_dateParts;
     qint32 m_undated = 0;
     qint32 m_changes = 0;
 

@@ -17,6 +17,9 @@
 #include <QListWidget>
 #include <QLocale>
 
+#include <algorithm>
+#include <limits>
+
 namespace
 {
 constexpr qint32 kProgressInterval = 250;
@@ -34,6 +37,84 @@ QDate noDate()
 QString lastChars(const QString& text, int n)
 {
     return text.right(n);
+}
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// A stored value the date codec shows without raising: empty, or regular
+// with every position of both dates a digit. Anything else is shown by the
+// codec itself, which raises where the value is malformed.
+bool plainlyShowable(const QString& value)
+{
+    if (value.isEmpty())
+        return true;
+    if (value.size() < 21 || value.at(0) != QLatin1Char('1'))
+        return false;
+    for (qsizetype i = 1; i < 20; ++i)
+        if (!isDigit(value.at(i)))
+            return false;
+    return true;
+}
+
+qint32 digitsAt(const QString& value, qsizetype from, qsizetype count)
+{
+    qint32 n = 0;
+    for (qsizetype i = from; i < from + count; ++i)
+        n = n * 10 + (value.at(i).unicode() - '0');
+    return n;
+}
+
+// CArboDate::ToDate without its temporaries for a value whose date digits
+// are all there; anything else goes to the codec.
+QDate toDate(const QString& value)
+{
+    if (value.size() < 21 || value.at(0) != QLatin1Char('1'))
+        return CArboDate::ToDate(value);
+    const QChar qualifier = value.at(10);
+    qsizetype from = 1;
+    if (qualifier >= QLatin1Char('5') && qualifier <= QLatin1Char('7'))
+        from = 11;
+    else if (qualifier < QLatin1Char('0') || qualifier > QLatin1Char('4'))
+        return CArboDate::ToDate(value);
+    for (qsizetype i = from; i < from + 8; ++i)
+        if (!isDigit(value.at(i)))
+            return CArboDate::ToDate(value);
+    qint32 year = digitsAt(value, from, 4);
+    qint32 month = digitsAt(value, from + 4, 2);
+    qint32 day = digitsAt(value, from + 6, 2);
+    if (year == 0)
+        year = 100;
+    if (month == 0)
+        month = 1;
+    if (day == 0)
+        day = 1;
+    // Parts beyond their month or year roll over, as the codec has them.
+    if (month <= 12 && day <= QDate(year, month, 1).daysInMonth())
+        return QDate(year, month, day);
+    return CArboDate::ToDate(value);
+}
+
+// The estimate's stored value (qualifier 3, one date), as
+// CArboDate::ArboValue("3", date, date) makes it.
+QString estimateValue(const CArboDate& dates, const QDate& date)
+{
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return dates.ArboValue(QStringLiteral("3"), date, date);
+    QString value(21, QLatin1Char('0'));
+    QChar* out = value.data();
+    out[0] = QLatin1Char('1');
+    const auto put = [](QChar* at, int number, int width) {
+        for (int i = width - 1; i >= 0; --i, number /= 10)
+            at[i] = QLatin1Char(char('0' + number % 10));
+    };
+    put(out + 1, date.year(), 4);
+    put(out + 5, date.month(), 2);
+    put(out + 7, date.day(), 2);
+    out[10] = QLatin1Char('3');
+    return value;
 }
 } // namespace
 
@@ -119,16 +200,20 @@ void CEventList::ProcessAllPeople(ToolRun& run)
             QStringLiteral(" ") + entry->text());
     }
 
+    releaseRunState();
     m_items.assign(size_t(kItems), CEvent());
     struct Release {
-        std::vector<CEvent>& items;
-        ~Release() { std::vector<CEvent>().swap(items); }
-    } release{m_items};
+        CEventList& list;
+        ~Release() { list.releaseRunState(); }
+    } release{*this};
     m_itemCount = 0;
 
     const qint32 records = m_db->RecordCount(QStringLiteral("p"));
     if (records <= 0)
         return;
+    // Person numbers run from 1 to about the number of people; others are
+    // looked up every time.
+    m_birthsLimit = size_t(records) * 4 + 1024;
     run.StartProgress(records);
     qint32 counted = 0;
     int rc = d4top(m_p);
@@ -143,6 +228,17 @@ void CEventList::ProcessAllPeople(ToolRun& run)
     }
     check(rc, QStringLiteral("walking the person table"));
     run.FinishProgress();
+}
+
+void CEventList::releaseRunState()
+{
+    std::vector<CEvent>().swap(m_items);
+    std::vector<QString>().swap(m_shownDates);
+    std::vector<qint32>().swap(m_births);
+    std::vector<QString>().swap(m_paddedTagNames);
+    m_dateParts.reset();
+    m_shownDatesValid = false;
+    m_birthsLimit = 0;
 }
 
 void CEventList::processPerson(qint32 personNumber)
@@ -165,13 +261,23 @@ void CEventList::processPerson(qint32 personNumber)
         return;
 
     const long walked = d4recNo(m_p);
-    // The items as read, before the estimates change them.
-    QString text = kCrLf + QStringLiteral("#") + QString::number(m_crossIndex->Lookup(personNumber)) +
-                   QStringLiteral(", ") + QString::number(names) + QStringLiteral(" n, ") +
-                   QString::number(events) + QStringLiteral(" v") + kCrLf + FormatItems();
-    text += EstimateSortDates(personNumber);
-    if (m_changes > 0)
+    const qint32 shownId = m_crossIndex->Lookup(personNumber);
+    if (hasItemToEstimate()) {
+        // The items as read, before the estimates change them.
+        QString text = kCrLf + QStringLiteral("#") + QString::number(shownId) + QStringLiteral(", ") +
+                       QString::number(names) + QStringLiteral(" n, ") + QString::number(events) +
+                       QStringLiteral(" v") + kCrLf;
+        appendItems(text);
+        text += EstimateSortDates(personNumber);
+        m_shownDatesValid = false;
         m_log->LineOut(text);
+    } else {
+        // Nothing is estimated and nothing logged; a date the log could not
+        // show, or a parent's birth date that cannot be read, still ends the
+        // run here.
+        checkItemDates();
+        EstimateSortDates(personNumber);
+    }
     if (d4recNo(m_p) != walked) {
         // Back to the walked record itself, also when another record carries
         // the same person number: the walk goes on from there.
@@ -270,9 +376,9 @@ void CEventList::SetItemDates(CEvent& item, FIELD4* dateField, FIELD4* sortDateF
         if (item.SortByDate == QLatin1String("0") || item.ActualDate == QLatin1String("0"))
             undated = true;
         else if (!item.SortByDate.isEmpty())
-            item.ProcDate = CArboDate::ToDate(item.SortByDate);
+            item.ProcDate = toDate(item.SortByDate);
         else if (!item.ActualDate.isEmpty())
-            item.ProcDate = CArboDate::ToDate(item.ActualDate);
+            item.ProcDate = toDate(item.ActualDate);
         else
             undated = true;
         if (undated) {
@@ -285,11 +391,20 @@ void CEventList::SetItemDates(CEvent& item, FIELD4* dateField, FIELD4* sortDateF
 
 QDate CEventList::GetBirthDate(qint32 personNumber)
 {
+    const bool kept = personNumber >= 0 && size_t(personNumber) < m_birthsLimit;
+    if (kept && size_t(personNumber) < m_births.size() && m_births[size_t(personNumber)] != 0)
+        return QDate::fromJulianDay(m_births[size_t(personNumber)]);
     const int rc = d4seekDouble(m_p, personNumber);
     check(rc, QStringLiteral("seeking a person"));
-    if (rc != 0)
-        return noDate();
-    return CArboDate::ToDate(CodeBase::FieldString(m_f.pBirth).trimmed());
+    const QDate birth = rc != 0 ? noDate() : toDate(CodeBase::FieldString(m_f.pBirth).trimmed());
+    const qint64 day = birth.toJulianDay();
+    if (kept && birth.isValid() && day > 0 && day <= std::numeric_limits<qint32>::max()) {
+        if (m_births.size() <= size_t(personNumber))
+            m_births.resize(std::min(m_birthsLimit, std::max(size_t(personNumber) + 1, m_births.size() * 2)),
+                            0);
+        m_births[size_t(personNumber)] = qint32(day);
+    }
+    return birth;
 }
 
 QString CEventList::tagName(const CEvent& item) const
@@ -309,6 +424,83 @@ QString CEventList::FormatItems() const
                 kCrLf;
     }
     return text;
+}
+
+void CEventList::appendItems(QString& text)
+{
+    const CArboDate& dates = CArboDate::Instance();
+    if (m_shownDates.size() < size_t(m_itemCount))
+        m_shownDates.resize(size_t(m_itemCount));
+    for (qint32 i = 0; i < m_itemCount; ++i) {
+        const CEvent& item = m_items[size_t(i)];
+        QString& shown = m_shownDates[size_t(i)];
+        shown = dates.FormatDate(item.ActualDate);
+        text += QStringLiteral(" I:") + FileFunctions::RightJustify(QString::number(item.RecordNo), 7) +
+                QLatin1Char(' ') + paddedTagName(item) + QLatin1Char(' ') + shown + QLatin1Char('|') +
+                dates.FormatDate(item.SortByDate) + kCrLf;
+    }
+    m_shownDatesValid = true;
+}
+
+QString CEventList::shownActualDate(qint32 i) const
+{
+    if (m_shownDatesValid)
+        return m_shownDates[size_t(i)];
+    return CArboDate::Instance().FormatDate(m_items[size_t(i)].ActualDate);
+}
+
+void CEventList::checkItemDates() const
+{
+    const CArboDate& dates = CArboDate::Instance();
+    for (qint32 i = 0; i < m_itemCount; ++i) {
+        const CEvent& item = m_items[size_t(i)];
+        if (!plainlyShowable(item.ActualDate))
+            dates.FormatDate(item.ActualDate);
+        if (!plainlyShowable(item.SortByDate))
+            dates.FormatDate(item.SortByDate);
+    }
+}
+
+bool CEventList::hasItemToEstimate() const
+{
+    for (qint32 i = 0; i < m_itemCount; ++i) {
+        const CEvent& item = m_items[size_t(i)];
+        if (item.SortByDate.isEmpty() && TagSelected[size_t(item.TagSequence)])
+            return true;
+    }
+    return false;
+}
+
+const QString& CEventList::paddedTagName(const CEvent& item)
+{
+    if (m_paddedTagNames.size() < TagNames.size())
+        m_paddedTagNames.resize(TagNames.size());
+    QString& padded = m_paddedTagNames[size_t(item.TagSequence)];
+    if (padded.isNull())
+        padded = Utility::PadRight(tagName(item), 10);
+    return padded;
+}
+
+QString CEventList::showDate(const QDate& date)
+{
+    if (!m_dateParts) {
+        m_dateParts = std::make_unique<DateParts>();
+        m_dateParts->years.resize(10000);
+    }
+    DateParts& parts = *m_dateParts;
+    const QLocale& locale = parts.locale;
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
+        return locale.toString(date, QStringLiteral("dd MMM yyyy"));
+    QString& day = parts.days[size_t(date.day())];
+    if (day.isNull())
+        day = locale.toString(QDate(2001, 1, date.day()), QStringLiteral("dd"));
+    QString& month = parts.months[size_t(date.month())];
+    if (month.isNull())
+        month = locale.toString(QDate(2001, date.month(), 1), QStringLiteral("MMM"));
+    QString& year = parts.years[size_t(date.year())];
+    if (year.isNull())
+        year = locale.toString(QDate(date.year(), 1, 1), QStringLiteral("yyyy"));
+    return day + QLatin1Char(' ') + month + QLatin1Char(' ') + year;
 }
 
 void CEventList::writeSortDate(const CEvent& item)
@@ -331,7 +523,6 @@ void CEventList::writeSortDate(const CEvent& item)
 QString CEventList::EstimateSortDates(qint32 personNumber)
 {
     const CArboDate& dates = CArboDate::Instance();
-    const QLocale locale;
     m_changes = 0;
     d4tagSelect(m_n, m_nByRecNo);
     d4tagSelect(m_g, m_gByRecNo);
@@ -383,11 +574,10 @@ QString CEventList::EstimateSortDates(qint32 personNumber)
         }
         if (!LogChangesByPerson)
             text += QStringLiteral("*C:") + FileFunctions::RightJustify(QString::number(item.RecordNo), 7) +
-                    QStringLiteral(" ") + Utility::PadRight(tagName(item), 10) + QStringLiteral(" ") +
-                    dates.FormatDate(item.ActualDate) + QStringLiteral("|") +
-                    locale.toString(floor, QStringLiteral("dd MMM yyyy")) + QStringLiteral(" (") +
-                    kRuleLetters.at(rule) + QStringLiteral(")") + kCrLf;
-        item.SortByDate = dates.ArboValue(QStringLiteral("3"), floor, floor);
+                    QLatin1Char(' ') + paddedTagName(item) + QLatin1Char(' ') + shownActualDate(chosen) +
+                    QLatin1Char('|') + showDate(floor) + QStringLiteral(" (") + kRuleLetters.at(rule) +
+                    QLatin1Char(')') + kCrLf;
+        item.SortByDate = estimateValue(dates, floor);
         item.ProcDate = floor;
         if (!LogOnly)
             writeSortDate(item);

@@ -392,3 +392,67 @@ TEST_F(CSetSortDatesTest, APersonKeepsTheFirst256RecordsNamesFirst)
 }
 
 } // namespace
+
+namespace
+{
+
+// A person with undated records of which none is estimated (their tags are
+// unchecked) writes nothing, yet what the log would have read is read: a
+// malformed date there still ends the run, as a malformed parent's birth does.
+struct QuietCase {
+    const char* name;
+    const char* records;
+    bool ends;
+};
+
+TEST_F(CSetSortDatesTest, APersonWithNothingEstimatedLogsNothingButStillReadsItsDates)
+{
+    const QuietCase cases[] = {
+        {"undated but unchecked",
+         "[g]\nEType=Birth | Per1=1\nEType=Death | Per1=1 | EDate=1900 | SrtDate=1900\n", false},
+        {"a malformed date", "[g]\nEType=Birth | Per1=1\nEType=Death | Per1=1 | EDate=1x | SrtDate=1900\n",
+         true},
+        {"a malformed sort date",
+         "[g]\nEType=Birth | Per1=1\nEType=Death | Per1=1 | EDate=1900 | SrtDate=119000101x\n", true},
+        {"a malformed birth of a parent",
+         "[$]\nPer_No=8 | Sex=M | PBirth=1x\n[g]\nEType=Birth | Per1=1\nEType=Death | Per1=1 | EDate=1900 | "
+         "SrtDate=1900\n",
+         true},
+    };
+    for (const QuietCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeWindow window;
+        QString text =
+            QStringLiteral("version: 8.0\n[$]\nPer_No=1 | Sex=M | Father=8\n") + QLatin1String(c.records);
+        // The second person's estimate is logged as always.
+        text +=
+            QStringLiteral("[g]\nEType=Burial | Per1=2\nEType=Death | Per1=2 | EDate=1900 | SrtDate=1900\n"
+                           "[$]\nPer_No=2 | Sex=F\n");
+        ASSERT_TRUE(window.open(text));
+        for (int i = 0; i < window.sortDateBox.count(); ++i)
+            if (window.sortDateBox.item(i)->text() == QStringLiteral("Birth"))
+                window.sortDateBox.item(i)->setCheckState(Qt::Unchecked);
+        CSetSortDates tool(window);
+        const bool ok = tool.Run();
+        EXPECT_EQ(ok, !c.ends);
+        const QStringList lines = window.logText.split(QStringLiteral("\r\n"));
+        EXPECT_FALSE(lines.contains(QStringLiteral("#1, 0 n, 2 v")));
+        EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^ I:      [12] "))).isEmpty());
+        if (c.ends) {
+            EXPECT_EQ(window.errors.size(), 1u);
+            if (!window.errors.empty()) {
+                EXPECT_EQ(window.errors[0].number(), 13);
+            }
+            EXPECT_FALSE(lines.contains(QStringLiteral("#2, 0 n, 2 v")));
+        } else {
+            EXPECT_TRUE(window.errors.empty());
+            EXPECT_EQ(tool.TagsChanged, 1);
+            const qsizetype from = lines.indexOf(QStringLiteral("#2, 0 n, 2 v"));
+            EXPECT_EQ(lines.mid(from - 1, 6), (QStringList{"", "#2, 0 n, 2 v", " I:      3 Burial     |",
+                                                           " I:      4 Death      1900|1900",
+                                                           "*C:      3 Burial     |02 Jan 1900 (E)", ""}));
+        }
+    }
+}
+
+} // namespace
