@@ -187,10 +187,6 @@ bool CSetPersonField::RunFromFile(const CSPFData& entry, const QString& path, bo
         const QString setting = QStringLiteral("setting ") + entry.Name;
         PersonRecords people;
         const bool mapped = people.Load(p, refId, dsid, field, dataSet);
-        // Every line's change is made before its line is logged, and the
-        // lines are written in blocks: error lines and the end of the run,
-        // however it ends, put them on the disk.
-        run.Log().SetBuffered(true);
 
         qsizetype start = 0;
         while (start < bytes.size()) {
