@@ -1,6 +1,7 @@
 #include "tools/reports/CExportExhibitLog.h"
 
 #include "core/FileFunctions.h"
+#include "core/FolderListingCache.h"
 #include "loaders/CArboCitationLoader.h"
 #include "loaders/CArboEventLoader.h"
 #include "loaders/CArboExtExhibitLoader.h"
@@ -8,6 +9,7 @@
 #include "loaders/CArboPersonLoader.h"
 #include "loaders/CArboPlaceLoader.h"
 #include "loaders/CFactory.h"
+#include "platform/image/ImageInformationCache.h"
 #include "platform/xbase/CodeBase.h"
 #include "platform/xml/XML_Utilities.h"
 #include "projectdb/CArboDB.h"
@@ -79,6 +81,10 @@ qint32 CExportExhibitLog::WriteRecords(CExportWriter& output)
     CArboDB& db = m_window.Project();
     const qint32 dataSet = m_window.DataSetID();
     std::shared_ptr<CFactory> factory = CFactory::Current();
+    // Exhibits share images and folders, and the export changes neither:
+    // each image is read once, each folder listed once.
+    const FolderListingCache folders;
+    const ImageInformationCache images;
 
     CArboExtExhibitLoader exhibits;
     exhibits.OpenTable(db);

@@ -4,6 +4,7 @@
 #include "core/CStrings.h"
 #include "core/FileFunctions.h"
 #include "core/FileSystem.h"
+#include "core/FolderListingCache.h"
 #include "core/Module1.h"
 #include "loaders/CArboEventLoader.h"
 #include "loaders/CArboPlaceLoader.h"
@@ -31,7 +32,7 @@ constexpr qint32 kProgressInterval = 10;
 const QString kCrLf = QStringLiteral("\r\n");
 
 // The link-mode markers of exhibit descriptions, in the order reported.
-const char* const kWebMarkers[] = {"[:WL-IGNORE:]",      "[:WL-LINK:]",         "[:WL-EMBED:]",
+const char* const kWebMarkers[] = {"[:WL-IGNORE:]",     "[:WL-LINK:]",         "[:WL-EMBED:]",
                                    "[:WL-EMBED-LEFT:]", "[:WL-EMBED-CENTER:]", "[:WL-EMBED-RIGHT:]"};
 
 struct FileKind {
@@ -77,7 +78,8 @@ void CVerifyExhibitPaths::RunFromPanel(IMainWindowServices& window)
     Options options;
     options.MissingOnly = checkBox(window, "chkVEPMissingOnly")->isChecked();
     options.FolderReport = checkBox(window, "chkVEPFolderReport")->isChecked();
-    options.IgnoreAssociated = options.FolderReport && checkBox(window, "chkVEPIgnoreAssocFiles")->isChecked();
+    options.IgnoreAssociated =
+        options.FolderReport && checkBox(window, "chkVEPIgnoreAssocFiles")->isChecked();
     CVerifyExhibitPaths(window).Run(options);
 }
 
@@ -104,9 +106,14 @@ void CVerifyExhibitPaths::Run(const Options& options)
     run.AtEnd([&events] { events.reset(); });
 
     run.Execute([&] {
+        // Exhibits share folders and the run changes none: a file missing
+        // as spelt costs one listing of its folder a run, not one a look.
+        const FolderListingCache folders;
         CLogFile& log = run.Log();
         if (!imageFolder.isEmpty()) {
-            const auto checked = [](bool on) { return on ? QStringLiteral("Checked") : QStringLiteral("Unchecked"); };
+            const auto checked = [](bool on) {
+                return on ? QStringLiteral("Checked") : QStringLiteral("Unchecked");
+            };
             log.LineOut(QStringLiteral("Options:"));
             log.LineOut(QStringLiteral("  Missing Only: ") + checked(options.MissingOnly));
             log.LineOut(QStringLiteral("  Create Folders Report: ") + checked(options.FolderReport));
@@ -267,15 +274,17 @@ void CVerifyExhibitPaths::Run(const Options& options)
                     continue;
                 }
                 if (notExhibits++ == 0)
-                    report += sectionHeading(QStringLiteral("Files that are not exhibits in ") + folder) + kCrLf;
+                    report +=
+                        sectionHeading(QStringLiteral("Files that are not exhibits in ") + folder) + kCrLf;
                 report += path + kCrLf;
             }
             if (notExhibits > 0) {
                 report += QStringLiteral(" ") + QString::number(fileCount) + QStringLiteral(" files, ") +
                           QString::number(notExhibits) + QStringLiteral(" are not exhibits.") + kCrLf;
             } else {
-                report += sectionHeading(QStringLiteral("No files that are not exhibits in ") + folder) + kCrLf +
-                          QStringLiteral(" ") + QString::number(fileCount) + QStringLiteral(" files.") + kCrLf;
+                report += sectionHeading(QStringLiteral("No files that are not exhibits in ") + folder) +
+                          kCrLf + QStringLiteral(" ") + QString::number(fileCount) +
+                          QStringLiteral(" files.") + kCrLf;
             }
             if (associated > 0)
                 report += QStringLiteral(" ") + QString::number(associated) +
