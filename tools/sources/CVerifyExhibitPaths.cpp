@@ -32,7 +32,7 @@ constexpr qint32 kProgressInterval = 10;
 const QString kCrLf = QStringLiteral("\r\n");
 
 // The link-mode markers of exhibit descriptions, in the order reported.
-const char* const kWebMarkers[] = {"[:WL-IGNORE:]",     "[:WL-LINK:]",         "[:WL-EMBED:]",
+const char* const kWebMarkers[] = {"[:WL-IGNORE:]",      "[:WL-LINK:]",         "[:WL-EMBED:]",
                                    "[:WL-EMBED-LEFT:]", "[:WL-EMBED-CENTER:]", "[:WL-EMBED-RIGHT:]"};
 
 struct FileKind {
@@ -78,8 +78,7 @@ void CVerifyExhibitPaths::RunFromPanel(IMainWindowServices& window)
     Options options;
     options.MissingOnly = checkBox(window, "chkVEPMissingOnly")->isChecked();
     options.FolderReport = checkBox(window, "chkVEPFolderReport")->isChecked();
-    options.IgnoreAssociated =
-        options.FolderReport && checkBox(window, "chkVEPIgnoreAssocFiles")->isChecked();
+    options.IgnoreAssociated = options.FolderReport && checkBox(window, "chkVEPIgnoreAssocFiles")->isChecked();
     CVerifyExhibitPaths(window).Run(options);
 }
 
@@ -111,9 +110,7 @@ void CVerifyExhibitPaths::Run(const Options& options)
         const FolderListingCache folders;
         CLogFile& log = run.Log();
         if (!imageFolder.isEmpty()) {
-            const auto checked = [](bool on) {
-                return on ? QStringLiteral("Checked") : QStringLiteral("Unchecked");
-            };
+            const auto checked = [](bool on) { return on ? QStringLiteral("Checked") : QStringLiteral("Unchecked"); };
             log.LineOut(QStringLiteral("Options:"));
             log.LineOut(QStringLiteral("  Missing Only: ") + checked(options.MissingOnly));
             log.LineOut(QStringLiteral("  Create Folders Report: ") + checked(options.FolderReport));
@@ -274,17 +271,15 @@ void CVerifyExhibitPaths::Run(const Options& options)
                     continue;
                 }
                 if (notExhibits++ == 0)
-                    report +=
-                        sectionHeading(QStringLiteral("Files that are not exhibits in ") + folder) + kCrLf;
+                    report += sectionHeading(QStringLiteral("Files that are not exhibits in ") + folder) + kCrLf;
                 report += path + kCrLf;
             }
             if (notExhibits > 0) {
                 report += QStringLiteral(" ") + QString::number(fileCount) + QStringLiteral(" files, ") +
                           QString::number(notExhibits) + QStringLiteral(" are not exhibits.") + kCrLf;
             } else {
-                report += sectionHeading(QStringLiteral("No files that are not exhibits in ") + folder) +
-                          kCrLf + QStringLiteral(" ") + QString::number(fileCount) +
-                          QStringLiteral(" files.") + kCrLf;
+                report += sectionHeading(QStringLiteral("No files that are not exhibits in ") + folder) + kCrLf +
+                          QStringLiteral(" ") + QString::number(fileCount) + QStringLiteral(" files.") + kCrLf;
             }
             if (associated > 0)
                 report += QStringLiteral(" ") + QString::number(associated) +
