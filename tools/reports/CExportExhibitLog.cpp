@@ -81,10 +81,6 @@ qint32 CExportExhibitLog::WriteRecords(CExportWriter& output)
     CArboDB& db = m_window.Project();
     const qint32 dataSet = m_window.DataSetID();
     std::shared_ptr<CFactory> factory = CFactory::Current();
-    // Exhibits share images and folders, and the export changes neither:
-    // each image is read once, each folder listed once.
-    const FolderListingCache folders;
-    const ImageInformationCache images;
 
     CArboExtExhibitLoader exhibits;
     exhibits.OpenTable(db);
@@ -113,6 +109,11 @@ qint32 CExportExhibitLog::WriteRecords(CExportWriter& output)
     const qint32 count = qint32(d4recCount(table));
     const CArboDate& dates = CArboDate::Instance();
     qint32 written = 0;
+    // Exhibits share images and folders, and the walk changes neither (its
+    // tables and their indexes are open): each image is read once, each
+    // folder listed once.
+    const FolderListingCache folders;
+    const ImageInformationCache images;
     if (count > 0) {
         m_window.ShowProgress(count);
         m_window.SetProgress(0);

@@ -105,9 +105,6 @@ void CVerifyExhibitPaths::Run(const Options& options)
     run.AtEnd([&events] { events.reset(); });
 
     run.Execute([&] {
-        // Exhibits share folders and the run changes none: a file missing
-        // as spelt costs one listing of its folder a run, not one a look.
-        const FolderListingCache folders;
         CLogFile& log = run.Log();
         if (!imageFolder.isEmpty()) {
             const auto checked = [](bool on) { return on ? QStringLiteral("Checked") : QStringLiteral("Unchecked"); };
@@ -142,6 +139,10 @@ void CVerifyExhibitPaths::Run(const Options& options)
         QSet<QString> foundFiles, associatedNames;
         QMap<QString, QString> exhibitFolders;
 
+        // Exhibits share folders and the walk changes none (its tables and
+        // their indexes are open): a file missing as spelt costs one listing
+        // of its folder a run, not one a look.
+        const FolderListingCache folders;
         const qint32 records = db.RecordCount(QStringLiteral("i"));
         if (records > 0) {
             run.StartProgress(records);
