@@ -388,19 +388,20 @@ XName=One | IFilename={project}/X/p.png | RlType=@ | RlNum=0
 XName=Two | IFilename={project}/X/p.png | RlType=@ | RlNum=0
 XName=Three | IFilename={project}/Y/p.png | RlType=@ | RlNum=0
 XName=Four | IFilename={project}/X/p.png | RlType=@ | RlNum=0
+XName=Five | IFilename={project}/Y/p.png | RlType=@ | RlNum=0
 )")));
     const QString out = QDir(window.folder()).filePath(QStringLiteral("out"));
     ASSERT_TRUE(QDir().mkpath(out));
-    const QByteArray x = readAll(QDir(window.folder()).filePath("X/p.png"));
-    ASSERT_NE(x, readAll(QDir(window.folder()).filePath("Y/p.png")));
+    const QByteArray y = readAll(QDir(window.folder()).filePath("Y/p.png"));
+    ASSERT_NE(y, readAll(QDir(window.folder()).filePath("X/p.png")));
     window.questions.answers = {IUserQuestions::ButtonYesToAll};
     CExportImages tool(window);
     CExportImages::Options opt;
     opt.OutputFolder = out;
     opt.ExhibitTypes = 2;
     ASSERT_TRUE(tool.Run(opt));
-    EXPECT_EQ(tool.Exported, 4);
-    EXPECT_EQ(readAll(out + "/p.png"), x);
+    EXPECT_EQ(tool.Exported, 5);
+    EXPECT_EQ(readAll(out + "/p.png"), y);
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{"p.png"});
 }
 
