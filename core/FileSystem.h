@@ -13,8 +13,8 @@
 // finds such a file on a case-sensitive file system; every member here goes
 // through it, and so must every other open of a project or program file.
 // Nothing is cached (each call looks at the disk as it is now) unless the
-// thread has a FolderListingCache: then a folder searched for a case variant
-// is listed once for that cache's life.
+// thread has a FolderListingCache: then ResolvePath and FileExists answer from
+// its listings, each folder listed once for that cache's life.
 //
 // Paths may use "\" or "/" as separators.
 class FileSystem

@@ -33,8 +33,8 @@ class FolderListingCache
         QHash<QString, QString> firstByFoldedName;
     };
 
-    // FileExists answers kept; beyond this many the oldest are dropped all
-    // at once.
+    // FileExists answers kept; beyond this many all are dropped and keeping
+    // starts afresh.
     static constexpr qsizetype kMaxFiles = 1 << 16;
 
     FolderListingCache();
@@ -57,7 +57,8 @@ class FolderListingCache
     std::optional<bool> KnownFile(const QString& path) const;
     void KeepFile(const QString& path, bool exists);
 
-    // How many folders were listed: each at most once.
+    // How many folders were asked about (listed, or found missing): each
+    // once however often.
     qsizetype ListedFolders() const { return m_folders.size(); }
 
   private:
