@@ -179,12 +179,14 @@ bool FileSystem::FileExists(const QString& path) const
     if (const std::optional<bool> known = cache->KnownFile(path))
         return *known;
     // A name its folder holds in no case is no file: no look at it is needed.
+    // Answers about relative paths depend on the working folder: not kept.
+    const QString given = withForwardSlashes(path);
     QString resolved;
     bool listed = false;
-    const bool exists = resolveFromListing(*cache, withForwardSlashes(path), resolved, listed)
-                            ? listed && isFile(resolved)
-                            : isFile(ResolvePath(path));
-    cache->KeepFile(path, exists);
+    const bool exists = resolveFromListing(*cache, given, resolved, listed) ? listed && isFile(resolved)
+                                                                            : isFile(ResolvePath(path));
+    if (QDir::isAbsolutePath(given))
+        cache->KeepFile(path, exists);
     return exists;
 }
 

@@ -11,7 +11,8 @@
 // in a few folders (the image and side files of every exhibit) makes one of
 // these on its own thread for the run; while it lives, FileSystem on that
 // thread answers from it: ResolvePath from the listing of the path's folder,
-// FileExists from the listing and from its own earlier answers.
+// FileExists from the listing and from its own earlier answers about
+// absolute paths.
 //
 // What it gives is what a fresh look gives, as long as no file of a folder it
 // has listed is created, renamed or deleted during its life: a run that
