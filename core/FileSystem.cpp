@@ -1,6 +1,7 @@
 #include "core/FileSystem.h"
 
 #include "core/ArbouError.h"
+#include "core/FolderListingCache.h"
 #include "core/Windows1252.h"
 
 #include <QDir>
@@ -22,9 +23,12 @@ QString withForwardSlashes(const QString& path)
 // The entry of `folder` whose name equals `name` ignoring case; "" when none.
 // Several case variants can exist side by side on a case-sensitive volume; the
 // first in code order is taken so the choice does not depend on the order the
-// directory happens to list them.
+// directory happens to list them. A run that keeps its folder listings has
+// each folder listed once.
 QString findCaseVariant(const QString& folder, const QString& name)
 {
+    if (FolderListingCache* cache = FolderListingCache::Active())
+        return cache->CaseVariant(folder, name);
     const QStringList entries = QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     QString first;
@@ -33,6 +37,40 @@ QString findCaseVariant(const QString& folder, const QString& name)
             first = entry;
     }
     return first;
+}
+
+// ResolvePath from the kept listing of the path's folder, when the path is
+// absolute, names an entry of a folder that exists, and the listing can tell:
+// what the look at the disk below would give, from the listing. `listed`
+// tells whether the folder holds the name in some case.
+bool resolveFromListing(FolderListingCache& cache, const QString& given, QString& resolved, bool& listed)
+{
+    const qsizetype slash = given.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0)
+        return false;
+    const QString folder = given.left(slash);
+    const QString name = given.mid(slash + 1);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    const FolderListingCache::Listing* listing = cache.Folder(folder);
+    if (!listing || !listing->exists)
+        return false;
+    const QString first = listing->firstByFoldedName.value(name.toCaseFolded());
+    listed = !first.isEmpty();
+    // The name as given when no case of it is there, when it is there as
+    // given, or when the disk finds it as given (a volume that ignores case);
+    // else the first case of it.
+    if (!listed || first == name || QFileInfo::exists(given))
+        resolved = given;
+    else
+        resolved = folder + QLatin1Char('/') + first;
+    return true;
+}
+
+bool isFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
 }
 
 // The error the scripting runtime gives for a path it cannot find: "Path not
@@ -77,6 +115,12 @@ QString decodeUtf16(const QByteArray& bytes)
 QString FileSystem::ResolvePath(const QString& path) const
 {
     const QString given = withForwardSlashes(path);
+    if (FolderListingCache* cache = FolderListingCache::Active()) {
+        QString resolved;
+        bool listed = false;
+        if (resolveFromListing(*cache, given, resolved, listed))
+            return resolved;
+    }
     if (given.isEmpty() || QFileInfo::exists(given))
         return given;
 
@@ -129,8 +173,21 @@ bool FileSystem::FileExists(const QString& path) const
 {
     if (path.isEmpty())
         return false;
-    const QFileInfo info(ResolvePath(path));
-    return info.exists() && !info.isDir();
+    FolderListingCache* cache = FolderListingCache::Active();
+    if (!cache)
+        return isFile(ResolvePath(path));
+    if (const std::optional<bool> known = cache->KnownFile(path))
+        return *known;
+    // A name its folder holds in no case is no file: no look at it is needed.
+    // Answers about relative paths depend on the working folder: not kept.
+    const QString given = withForwardSlashes(path);
+    QString resolved;
+    bool listed = false;
+    const bool exists = resolveFromListing(*cache, given, resolved, listed) ? listed && isFile(resolved)
+                                                                            : isFile(ResolvePath(path));
+    if (QDir::isAbsolutePath(given))
+        cache->KeepFile(path, exists);
+    return exists;
 }
 
 bool FileSystem::FolderExists(const QString& path) const

@@ -12,7 +12,9 @@
 // "SAMPLE$.DBF" or "sample$.dbf" at will. ResolvePath is the one place that
 // finds such a file on a case-sensitive file system; every member here goes
 // through it, and so must every other open of a project or program file.
-// Nothing is cached: each call looks at the disk as it is now.
+// Nothing is cached (each call looks at the disk as it is now) unless the
+// thread has a FolderListingCache: then ResolvePath and FileExists answer from
+// its listings, each folder listed once for that cache's life.
 //
 // Paths may use "\" or "/" as separators.
 class FileSystem

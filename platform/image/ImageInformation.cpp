@@ -5,6 +5,7 @@
 #include "core/Windows1252.h"
 
 #include "platform/image/ImageHeader.h"
+#include "platform/image/ImageInformationCache.h"
 #include "platform/image/PngText.h"
 #include "platform/image/RegularFile.h"
 
@@ -117,6 +118,18 @@ QString ImageInformation::Byline(qint32 index) const
 }
 
 bool ImageInformation::Read(const QString& path)
+{
+    ImageInformationCache* cache = ImageInformationCache::Active();
+    bool read = false;
+    if (cache && cache->Find(path, *this, read))
+        return read;
+    read = readFile(path);
+    if (cache)
+        cache->Keep(path, *this, read);
+    return read;
+}
+
+bool ImageInformation::readFile(const QString& path)
 {
     Clear();
     if (path.isEmpty())

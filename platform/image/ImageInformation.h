@@ -38,11 +38,16 @@ class ImageInformation
     QString Writer;
 
     // Reads the file; False (and every value cleared) when it is missing, not
-    // a regular file, not an image, or of a format that has no format code. Unreadable metadata
-    // leaves only the metadata empty. Never raises.
+    // a regular file, not an image, or of a format that has no format code.
+    // Unreadable metadata leaves only the metadata empty. Never raises. With
+    // an ImageInformationCache on the thread, a path read before is not read
+    // again.
     bool Read(const QString& path);
     void Clear();
 
     // The By-line at index (from 0); "" beyond the last.
     QString Byline(qint32 index) const;
+
+  private:
+    bool readFile(const QString& path);
 };

@@ -1,6 +1,7 @@
 #include "tools/reports/CExportExhibitLog.h"
 
 #include "core/FileFunctions.h"
+#include "core/FolderListingCache.h"
 #include "loaders/CArboCitationLoader.h"
 #include "loaders/CArboEventLoader.h"
 #include "loaders/CArboExtExhibitLoader.h"
@@ -8,6 +9,7 @@
 #include "loaders/CArboPersonLoader.h"
 #include "loaders/CArboPlaceLoader.h"
 #include "loaders/CFactory.h"
+#include "platform/image/ImageInformationCache.h"
 #include "platform/xbase/CodeBase.h"
 #include "platform/xml/XML_Utilities.h"
 #include "projectdb/CArboDB.h"
@@ -107,6 +109,11 @@ qint32 CExportExhibitLog::WriteRecords(CExportWriter& output)
     const qint32 count = qint32(d4recCount(table));
     const CArboDate& dates = CArboDate::Instance();
     qint32 written = 0;
+    // Exhibits share images and folders, and the walk changes neither (its
+    // tables and their indexes are open): each image is read once, each
+    // folder listed once.
+    const FolderListingCache folders;
+    const ImageInformationCache images;
     if (count > 0) {
         m_window.ShowProgress(count);
         m_window.SetProgress(0);

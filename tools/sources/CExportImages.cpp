@@ -228,6 +228,11 @@ bool CExportImages::Run(const Options& options)
             return !info.isDir();
         return namesIn(resolved).contains(name.toCaseFolded()) && FileFunctions::FileExists(folder + name);
     };
+    // The file each output (by its case-folded name) was last copied from by
+    // this run. Exhibits that show the same image copy it to the same output:
+    // a later copy would write the bytes the file holds already, so the file
+    // is written once a run.
+    QHash<QString, QString> copiedFrom;
     run.AddOption(QStringLiteral("Exhibit Type"), options.ExhibitTypesText);
     run.AddOption(QStringLiteral("Convert Internal to External"),
                   options.ExhibitTypes == 0 ? trueFalse(convert) : QStringLiteral("(na)"));
@@ -461,7 +466,11 @@ bool CExportImages::Run(const Options& options)
                         if (resized)
                             image.Resize(width, height);
                     }
+                    // Output names in any case, as a volume that ignores
+                    // case takes them.
+                    const QString outKey = outName.toCaseFolded();
                     if (resized) {
+                        copiedFrom.remove(outKey);
                         if (image.Save(outPath, image.FormatCode())) {
                             context += QStringLiteral(" (") + QString::number(image.Width()) +
                                        QStringLiteral("w x") + QString::number(image.Height()) +
@@ -471,8 +480,15 @@ bool CExportImages::Run(const Options& options)
                             context += QStringLiteral("; ") + image.ErrorText();
                         }
                     } else if (external) {
-                        writeFile(outPath, readFile(sourceFolder + fileName));
+                        const QString source = sourceFolder + fileName;
+                        const auto copied = copiedFrom.constFind(outKey);
+                        if (copied == copiedFrom.cend() || copied.value() != source) {
+                            copiedFrom.remove(outKey);
+                            writeFile(outPath, readFile(source));
+                            copiedFrom.insert(outKey, source);
+                        }
                     } else {
+                        copiedFrom.remove(outKey);
                         writeFile(outPath, data);
                     }
                 }

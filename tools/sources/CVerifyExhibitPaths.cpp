@@ -4,6 +4,7 @@
 #include "core/CStrings.h"
 #include "core/FileFunctions.h"
 #include "core/FileSystem.h"
+#include "core/FolderListingCache.h"
 #include "core/Module1.h"
 #include "loaders/CArboEventLoader.h"
 #include "loaders/CArboPlaceLoader.h"
@@ -138,6 +139,10 @@ void CVerifyExhibitPaths::Run(const Options& options)
         QSet<QString> foundFiles, associatedNames;
         QMap<QString, QString> exhibitFolders;
 
+        // Exhibits share folders and the walk changes none (its tables and
+        // their indexes are open): a file missing as spelt costs one listing
+        // of its folder a run, not one a look.
+        const FolderListingCache folders;
         const qint32 records = db.RecordCount(QStringLiteral("i"));
         if (records > 0) {
             run.StartProgress(records);

@@ -372,4 +372,37 @@ XName=Three | IFilename={project}/exhibits/b.gif | RlType=@ | RlNum=0
     EXPECT_EQ(names, (QStringList{"A.JPG", "B.GIF", "a.jpg", "b.gif"}));
 }
 
+// Exhibits that show one image copy it to one output; exhibits that show
+// two images of one name take turns, and the file holds the last one's bytes.
+TEST(CExportImagesCaseTest, AnOutputSharedByImagesHoldsTheLastOnesBytes)
+{
+    FakeWindow window;
+    ASSERT_TRUE(window.open(QStringLiteral(R"(prefix: Same
+version: 8.0
+file: X/p.png | 10x10
+file: Y/p.png | 20x20
+[$]
+Sex=M
+[i]
+XName=One | IFilename={project}/X/p.png | RlType=@ | RlNum=0
+XName=Two | IFilename={project}/X/p.png | RlType=@ | RlNum=0
+XName=Three | IFilename={project}/Y/p.png | RlType=@ | RlNum=0
+XName=Four | IFilename={project}/X/p.png | RlType=@ | RlNum=0
+XName=Five | IFilename={project}/Y/p.png | RlType=@ | RlNum=0
+)")));
+    const QString out = QDir(window.folder()).filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    const QByteArray y = readAll(QDir(window.folder()).filePath("Y/p.png"));
+    ASSERT_NE(y, readAll(QDir(window.folder()).filePath("X/p.png")));
+    window.questions.answers = {IUserQuestions::ButtonYesToAll};
+    CExportImages tool(window);
+    CExportImages::Options opt;
+    opt.OutputFolder = out;
+    opt.ExhibitTypes = 2;
+    ASSERT_TRUE(tool.Run(opt));
+    EXPECT_EQ(tool.Exported, 5);
+    EXPECT_EQ(readAll(out + "/p.png"), y);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList{"p.png"});
+}
+
 } // namespace
