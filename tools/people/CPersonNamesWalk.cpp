@@ -50,7 +50,8 @@ void CPersonNamesWalk::Walk(CArboDB& db, const QString& personTag, bool storeCas
     if (records <= 0)
         return;
     m_run.StartProgress(records);
-    for (int rc = d4top(p); rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
+    int rc = d4top(p);
+    for (; rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
         if (!m_run.IsWalked(p, dsid))
             continue;
         ++m_counters.People;
@@ -68,5 +69,6 @@ void CPersonNamesWalk::Walk(CArboDB& db, const QString& personTag, bool storeCas
             step(names, person, loaded);
         }
     }
+    db.CheckWalkEnd(rc, p);
     m_run.FinishProgress();
 }

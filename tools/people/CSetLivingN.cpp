@@ -113,7 +113,8 @@ bool CSetLivingN::Run(const Options& options)
             return;
         run.StartProgress(records);
         const qint32 dataSet = run.DataSetID();
-        for (int rc = d4top(p); rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
+        int rc = d4top(p);
+        for (; rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
             // Deleted people of the data set are tested like the others.
             if (dsid && f4long(dsid) != dataSet)
                 continue;
@@ -143,6 +144,7 @@ bool CSetLivingN::Run(const Options& options)
             if (!logOnly)
                 db.CheckError(CodeBase::AssignField(living, QStringLiteral("N")), QStringLiteral("setting Living"));
         }
+        db.CheckWalkEnd(rc, p);
         run.FinishProgress();
     });
     return true;

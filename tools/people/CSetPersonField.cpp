@@ -169,7 +169,8 @@ bool CSetPersonField::RunFromFile(const CSPFData& entry, const QString& path, bo
                 // A seek starts from the top of the tag and writes the row
                 // changed last before it moves.
                 bool found = false;
-                for (int rc = d4seekDouble(p, id); rc == 0 && !d4eof(p); rc = d4seekNextDouble(p, id)) {
+                int rc = d4seekDouble(p, id);
+                for (; rc == 0 && !d4eof(p); rc = d4seekNextDouble(p, id)) {
                     if (f4long(refId) != id)
                         break;
                     if (!dsid || f4long(dsid) == dataSet) {
@@ -177,6 +178,7 @@ bool CSetPersonField::RunFromFile(const CSPFData& entry, const QString& path, bo
                         break;
                     }
                 }
+                db.CheckWalkEnd(rc, p);
                 if (!found) {
                     run.Log().LineOut(QStringLiteral("*** Error") + where() + QStringLiteral("Person ") +
                                       QString::number(id) + QStringLiteral(" not found"));
@@ -285,7 +287,8 @@ void CSetPersonField::walkAll(ToolRun& run, const CSPFData& entry, bool trimmed,
         return;
     const bool logOnly = run.LogOnly();
     run.StartProgress(records);
-    for (int rc = d4top(p); rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
+    int rc = d4top(p);
+    for (; rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
         if (!run.IsWalked(p, dsid))
             continue;
         ++People;
@@ -303,5 +306,6 @@ void CSetPersonField::walkAll(ToolRun& run, const CSPFData& entry, bool trimmed,
                           old + quote + QStringLiteral(", ") + quote +
                           (trimmed ? trimmedRight(value) : value) + quote);
     }
+    db.CheckWalkEnd(rc, p);
     run.FinishProgress();
 }
