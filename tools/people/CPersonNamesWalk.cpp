@@ -27,7 +27,7 @@ void CPersonNamesWalk::AddCounts(const QString& namesLabel)
     m_run.AddCount(namesLabel, m_counters.Names);
 }
 
-void CPersonNamesWalk::Walk(CArboDB& db, const QString& personTag, bool storeCase, const NameStep& step)
+void CPersonNamesWalk::Walk(CArboDB& db, bool storeCase, const NameStep& step)
 {
     std::shared_ptr<CArboStyleFormatter> formatter = CFactory::Current()->StyleFormatter();
     formatter->LoadStyles(db);
@@ -40,7 +40,7 @@ void CPersonNamesWalk::Walk(CArboDB& db, const QString& personTag, bool storeCas
     FIELD4* perNo = db.GetField(QStringLiteral("p.Per_No"));
     // Projects of the older structure keep one data set and no DSID.
     FIELD4* dsid = db.GetFieldIfExists(QStringLiteral("p.DSID"));
-    db.SelectTag(personTag);
+    db.SelectTag(QStringLiteral("p.") + db.PersonTablePerNoIndex);
     CArboPersonLoader person;
     if (m_filtered)
         person.setCustomFlagField(m_filter.FlagField());

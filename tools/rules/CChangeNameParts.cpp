@@ -115,7 +115,7 @@ bool CChangeNameParts::Run(const Options& options)
         DATA4* p = db.GetTable(QStringLiteral("p"));
         FIELD4* perNo = db.GetField(QStringLiteral("p.Per_No"));
         FIELD4* dsid = db.GetFieldIfExists(QStringLiteral("p.DSID"));
-        db.SelectTag(QStringLiteral("p.Per_No"));
+        db.SelectTag(QStringLiteral("p.") + db.PersonTablePerNoIndex);
         person = std::make_unique<CArboPersonLoader>();
         if (filtered)
             person->setCustomFlagField(flagFilter.FlagField());
