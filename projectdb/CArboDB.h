@@ -170,8 +170,7 @@ class CArboDB
     // index, a changed record that cannot be stored as the walk moves off
     // it) raises the engine's error, naming the table and the record the
     // walk stood on. A walk that ends on a condition of its own (a key
-    // passed, a user's stop) passes its last result all the same: an error
-    // the engine holds is raised whatever the result.
+    // passed, a user's stop) passes its last result all the same.
     void CheckWalkEnd(int rc, DATA4* data) const;
     // The reference split at its first "->", else at its first ".".
     static QStringList SplitFieldName(const QString& reference);

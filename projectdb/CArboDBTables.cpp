@@ -70,8 +70,9 @@ void CArboDB::raisePendingEngineError(const QString& context) const
 void CArboDB::CheckWalkEnd(int rc, DATA4* data) const
 {
     // Positive results are where a walk ends (the end of the table);
-    // errors are negative and held on the context until cleared.
-    if (rc >= 0 && code4errorCode(cb, -5) == 0)
+    // errors are negative. A code the context still holds from an earlier
+    // failure, already raised where it happened, is not this walk's.
+    if (rc >= 0)
         return;
     QString table;
     for (qint32 i = 0; i < m_count && table.isEmpty(); ++i) {
