@@ -165,6 +165,13 @@ class CArboDB
         raisePendingEngineError(context);
         return result;
     }
+    // Ends a walk of an open table that stopped with `rc`: a stop other
+    // than the end of the table (a record that cannot be read, a damaged
+    // index, a changed record that cannot be stored as the walk moves off
+    // it) raises the engine's error, naming the table and the record the
+    // walk stood on. A walk that ends on a condition of its own (a key
+    // passed, a user's stop) passes its last result all the same.
+    void CheckWalkEnd(int rc, DATA4* data) const;
     // The reference split at its first "->", else at its first ".".
     static QStringList SplitFieldName(const QString& reference);
     // ProjectTableSuffixes: "Person File" ... or the suffix upper-cased.

@@ -67,6 +67,29 @@ void CArboDB::raisePendingEngineError(const QString& context) const
     throw ArbouError(-1, QStringLiteral("CArboDB"), description);
 }
 
+void CArboDB::CheckWalkEnd(int rc, DATA4* data) const
+{
+    // Positive results are where a walk ends (the end of the table);
+    // errors are negative. A code the context still holds from an earlier
+    // failure, already raised where it happened, is not this walk's.
+    if (rc >= 0)
+        return;
+    QString table;
+    for (qint32 i = 0; i < m_count && table.isEmpty(); ++i) {
+        if (m_slots[size_t(i)].dataHandle == data)
+            table = TableSuffixToString(m_slots[size_t(i)].suffix.trimmed());
+    }
+    if (table.isEmpty() && data)
+        table = QString::fromLatin1(d4alias(data));
+    const QString context = QStringLiteral("walking the ") + table + QStringLiteral(" (after record ") +
+                            QString::number(data ? d4recNo(data) : 0) + QStringLiteral(")");
+    raisePendingEngineError(context);
+    // An error result the context does not hold.
+    throw ArbouError(-1, QStringLiteral("CArboDB"),
+                     QStringLiteral("Error (") + QString::number(rc) + QStringLiteral(") ") +
+                         QString::fromLatin1(error4text(cb, rc)).left(256) + QLatin1Char(' ') + context);
+}
+
 QString CArboDB::tablePath(const QString& suffix) const
 {
     return m_projectFolder + m_projectPrefix + suffix;

@@ -102,7 +102,8 @@ void CEventList::LoadTagTypes(CArboDB& db)
         FIELD4* number = db.GetField(alias + QStringLiteral("ETypeNum"));
         // Older structures keep one data set and no DSID.
         FIELD4* dsid = db.GetFieldIfExists(alias + QStringLiteral("DSID"));
-        for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) {
+        int rc = d4top(data);
+        for (; rc == 0; rc = d4skip(data, 1)) {
             if (d4deleted(data) || (dsid && f4long(dsid) != db.DSID))
                 continue;
             const long admin = f4long(group);
@@ -112,6 +113,7 @@ void CEventList::LoadTagTypes(CArboDB& db)
             if (!text.isEmpty())
                 AddTag(text, qint32(f4long(number)), true);
         }
+        db.CheckWalkEnd(rc, data);
         if (m_list->count() > 0)
             m_list->setCurrentRow(0);
         for (int i = m_list->count() - 1; i >= 0; --i) {

@@ -311,10 +311,11 @@ class AddEventsWalk
     // reference ID; 0 when there is none.
     qint32 findPerson(qint32 refID)
     {
-        for (int rc = d4seekDouble(m_p, refID); rc == 0 && !d4eof(m_p) && f4long(m_pRefID) == refID;
-             rc = d4skip(m_p, 1))
+        int rc = d4seekDouble(m_p, refID);
+        for (; rc == 0 && !d4eof(m_p) && f4long(m_pRefID) == refID; rc = d4skip(m_p, 1))
             if (!d4deleted(m_p) && (!m_pDsid || f4long(m_pDsid) == m_dataSet))
                 return qint32(f4long(m_pPerNo));
+        m_run.Project().CheckWalkEnd(rc, m_p);
         return 0;
     }
 
@@ -324,10 +325,11 @@ class AddEventsWalk
     {
         if (m_sourcesByRefID)
             return reference <= m_sources.HighValue ? m_sources.Lookup(reference) : 0;
-        for (int rc = d4seekDouble(m_m, reference); rc == 0 && !d4eof(m_m) && f4long(m_mMajNum) == reference;
-             rc = d4skip(m_m, 1))
+        int rc = d4seekDouble(m_m, reference);
+        for (; rc == 0 && !d4eof(m_m) && f4long(m_mMajNum) == reference; rc = d4skip(m_m, 1))
             if (!d4deleted(m_m))
                 return reference;
+        m_run.Project().CheckWalkEnd(rc, m_m);
         return 0;
     }
 

@@ -85,7 +85,8 @@ bool CAddMarriages::Run(const Options& options)
         writer->ReadJointEvents(kMarriageGroup);
         run.StartProgress(records);
         const bool logOnly = run.LogOnly();
-        for (int rc = d4top(p); rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
+        int rc = d4top(p);
+        for (; rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
             if (!run.IsWalked(p, dsid))
                 continue;
             ++People;
@@ -120,6 +121,7 @@ bool CAddMarriages::Run(const Options& options)
                               QStringLiteral(", ") + m_window.PersonID(motherNo));
             ++EventsAdded;
         }
+        db.CheckWalkEnd(rc, p);
         run.FinishProgress();
     });
     return true;

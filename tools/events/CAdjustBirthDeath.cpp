@@ -105,7 +105,8 @@ void CAdjustBirthDeath::Run(const Options& options)
             ++TotalChanges;
         };
 
-        for (int rc = d4top(p); rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
+        int rc = d4top(p);
+        for (; rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
             if (!run.IsWalked(p, dsid))
                 continue;
             ++People;
@@ -116,6 +117,7 @@ void CAdjustBirthDeath::Run(const Options& options)
             adjust(person, kDeathGroup, death, QStringLiteral("D="), PrimaryDeathsOnInput, PrimaryDeathsSet,
                    DeathsChanged);
         }
+        db.CheckWalkEnd(rc, p);
         run.FinishProgress();
     });
 }

@@ -190,13 +190,15 @@ bool CAssignPrincipalRoles::Run(const Options& options)
         const bool logOnly = run.LogOnly();
         // Numeric keys: a seek finds only the number itself, never a
         // number that begins with its digits.
-        for (int rc = d4seekDouble(g, options.TagType); rc == 0; rc = d4seekNextDouble(g, options.TagType)) {
+        int rc = d4seekDouble(g, options.TagType);
+        for (; rc == 0; rc = d4seekNextDouble(g, options.TagType)) {
             if (!run.IsWalked(g, eventDSID) || qint32(f4long(type)) != options.TagType)
                 continue;
             const qint32 p1 = qint32(f4long(per1));
             const qint32 p2 = qint32(f4long(per2));
             const double event = double(f4long(recNo));
-            for (int rowRc = d4seekDouble(e, event); rowRc == 0; rowRc = d4seekNextDouble(e, event)) {
+            int rowRc = d4seekDouble(e, event);
+            for (; rowRc == 0; rowRc = d4seekNextDouble(e, event)) {
                 if (!run.IsWalked(e, rowDSID))
                     continue;
                 const qint32 perNo = qint32(f4long(person));
@@ -205,6 +207,7 @@ bool CAssignPrincipalRoles::Run(const Options& options)
                 int pRc = d4seekDouble(p, perNo);
                 while (pRc == 0 && !run.IsWalked(p, personDSID))
                     pRc = d4seekNextDouble(p, perNo);
+                db.CheckWalkEnd(pRc, p);
                 if (pRc != 0)
                     continue;
                 ++Participants;
@@ -243,7 +246,9 @@ bool CAssignPrincipalRoles::Run(const Options& options)
                     RoleTools::AssignRole(db, role, ids[size_t(k)], perNo);
                 ++RolesChanged;
             }
+            db.CheckWalkEnd(rowRc, e);
         }
+        db.CheckWalkEnd(rc, g);
         run.FinishProgress();
     });
     return true;

@@ -213,7 +213,8 @@ bool CChangeEventType::run(const Options& options, bool byDate)
             return;
         run.StartProgress(records);
         const bool logOnly = run.LogOnly();
-        for (int rc = d4top(g); rc == 0 && !d4eof(g); rc = d4skip(g, 1)) {
+        int rc = d4top(g);
+        for (; rc == 0 && !d4eof(g); rc = d4skip(g, 1)) {
             if (!run.IsWalked(g, dsid))
                 continue;
             ++EventsRead;
@@ -268,6 +269,7 @@ bool CChangeEventType::run(const Options& options, bool byDate)
             }
             ++EventsChanged;
         }
+        db.CheckWalkEnd(rc, g);
         run.FinishProgress();
     });
     return true;

@@ -120,11 +120,13 @@ bool CChangeRole::ChangeEventRole(const QString& title, const Options& options)
         const bool logOnly = run.LogOnly();
         // Numeric keys: a seek finds only the number itself, never a
         // number that begins with its digits.
-        for (int rc = d4seekDouble(g, options.TagType); rc == 0; rc = d4seekNextDouble(g, options.TagType)) {
+        int rc = d4seekDouble(g, options.TagType);
+        for (; rc == 0; rc = d4seekNextDouble(g, options.TagType)) {
             if (!run.IsWalked(g, eventDSID) || qint32(f4long(type)) != options.TagType)
                 continue;
             const double event = double(f4long(recNo));
-            for (int rowRc = d4seekDouble(e, event); rowRc == 0; rowRc = d4seekNextDouble(e, event)) {
+            int rowRc = d4seekDouble(e, event);
+            for (; rowRc == 0; rowRc = d4seekNextDouble(e, event)) {
                 if (!run.IsWalked(e, rowDSID))
                     continue;
                 ++Participants;
@@ -145,7 +147,9 @@ bool CChangeRole::ChangeEventRole(const QString& title, const Options& options)
                     RoleTools::AssignRole(db, role, newID, perNo);
                 ++RolesChanged;
             }
+            db.CheckWalkEnd(rowRc, e);
         }
+        db.CheckWalkEnd(rc, g);
         run.FinishProgress();
     });
     return true;

@@ -158,7 +158,8 @@ bool CCopyCustomSentences::Run(const Options& options)
             const qint32 records = db.RecordCount(QStringLiteral("e"));
             if (records > 0) {
                 run.StartProgress(records);
-                for (int rc = d4top(e); rc == 0 && !d4eof(e); rc = d4skip(e, 1)) {
+                int rc = d4top(e);
+                for (; rc == 0 && !d4eof(e); rc = d4skip(e, 1)) {
                     if (!run.IsWalked(e, dsid))
                         continue;
                     ++Events.Rows;
@@ -179,6 +180,7 @@ bool CCopyCustomSentences::Run(const Options& options)
                     ++Events.Changed;
                     Changed = Events.Changed + Names.Changed;
                 }
+                db.CheckWalkEnd(rc, e);
                 run.FinishProgress();
             }
             db.CloseAllTables();
@@ -194,7 +196,8 @@ bool CCopyCustomSentences::Run(const Options& options)
         const qint32 records = db.RecordCount(QStringLiteral("n"));
         if (records > 0) {
             run.StartProgress(records);
-            for (int rc = d4top(n); rc == 0 && !d4eof(n); rc = d4skip(n, 1)) {
+            int rc = d4top(n);
+            for (; rc == 0 && !d4eof(n); rc = d4skip(n, 1)) {
                 if (!run.IsWalked(n, dsid))
                     continue;
                 ++Names.Rows;
@@ -212,6 +215,7 @@ bool CCopyCustomSentences::Run(const Options& options)
                 ++Names.Changed;
                 Changed = Events.Changed + Names.Changed;
             }
+            db.CheckWalkEnd(rc, n);
             run.FinishProgress();
         }
         db.CloseAllTables();

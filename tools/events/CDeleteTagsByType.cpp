@@ -92,7 +92,8 @@ void walkTagsOfType(ToolRun& run, CArboDB& db, const TagTable& table, qint32 tag
     if (records < 1)
         return;
     run.StartProgress(records);
-    for (int rc = d4top(table.Data); rc == 0 && !d4eof(table.Data); rc = d4skip(table.Data, 1)) {
+    int rc = d4top(table.Data);
+    for (; rc == 0 && !d4eof(table.Data); rc = d4skip(table.Data, 1)) {
         if (!run.IsWalked(table.Data, table.DSID))
             continue;
         ++tags;
@@ -100,6 +101,7 @@ void walkTagsOfType(ToolRun& run, CArboDB& db, const TagTable& table, qint32 tag
             continue;
         each(qint32(f4long(table.RecNo)));
     }
+    db.CheckWalkEnd(rc, table.Data);
     run.FinishProgress();
 }
 
@@ -282,9 +284,11 @@ void CDeleteTagsByType::runEvents(const Options& options)
         const qint32 dataSet = run.DataSetID();
         auto deletableRows = [&](qint32 eventNumber) {
             qint32 count = 0;
-            for (int rc = d4seekDouble(rows, eventNumber); rc == 0; rc = d4seekNextDouble(rows, eventNumber))
+            int rc = d4seekDouble(rows, eventNumber);
+            for (; rc == 0; rc = d4seekNextDouble(rows, eventNumber))
                 if (!d4deleted(rows) && (!rowDsid || qint32(f4long(rowDsid)) == dataSet))
                     ++count;
+            db.CheckWalkEnd(rc, rows);
             return count;
         };
 

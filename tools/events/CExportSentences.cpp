@@ -95,7 +95,8 @@ bool CExportSentences::Run(const Options& options)
             return;
         run.StartProgress(records);
         qint32 counted = 0;
-        for (int rc = d4top(t); rc == 0 && !d4eof(t); rc = d4skip(t, 1)) {
+        int rc = d4top(t);
+        for (; rc == 0 && !d4eof(t); rc = d4skip(t, 1)) {
             if (!run.IsWalked(t, dsid))
                 continue;
             ++counted;
@@ -114,6 +115,7 @@ bool CExportSentences::Run(const Options& options)
                       fieldText(sentences));
             ++TagTypesWritten;
         }
+        db.CheckWalkEnd(rc, t);
         run.FinishProgress();
     });
     file.close();

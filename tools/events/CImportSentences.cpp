@@ -127,13 +127,15 @@ void CImportSentences::ReadFile(const Options& options)
         auto findTagType = [&](const QString& field) {
             const QString wanted = field.trimmed().toUpper();
             const QByteArray key = Windows1252::encode(wanted);
-            for (int rc = d4seek(t, key.constData()); (rc == 0 || rc == 2) && !d4eof(t); rc = d4skip(t, 1)) {
+            int rc = d4seek(t, key.constData());
+            for (; (rc == 0 || rc == 2) && !d4eof(t); rc = d4skip(t, 1)) {
                 const QString stored = CodeBase::FieldString(name).trimmed().toUpper();
                 if (!stored.startsWith(wanted))
                     break;
                 if (stored == wanted && run.IsWalked(t, dsid))
                     return true;
             }
+            db.CheckWalkEnd(rc, t);
             return false;
         };
 

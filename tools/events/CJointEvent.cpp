@@ -114,7 +114,8 @@ void CJointEvent::OpenTables(CArboDB& db, CLogFile* log, const CArboTagTypes& ta
 
 template <class F> bool CJointEvent::forEachParticipant(qint32 person, F f)
 {
-    for (int rc = d4seekDouble(m_e, person); rc == 0 && !d4eof(m_e); rc = d4skip(m_e, 1)) {
+    int rc = d4seekDouble(m_e, person);
+    for (; rc == 0 && !d4eof(m_e); rc = d4skip(m_e, 1)) {
         if (f4long(m_ePer) != person)
             break;
         if (d4deleted(m_e) || !ofDataSet(m_eDsid))
@@ -122,12 +123,14 @@ template <class F> bool CJointEvent::forEachParticipant(qint32 person, F f)
         if (f())
             return true;
     }
+    m_db->CheckWalkEnd(rc, m_e);
     return false;
 }
 
 template <class F> bool CJointEvent::forEachEvent(qint32 recNo, bool all, F f)
 {
-    for (int rc = d4seekDouble(m_g, recNo); rc == 0 && !d4eof(m_g); rc = d4skip(m_g, 1)) {
+    int rc = d4seekDouble(m_g, recNo);
+    for (; rc == 0 && !d4eof(m_g); rc = d4skip(m_g, 1)) {
         if (f4long(m_gRecNo) != recNo)
             break;
         if (!d4deleted(m_g) && ofDataSet(m_gDsid) && f())
@@ -135,6 +138,7 @@ template <class F> bool CJointEvent::forEachEvent(qint32 recNo, bool all, F f)
         if (!all)
             break;
     }
+    m_db->CheckWalkEnd(rc, m_g);
     return false;
 }
 

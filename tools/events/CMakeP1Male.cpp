@@ -159,7 +159,8 @@ bool CMakeP1Male::Run(const Options& options)
         if (records < 1)
             return;
         run.StartProgress(records);
-        for (int rc = relate4top(top); rc == 0; rc = relate4skip(top, 1)) {
+        int rc = relate4top(top);
+        for (; rc == 0; rc = relate4skip(top, 1)) {
             if (!run.IsWalked(g, dsid))
                 continue;
             ++EventsRead;
@@ -181,7 +182,8 @@ bool CMakeP1Male::Run(const Options& options)
                     m_window.PersonID(p2) + QStringLiteral(" (") + s2 + QStringLiteral(")");
             run.Log().TextOut(line);
             if (options.FilterBySentence &&
-                (namesPrincipal(GetParticipantSentences(e, wSentence, eventNumber)) ||
+                (namesPrincipal(db.CheckError(GetParticipantSentences(e, wSentence, eventNumber),
+                                              QStringLiteral("reading the participants' sentences"))) ||
                  namesPrincipal(CodeBase::MemoString(typeSentence)))) {
                 run.Log().NewLine();
                 run.Log().LineOut(
@@ -215,6 +217,7 @@ bool CMakeP1Male::Run(const Options& options)
             ++Swaps;
             run.Log().NewLine();
         }
+        db.CheckWalkEnd(rc, g);
         run.FinishProgress();
     });
     return true;

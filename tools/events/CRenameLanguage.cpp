@@ -127,7 +127,8 @@ bool CRenameLanguage::Run(const Options& options)
                 continue;
             run.StartProgress(*walk.records);
             qint32 counted = 0;
-            for (int rc = d4top(data); rc == 0 && !d4eof(data); rc = d4skip(data, 1)) {
+            int rc = d4top(data);
+            for (; rc == 0 && !d4eof(data); rc = d4skip(data, 1)) {
                 if (!run.IsWalked(data, dsid))
                     continue;
                 ++counted;
@@ -150,6 +151,7 @@ bool CRenameLanguage::Run(const Options& options)
                 ++*walk.changed;
                 Changed = TagTypeSentencesChanged + ParticipantSentencesChanged + NameSentencesChanged;
             }
+            db.CheckWalkEnd(rc, data);
             run.FinishProgress();
         }
         db.CloseAllTables();

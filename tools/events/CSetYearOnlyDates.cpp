@@ -84,7 +84,8 @@ bool CSetYearOnlyDates::Run(const Options& options)
         run.StartProgress(records);
         const CArboTagTypes& tags = m_window.ProjectTagTypes();
         const bool logOnly = run.LogOnly();
-        for (int rc = d4top(g); rc == 0 && !d4eof(g); rc = d4skip(g, 1)) {
+        int rc = d4top(g);
+        for (; rc == 0 && !d4eof(g); rc = d4skip(g, 1)) {
             if (!run.IsWalked(g, dsid))
                 continue;
             ++EventsRead;
@@ -120,6 +121,7 @@ bool CSetYearOnlyDates::Run(const Options& options)
             }
             ++DatesModified;
         }
+        db.CheckWalkEnd(rc, g);
         run.FinishProgress();
     });
     return true;

@@ -48,7 +48,8 @@ void walkSentenceRoles(CArboDB& db, qint32 dataSet, QString& name,
         FIELD4* typeName = db.GetField(alias + QStringLiteral(".ETypeName"));
         FIELD4* typeNumber = db.GetField(alias + QStringLiteral(".ETypeNum"));
         db.SelectTag(alias + QStringLiteral(".EvtByNam"));
-        for (int rc = d4top(t); rc == 0 && !d4eof(t); rc = d4skip(t, 1)) {
+        int rc = d4top(t);
+        for (; rc == 0 && !d4eof(t); rc = d4skip(t, 1)) {
             if (d4deleted(t) || (dsid && f4long(dsid) != dataSet))
                 continue;
             name = CodeBase::FieldString(typeName).trimmed();
@@ -58,6 +59,7 @@ void walkSentenceRoles(CArboDB& db, qint32 dataSet, QString& name,
             for (const QString& code : sentences.GetRoleNames())
                 visit(number, code);
         }
+        db.CheckWalkEnd(rc, t);
     } catch (...) {
         try {
             db.CloseTable(alias);
@@ -177,7 +179,8 @@ bool CShowRoleUsage::Run(const Options& options)
         const qint32 records = db.RecordCount(QStringLiteral("e"));
         if (records >= 1) {
             run.StartProgress(records);
-            for (int rc = relate4top(top); rc == 0; rc = relate4skip(top, 1)) {
+            int rc = relate4top(top);
+            for (; rc == 0; rc = relate4skip(top, 1)) {
                 if (!run.IsWalked(e, dsid))
                     continue;
                 ++RowsCounted;
@@ -204,6 +207,7 @@ bool CShowRoleUsage::Run(const Options& options)
                 ++counts[position];
                 width = qMax(width, qint32(key.size()));
             }
+            db.CheckWalkEnd(rc, e);
             run.FinishProgress();
         }
 

@@ -63,10 +63,12 @@ qint32 selectedType(IMainWindowServices& window, const QString& comboName)
 bool seekTagType(CArboDB& db, DATA4* t, FIELD4* dsid, qint32 dataSet, const QString& tagName)
 {
     const QByteArray key = Windows1252::encode(db.PadTagName(tagName).toUpper());
-    for (int rc = d4seek(t, key.constData()); rc == 0; rc = d4seekNext(t, key.constData())) {
+    int rc = d4seek(t, key.constData());
+    for (; rc == 0; rc = d4seekNext(t, key.constData())) {
         if (!d4deleted(t) && (!dsid || f4long(dsid) == dataSet))
             return true;
     }
+    db.CheckWalkEnd(rc, t);
     return false;
 }
 } // namespace

@@ -197,7 +197,8 @@ bool CAddMarriedNames::Run(const Options& options)
         if (Events <= 0)
             return;
         run.StartProgress(Events);
-        for (int rc = relate4top(top); rc == 0; rc = relate4skip(top, 1)) {
+        int rc = relate4top(top);
+        for (; rc == 0; rc = relate4skip(top, 1)) {
             ++Marriages;
             run.CountProgress(Marriages, kProgressInterval);
             const QString s1 = CodeBase::FieldString(sex1);
@@ -283,6 +284,7 @@ bool CAddMarriedNames::Run(const Options& options)
             run.Log().LineOut(line);
             ++NamesAdded;
         }
+        db.CheckWalkEnd(rc, db.GetTable(QStringLiteral("g")));
         run.FinishProgress();
     });
     if (!logOnly)

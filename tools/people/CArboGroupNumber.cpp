@@ -144,7 +144,8 @@ void CArboGroupNumber::CountPeople(CArboDB& db)
     FIELD4* flag = m_useFilter ? p.field(m_filter.FlagField()) : nullptr;
     makeSlots(p.last(perNo));
     Records = 0;
-    for (int rc = d4top(p.data); rc == 0 && !d4eof(p.data); rc = d4skip(p.data, 1)) {
+    int rc = d4top(p.data);
+    for (; rc == 0 && !d4eof(p.data); rc = d4skip(p.data, 1)) {
         if (d4deleted(p.data) || (dsid && f4long(dsid) != db.DSID))
             continue;
         const qint32 person = f4long(perNo);
@@ -158,6 +159,7 @@ void CArboGroupNumber::CountPeople(CArboDB& db)
         }
         ++Records;
     }
+    db.CheckWalkEnd(rc, p.data);
 }
 
 void CArboGroupNumber::AssignPagesByID(CArboDB& db)
@@ -170,13 +172,15 @@ void CArboGroupNumber::AssignPagesByID(CArboDB& db)
     FIELD4* dsid = byID ? p.fieldIfExists(QStringLiteral("DSID")) : nullptr;
     makeNextPages(p.last(key));
     Numbering numbering(*this);
-    for (int rc = d4top(p.data); rc == 0 && !d4eof(p.data); rc = d4skip(p.data, 1)) {
+    int rc = d4top(p.data);
+    for (; rc == 0 && !d4eof(p.data); rc = d4skip(p.data, 1)) {
         if (d4deleted(p.data) || (dsid && f4long(dsid) != db.DSID))
             continue;
         const qint32 person = f4long(perNo);
         if (GetPage(person) == 0 && !numbering.give(person, f4long(key)))
             break;
     }
+    db.CheckWalkEnd(rc, p.data);
     numbering.finish();
 }
 
@@ -189,13 +193,15 @@ void CArboGroupNumber::AssignPagesBySurname(CArboDB& db)
     FIELD4* dsid = db.VersionMajor >= 5 ? n.fieldIfExists(QStringLiteral("DSID")) : nullptr;
     makeNextPages(Records / std::max(PageSize, 1) + 1);
     Numbering numbering(*this);
-    for (int rc = d4top(n.data); rc == 0 && !d4eof(n.data); rc = d4skip(n.data, 1)) {
+    int rc = d4top(n.data);
+    for (; rc == 0 && !d4eof(n.data); rc = d4skip(n.data, 1)) {
         if (d4deleted(n.data) || !f4true(primary) || (dsid && f4long(dsid) != db.DSID))
             continue;
         const qint32 number = f4long(person);
         if (GetPage(number) == 0 && !numbering.give(number, 0))
             break;
     }
+    db.CheckWalkEnd(rc, n.data);
     numbering.finish();
 }
 
@@ -207,13 +213,15 @@ void CArboGroupNumber::AssignPagesByIndex(CArboDB& db, const QString& tagName)
     FIELD4* dsid = db.VersionMajor >= 5 ? p.fieldIfExists(QStringLiteral("DSID")) : nullptr;
     makeNextPages(Records / std::max(PageSize, 1) + 1);
     Numbering numbering(*this);
-    for (int rc = d4top(p.data); rc == 0 && !d4eof(p.data); rc = d4skip(p.data, 1)) {
+    int rc = d4top(p.data);
+    for (; rc == 0 && !d4eof(p.data); rc = d4skip(p.data, 1)) {
         if (d4deleted(p.data) || (dsid && f4long(dsid) != db.DSID))
             continue;
         const qint32 person = f4long(perNo);
         if (GetPage(person) == 0 && !numbering.give(person, 0))
             break;
     }
+    db.CheckWalkEnd(rc, p.data);
     numbering.finish();
 }
 
@@ -234,7 +242,8 @@ void CArboGroupNumber::AssignPagesByTable(CArboDB& db, const QString& suffix, co
     makeNextPages(t.last(key));
     Records = 0;
     Numbering numbering(*this);
-    for (int rc = d4top(t.data); rc == 0 && !d4eof(t.data); rc = d4skip(t.data, 1)) {
+    int rc = d4top(t.data);
+    for (; rc == 0 && !d4eof(t.data); rc = d4skip(t.data, 1)) {
         if (d4deleted(t.data) || (dsid && f4long(dsid) != db.DSID))
             continue;
         const qint32 number = f4long(person);
@@ -250,5 +259,6 @@ void CArboGroupNumber::AssignPagesByTable(CArboDB& db, const QString& suffix, co
             break;
         ++Records;
     }
+    db.CheckWalkEnd(rc, t.data);
     numbering.finish();
 }

@@ -69,7 +69,8 @@ void CArboGroups::ResetGroupFlag()
 {
     qint32 reset = 0;
     if (m_db->RecordCount(QStringLiteral("p")) > 0) {
-        for (int rc = d4top(m_p); rc == 0 && !d4eof(m_p); rc = d4skip(m_p, 1)) {
+        int rc = d4top(m_p);
+        for (; rc == 0 && !d4eof(m_p); rc = d4skip(m_p, 1)) {
             if (f4long(m_pPerNo) == 0)
                 continue;
             // A field that already holds "0" is left unwritten.
@@ -77,6 +78,7 @@ void CArboGroups::ResetGroupFlag()
                 writeCode(kUngrouped);
             ++reset;
         }
+        m_db->CheckWalkEnd(rc, m_p);
     }
     LogFile->LineOut(QStringLiteral("Reset ") + GroupField + QStringLiteral(" Flag (") + QString::number(reset) +
                      QStringLiteral(" records)"));
@@ -98,8 +100,8 @@ void CArboGroups::collect(int step, qint32 person)
     case Children: {
         d4tagSelect(m_f, m_byParent);
         qint32 children = 0;
-        for (int rc = d4seekDouble(m_f, person);
-             rc == 0 && !d4eof(m_f) && f4long(m_fParent) == person && children < kMostChildren;
+        int rc = d4seekDouble(m_f, person);
+        for (; rc == 0 && !d4eof(m_f) && f4long(m_fParent) == person && children < kMostChildren;
              rc = d4skip(m_f, 1)) {
             if (const qint32 child = f4long(m_fChild); child != 0) {
                 if (!push(child))
@@ -107,12 +109,13 @@ void CArboGroups::collect(int step, qint32 person)
                 ++children;
             }
         }
+        m_db->CheckWalkEnd(rc, m_f);
         break;
     }
-    case Parents:
+    case Parents: {
         d4tagSelect(m_f, m_byChild);
-        for (int rc = d4seekDouble(m_f, person); rc == 0 && !d4eof(m_f) && f4long(m_fChild) == person;
-             rc = d4skip(m_f, 1)) {
+        int rc = d4seekDouble(m_f, person);
+        for (; rc == 0 && !d4eof(m_f) && f4long(m_fChild) == person; rc = d4skip(m_f, 1)) {
             if (const qint32 parent = f4long(m_fParent); parent != 0) {
                 push(parent);
                 if (m_stackCount >= kStackLimit) {
@@ -121,10 +124,12 @@ void CArboGroups::collect(int step, qint32 person)
                 }
             }
         }
+        m_db->CheckWalkEnd(rc, m_f);
         break;
-    case Spouses:
-        for (int rc = d4seekDouble(m_e, person); rc == 0 && !d4eof(m_e) && f4long(m_ePer) == person;
-             rc = d4skip(m_e, 1)) {
+    }
+    case Spouses: {
+        int rc = d4seekDouble(m_e, person);
+        for (; rc == 0 && !d4eof(m_e) && f4long(m_ePer) == person; rc = d4skip(m_e, 1)) {
             const qint32 event = f4long(m_eGNum);
             if (d4seekDouble(m_g, event) != 0 || d4eof(m_g) || f4long(m_gRecNo) != event)
                 continue;
@@ -147,7 +152,9 @@ void CArboGroups::collect(int step, qint32 person)
                 }
             }
         }
+        m_db->CheckWalkEnd(rc, m_e);
         break;
+    }
     default:
         break;
     }
@@ -217,14 +224,14 @@ void CArboGroups::FindAllGroups(qint32 orphanGroupSize)
         ++group;
         // The next start person: the first ungrouped one from the last start.
         bool found = false;
-        if (lastStart == 0 ? d4top(m_p) == 0 : seekPerson(lastStart)) {
-            for (; !d4eof(m_p); d4skip(m_p, 1)) {
-                if (f4long(m_pPerNo) != 0 && isUngrouped()) {
-                    found = true;
-                    break;
-                }
+        int rc = lastStart == 0 ? d4top(m_p) : (seekPerson(lastStart) ? 0 : XbError::r4eof);
+        for (; rc == 0 && !d4eof(m_p); rc = d4skip(m_p, 1)) {
+            if (f4long(m_pPerNo) != 0 && isUngrouped()) {
+                found = true;
+                break;
             }
         }
+        m_db->CheckWalkEnd(rc, m_p);
         if (group > kCodes.size()) {
             // Only when somebody is left without a group.
             if (found)

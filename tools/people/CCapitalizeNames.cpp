@@ -115,7 +115,7 @@ bool CCapitalizeNames::Run(const Options& options)
     const bool logOnly = run.LogOnly();
     run.Execute([&] {
         // A capitalized part differs from the stored text only in case.
-        walk.Walk(run.Project(), QStringLiteral("p.Per_No"), true,
+        walk.Walk(run.Project(), true,
                   [&](CArboNameLoader& names, const CArboPersonLoader& person, bool loaded) {
                       bool changed = false;
                       QString oldText;

@@ -116,7 +116,8 @@ bool CCapitalizePlaces::Run(const Options& options)
             return;
         run.StartProgress(records);
         // Every live place, whatever its data set.
-        for (int rc = d4top(p); rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
+        int rc = d4top(p);
+        for (; rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
             if (d4deleted(p))
                 continue;
             ++PlacesRead;
@@ -148,6 +149,7 @@ bool CCapitalizePlaces::Run(const Options& options)
             run.Log().LineOut(line);
             ++PlacesChanged;
         }
+        db.CheckWalkEnd(rc, p);
         run.FinishProgress();
     });
 }

@@ -115,7 +115,8 @@ bool CChangeNameType::Run(const Options& options)
         if (records <= 0)
             return;
         run.StartProgress(records);
-        for (int rc = d4top(n); rc == 0 && !d4eof(n); rc = d4skip(n, 1)) {
+        int rc = d4top(n);
+        for (; rc == 0 && !d4eof(n); rc = d4skip(n, 1)) {
             if (!run.IsWalked(n, dsid))
                 continue;
             ++Names;
@@ -144,6 +145,7 @@ bool CChangeNameType::Run(const Options& options)
                 db.CheckError(f4assignLong(alType, options.ToType), QStringLiteral("changing the name type"));
             ++TagsChanged;
         }
+        db.CheckWalkEnd(rc, n);
         run.FinishProgress();
     });
     if (!logOnly)

@@ -172,7 +172,8 @@ bool CChangeStyle::Run(const Options& options)
         if (count <= 0)
             return;
         run.StartProgress(count);
-        for (int rc = d4top(table); rc == 0 && !d4eof(table); rc = d4skip(table, 1)) {
+        int rc = d4top(table);
+        for (; rc == 0 && !d4eof(table); rc = d4skip(table, 1)) {
             if (!run.IsWalked(table, dsid))
                 continue;
             ++Records;
@@ -239,6 +240,7 @@ bool CChangeStyle::Run(const Options& options)
             }
             ++StylesChanged;
         }
+        db.CheckWalkEnd(rc, table);
         run.FinishProgress();
     });
     if (names && !logOnly)

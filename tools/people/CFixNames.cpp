@@ -79,7 +79,7 @@ bool CFixNames::Run(const Options& options)
     const bool logOnly = run.LogOnly();
     run.Execute([&] {
         CArboDB& db = run.Project();
-        walk.Walk(db, QStringLiteral("p.") + db.PersonTablePerNoIndex, false,
+        walk.Walk(db, false,
                   [&](CArboNameLoader& names, const CArboPersonLoader& person, bool) {
                       bool changed = false;
                       QString oldText;

@@ -122,8 +122,8 @@ void CHasEventBefore::line(qint32 generation, const QString& text)
 
 bool CHasEventBefore::IsPrincipalBMDBEvent(qint32 person, qint32 event)
 {
-    for (int rc = d4seekDouble(m_event, event); rc == 0 && !d4eof(m_event) && f4long(m_gRecNo) == event;
-         rc = d4skip(m_event, 1)) {
+    int rc = d4seekDouble(m_event, event);
+    for (; rc == 0 && !d4eof(m_event) && f4long(m_gRecNo) == event; rc = d4skip(m_event, 1)) {
         if (d4deleted(m_event) || !ofDataSet(m_gDSID))
             continue;
         if (f4long(m_gPer1) != person && f4long(m_gPer2) != person)
@@ -132,6 +132,7 @@ bool CHasEventBefore::IsPrincipalBMDBEvent(qint32 person, qint32 event)
         return group == kBirthGroup || group == kDeathGroup || group == kMarriageGroup ||
                group == kBurialGroup;
     }
+    m_db->CheckWalkEnd(rc, m_event);
     return false;
 }
 
@@ -159,8 +160,8 @@ CHasEventBefore::Span CHasEventBefore::ownEvents(qint32 person)
         m_ownEvents.insert(person, span);
         return span;
     }
-    for (int rc = d4seekDouble(m_participant, person);
-         rc == 0 && !d4eof(m_participant) && f4long(m_ePer) == person; rc = d4skip(m_participant, 1)) {
+    int rc = d4seekDouble(m_participant, person);
+    for (; rc == 0 && !d4eof(m_participant) && f4long(m_ePer) == person; rc = d4skip(m_participant, 1)) {
         if (f4char(m_ePrimary) != 'T' || !ofDataSet(m_eDSID) || d4deleted(m_participant))
             continue;
         if (!IsPrincipalBMDBEvent(person, f4long(m_eGNum)))
@@ -174,6 +175,7 @@ CHasEventBefore::Span CHasEventBefore::ownEvents(qint32 person)
         m_dated.push_back(dated);
         ++span.count;
     }
+    m_db->CheckWalkEnd(rc, m_participant);
     m_ownEvents.insert(person, span);
     return span;
 }
@@ -202,8 +204,8 @@ QList<qint32> CHasEventBefore::children(qint32 person)
         span = *found;
     } else {
         span.first = qint32(m_people.size());
-        for (int rc = d4seekDouble(m_relation, person);
-             rc == 0 && !d4eof(m_relation) && f4long(m_fParent) == person && span.count < kMostChildren;
+        int rc = d4seekDouble(m_relation, person);
+        for (; rc == 0 && !d4eof(m_relation) && f4long(m_fParent) == person && span.count < kMostChildren;
              rc = d4skip(m_relation, 1)) {
             if (!ofDataSet(m_fDSID) || d4deleted(m_relation))
                 continue;
@@ -212,6 +214,7 @@ QList<qint32> CHasEventBefore::children(qint32 person)
                 ++span.count;
             }
         }
+        m_db->CheckWalkEnd(rc, m_relation);
         m_children.insert(person, span);
     }
     return peopleOf(span);
@@ -224,8 +227,8 @@ QList<qint32> CHasEventBefore::parents(qint32 person)
         span = *found;
     } else {
         span.first = qint32(m_people.size());
-        for (int rc = d4seekDouble(m_person, person);
-             rc == 0 && !d4eof(m_person) && f4long(m_personNo) == person; rc = d4skip(m_person, 1)) {
+        int rc = d4seekDouble(m_person, person);
+        for (; rc == 0 && !d4eof(m_person) && f4long(m_personNo) == person; rc = d4skip(m_person, 1)) {
             if (!ofDataSet(m_personDSID) || d4deleted(m_person))
                 continue;
             for (FIELD4* parent : {m_father, m_mother})
@@ -235,6 +238,7 @@ QList<qint32> CHasEventBefore::parents(qint32 person)
                 }
             break;
         }
+        m_db->CheckWalkEnd(rc, m_person);
         m_parents.insert(person, span);
     }
     return peopleOf(span);

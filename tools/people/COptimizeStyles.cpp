@@ -169,7 +169,8 @@ bool COptimizeStyles::Run()
         places.load(db, dataSet);
         names.load(db, dataSet);
         run.StartProgress(records);
-        for (int rc = d4top(a.data); rc == 0 && !d4eof(a.data); rc = d4skip(a.data, 1)) {
+        int rc = d4top(a.data);
+        for (; rc == 0 && !d4eof(a.data); rc = d4skip(a.data, 1)) {
             if (d4deleted(a.data) || f4long(a.dsid) != dataSet)
                 continue;
             ++Before;
@@ -192,7 +193,8 @@ bool COptimizeStyles::Run()
             if (!rows.isEmpty()) {
                 // The first earlier style of the data set that equals it.
                 qint32 target = 0;
-                for (int inner = d4top(b.data); inner == 0 && !d4eof(b.data); inner = d4skip(b.data, 1)) {
+                int inner = d4top(b.data);
+                for (; inner == 0 && !d4eof(b.data); inner = d4skip(b.data, 1)) {
                     if (d4deleted(b.data) || f4long(b.dsid) != dataSet)
                         continue;
                     const qint32 other = f4long(b.styleId);
@@ -205,6 +207,7 @@ bool COptimizeStyles::Run()
                         break;
                     }
                 }
+                db.CheckWalkEnd(inner, b.data);
                 if (target == 0) {
                     run.Log().LineOut(QStringLiteral("Kept ") + head + QStringLiteral("."));
                     continue;
@@ -237,6 +240,7 @@ bool COptimizeStyles::Run()
             else
                 removed.Add(style);
         }
+        db.CheckWalkEnd(rc, a.data);
         run.FinishProgress();
     });
     m_window.LoadStyleCombos(db.IsOpen);

@@ -27,7 +27,7 @@ void CPersonNamesWalk::AddCounts(const QString& namesLabel)
     m_run.AddCount(namesLabel, m_counters.Names);
 }
 
-void CPersonNamesWalk::Walk(CArboDB& db, const QString& personTag, bool storeCase, const NameStep& step)
+void CPersonNamesWalk::Walk(CArboDB& db, bool storeCase, const NameStep& step)
 {
     std::shared_ptr<CArboStyleFormatter> formatter = CFactory::Current()->StyleFormatter();
     formatter->LoadStyles(db);
@@ -40,7 +40,7 @@ void CPersonNamesWalk::Walk(CArboDB& db, const QString& personTag, bool storeCas
     FIELD4* perNo = db.GetField(QStringLiteral("p.Per_No"));
     // Projects of the older structure keep one data set and no DSID.
     FIELD4* dsid = db.GetFieldIfExists(QStringLiteral("p.DSID"));
-    db.SelectTag(personTag);
+    db.SelectTag(QStringLiteral("p.") + db.PersonTablePerNoIndex);
     CArboPersonLoader person;
     if (m_filtered)
         person.setCustomFlagField(m_filter.FlagField());
@@ -50,7 +50,8 @@ void CPersonNamesWalk::Walk(CArboDB& db, const QString& personTag, bool storeCas
     if (records <= 0)
         return;
     m_run.StartProgress(records);
-    for (int rc = d4top(p); rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
+    int rc = d4top(p);
+    for (; rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
         if (!m_run.IsWalked(p, dsid))
             continue;
         ++m_counters.People;
@@ -68,5 +69,6 @@ void CPersonNamesWalk::Walk(CArboDB& db, const QString& personTag, bool storeCas
             step(names, person, loaded);
         }
     }
+    db.CheckWalkEnd(rc, p);
     m_run.FinishProgress();
 }

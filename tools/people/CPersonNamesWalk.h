@@ -42,8 +42,9 @@ class CPersonNamesWalk
     // In the walk (ToolRun::Execute): opens the project's styles, the name
     // loader for update (with case-sensitive dictionary look-ups when
     // `storeCase`, so that a change of case alone is stored), the person
-    // table "p" with `personTag` selected and the person loader, then walks.
-    void Walk(CArboDB& db, const QString& personTag, bool storeCase, const NameStep& step);
+    // table "p" in the order of its person-number tag (named as the
+    // project's structure names it) and the person loader, then walks.
+    void Walk(CArboDB& db, bool storeCase, const NameStep& step);
 
   private:
     ToolRun& m_run;

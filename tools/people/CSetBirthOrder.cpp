@@ -203,7 +203,8 @@ void CSetBirthOrder::Run()
         std::vector<WalkedChild> walked;
         std::vector<qsizetype> children;
         const qint32 dataSet = run.DataSetID();
-        for (int rc = d4top(p1); rc == 0 && !d4eof(p1); rc = d4skip(p1, 1)) {
+        int rc = d4top(p1);
+        for (; rc == 0 && !d4eof(p1); rc = d4skip(p1, 1)) {
             if (dsid && f4long(dsid) != dataSet)
                 continue;
             const qint32 parent = f4long(perNo);
@@ -329,6 +330,7 @@ void CSetBirthOrder::Run()
                 }
             }
         }
+        db.CheckWalkEnd(rc, p1);
         run.FinishProgress();
     });
 }

@@ -114,7 +114,8 @@ bool CSetLivingN::Run(const Options& options)
         run.StartProgress(records);
         engine.ReadEvents();
         const qint32 dataSet = run.DataSetID();
-        for (int rc = d4top(p); rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
+        int rc = d4top(p);
+        for (; rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
             // Deleted people of the data set are tested like the others.
             if (dsid && f4long(dsid) != dataSet)
                 continue;
@@ -144,6 +145,7 @@ bool CSetLivingN::Run(const Options& options)
             if (!logOnly)
                 db.CheckError(CodeBase::AssignField(living, QStringLiteral("N")), QStringLiteral("setting Living"));
         }
+        db.CheckWalkEnd(rc, p);
         run.FinishProgress();
     });
     return true;

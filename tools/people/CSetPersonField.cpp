@@ -228,7 +228,8 @@ bool CSetPersonField::RunFromFile(const CSPFData& entry, const QString& path, bo
                     found =
                         recNo > 0 && db.CheckError(d4go(p, recNo), QStringLiteral("reading a person")) == 0;
                 } else {
-                    for (int rc = d4seekDouble(p, id); rc == 0 && !d4eof(p); rc = d4seekNextDouble(p, id)) {
+                    int rc = d4seekDouble(p, id);
+                    for (; rc == 0 && !d4eof(p); rc = d4seekNextDouble(p, id)) {
                         if (f4long(refId) != id)
                             break;
                         if (!dsid || f4long(dsid) == dataSet) {
@@ -236,6 +237,7 @@ bool CSetPersonField::RunFromFile(const CSPFData& entry, const QString& path, bo
                             break;
                         }
                     }
+                    db.CheckWalkEnd(rc, p);
                 }
                 if (!found) {
                     run.Log().LineOut(QStringLiteral("*** Error") + where() + QStringLiteral("Person ") +
@@ -348,7 +350,8 @@ void CSetPersonField::walkAll(ToolRun& run, const CSPFData& entry, bool trimmed,
         return;
     const bool logOnly = run.LogOnly();
     run.StartProgress(records);
-    for (int rc = d4top(p); rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
+    int rc = d4top(p);
+    for (; rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
         if (!run.IsWalked(p, dsid))
             continue;
         ++People;
@@ -365,5 +368,6 @@ void CSetPersonField::walkAll(ToolRun& run, const CSPFData& entry, bool trimmed,
         run.Log().LineOut(QString::number(f4long(refId)) + QStringLiteral(", ") + quote + old + quote +
                           QStringLiteral(", ") + quote + (trimmed ? trimmedRight(value) : value) + quote);
     }
+    db.CheckWalkEnd(rc, p);
     run.FinishProgress();
 }

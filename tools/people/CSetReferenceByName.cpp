@@ -259,7 +259,8 @@ bool CSetReferenceByName::Run(const Options& options)
         const qint32 dataSet = run.DataSetID();
         run.StartProgress(records);
         // Deleted people of the data set are walked like the others.
-        for (int rc = d4top(p); rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
+        int rc = d4top(p);
+        for (; rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
             if (dsid && f4long(dsid) != dataSet)
                 continue;
             ++People;
@@ -296,6 +297,7 @@ bool CSetReferenceByName::Run(const Options& options)
             if (!logOnly)
                 db.CheckError(CodeBase::AssignField(reference, value), QStringLiteral("setting the reference"));
         }
+        db.CheckWalkEnd(rc, p);
         run.FinishProgress();
     });
     for (const int k : {0, 1}) {

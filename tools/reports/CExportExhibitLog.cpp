@@ -118,7 +118,8 @@ qint32 CExportExhibitLog::WriteRecords(CExportWriter& output)
         m_window.ShowProgress(count);
         m_window.SetProgress(0);
         qint32 progress = 0;
-        for (int rc = d4top(table); rc == 0 && !d4eof(table); rc = d4skip(table, 1)) {
+        int rc = d4top(table);
+        for (; rc == 0 && !d4eof(table); rc = d4skip(table, 1)) {
             m_window.SetProgress(++progress);
             if (d4deleted(table) || (dsid && f4long(dsid) != dataSet))
                 continue;
@@ -200,6 +201,7 @@ qint32 CExportExhibitLog::WriteRecords(CExportWriter& output)
             }
             ++written;
         }
+        db.CheckWalkEnd(rc, table);
         m_window.SetProgress(count);
     }
     return written;

@@ -120,7 +120,8 @@ qint32 CExportSources::WriteRecords(CExportWriter& output)
     if (count > 0) {
         m_window.ShowProgress(count);
         m_window.SetProgress(0);
-        for (int rc = d4top(table); rc == 0 && !d4eof(table); rc = d4skip(table, 1)) {
+        int rc = d4top(table);
+        for (; rc == 0 && !d4eof(table); rc = d4skip(table, 1)) {
             if (d4deleted(table) || (dsid && f4long(dsid) != dataSet))
                 continue;
             ++kept;
@@ -162,6 +163,7 @@ qint32 CExportSources::WriteRecords(CExportWriter& output)
             }
             ++written;
         }
+        db.CheckWalkEnd(rc, table);
         m_window.SetProgress(count);
     }
     return written;

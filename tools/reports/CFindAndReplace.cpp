@@ -399,7 +399,8 @@ bool CFindAndReplace::Run(const Options& options)
             const qint32 count = db.RecordCount(alias);
             if (count > 0) {
                 run.StartProgress(count);
-                for (int rc = d4top(data); rc == 0 && !d4eof(data); rc = d4skip(data, 1)) {
+                int rc = d4top(data);
+                for (; rc == 0 && !d4eof(data); rc = d4skip(data, 1)) {
                     if (!run.IsWalked(data, dsid))
                         continue;
                     ++searched;
@@ -482,6 +483,7 @@ bool CFindAndReplace::Run(const Options& options)
                                           QStringLiteral("\r\n"));
                     }
                 }
+                db.CheckWalkEnd(rc, data);
                 run.FinishProgress();
             }
             Records += searched;

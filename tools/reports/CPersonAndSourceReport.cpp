@@ -119,13 +119,15 @@ class CitedRecords
         if (!m_all) {
             d4tagSelect(table, nullptr);
             const int width = int(f4len_v(type));
-            for (int rc = d4top(table); rc == 0 && !d4eof(table); rc = d4skip(table, 1)) {
+            int rc = d4top(table);
+            for (; rc == 0 && !d4eof(table); rc = d4skip(table, 1)) {
                 const qint64 recNo = f4long(refRec);
                 const int kind = kindOf(f4ptr(type), width);
                 for (int k = Event; k <= Link; ++k)
                     if (kind < 0 || kind == k)
                         mark(k, recNo);
             }
+            db.CheckWalkEnd(rc, table);
         }
         db.CloseTable(alias);
     }

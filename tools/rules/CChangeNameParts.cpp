@@ -115,7 +115,7 @@ bool CChangeNameParts::Run(const Options& options)
         DATA4* p = db.GetTable(QStringLiteral("p"));
         FIELD4* perNo = db.GetField(QStringLiteral("p.Per_No"));
         FIELD4* dsid = db.GetFieldIfExists(QStringLiteral("p.DSID"));
-        db.SelectTag(QStringLiteral("p.Per_No"));
+        db.SelectTag(QStringLiteral("p.") + db.PersonTablePerNoIndex);
         person = std::make_unique<CArboPersonLoader>();
         if (filtered)
             person->setCustomFlagField(flagFilter.FlagField());
@@ -131,7 +131,8 @@ bool CChangeNameParts::Run(const Options& options)
         const auto nameText = [&] {
             return options.ShowAllFields ? names->NamePartsList() : names->FormatName(0);
         };
-        for (int rc = d4top(p); rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
+        int rc = d4top(p);
+        for (; rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
             if (!run.IsWalked(p, dsid))
                 continue;
             ++People;
@@ -175,6 +176,7 @@ bool CChangeNameParts::Run(const Options& options)
                 ++NamesChanged;
             }
         }
+        db.CheckWalkEnd(rc, p);
         run.FinishProgress();
     });
     (void)completed;

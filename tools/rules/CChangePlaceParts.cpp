@@ -140,7 +140,8 @@ bool CChangePlaceParts::Run(const Options& options)
         const auto placeText = [&] {
             return options.ShowAllFields ? place->JoinPlaceParts() : place->FormatPlace();
         };
-        for (int rc = d4top(p); rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
+        int rc = d4top(p);
+        for (; rc == 0 && !d4eof(p); rc = d4skip(p, 1)) {
             if (!run.IsWalked(p, dsid))
                 continue;
             ++Places;
@@ -181,6 +182,7 @@ bool CChangePlaceParts::Run(const Options& options)
                 place->UpdatePlace();
             ++PlacesChanged;
         }
+        db.CheckWalkEnd(rc, p);
         run.FinishProgress();
     });
     return true;

@@ -185,7 +185,8 @@ bool CChangeCitations::Run(const Options& options)
             return;
         const bool logOnly = run.LogOnly();
         CLogFile& log = run.Log();
-        for (int rc = d4top(s); rc == 0 && !d4eof(s); rc = d4skip(s, 1)) {
+        int rc = d4top(s);
+        for (; rc == 0 && !d4eof(s); rc = d4skip(s, 1)) {
             if (!run.IsWalked(s, dsid))
                 continue;
             ++Citations;
@@ -270,6 +271,7 @@ bool CChangeCitations::Run(const Options& options)
                 CodeBase::AssignField(subSource, newDetail);
             }
         }
+        db.CheckWalkEnd(rc, s);
         run.FinishProgress();
     });
     return true;

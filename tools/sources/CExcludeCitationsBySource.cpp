@@ -89,7 +89,8 @@ bool CExcludeCitationsBySource::Run(const Options& options)
         run.StartProgress(records);
         const bool logOnly = run.LogOnly();
         const QString newValue = options.Exclude ? QStringLiteral("T") : QStringLiteral("F");
-        for (int rc = d4top(source.Table); rc == 0 && !d4eof(source.Table); rc = d4skip(source.Table, 1)) {
+        int rc = d4top(source.Table);
+        for (; rc == 0 && !d4eof(source.Table); rc = d4skip(source.Table, 1)) {
             if (!run.IsWalked(source.Table, source.DSID))
                 continue;
             ++Citations;
@@ -115,6 +116,7 @@ bool CExcludeCitationsBySource::Run(const Options& options)
             if (!logOnly)
                 CodeBase::AssignField(exclude, newValue);
         }
+        db.CheckWalkEnd(rc, source.Table);
         run.FinishProgress();
     });
     return true;

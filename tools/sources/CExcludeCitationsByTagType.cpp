@@ -114,7 +114,8 @@ bool CExcludeCitationsByTagType::Run(const Options& options)
         run.StartProgress(records);
         const bool logOnly = run.LogOnly();
         const QString newValue = options.Exclude ? QStringLiteral("T") : QStringLiteral("F");
-        for (int rc = d4top(s); rc == 0 && !d4eof(s); rc = d4skip(s, 1)) {
+        int rc = d4top(s);
+        for (; rc == 0 && !d4eof(s); rc = d4skip(s, 1)) {
             if (!run.IsWalked(s, dsid))
                 continue;
             ++Citations;
@@ -135,6 +136,7 @@ bool CExcludeCitationsByTagType::Run(const Options& options)
             if (!logOnly)
                 CodeBase::AssignField(exclude, newValue);
         }
+        db.CheckWalkEnd(rc, s);
         run.FinishProgress();
     });
     return true;

@@ -315,7 +315,8 @@ bool CExportImages::Run(const Options& options)
             return;
         run.StartProgress(records);
         const bool logOnly = run.LogOnly();
-        for (int rc = d4top(table); rc == 0 && !d4eof(table); rc = d4skip(table, 1)) {
+        int rc = d4top(table);
+        for (; rc == 0 && !d4eof(table); rc = d4skip(table, 1)) {
             if (!run.IsWalked(table, dsid))
                 continue;
             ++Exhibits;
@@ -520,6 +521,7 @@ bool CExportImages::Run(const Options& options)
                 throw ArbouError(error.number(), error.source(), text);
             }
         }
+        db.CheckWalkEnd(rc, table);
         run.FinishProgress();
     });
     return true;

@@ -135,7 +135,8 @@ bool CSetOneCitationSurety::Run(const Options& options)
             return;
         run.StartProgress(records);
         const bool logOnly = run.LogOnly();
-        for (int rc = d4top(source.Table); rc == 0 && !d4eof(source.Table); rc = d4skip(source.Table, 1)) {
+        int rc = d4top(source.Table);
+        for (; rc == 0 && !d4eof(source.Table); rc = d4skip(source.Table, 1)) {
             if (!run.IsWalked(source.Table, source.DSID))
                 continue;
             ++Citations;
@@ -222,6 +223,7 @@ bool CSetOneCitationSurety::Run(const Options& options)
             else
                 names->SetSurety(rec, code);
         }
+        db.CheckWalkEnd(rc, source.Table);
         run.FinishProgress();
     });
     return true;

@@ -146,7 +146,8 @@ void CVerifyExhibitPaths::Run(const Options& options)
         const qint32 records = db.RecordCount(QStringLiteral("i"));
         if (records > 0) {
             run.StartProgress(records);
-            for (int rc = d4top(table); rc == 0 && !d4eof(table); rc = d4skip(table, 1)) {
+            int rc = d4top(table);
+            for (; rc == 0 && !d4eof(table); rc = d4skip(table, 1)) {
                 if (!run.IsWalked(table, dsid))
                     continue;
                 ++Exhibits;
@@ -230,6 +231,7 @@ void CVerifyExhibitPaths::Run(const Options& options)
                 if (external)
                     ++ExternalExhibits;
             }
+            db.CheckWalkEnd(rc, table);
             run.FinishProgress();
         }
 

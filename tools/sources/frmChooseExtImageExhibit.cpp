@@ -118,7 +118,8 @@ void frmChooseExtImageExhibit::LoadExhibits(IMainWindowServices& window)
         DATA4* table = db.GetTable(kAlias);
         FIELD4* dsid = db.GetFieldIfExists(kAlias + QStringLiteral(".DSID"));
         db.SelectTag(kAlias + QStringLiteral(".XNAME"));
-        for (int rc = d4top(table); rc == 0 && !d4eof(table); rc = d4skip(table, 1)) {
+        int rc = d4top(table);
+        for (; rc == 0 && !d4eof(table); rc = d4skip(table, 1)) {
             if (d4deleted(table) || (dsid && f4long(dsid) != window.DataSetID()))
                 continue;
             const qint32 recNo = qint32(d4recNo(table));
@@ -158,6 +159,7 @@ void frmChooseExtImageExhibit::LoadExhibits(IMainWindowServices& window)
             auto* item = new QListWidgetItem(label + QStringLiteral(", ") + exhibits.IFilename, lstExhibits);
             item->setData(Qt::UserRole, recNo);
         }
+        db.CheckWalkEnd(rc, table);
     } catch (...) {
         QGuiApplication::restoreOverrideCursor();
         db.CloseTable(kAlias);

@@ -1,7 +1,10 @@
 #include "tools/people/CAddStandardNames.h"
+#include "tools/people/CCapitalizeNames.h"
 #include "tools/people/CFixNames.h"
 
 #include "tests/tools/people/NameToolFixture.h"
+
+#include <functional>
 
 namespace
 {
@@ -61,5 +64,45 @@ TEST_P(OlderStructureTest, FixNames)
 }
 
 INSTANTIATE_TEST_SUITE_P(LogOnlyAndReal, OlderStructureTest, ::testing::Bool());
+
+} // namespace
+
+namespace
+{
+
+// The older structure names the person-number tag "PerByNo": the name walks
+// still take people in number order, not in the order their records were
+// added.
+TEST(OlderStructureOrderTest, NameToolsWalkPeopleInNumberOrder)
+{
+    struct Case {
+        const char* tool;
+        std::function<void(FakeWindow&)> run;
+    };
+    const Case cases[] = {
+        {"Capitalize Names", [](FakeWindow& w) { CCapitalizeNames(w).Run(CCapitalizeNames::Options{}); }},
+        {"Fix Names", [](FakeWindow& w) { CFixNames(w).Run(CFixNames::Options{}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        FakeWindow w;
+        ASSERT_TRUE(
+            w.open(QStringLiteral("version: 4.0d\n[$]\nPer_No=3 | Ref_ID=3 | Sex=M\n"
+                                  "Per_No=1 | Ref_ID=1 | Sex=F\nPer_No=2 | Ref_ID=2 | Sex=M\n"
+                                  "[n]\n"
+                                  "NPer=3 | AlType=Name-Std | Primary=T | Given=JIM_ | Surname=SMITHE\n"
+                                  "NPer=1 | AlType=Name-Std | Primary=T | Given=MARY_ | Surname=SMITHE\n"
+                                  "NPer=2 | AlType=Name-Std | Primary=T | Given=JOHN_ | Surname=SMITHE\n")));
+        w.logOnly = true;
+        w.questions.answers = {IUserQuestions::OK};
+        c.run(w);
+        ASSERT_TRUE(w.errors.empty()) << w.logText.toStdString();
+        QStringList people;
+        for (const QString& line : w.logLines())
+            if (line.startsWith(QLatin1Char('#')))
+                people << line.section(QLatin1Char(','), 0, 0);
+        EXPECT_EQ(people, (QStringList{"#1", "#2", "#3"})) << w.logText.toStdString();
+    }
+}
 
 } // namespace

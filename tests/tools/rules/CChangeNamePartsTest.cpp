@@ -297,4 +297,29 @@ INSTANTIATE_TEST_SUITE_P(Versions, CChangeNamePartsTest, ::testing::Values("4.0d
                              return info.param[0] == '4' ? std::string("Older") : std::string("Current");
                          });
 
+// The older structure names the person-number tag "PerByNo": people are
+// still taken in number order, not in the order their records were added.
+TEST(CChangeNamePartsOrderTest, OlderStructureWalksPeopleInNumberOrder)
+{
+    RulesWindow w;
+    ASSERT_TRUE(
+        w.open(QStringLiteral("version: 4.0d\n[$]\nPer_No=3 | Ref_ID=3 | Sex=M\n"
+                              "Per_No=1 | Ref_ID=1 | Sex=F\nPer_No=2 | Ref_ID=2 | Sex=M\n"
+                              "[n]\n"
+                              "NPer=3 | AlType=Name-Std | Primary=T | Given=Jim | Surname=Macrae\n"
+                              "NPer=1 | AlType=Name-Std | Primary=T | Given=Mary | Surname=Macrae\n"
+                              "NPer=2 | AlType=Name-Std | Primary=T | Given=John | Surname=Macrae\n")));
+    w.logOnly = true;
+    CChangeNameParts::Options options;
+    options.Rules = ruleText({{"If Surname", "starts with", quoted("Mac")},
+                              {"Change Surname", "replace", quoted("Mac"), "with", quoted("Mc")}});
+    EXPECT_TRUE(CChangeNameParts(w).Run(options));
+    ASSERT_TRUE(w.errors.empty()) << w.logText.toStdString();
+    QStringList people;
+    for (const QString& line : w.logLines())
+        if (line.startsWith(QLatin1Char('#')))
+            people << line.section(QLatin1Char(','), 0, 0);
+    EXPECT_EQ(people, (QStringList{"#1", "#2", "#3"})) << w.logText.toStdString();
+}
+
 } // namespace
