@@ -640,7 +640,7 @@ const std::vector<Tool>& allTools()
          [](FakeWindow& w, const QString&) -> qint64 {
              return runExport<CExportDNALog>(w, QStringLiteral("DNA Log"));
          }},
-        {"Export Data, Exhibit Log", tables("I"), Kind::Reads, "bytes written",
+        {"Export Data, Exhibit Log", tables("I $ N NPV ND E G P PPV PD S M ST"), Kind::Reads, "bytes written",
          [](FakeWindow& w, const QString&) -> qint64 {
              return runExport<CExportExhibitLog>(w, QStringLiteral("Exhibit Log"));
          }},

@@ -100,6 +100,7 @@ struct Usage {
         for (; rc == 0 && !d4eof(data) && f4long(styleId) == style; rc = d4skip(data, 1))
             if (!d4deleted(data) && f4long(dsid) == dataSet)
                 found << d4recNo(data);
+        db.CheckWalkEnd(rc, data);
         return found;
     }
 

@@ -74,10 +74,16 @@ class PersonRecords
         d4tagSelect(p, nullptr);
         m_rows.clear();
         m_rows.reserve(size_t(std::max<long>(d4recCount(p), 0)));
-        for (int rc = d4top(p); rc == 0 && !d4eof(p); rc = d4skip(p, 1))
+        int rc = d4top(p);
+        for (; rc == 0 && !d4eof(p); rc = d4skip(p, 1))
             if (!dsid || f4long(dsid) == dataSet)
                 m_rows.push_back({qint32(f4long(refId)), qint32(d4recNo(p))});
         d4tagSelect(p, selected);
+        // A walk that stopped on an error leaves the seeks to meet it.
+        if (rc < 0) {
+            m_rows.clear();
+            return false;
+        }
         // Stable: of equal IDs the first in record order stays first.
         std::stable_sort(m_rows.begin(), m_rows.end(),
                          [](const Row& a, const Row& b) { return a.id < b.id; });
