@@ -52,11 +52,11 @@ QStringList requireTwoParts(const QString& reference)
 
 } // namespace
 
-void CArboDB::raisePendingEngineError(const QString& context) const
+namespace
 {
-    const int code = code4errorCode(cb, -5);
-    if (code == 0)
-        return;
+// "Error (code) text context", the engine's detail on the next line.
+QString engineErrorText(CODE4* cb, int code, const QString& context)
+{
     const QString text = QString::fromLatin1(error4text(cb, code)).left(256);
     QString description = QStringLiteral("Error (") + QString::number(code) + QStringLiteral(") ") + text +
                           QLatin1Char(' ') + context;
@@ -64,7 +64,34 @@ void CArboDB::raisePendingEngineError(const QString& context) const
     // and why is in the engine's own detail, on the next line.
     if (!cb->errorDetail().isEmpty())
         description += QStringLiteral("\r\n") + cb->errorDetail();
-    throw ArbouError(-1, QStringLiteral("CArboDB"), description);
+    return description;
+}
+
+// Closes the slot's table; the error text when the close failed (what it
+// still had to write is lost, which the run must not pass over), else "".
+QString closeSlotTable(CODE4* cb, TableSlot& slot)
+{
+    if (slot.relationHandle) {
+        relate4freeVB(slot.relationHandle, 0);
+        slot.relationHandle = nullptr;
+    }
+    QString failure;
+    if (slot.dataHandle) {
+        d4unlock(slot.dataHandle);
+        if (const int rc = d4close(slot.dataHandle); rc < 0)
+            failure = engineErrorText(cb, rc, QStringLiteral("closing ") + slot.suffix);
+        slot.dataHandle = nullptr;
+    }
+    return failure;
+}
+} // namespace
+
+void CArboDB::raisePendingEngineError(const QString& context) const
+{
+    const int code = code4errorCode(cb, -5);
+    if (code == 0)
+        return;
+    throw ArbouError(-1, QStringLiteral("CArboDB"), engineErrorText(cb, code, context));
 }
 
 void CArboDB::CheckWalkEnd(int rc, DATA4* data) const
@@ -202,15 +229,7 @@ RELATE4* CArboDB::MakeRelations()
 
 void CArboDB::closeSlot(TableSlot& slot)
 {
-    if (slot.relationHandle) {
-        relate4freeVB(slot.relationHandle, 0);
-        slot.relationHandle = nullptr;
-    }
-    if (slot.dataHandle) {
-        d4unlock(slot.dataHandle);
-        d4close(slot.dataHandle);
-        slot.dataHandle = nullptr;
-    }
+    closeSlotTable(cb, slot);
 }
 
 void CArboDB::CloseTable(const QString& alias)
@@ -222,13 +241,15 @@ void CArboDB::CloseTable(const QString& alias)
     // The own index is open on a table of the suffix: it goes before the last one.
     if (SuffixUseCount(slot.suffix) == 1)
         ReleaseOwnIndex(slot.suffix);
-    closeSlot(slot);
+    const QString failure = closeSlotTable(cb, slot);
     const qint32 last = m_count - 1;
     if (i != last)
         m_slots[size_t(i)] = m_slots[size_t(last)];
     m_slots[size_t(last)] = TableSlot{};
     --m_count;
     code4errorCode(cb, 0);
+    if (!failure.isEmpty())
+        throw ArbouError(-1, QStringLiteral("CArboDB"), failure);
 }
 
 void CArboDB::CloseLastTable()
@@ -243,13 +264,18 @@ void CArboDB::CloseAllTables()
     // closed before the engine lets go of its table.
     for (const QString& suffix : OwnIndexFiles::DeletionOrder())
         ownIndexObject(suffix)->DeleteIndex();
+    QString failure;
     for (qint32 i = m_count - 1; i >= 0; --i) {
-        closeSlot(m_slots[size_t(i)]);
+        const QString closed = closeSlotTable(cb, m_slots[size_t(i)]);
+        if (failure.isEmpty())
+            failure = closed;
         m_slots[size_t(i)] = TableSlot{};
         --m_count;
     }
     code4errorCode(cb, 0);
     ReturnFreedMemory();
+    if (!failure.isEmpty())
+        throw ArbouError(-1, QStringLiteral("CArboDB"), failure);
 }
 
 void CArboDB::ReturnFreedMemory()
