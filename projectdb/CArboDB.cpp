@@ -159,8 +159,13 @@ bool CArboDB::OpenProject()
 
 void CArboDB::CloseProject()
 {
-    CloseAllTables();
     IsOpen = false;
+    // The project closes either way; what a table could not write is told.
+    try {
+        CloseAllTables();
+    } catch (const ArbouError& error) {
+        ShowErrorMessage(error);
+    }
 }
 
 void CArboDB::VerifyIndexFiles()
