@@ -226,7 +226,8 @@ TEST_F(CAddMarriagesTest, ARunWithoutAMarriageTagRefusesAndWritesNothing)
     tags.addItem(QStringLiteral("<Choose marriage tag>"), 0);
     tags.addItem(QStringLiteral("Marriage"), options.TagType);
     QCheckBox prompt;
-    w.controls = {{QStringLiteral("cmbAddMarriageTag"), &tags}, {QStringLiteral("chkPromptOnAddMarriage"), &prompt}};
+    w.controls = {{QStringLiteral("cmbAddMarriageTag"), &tags},
+                  {QStringLiteral("chkPromptOnAddMarriage"), &prompt}};
     tags.setCurrentIndex(1);
     tags.setCurrentIndex(0);
     w.questions.answers = {IUserQuestions::OK};
@@ -262,6 +263,24 @@ TEST_F(CAddMarriagesTest, AFailedWriteEndsTheRunWithTheErrorAndTheCountsSoFar)
     EXPECT_EQ(tool.EventsAdded, 0);
     EXPECT_TRUE(countLines().contains("Marriage events added=0"));
     EXPECT_FALSE(w.changesReported);
+    EXPECT_EQ(w.Project().OpenTableCount(), 0);
+}
+
+// What a table still holds at its close (the appended events' count in the
+// header) that cannot be written fails the run; it is not passed over.
+TEST_F(CAddMarriagesTest, AHeaderThatCannotBeWrittenAtTheCloseFailsTheRun)
+{
+    w.questions.answers = {IUserQuestions::OK};
+    XbFile::setWriteHook([](const QString& path, qint64 offset, qint64) {
+        return !(path.endsWith(QStringLiteral("g.dbf"), Qt::CaseInsensitive) && offset < 32);
+    });
+    CAddMarriages tool(w);
+    tool.Run(options);
+    XbFile::setWriteHook({});
+    EXPECT_GT(tool.EventsAdded, 0);
+    ASSERT_EQ(w.errors.size(), 1u);
+    EXPECT_TRUE(w.logText.contains("*ERROR* ")) << w.logText.toStdString();
+    EXPECT_TRUE(w.logText.contains("closing")) << w.logText.toStdString();
     EXPECT_EQ(w.Project().OpenTableCount(), 0);
 }
 
