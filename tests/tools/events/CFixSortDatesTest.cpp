@@ -148,7 +148,11 @@ TEST(CFixSortDates, AFailedWriteEndsTheRunWithTheErrorAndTheCountsSoFar)
     const bool ok = tool.Run();
     XbFile::setWriteHook({});
     EXPECT_FALSE(ok);
-    ASSERT_EQ(w.errors.size(), 1u);
+    // The disk stays full: the close at the end cannot write the table's
+    // header either, and says so too.
+    ASSERT_EQ(w.errors.size(), 2u);
+    EXPECT_TRUE(w.errors.back().description().contains("closing"))
+        << w.errors.back().description().toStdString();
     EXPECT_TRUE(w.logText.contains("*ERROR* "));
     EXPECT_TRUE(w.logText.contains("Events read="));
 }
