@@ -20,20 +20,6 @@ bool ofDataSet(FIELD4* dsid, qint32 dataSet)
     return !dsid || f4long(dsid) == dataSet;
 }
 
-// Walks the table in record order, its order selected again after; true when
-// the walk reached the end.
-template <class F> bool forEachRecord(DATA4* data, F f)
-{
-    TAG4* selected = d4tagSelected(data);
-    d4tagSelect(data, nullptr);
-    int rc = d4top(data);
-    for (; rc == 0 && !d4eof(data); rc = d4skip(data, 1))
-        f();
-    const bool whole = rc >= 0 && d4eof(data);
-    d4tagSelect(data, selected);
-    return whole;
-}
-
 // Numbers met, a bit each over the usual range and a set beyond it.
 class NumberSet
 {
@@ -99,7 +85,7 @@ bool PersonEventMap::Read(const Tables& t, EventRow rule, bool principalsOnly,
     NumberSet met;
     NumberSet kept;
     bool sorted = true;
-    const bool wholeEvents = forEachRecord(t.events, [&] {
+    const bool wholeEvents = ForEachRecord(t.events, [&] {
         const long recNo = f4long(t.recNo);
         if (!fitsQint32(recNo))
             return;
@@ -126,7 +112,7 @@ bool PersonEventMap::Read(const Tables& t, EventRow rule, bool principalsOnly,
                   [](const Event& a, const Event& b) { return a.recNo < b.recNo; });
 
     std::vector<Row> reached;
-    const bool wholeParticipants = forEachRecord(t.participants, [&] {
+    const bool wholeParticipants = ForEachRecord(t.participants, [&] {
         const long number = f4long(t.eventNumber);
         if (!fitsQint32(number) || !kept.contains(qint32(number)))
             return;

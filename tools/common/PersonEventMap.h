@@ -30,6 +30,20 @@
 class PersonEventMap
 {
   public:
+    // Walks the table in record order, its order selected again after; true
+    // when the walk reached the end (false when a move failed).
+    template <class F> static bool ForEachRecord(DATA4* data, F f)
+    {
+        TAG4* selected = d4tagSelected(data);
+        d4tagSelect(data, nullptr);
+        int rc = d4top(data);
+        for (; rc == 0 && !d4eof(data); rc = d4skip(data, 1))
+            f();
+        const bool whole = rc >= 0 && d4eof(data);
+        d4tagSelect(data, selected);
+        return whole;
+    }
+
     enum class EventRow { First, FirstLive, AllLive };
     // What the caller makes of an event row (the event table's cursor on it):
     // left out, kept (with the value it sets), or one whose judgement raised

@@ -178,18 +178,6 @@ bool CJointEvent::JointEventExists(qint32 group, qint32 personA, qint32 personB)
     return answer > 0;
 }
 
-template <class F> bool CJointEvent::forEachRecord(DATA4* data, F f)
-{
-    TAG4* selected = d4tagSelected(data);
-    d4tagSelect(data, nullptr);
-    int rc = d4top(data);
-    for (; rc == 0 && !d4eof(data); rc = d4skip(data, 1))
-        f();
-    const bool whole = rc >= 0 && d4eof(data);
-    d4tagSelect(data, selected);
-    return whole;
-}
-
 void CJointEvent::ReadJointEvents(qint32 group)
 {
     m_read = false;
@@ -231,7 +219,7 @@ void CJointEvent::ReadJointEvents(qint32 group)
     std::vector<qint32> unjudged;
     const bool takeRefID = m_gRefID && !m_eventRefIDKnown;
     qint32 highestRefID = 0;
-    const bool wholeEvents = forEachRecord(m_g, [&] {
+    const bool wholeEvents = PersonEventMap::ForEachRecord(m_g, [&] {
         if (!ofDataSet(m_gDsid))
             return;
         // As NextEventRefID counts them, deleted rows included.
@@ -284,7 +272,7 @@ void CJointEvent::ReadJointEvents(qint32 group)
     QSet<quint64> couples;
     couples.reserve(qsizetype(std::min<size_t>(events.size() * 2, size_t(1) << 24)));
     std::vector<qint32> unjudgedPersons;
-    const bool wholeParticipants = forEachRecord(m_e, [&] {
+    const bool wholeParticipants = PersonEventMap::ForEachRecord(m_e, [&] {
         // Taken as the question takes it.
         const qint32 recNo = f4long(m_eGNum);
         if (!isListed(recNo) || d4deleted(m_e) || !ofDataSet(m_eDsid))
@@ -569,7 +557,7 @@ qint32 CJointEvent::NextEventRefID()
         // Any order finds the highest: record order reads the table
         // straight through.
         if (m_gRefID)
-            forEachRecord(m_g, [&] {
+            PersonEventMap::ForEachRecord(m_g, [&] {
                 if (ofDataSet(m_gDsid))
                     highest = std::max<qint32>(highest, f4long(m_gRefID));
             });

@@ -126,9 +126,6 @@ class CJointEvent
     template <class F> bool forEachEvent(qint32 recNo, bool all, F f);
     bool eventNames(qint32 group, qint32 person) const;
     bool namesCouple(qint32 a, qint32 b) const;
-    // Walks the table in record order (its order selected again after);
-    // True when the walk reached the end.
-    template <class F> bool forEachRecord(DATA4* data, F f);
     // JointEventExists asked of the tables.
     bool askJointEvent(qint32 group, qint32 personA, qint32 personB);
     // The read or asked answer about the couple; -1 when it must be asked.

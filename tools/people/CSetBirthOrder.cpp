@@ -3,6 +3,7 @@
 #include "core/ArbouError.h"
 #include "core/CSetLong.h"
 #include "core/Utility.h"
+#include "core/VbFormat.h"
 #include "loaders/CArboEventLoader.h"
 #include "loaders/CArboPersonLoader.h"
 #include "platform/xbase/CdxApi.h"
@@ -30,18 +31,6 @@ const QString kEmptyDate = QStringLiteral("100000000030000000000");
 constexpr qint32 kMostSortedCoParents = 63;
 
 constexpr qint16 kBirthGroup = 4;
-
-// Blanks off both ends, as the event loader trims its fields.
-QString trimmedBlanks(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin) == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 // The birth sort date of each person, as the event loader finds it (the
 // first birth of the person's primary rows, deleted rows left out), read in
@@ -81,7 +70,7 @@ class BirthSortDates
                 } catch (...) {
                     return PersonEventMap::Judgement::Raises;
                 }
-                const QString date = trimmedBlanks(CodeBase::FieldString(sortDate));
+                const QString date = VbFormat::Trim(CodeBase::FieldString(sortDate));
                 auto at = known.constFind(date);
                 if (at == known.constEnd()) {
                     at = known.insert(date, qint32(m_dates.size()));
