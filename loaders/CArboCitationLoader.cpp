@@ -336,18 +336,23 @@ bool CArboCitationLoader::loadCitedSourceNumbers(qint32 majSource)
     return true;
 }
 
+bool CArboCitationLoader::readBrief()
+{
+    Excluded = readLogical(m_exclude);
+    if (m_skipExcluded && Excluded)
+        return false;
+    RefRec = readLong(m_refRec);
+    MajSource = readLong(m_majSource);
+    sRecNo = m_recNo ? readLong(m_recNo) : qint32(d4recNo(m_s->data));
+    return loadCitedSourceNumbers(MajSource);
+}
+
 bool CArboCitationLoader::GetNextCitationBrief()
 {
     for (; skipToQualifying(m_s, m_walk, RecordFilter::DataSet); advance(m_s, m_walk)) {
         if (!recordTypeMatches())
             continue;
-        Excluded = readLogical(m_exclude);
-        if (m_skipExcluded && Excluded)
-            continue;
-        RefRec = readLong(m_refRec);
-        MajSource = readLong(m_majSource);
-        sRecNo = m_recNo ? readLong(m_recNo) : qint32(d4recNo(m_s->data));
-        if (loadCitedSourceNumbers(MajSource)) {
+        if (readBrief()) {
             advance(m_s, m_walk);
             return true;
         }
@@ -386,13 +391,7 @@ bool CArboCitationLoader::VisitCitationsBrief(const QStringList& recTypes,
         }
         if (kind < 0)
             continue;
-        Excluded = readLogical(m_exclude);
-        if (m_skipExcluded && Excluded)
-            continue;
-        RefRec = readLong(m_refRec);
-        MajSource = readLong(m_majSource);
-        sRecNo = m_recNo ? readLong(m_recNo) : qint32(d4recNo(m_s->data));
-        if (loadCitedSourceNumbers(MajSource))
+        if (readBrief())
             visit(kind);
     }
     return true;

@@ -168,6 +168,9 @@ class CArboCitationLoader : public CArboLoader
     // The source numbers of `majSource` as loadCitedSource(majSource, false)
     // finds them, into MajNum and Ref_ID; False when there is no source.
     bool loadCitedSourceNumbers(qint32 majSource);
+    // The brief fields of the record under the cursor; false when the record
+    // is skipped (excluded while those are skipped, or its source unread).
+    bool readBrief();
     // SType of the current row is the record type walked.
     bool recordTypeMatches() const;
     // The source of `majSource` (the first live row when `liveOnly`, else
