@@ -6,6 +6,7 @@
 #include "projectdb/CArboDB.h"
 #include "settings/CLogFile.h"
 #include "tools/common/IMainWindowServices.h"
+#include "tools/common/PersonEventMap.h"
 #include "tools/common/ToolRun.h"
 
 #include <QHash>
@@ -77,16 +78,15 @@ struct Usage {
     void load(CArboDB& db, qint32 dataSet)
     {
         TAG4* tag = d4tagSelected(data);
-        if (!tag || QByteArray(t4expr(tag)).trimmed().compare("STYLEID", Qt::CaseInsensitive) != 0 ||
-            !QByteArray(t4filter(tag)).trimmed().isEmpty())
+        if (!PersonEventMap::PlainNumberTag(tag, "STYLEID"))
             return;
         d4tagSelect(data, nullptr);
-        int rc = 0;
-        for (rc = d4top(data); rc == 0 && !d4eof(data); rc = d4skip(data, 1))
+        int rc = d4top(data);
+        for (; rc == 0 && !d4eof(data); rc = d4skip(data, 1))
             if (!d4deleted(data) && f4long(dsid) == dataSet)
                 m_byStyle[qint32(f4long(styleId))] << d4recNo(data);
         d4tagSelect(data, tag);
-        db.CheckError(rc < 0 ? rc : 0, QStringLiteral("reading the styled records"));
+        db.CheckWalkEnd(rc, data);
         m_loaded = true;
     }
 

@@ -13,6 +13,7 @@
 #include "tools/common/CPersonFieldList.h"
 #include "tools/common/CSPFData.h"
 #include "tools/common/IMainWindowServices.h"
+#include "tools/common/PersonEventMap.h"
 #include "tools/common/ToolRun.h"
 #include "tools/people/PanelControl.h"
 #include "tools/people/StorableText.h"
@@ -63,12 +64,7 @@ class PersonRecords
   public:
     bool Load(DATA4* p, FIELD4* refId, FIELD4* dsid, const FIELD4* field, qint32 dataSet)
     {
-        TAG4* tag = d4tag(p, "Ref_ID");
-        if (!tag || field == refId || field == dsid)
-            return false;
-        const QByteArray filter = QByteArray(t4filter(tag)).trimmed();
-        if (QByteArray(t4expr(tag)).trimmed().compare("REF_ID", Qt::CaseInsensitive) != 0 ||
-            !filter.isEmpty())
+        if (field == refId || field == dsid || !PersonEventMap::PlainNumberTag(d4tag(p, "Ref_ID"), "REF_ID"))
             return false;
         TAG4* selected = d4tagSelected(p);
         d4tagSelect(p, nullptr);
