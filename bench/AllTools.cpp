@@ -725,6 +725,19 @@ qint64 plainWalk(CArboDB& db, const QStringList& suffixes)
 
 // --- A child run ------------------------------------------------------------------------
 
+// The write calls (write, pwrite and the like) this process has made so far,
+// as the system counts them; -1 where it does not say.
+qint64 writeCalls()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("syscw:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
 // With ARBOU_BENCH_MD5=DIR, each run leaves in DIR the MD5 of every file of
 // the project it ran on (<tool>-<mode>.md5) and its log (<tool>-<mode>.log),
 // so that two builds' runs can be compared byte for byte (the log's lines
@@ -774,11 +787,13 @@ int runChild(const ChildArgs& c)
         tool->prepare(w);
         w.renewFactory();
     }
+    const qint64 writesBefore = writeCalls();
     QElapsedTimer timer;
     timer.start();
     qint64 count =
         c.mode == QLatin1String("walk") ? plainWalk(w.Project(), tool->tables) : tool->run(w, c.inputs);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const qint64 writes = writeCalls() - writesBefore;
     if (!w.errors.empty()) {
         std::fprintf(stderr, "%s (%s): %s\n", tool->name, qPrintable(c.mode),
                      qPrintable(w.errors.front().description()));
@@ -789,7 +804,7 @@ int runChild(const ChildArgs& c)
     if (const QString keep = qEnvironmentVariable("ARBOU_BENCH_MD5");
         !keep.isEmpty() && c.mode != QLatin1String("walk"))
         keepFingerprint(keep, *tool, c.mode, c.folder, w.folder());
-    std::printf("result %.3f %lld\n", ms, static_cast<long long>(count));
+    std::printf("result %.3f %lld %lld\n", ms, static_cast<long long>(count), static_cast<long long>(writes));
     std::fflush(stdout);
     return 0;
 }
@@ -799,6 +814,7 @@ int runChild(const ChildArgs& c)
 struct Outcome {
     double ms = 0;
     qint64 count = 0;
+    qint64 writes = 0; // write calls of the timed run
     double peakMB = 0;
 };
 
@@ -871,6 +887,7 @@ Outcome runChildProcess(const Tool& tool, const QString& mode, const QString& fo
     const QList<QByteArray> fields = output.mid(at).trimmed().split(' ');
     o.ms = fields.value(1).toDouble();
     o.count = fields.value(2).toLongLong();
+    o.writes = fields.value(3).toLongLong();
     return o;
 }
 
@@ -956,6 +973,38 @@ double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// What one small write call costs on this machine, in milliseconds: record
+// writes in place in a written file, each followed by a line appended to
+// another, as a real run makes them (median of three rounds, in TMPDIR).
+double writeCallMs()
+{
+    QTemporaryDir dir;
+    const QByteArray table = QFile::encodeName(dir.filePath(QStringLiteral("table")));
+    const QByteArray log = QFile::encodeName(dir.filePath(QStringLiteral("log")));
+    const int t = ::open(table.constData(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    const int l = ::open(log.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
+    constexpr qint64 kRecords = 1 << 16;
+    constexpr qint64 kLength = 64;
+    constexpr int kPairs = 100000;
+    const QByteArray zeros(kRecords * kLength, '\0');
+    bool ok = t >= 0 && l >= 0 && ::write(t, zeros.constData(), size_t(zeros.size())) == zeros.size();
+    std::vector<double> rounds;
+    const char record[kLength] = {'x'};
+    for (int r = 0; r < 3 && ok; ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < kPairs && ok; ++i)
+            ok = ::pwrite(t, record, kLength, off_t((i % kRecords) * kLength)) == kLength &&
+                 ::write(l, record, kLength) == kLength;
+        rounds.push_back(double(timer.nsecsElapsed()) / 1e6 / (2.0 * kPairs));
+    }
+    if (t >= 0)
+        ::close(t);
+    if (l >= 0)
+        ::close(l);
+    return ok ? median(rounds) : 0;
 }
 
 // --- Inputs of the tools that read files ----------------------------------------------
@@ -1068,8 +1117,10 @@ int runParent()
     const bool havePgdbf = !pgdbfPath().isEmpty();
     std::printf("project %s (%ld people), %d round(s), pgdbf %s\n", qPrintable(folder),
                 BenchProject::shared().people(), rounds, havePgdbf ? "beside" : "not installed");
-    std::printf("%-34s %-9s %9s %9s %9s %9s %7s %7s %8s %12s\n", "tool", "run", "tool s", "engine s",
-                "pgdbf s", "peak MB", "/engine", "/pgdbf", "walk MB", "changes");
+    const double writeMs = writeCallMs();
+    std::printf("a write call: %.2f us\n", writeMs * 1000);
+    std::printf("%-34s %-9s %9s %9s %9s %9s %7s %7s %8s %10s %7s %12s\n", "tool", "run", "tool s", "engine s",
+                "pgdbf s", "peak MB", "/engine", "/pgdbf", "walk MB", "writes", "/floor", "changes");
     std::fflush(stdout);
     int failures = 0;
     for (const Tool& tool : allTools()) {
@@ -1117,9 +1168,13 @@ int runParent()
         }
         const double w = median(walkMs);
         const auto row = [&](const char* run, double ms, const Outcome& o) {
-            std::printf("%-34s %-9s %9.3f %9.3f %9.3f %9.0f %7.2f %7.2f %8.0f %12lld %s\n", tool.name, run,
-                        ms / 1000, w / 1000, pg / 1000, o.peakMB, w > 0 ? ms / w : 0, pg > 0 ? ms / pg : 0,
-                        walk.peakMB, static_cast<long long>(o.count), tool.counted);
+            // The least a run that makes these write calls can take: the
+            // plain walk of its tables and the calls at their bare cost.
+            const double floor = w + double(std::max<qint64>(o.writes, 0)) * writeMs;
+            std::printf("%-34s %-9s %9.3f %9.3f %9.3f %9.0f %7.2f %7.2f %8.0f %10lld %7.2f %12lld %s\n",
+                        tool.name, run, ms / 1000, w / 1000, pg / 1000, o.peakMB, w > 0 ? ms / w : 0,
+                        pg > 0 ? ms / pg : 0, walk.peakMB, static_cast<long long>(o.writes),
+                        floor > 0 ? ms / floor : 0, static_cast<long long>(o.count), tool.counted);
             std::fflush(stdout);
         };
         if (hasLogOnly)
