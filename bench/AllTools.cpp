@@ -11,6 +11,10 @@
 // - the tool under Log Only (on the project itself; a Log Only run that
 //   changes any file of it stops the program) and as a real run (on a fresh
 //   copy of the project, made untimed). A tool that only reads runs once.
+// Beside each tool run: its write calls (as the system counts them) and its
+// time over the least a run making those calls can take, the plain walk
+// and the calls at the cost of bare small writes measured by the same
+// child just after the run (`/floor`).
 // Each baseline and tool run is a child process of its own (this program
 // started again), so that its peak resident memory is its own; opening the
 // project is not timed. A real run must change something (the count shown:
@@ -725,6 +729,38 @@ qint64 plainWalk(CArboDB& db, const QStringList& suffixes)
 
 // --- A child run ------------------------------------------------------------------------
 
+// What one small write call costs here and now, in milliseconds: record
+// writes in place in a written file, each followed by a line appended to
+// another, as a real run makes them (the best of three rounds, in TMPDIR).
+double writeCallMs()
+{
+    QTemporaryDir dir;
+    const QByteArray table = QFile::encodeName(dir.filePath(QStringLiteral("table")));
+    const QByteArray log = QFile::encodeName(dir.filePath(QStringLiteral("log")));
+    const int t = ::open(table.constData(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    const int l = ::open(log.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
+    constexpr qint64 kRecords = 1 << 16;
+    constexpr qint64 kLength = 64;
+    constexpr int kPairs = 100000;
+    const QByteArray zeros(kRecords * kLength, '\0');
+    bool ok = t >= 0 && l >= 0 && ::write(t, zeros.constData(), size_t(zeros.size())) == zeros.size();
+    std::vector<double> rounds;
+    const char record[kLength] = {'x'};
+    for (int r = 0; r < 3 && ok; ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < kPairs && ok; ++i)
+            ok = ::pwrite(t, record, kLength, off_t((i % kRecords) * kLength)) == kLength &&
+                 ::write(l, record, kLength) == kLength;
+        rounds.push_back(double(timer.nsecsElapsed()) / 1e6 / (2.0 * kPairs));
+    }
+    if (t >= 0)
+        ::close(t);
+    if (l >= 0)
+        ::close(l);
+    return ok ? *std::min_element(rounds.begin(), rounds.end()) : 0;
+}
+
 // The write calls (write, pwrite and the like) this process has made so far,
 // as the system counts them; -1 where it does not say.
 qint64 writeCalls()
@@ -794,6 +830,8 @@ int runChild(const ChildArgs& c)
         c.mode == QLatin1String("walk") ? plainWalk(w.Project(), tool->tables) : tool->run(w, c.inputs);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     const qint64 writes = writeCalls() - writesBefore;
+    // Measured by the same process on the same cores, just after the run.
+    const double writeMs = c.mode == QLatin1String("walk") ? 0 : writeCallMs();
     if (!w.errors.empty()) {
         std::fprintf(stderr, "%s (%s): %s\n", tool->name, qPrintable(c.mode),
                      qPrintable(w.errors.front().description()));
@@ -804,7 +842,8 @@ int runChild(const ChildArgs& c)
     if (const QString keep = qEnvironmentVariable("ARBOU_BENCH_MD5");
         !keep.isEmpty() && c.mode != QLatin1String("walk"))
         keepFingerprint(keep, *tool, c.mode, c.folder, w.folder());
-    std::printf("result %.3f %lld %lld\n", ms, static_cast<long long>(count), static_cast<long long>(writes));
+    std::printf("result %.3f %lld %lld %.6f\n", ms, static_cast<long long>(count),
+                static_cast<long long>(writes), writeMs);
     std::fflush(stdout);
     return 0;
 }
@@ -814,7 +853,8 @@ int runChild(const ChildArgs& c)
 struct Outcome {
     double ms = 0;
     qint64 count = 0;
-    qint64 writes = 0; // write calls of the timed run
+    qint64 writes = 0;  // write calls of the timed run
+    double writeMs = 0; // what one write call cost the child
     double peakMB = 0;
 };
 
@@ -888,6 +928,7 @@ Outcome runChildProcess(const Tool& tool, const QString& mode, const QString& fo
     o.ms = fields.value(1).toDouble();
     o.count = fields.value(2).toLongLong();
     o.writes = fields.value(3).toLongLong();
+    o.writeMs = fields.value(4).toDouble();
     return o;
 }
 
@@ -973,38 +1014,6 @@ double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-// What one small write call costs on this machine, in milliseconds: record
-// writes in place in a written file, each followed by a line appended to
-// another, as a real run makes them (median of three rounds, in TMPDIR).
-double writeCallMs()
-{
-    QTemporaryDir dir;
-    const QByteArray table = QFile::encodeName(dir.filePath(QStringLiteral("table")));
-    const QByteArray log = QFile::encodeName(dir.filePath(QStringLiteral("log")));
-    const int t = ::open(table.constData(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-    const int l = ::open(log.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
-    constexpr qint64 kRecords = 1 << 16;
-    constexpr qint64 kLength = 64;
-    constexpr int kPairs = 100000;
-    const QByteArray zeros(kRecords * kLength, '\0');
-    bool ok = t >= 0 && l >= 0 && ::write(t, zeros.constData(), size_t(zeros.size())) == zeros.size();
-    std::vector<double> rounds;
-    const char record[kLength] = {'x'};
-    for (int r = 0; r < 3 && ok; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < kPairs && ok; ++i)
-            ok = ::pwrite(t, record, kLength, off_t((i % kRecords) * kLength)) == kLength &&
-                 ::write(l, record, kLength) == kLength;
-        rounds.push_back(double(timer.nsecsElapsed()) / 1e6 / (2.0 * kPairs));
-    }
-    if (t >= 0)
-        ::close(t);
-    if (l >= 0)
-        ::close(l);
-    return ok ? median(rounds) : 0;
 }
 
 // --- Inputs of the tools that read files ----------------------------------------------
@@ -1117,10 +1126,9 @@ int runParent()
     const bool havePgdbf = !pgdbfPath().isEmpty();
     std::printf("project %s (%ld people), %d round(s), pgdbf %s\n", qPrintable(folder),
                 BenchProject::shared().people(), rounds, havePgdbf ? "beside" : "not installed");
-    const double writeMs = writeCallMs();
-    std::printf("a write call: %.2f us\n", writeMs * 1000);
-    std::printf("%-34s %-9s %9s %9s %9s %9s %7s %7s %8s %10s %7s %12s\n", "tool", "run", "tool s", "engine s",
-                "pgdbf s", "peak MB", "/engine", "/pgdbf", "walk MB", "writes", "/floor", "changes");
+    std::printf("%-34s %-9s %9s %9s %9s %9s %7s %7s %8s %10s %6s %7s %12s\n", "tool", "run", "tool s",
+                "engine s", "pgdbf s", "peak MB", "/engine", "/pgdbf", "walk MB", "writes", "us/wr", "/floor",
+                "changes");
     std::fflush(stdout);
     int failures = 0;
     for (const Tool& tool : allTools()) {
@@ -1170,10 +1178,10 @@ int runParent()
         const auto row = [&](const char* run, double ms, const Outcome& o) {
             // The least a run that makes these write calls can take: the
             // plain walk of its tables and the calls at their bare cost.
-            const double floor = w + double(std::max<qint64>(o.writes, 0)) * writeMs;
-            std::printf("%-34s %-9s %9.3f %9.3f %9.3f %9.0f %7.2f %7.2f %8.0f %10lld %7.2f %12lld %s\n",
+            const double floor = w + double(std::max<qint64>(o.writes, 0)) * o.writeMs;
+            std::printf("%-34s %-9s %9.3f %9.3f %9.3f %9.0f %7.2f %7.2f %8.0f %10lld %6.2f %7.2f %12lld %s\n",
                         tool.name, run, ms / 1000, w / 1000, pg / 1000, o.peakMB, w > 0 ? ms / w : 0,
-                        pg > 0 ? ms / pg : 0, walk.peakMB, static_cast<long long>(o.writes),
+                        pg > 0 ? ms / pg : 0, walk.peakMB, static_cast<long long>(o.writes), o.writeMs * 1000,
                         floor > 0 ? ms / floor : 0, static_cast<long long>(o.count), tool.counted);
             std::fflush(stdout);
         };
