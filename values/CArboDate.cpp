@@ -27,9 +27,9 @@ QString mid(const QString& text, qsizetype position, qsizetype length = -1)
 // A number field of a stored value: exactly `width` digits. A blank, a sign,
 // an exponent or a field cut short is a malformed value and raises 13, the
 // run time's conversion error, rather than being read leniently as a number.
-qint32 storedNumber(const QString& value, qsizetype position, qsizetype width)
+qint32 storedNumber(QStringView value, qsizetype position, qsizetype width)
 {
-    const QString field = mid(value, position, width);
+    const QStringView field = position > value.size() ? QStringView() : value.mid(position - 1, width);
     if (field.size() != width)
         RunTimeError::raise(RunTimeError::TypeMismatch);
     qint32 number = 0;
@@ -66,7 +66,7 @@ QString digits(qint64 value, int width)
 }
 
 // The qualifier code of a one-character text, -1 when it is none of "0"-"7".
-int qualifierCode(const QString& qualifier)
+int qualifierCode(QStringView qualifier)
 {
     if (qualifier.size() != 1 || qualifier[0] < QLatin1Char('0') || qualifier[0] > QLatin1Char('7'))
         return -1;
@@ -117,6 +117,21 @@ QString calendarPart(const QString& method, const QDate& date, int dateNumber)
         cannotMake(method, QStringLiteral("Can not make date: date %1 is not a valid date").arg(dateNumber));
     checkPart(method, "year", dateNumber, date.year(), 9999);
     return digits(date.year(), 4) + digits(date.month(), 2) + digits(date.day(), 2);
+}
+
+// digits() of a number from 0 to 9999, appended.
+void appendDigits(QString& text, qint32 value, int width)
+{
+    char buffer[8];
+    int n = 0;
+    do {
+        buffer[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0 && n < 8);
+    for (int pad = width - n; pad > 0; --pad)
+        text += QLatin1Char('0');
+    while (n > 0)
+        text += QLatin1Char(buffer[--n]);
 }
 
 // The text of a dual year: the earlier year, "/" and the later year's last
@@ -405,20 +420,25 @@ QDate CArboDate::DateFromMDY(const QString& text)
 
 // --- Fixed display forms ----------------------------------------------------------
 
-QString CArboDate::formatPlainPart(const QString& part, bool longForm) const
+QString CArboDate::formatPlainPart(QStringView part, bool longForm) const
 {
     const qint32 day = storedNumber(part, 8, 2);
     const qint32 month = storedNumber(part, 6, 2);
     const qint32 year = storedNumber(part, 2, 4);
     QString text;
-    if (day > 0)
-        text += (longForm ? QString::number(day) : digits(day, 2)) + QLatin1Char(' ');
-    if (month >= 1 && month <= 12)
-        text += (longForm ? m_longMonths : m_shortMonths)[month] + QLatin1Char(' ');
-    if (mid(part, 10, 1) == QLatin1String("1") && beforeNewYear(month, day))
+    text.reserve(32);
+    if (day > 0) {
+        appendDigits(text, day, longForm ? 1 : 2);
+        text += QLatin1Char(' ');
+    }
+    if (month >= 1 && month <= 12) {
+        text += (longForm ? m_longMonths : m_shortMonths)[month];
+        text += QLatin1Char(' ');
+    }
+    if (part.size() >= 10 && part[9] == QLatin1Char('1') && beforeNewYear(month, day))
         text += dualYearText(year);
     else if (year > 0)
-        text += digits(year, 4);
+        appendDigits(text, year, 4);
     return VbFormat::Trim(text);
 }
 
@@ -435,21 +455,30 @@ QString CArboDate::formatFixed(const QString& value, Form form) const
     const bool longForm = form == Form::Long;
     const Words& words = form == Form::Short ? m_shortWords : m_longWords;
     const Words& infixes = form == Form::Short ? m_shortInfixes : m_longInfixes;
-    const QString date1 = formatPlainPart(mid(value, 1, 11), longForm);
-    const int code = qualifierCode(mid(value, 11, 1));
+    // Every position is there (requireAllPositions): the parts are views.
+    const QStringView stored(value);
+    const QString date1 = formatPlainPart(stored.mid(0, 11), longForm);
+    const int code = qualifierCode(stored.mid(10, 1));
     QString text;
     if (code < 0) {
         text = date1;
     } else if (code <= 4) {
-        text = words[code] + date1;
+        text.reserve(words[code].size() + date1.size() + 1);
+        text += words[code];
+        text += date1;
     } else {
-        const QString date2 = formatPlainPart(mid(value, 11, 10), longForm);
+        const QString date2 = formatPlainPart(stored.mid(10, 10), longForm);
+        text.reserve(words[code].size() + date1.size() + infixes[code].size() + date2.size() + 2);
+        text += words[code];
+        text += date1;
         // The standard form has always shown "or" ranges with an extra blank
         // before the infix; logs written by it are compared with old ones.
-        const QString gap = form == Form::Standard && code == 6 ? QStringLiteral(" ") : QString();
-        text = words[code] + date1 + gap + infixes[code] + date2;
+        if (form == Form::Standard && code == 6)
+            text += QLatin1Char(' ');
+        text += infixes[code];
+        text += date2;
     }
-    if (mid(value, 21, 1) == QLatin1String("1"))
+    if (stored.size() > 20 && stored[20] == QLatin1Char('1'))
         text += QLatin1Char('?');
     return text;
 }

@@ -174,7 +174,7 @@ class CArboDate
     enum class Form { Standard, Long, Short };
     enum class Element { Day, Month, Year };
 
-    QString formatPlainPart(const QString& part, bool longForm) const;
+    QString formatPlainPart(QStringView part, bool longForm) const;
     QString formatFixed(const QString& value, Form form) const;
     QString excluded(const QString& text) const;
     QString formatElements(const QString& part, std::initializer_list<Element> elements, bool mdyRule) const;

@@ -435,9 +435,15 @@ void CEventList::appendItems(QString& text)
         const CEvent& item = m_items[size_t(i)];
         QString& shown = m_shownDates[size_t(i)];
         shown = dates.FormatDate(item.ActualDate);
-        text += QStringLiteral(" I:") + FileFunctions::RightJustify(QString::number(item.RecordNo), 7) +
-                QLatin1Char(' ') + paddedTagName(item) + QLatin1Char(' ') + shown + QLatin1Char('|') +
-                dates.FormatDate(item.SortByDate) + kCrLf;
+        text += QLatin1String(" I:");
+        text += FileFunctions::RightJustify(QString::number(item.RecordNo), 7);
+        text += QLatin1Char(' ');
+        text += paddedTagName(item);
+        text += QLatin1Char(' ');
+        text += shown;
+        text += QLatin1Char('|');
+        text += dates.FormatDate(item.SortByDate);
+        text += kCrLf;
     }
     m_shownDatesValid = true;
 }
@@ -572,11 +578,20 @@ QString CEventList::EstimateSortDates(qint32 personNumber)
                 rule = 4;
             }
         }
-        if (!LogChangesByPerson)
-            text += QStringLiteral("*C:") + FileFunctions::RightJustify(QString::number(item.RecordNo), 7) +
-                    QLatin1Char(' ') + paddedTagName(item) + QLatin1Char(' ') + shownActualDate(chosen) +
-                    QLatin1Char('|') + showDate(floor) + QStringLiteral(" (") + kRuleLetters.at(rule) +
-                    QLatin1Char(')') + kCrLf;
+        if (!LogChangesByPerson) {
+            text += QLatin1String("*C:");
+            text += FileFunctions::RightJustify(QString::number(item.RecordNo), 7);
+            text += QLatin1Char(' ');
+            text += paddedTagName(item);
+            text += QLatin1Char(' ');
+            text += shownActualDate(chosen);
+            text += QLatin1Char('|');
+            text += showDate(floor);
+            text += QLatin1String(" (");
+            text += kRuleLetters.at(rule);
+            text += QLatin1Char(')');
+            text += kCrLf;
+        }
         item.SortByDate = estimateValue(dates, floor);
         item.ProcDate = floor;
         if (!LogOnly)
