@@ -158,7 +158,7 @@ qint32 birthOrderBaseline(CArboDB& db, const CArboTagTypes& tags, bool write)
     FIELD4* order = p2.f("BirthOrder");
     FIELD4 *kNo = kids.f("Per_No"), *kFather = kids.f("Father"), *kMother = kids.f("Mother");
     FIELD4 *ePer = e.f("EPer"), *eGNum = e.f("GNum"), *ePrimary = e.f("Primary");
-    FIELD4 *gRecNo = g.f("RecNo"), *gType = g.f("EType"), *gSort = g.f("SrtDate");
+    FIELD4 *gType = g.f("EType"), *gSort = g.f("SrtDate");
     TAG4* byFather = d4tag(kids.data, "PERBYFAT");
     TAG4* byMother = d4tag(kids.data, "PERBYMOT");
     const auto birthKey = [&](qint32 child) {

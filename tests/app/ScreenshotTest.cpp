@@ -125,9 +125,11 @@ class ScreenshotTest : public AppFixture
     {
         for (auto* button : dialog.findChildren<QAbstractButton*>())
             EXPECT_GE(button->width(), button->sizeHint().width()) << qPrintable(button->objectName());
-        for (auto* label : dialog.findChildren<QLabel*>())
-            if (!label->wordWrap())
+        for (auto* label : dialog.findChildren<QLabel*>()) {
+            if (!label->wordWrap()) {
                 EXPECT_GE(label->width(), label->sizeHint().width()) << qPrintable(label->text());
+            }
+        }
     }
     // The role tools' frames with Marriage chosen, Assign Principal Roles by
     // gender with its three role lists.

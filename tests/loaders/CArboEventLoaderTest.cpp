@@ -507,10 +507,12 @@ TEST_P(CArboEventLoaderJumpTest, JumpingLookUpsFindWhatLoadsFind)
                 if (current())
                     events.DeleteEvent(5);
             }
-            if (events.GNum == 7)
+            if (events.GNum == 7) {
                 EXPECT_EQ(events.SuretyString(), write ? "33333" : "     ");
-            if (events.GNum == 1299)
+            }
+            if (events.GNum == 1299) {
                 EXPECT_EQ(events.SuretyString(), write ? "22222" : "     ");
+            }
         }
         events.GoToTop(QStringLiteral("EvByPer"), 2);
         while (events.GetNextEventBrief())

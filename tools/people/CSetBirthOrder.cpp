@@ -225,7 +225,7 @@ void CSetBirthOrder::Run()
                                          QStringLiteral(". Try using Arbo's Reindex command."));
                 const qint32 other = f4long(otherParent);
                 coParents.AddUnique(other);
-                walked.push_back({other, f4long(kidNo), false, QString()});
+                walked.push_back({other, qint32(f4long(kidNo)), false, QString()});
             }
             // Each child's birth sort date is read at most once a parent,
             // and only where a couple of this parent needs it.

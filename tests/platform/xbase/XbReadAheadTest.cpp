@@ -296,11 +296,13 @@ TEST(XbReadAheadTest, MemosCopiedWithAWindowAreWhatTheFileHolds)
                 for (int side = 0; side < 2; ++side) {
                     SmallReadAhead::plain(side == 1);
                     DATA4* t = own ? d[side] : other[side];
-                    if (!own)
+                    if (!own) {
                         ASSERT_EQ(d4go(t, changed), 0);
+                    }
                     ASSERT_EQ(f4memoAssignN(d4field(t, "NOTE"), text.data(), unsigned(text.size())), 0);
-                    if (!own)
+                    if (!own) {
                         ASSERT_EQ(d4flush(t), 0);
+                    }
                 }
                 notes[size_t(changed)] = text;
             }
@@ -403,8 +405,9 @@ TEST(XbReadAheadTest, SeeksReadOnlyTheRecordsTheyLandOn)
                 ASSERT_TRUE(rc == 0 || rc == 2 || rc == 3) << rc;
             }
         }
-        if (c.keysInOrder)
+        if (c.keysInOrder) {
             EXPECT_EQ(records, 3000);
+        }
         const long fills = d->readAhead() ? d->readAhead()->fills() : 0;
         EXPECT_EQ(fills > 0, c.reads) << fills << " fills";
         code4initUndo(code);

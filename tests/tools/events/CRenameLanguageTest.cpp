@@ -158,8 +158,9 @@ TEST_F(CRenameLanguageTest, RefusedNamesShowTheirMessageAndDoNothing)
         CRenameLanguage tool(w);
         EXPECT_FALSE(tool.Run({QString::fromLatin1(c.oldName), QString::fromLatin1(c.newName)}));
         EXPECT_EQ(w.questions.asked, QStringList{QString::fromLatin1(c.message)});
-        if (c.title)
+        if (c.title) {
             EXPECT_EQ(w.questions.titles.value(0), QString::fromLatin1(c.title));
+        }
     }
     EXPECT_TRUE(w.logText.isEmpty());
     EXPECT_EQ(snapshot(w.folder()), before);

@@ -48,8 +48,9 @@ TEST_F(RegisterArboLanguageTest, AnnouncesOnlyLanguagesArboLacks)
         FakeWindow window;
         ASSERT_TRUE(window.open(kProject + QString::fromLatin1(c.header)));
         const QString folder = ProjectBuilder::installFolder(window.folder());
-        if (c.removeStrings)
+        if (c.removeStrings) {
             ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/strings.dbf")));
+        }
         const Files before = snapshot(window.folder());
         RegisterArboLanguage(window, QString::fromLatin1(c.language));
         EXPECT_TRUE(window.questions.asked.isEmpty());

@@ -98,8 +98,9 @@ TEST_P(CSetPersonFieldTest, FromFileWritesEachLineAndLogsBadLines)
     expected[2] = "*3|second";
     expected[3] = "4|";
     EXPECT_EQ(field(QStringLiteral("Reference")), expected);
-    if (v8())
+    if (v8()) {
         EXPECT_EQ(expected.last(), "2|other"); // the other data set's ID 2 stays
+    }
     EXPECT_EQ(QDir(w.folder()).entryList({"*.tmp", "UtilRef*"}, QDir::Files), QStringList());
 
     // The bar counts the file's bytes and never passes them.

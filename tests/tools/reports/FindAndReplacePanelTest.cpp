@@ -298,8 +298,9 @@ print join('|', @out);)";
             << log.toStdString();
         EXPECT_FALSE(log.contains(QStringLiteral("*ERROR*"))) << log.toStdString();
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
-        if (c.logOnly || !c.replace)
+        if (c.logOnly || !c.replace) {
             EXPECT_EQ(files(), before) << "a run that writes nothing changed a file";
+        }
         EXPECT_EQ(readBack(prefix, c.table, c.column), QString::fromLatin1(c.after));
         EXPECT_TRUE(window->isEnabled());
     }

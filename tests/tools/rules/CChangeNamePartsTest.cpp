@@ -124,7 +124,7 @@ TEST_P(CChangeNamePartsTest, LogOnlyLogsEveryPassingNameAndWritesNoByte)
     w.logOnly = true;
     w.answering.inputs = {QStringLiteral("x")};
     const Files before = snapshot(w.folder());
-    const CChangeNameParts tool = run();
+    [[maybe_unused]] const CChangeNameParts tool = run();
     EXPECT_EQ(snapshot(w.folder()), before);
     EXPECT_EQ(w.nameIndexDeletions, 0);
     EXPECT_TRUE(w.errors.empty()) << w.shown.join('\n').toStdString();

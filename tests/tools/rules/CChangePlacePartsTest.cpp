@@ -122,7 +122,7 @@ TEST_P(CChangePlacePartsTest, ChangedPlacesAreLoggedAsBlocksAndWritten)
 {
     const QStringList before = places();
     const Files files = snapshot(w.folder());
-    const CChangePlaceParts tool = run();
+    [[maybe_unused]] const CChangePlaceParts tool = run();
     if (!current()) {
         // Places packed in the older structure are read only: the run ends
         // with its error at the first place it would write.
@@ -189,7 +189,7 @@ TEST_P(CChangePlacePartsTest, StyleChangeShowsAsNumbersAndNewText)
     options.ShowAllFields = false;
     options.Rules =
         ruleText({{"If City", "equal to", quoted("leeds")}, {"Change Place Style", "set to", "City Only"}});
-    const CChangePlaceParts tool = run();
+    [[maybe_unused]] const CChangePlaceParts tool = run();
     EXPECT_TRUE(w.errors.empty()) << w.shown.join('\n').toStdString();
     EXPECT_EQ(walkLines(), (QStringList{"2       Old Place: Leeds, England", "        Old Style: 1",
                                         "        New Style: 7", "        New Place: Leeds", ""}));

@@ -97,8 +97,9 @@ TEST_P(CExcludeCitationsByTagTypeTest, EachKindOfTagFindsOnlyLiveTagsOfTheChosen
         QStringList counts = c.counts;
         counts.replaceInStrings(QString::fromLatin1(c.tag), o.TagText);
         EXPECT_EQ(countLines(w), counts);
-        if (c.logOnly)
+        if (c.logOnly) {
             EXPECT_EQ(snapshot(w.folder()), before);
+        }
         EXPECT_EQ(excludeFlags(w.folder()), QString::fromLatin1(c.flagsAfter) + (v8 ? "F" : ""));
         const QStringList lines = w.logLines();
         const qsizetype at = lines.indexOf(QStringLiteral("Options:"));
