@@ -11,6 +11,7 @@
 #include "tools/reports/ExportOptions.h"
 #include "tools/reports/XML_Params.h"
 #include "tools/reports/frmEditParams.h"
+#include "values/CArboDate.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -141,6 +142,14 @@ inline std::function<void(frmEditParams&)> chooseEntry(const QString& text)
 // description is the structure version the test runs at.
 class ExportFixture : public ::testing::TestWithParam<const char*>
 {
+    // Lifespans in the style the main window sets for the whole program at
+    // its start, whether or not a test before this one built the window.
+    struct ProgramLifespanStyle {
+        const qint16 was = CArboDate::Instance().LifespanStyle();
+        ProgramLifespanStyle() { CArboDate::Instance().SetLifespanStyle(1); }
+        ~ProgramLifespanStyle() { CArboDate::Instance().SetLifespanStyle(was); }
+    } m_lifespanStyle;
+
   protected:
     FakeWindow w;
 
