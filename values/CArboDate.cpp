@@ -58,11 +58,30 @@ void checkIndex(int index, int lowest, int highest)
 }
 
 // The number with at least `width` digits, as the picture "0000" writes it
-// (a minus sign goes in front of the padded digits).
+// (a minus sign goes in front of the padded digits), appended to `text`;
+// digits() gives it alone.
+void appendDigits(QString& text, qint64 value, int width)
+{
+    if (value < 0)
+        text += QLatin1Char('-');
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    char buffer[20];
+    int n = 0;
+    do {
+        buffer[n++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    for (int pad = width - n; pad > 0; --pad)
+        text += QLatin1Char('0');
+    while (n > 0)
+        text += QLatin1Char(buffer[--n]);
+}
+
 QString digits(qint64 value, int width)
 {
-    const QString text = QString::number(value < 0 ? -value : value).rightJustified(width, QLatin1Char('0'));
-    return value < 0 ? QLatin1Char('-') + text : text;
+    QString text;
+    appendDigits(text, value, width);
+    return text;
 }
 
 // The qualifier code of a one-character text, -1 when it is none of "0"-"7".
@@ -117,21 +136,6 @@ QString calendarPart(const QString& method, const QDate& date, int dateNumber)
         cannotMake(method, QStringLiteral("Can not make date: date %1 is not a valid date").arg(dateNumber));
     checkPart(method, "year", dateNumber, date.year(), 9999);
     return digits(date.year(), 4) + digits(date.month(), 2) + digits(date.day(), 2);
-}
-
-// digits() of a number from 0 to 9999, appended.
-void appendDigits(QString& text, qint32 value, int width)
-{
-    char buffer[8];
-    int n = 0;
-    do {
-        buffer[n++] = char('0' + value % 10);
-        value /= 10;
-    } while (value > 0 && n < 8);
-    for (int pad = width - n; pad > 0; --pad)
-        text += QLatin1Char('0');
-    while (n > 0)
-        text += QLatin1Char(buffer[--n]);
 }
 
 // The text of a dual year: the earlier year, "/" and the later year's last
