@@ -28,7 +28,7 @@ QString readPage(const QString& page)
 // The targets of a page's links, as written.
 QStringList links(const QString& html)
 {
-    static const QRegularExpression href(QStringLiteral(R"(href\s*=\s*"([^"]*)")"),
+    static const QRegularExpression href(QStringLiteral(R"re(href\s*=\s*"([^"]*)")re"),
                                          QRegularExpression::CaseInsensitiveOption);
     QStringList targets;
     for (auto it = href.globalMatch(html); it.hasNext();)
