@@ -6,8 +6,9 @@
 //   reads, every field of every record read (memo texts included) as the
 //   tools read them;
 // - pgdbf (when installed): `pgdbf [-m memo] <table>.dbf > /dev/null` for
-//   each of those tables, each table timed once per program run and summed
-//   per tool;
+//   each of those tables, summed per tool, timed in each round just before
+//   the tool's own runs (never reused from another tool's), so that both
+//   meet the same state of the machine and of its page cache;
 // - the tool under Log Only (on the project itself; a Log Only run that
 //   changes any file of it stops the program) and as a real run (on a fresh
 //   copy of the project, made untimed). A tool that only reads runs once.
@@ -983,10 +984,6 @@ QString pgdbfPath()
 // pgdbf of one table, in milliseconds (0 without pgdbf).
 double pgdbfMs(const QString& folder, const QString& suffix)
 {
-    static std::map<QString, double> done;
-    const auto it = done.find(suffix);
-    if (it != done.end())
-        return it->second;
     const QString pgdbf = pgdbfPath();
     double ms = 0;
     if (!pgdbf.isEmpty()) {
@@ -1003,7 +1000,6 @@ double pgdbfMs(const QString& folder, const QString& suffix)
             ms = 0;
         }
     }
-    done[suffix] = ms;
     return ms;
 }
 
@@ -1134,14 +1130,15 @@ int runParent()
     for (const Tool& tool : allTools()) {
         if (!BenchOptions::selected(QString::fromLatin1(tool.name)))
             continue;
-        double pg = 0;
-        for (const QString& t : tool.tables)
-            pg += pgdbfMs(folder, t);
-        std::vector<double> walkMs, logMs, realMs;
+        std::vector<double> pgMs, walkMs, logMs, realMs;
         Outcome walk, log, real;
         const bool hasLogOnly = tool.kind != Kind::RealOnly;
         const bool hasReal = tool.kind != Kind::Reads;
         for (int r = 0; r < rounds; ++r) {
+            double pgRound = 0;
+            for (const QString& t : tool.tables)
+                pgRound += pgdbfMs(folder, t);
+            pgMs.push_back(pgRound);
             walk = runChildProcess(tool, QStringLiteral("walk"), folder, inputs.path());
             walkMs.push_back(walk.ms);
             if (hasLogOnly) {
@@ -1175,6 +1172,7 @@ int runParent()
             }
         }
         const double w = median(walkMs);
+        const double pg = median(pgMs);
         const auto row = [&](const char* run, double ms, const Outcome& o) {
             // The least a run that makes these write calls can take: the
             // plain walk of its tables and the calls at their bare cost.
