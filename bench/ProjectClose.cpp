@@ -21,6 +21,7 @@
 #include "projectdb/ProjectDbHooks.h"
 #include "settings/Preferences.h"
 #include "settings/WinRegistry.h"
+#include "settings/windows/OptionBinding.h"
 #include "tests/support/ProjectBuilder.h"
 #include "tests/support/ProjectDescription.h"
 

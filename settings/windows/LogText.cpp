@@ -180,12 +180,13 @@ LogText::Position LogText::undo()
     return clamp(step.start);
 }
 
-bool LogText::find(const QString& needle, Position from, Position* found) const
+bool LogText::find(const QString& needle, Position from, Position* found, qsizetype stopLine) const
 {
     if (needle.isEmpty() || needle.contains(QLatin1Char('\n')))
         return false;
     from = clamp(from);
-    for (qsizetype i = from.line; i < lineCount(); ++i) {
+    const qsizetype stop = stopLine < 0 ? lineCount() : std::min(stopLine, lineCount());
+    for (qsizetype i = from.line; i < stop; ++i) {
         if (lineLength(i) < needle.size())
             continue;
         const qsizetype column =

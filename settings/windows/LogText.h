@@ -57,9 +57,10 @@ class LogText
     // Takes back the last replace; returns the place where it started.
     Position undo();
 
-    // The first place at or after `from` where `needle` occurs, case
-    // ignored, within one line; false when none does.
-    bool find(const QString& needle, Position from, Position* found) const;
+    // The first place at or after `from`, on a line before `stopLine` (-1:
+    // to the end), where `needle` occurs, case ignored, within one line;
+    // false when none does.
+    bool find(const QString& needle, Position from, Position* found, qsizetype stopLine = -1) const;
 
   private:
     // A line: bytes of m_bytes (edited < 0) or m_edited[edited].

@@ -150,7 +150,8 @@ bool LogTextView::find(const QString& needle, bool fromSelectionStart, bool* wra
     Position found;
     bool hit = m_text.find(needle, from, &found);
     if (!hit) {
-        hit = m_text.find(needle, Position{}, &found);
+        // From the top down to the line the search started on.
+        hit = m_text.find(needle, Position{}, &found, from.line + 1);
         if (hit && wrapped)
             *wrapped = true;
     }
