@@ -230,46 +230,67 @@ void WinRegistry::DeleteValue(const QString& ValueName)
     });
 }
 
+Registry::NamedValue WinRegistry::storedValue(const QString& ValueName, const QVariant& ValueData)
+{
+    if (IsInvalidValueName(ValueName))
+        raiseOwn(ErrInvalidValueName);
+    const int kind = ValueData.metaType().id();
+    if (ValueName.isEmpty() && kind != QMetaType::QString)
+        raiseOwn(ErrUnsupportedData);
+    Registry::NamedValue stored{ValueName, 0, QByteArray()};
+    switch (kind) {
+    case QMetaType::UChar:
+        stored.type = Registry::REG_DWORD;
+        stored.data = dwordData(ValueData.value<uchar>());
+        break;
+    case QMetaType::Short:
+        stored.type = Registry::REG_DWORD;
+        stored.data = dwordData(quint32(qint32(ValueData.value<short>())));
+        break;
+    case QMetaType::Int:
+        stored.type = Registry::REG_DWORD;
+        stored.data = dwordData(quint32(ValueData.toInt()));
+        break;
+    case QMetaType::QString:
+        stored.type = Registry::REG_SZ;
+        stored.data = Registry::TextData(ValueData.toString());
+        break;
+    case QMetaType::QByteArray:
+        stored.data = ValueData.toByteArray();
+        if (stored.data.size() > kMaxByteArray)
+            RunTimeError::raise(RunTimeError::Overflow);
+        stored.type = Registry::REG_BINARY;
+        break;
+    default:
+        raiseOwn(ErrUnsupportedData);
+    }
+    return stored;
+}
+
 void WinRegistry::SaveValue(const QString& ValueName, const QVariant& ValueData)
 {
     asMember("SaveValue", [&] {
         if (IsInvalidValueName(ValueName))
             raiseOwn(ErrInvalidValueName);
         requireKey();
-        const int kind = ValueData.metaType().id();
-        if (ValueName.isEmpty() && kind != QMetaType::QString)
-            raiseOwn(ErrUnsupportedData);
-        Registry::DWORD type = 0;
-        QByteArray data;
-        switch (kind) {
-        case QMetaType::UChar:
-            type = Registry::REG_DWORD;
-            data = dwordData(ValueData.value<uchar>());
-            break;
-        case QMetaType::Short:
-            type = Registry::REG_DWORD;
-            data = dwordData(quint32(qint32(ValueData.value<short>())));
-            break;
-        case QMetaType::Int:
-            type = Registry::REG_DWORD;
-            data = dwordData(quint32(ValueData.toInt()));
-            break;
-        case QMetaType::QString:
-            type = Registry::REG_SZ;
-            data = Registry::TextData(ValueData.toString());
-            break;
-        case QMetaType::QByteArray:
-            data = ValueData.toByteArray();
-            if (data.size() > kMaxByteArray)
-                RunTimeError::raise(RunTimeError::Overflow);
-            type = Registry::REG_BINARY;
-            break;
-        default:
-            raiseOwn(ErrUnsupportedData);
-        }
-        const qint32 code =
-            Registry::RegSetValueEx(m_key, ValueName, type, reinterpret_cast<const quint8*>(data.constData()),
-                                    Registry::DWORD(data.size()));
+        const Registry::NamedValue stored = storedValue(ValueName, ValueData);
+        const qint32 code = Registry::RegSetValueEx(m_key, ValueName, stored.type,
+                                                    reinterpret_cast<const quint8*>(stored.data.constData()),
+                                                    Registry::DWORD(stored.data.size()));
+        if (code != Registry::ERROR_SUCCESS)
+            raiseSystem(code);
+    });
+}
+
+void WinRegistry::ReplaceValues(const QList<std::pair<QString, QVariant>>& values)
+{
+    asMember("ReplaceValues", [&] {
+        requireKey();
+        std::vector<Registry::NamedValue> stored;
+        stored.reserve(size_t(values.size()));
+        for (const auto& [name, data] : values)
+            stored.push_back(storedValue(name, data));
+        const qint32 code = Registry::RegReplaceValues(m_key, stored);
         if (code != Registry::ERROR_SUCCESS)
             raiseSystem(code);
     });

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
 
 #include <array>
+#include <utility>
+
+namespace Registry
+{
+struct NamedValue;
+}
 
 // The program's only direct access to the registry: one object holds at most
 // one open key (the current key) and checks every argument before it asks the
@@ -85,6 +92,13 @@ class WinRegistry
     // A missing value raises the system's 2.
     void DeleteValue(const QString& ValueName);
     void SaveValue(const QString& ValueName, const QVariant& ValueData);
+    // Makes the current key hold exactly these values (names and data as
+    // SaveValue takes them) in one write of the settings file, none when it
+    // holds them already: a value under any other name, or under one spelled
+    // otherwise, is deleted; one that stays keeps its place, new ones follow
+    // in the order given. Raises as SaveValue does, before anything changes;
+    // two names that differ only in case raise the system's 87.
+    void ReplaceValues(const QList<std::pair<QString, QVariant>>& values);
     QVariant QueryValue(const QString& ValueName);
     // Never raises.
     void CloseKey() noexcept;
@@ -105,6 +119,8 @@ class WinRegistry
 
   private:
     void requireKey() const;
+    // A value as the registry stores it; raises the refusals of SaveValue.
+    static Registry::NamedValue storedValue(const QString& ValueName, const QVariant& ValueData);
     [[noreturn]] static void raiseOwn(qint32 number);
     [[noreturn]] static void raiseSystem(qint32 code);
     void checkKeyArguments(qint32 hive, const QString& subkey, qint32 Access) const;

@@ -2,6 +2,7 @@
 
 #include "platform/registry/RegistryHiveFile.h"
 
+#include <QSet>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -393,6 +394,36 @@ LONG RegSetValueEx(HKEY hKey, const QString& valueName, DWORD type, const quint8
             return ERROR_SUCCESS;
         node->setValue(valueName, type, bytes);
         changed = true;
+        return ERROR_SUCCESS;
+    });
+}
+
+LONG RegReplaceValues(HKEY hKey, const std::vector<NamedValue>& values)
+{
+    State& s = state();
+    std::lock_guard guard(s.mutex);
+    OpenKey key;
+    if (LONG code = resolve(s, hKey, &key))
+        return code;
+    if (key.deleted)
+        return ERROR_KEY_DELETED;
+    if (key.hive != Hive::User || !(key.access & KEY_SET_VALUE))
+        return ERROR_ACCESS_DENIED;
+    std::vector<RegistryValue> stored;
+    stored.reserve(values.size());
+    QSet<QString> folded;
+    folded.reserve(qsizetype(values.size()));
+    for (const NamedValue& value : values) {
+        stored.push_back(RegistryValue{value.name, value.type, value.data});
+        folded.insert(value.name.toCaseFolded());
+    }
+    if (folded.size() != qsizetype(values.size()))
+        return ERROR_INVALID_PARAMETER;
+    return change(s, key.hive, [&](RegistryKeyNode& root, bool& changed) -> LONG {
+        RegistryKeyNode* node = root.find(key.path);
+        if (!node)
+            return ERROR_KEY_DELETED;
+        changed = node->replaceValues(stored);
         return ERROR_SUCCESS;
     });
 }

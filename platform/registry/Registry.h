@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <vector>
+
 // The program's registry: a small Win32-like API over handles, with the
 // system's error codes as results.
 //
@@ -112,6 +114,22 @@ LONG RegDeleteValue(HKEY hKey, const QString& valueName);
 LONG RegQueryValueEx(HKEY hKey, const QString& valueName, DWORD* type, quint8* data, DWORD* cbData);
 
 LONG RegSetValueEx(HKEY hKey, const QString& valueName, DWORD type, const quint8* data, DWORD cbData);
+
+// One value of RegReplaceValues.
+struct NamedValue {
+    QString name;
+    DWORD type = REG_NONE;
+    QByteArray data;
+};
+
+// Makes hKey hold exactly `values`, as one change of the hive file (one write
+// at most, none when the key holds them already): each value it holds under
+// a name not spelled exactly as one of them is deleted, then the values are
+// set in the order given (one that exists keeps its place, a new one follows
+// the others), the same as those deletions and RegSetValueEx calls one by
+// one would leave the key. 87 when two names differ only in case; otherwise
+// fails as RegSetValueEx does, and then nothing is changed.
+LONG RegReplaceValues(HKEY hKey, const std::vector<NamedValue>& values);
 
 // The subkey at index (from 0, in name order); 259 at or past the end.
 LONG RegEnumKeyEx(HKEY hKey, DWORD index, QString* name);

@@ -646,7 +646,7 @@ QByteArray RegistryHiveFile::edit(const QByteArray& bytes, RegistryKeyNode& root
     // (none for a key that is gone).
     QList<HiveLine> lines(raws.size());
     QList<RegistryKeyNode*> owner(raws.size(), nullptr);
-    QHash<const RegistryKeyNode*, QSet<QString>> valuesInFile; // names case-folded
+    QHash<const RegistryKeyNode*, QSet<QString>> valuesInFile; // names as spelled
     QHash<const RegistryKeyNode*, qsizetype> lastKeyLine;
     bool headerSeen = false;
     RegistryKeyNode* current = nullptr;
@@ -665,7 +665,7 @@ QByteArray RegistryHiveFile::edit(const QByteArray& bytes, RegistryKeyNode& root
         } else if (line.kind == HiveLine::Value) {
             owner[i] = current;
             if (current)
-                valuesInFile[current].insert(line.value.name.toCaseFolded());
+                valuesInFile[current].insert(line.value.name);
         }
     }
     if (!headerSeen)
@@ -685,7 +685,7 @@ QByteArray RegistryHiveFile::edit(const QByteArray& bytes, RegistryKeyNode& root
         if (section && lastKeyLine.value(section) == sectionLine) {
             const QSet<QString>& inFile = valuesInFile[section];
             for (const RegistryValue& value : section->values()) {
-                if (!inFile.contains(value.name.toCaseFolded()))
+                if (!inFile.contains(value.name))
                     out.insert(sectionEnd++, valueLine(value) + end);
             }
         }
@@ -711,6 +711,10 @@ QByteArray RegistryHiveFile::edit(const QByteArray& bytes, RegistryKeyNode& root
         case HiveLine::Value: {
             const RegistryKeyNode* key = owner.at(i);
             const RegistryValue* value = key ? key->findValue(line.value.name) : nullptr;
+            // A value spelled otherwise now was replaced by one of the new
+            // spelling, which goes where new values go.
+            if (value && value->name != line.value.name)
+                value = nullptr;
             // A value named twice holds what its last line says; it keeps
             // the place of its first.
             if (!value || !insertOnce(written[key], line.value.name.toCaseFolded()))

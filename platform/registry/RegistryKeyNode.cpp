@@ -1,5 +1,7 @@
 #include "platform/registry/RegistryKeyNode.h"
 
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -83,6 +85,37 @@ bool RegistryKeyNode::removeValue(const QString& name)
         return false;
     m_values.erase(it);
     return true;
+}
+
+bool RegistryKeyNode::replaceValues(const std::vector<RegistryValue>& values)
+{
+    QHash<QString, const RegistryValue*> wanted; // by the name as spelled
+    wanted.reserve(qsizetype(values.size()));
+    for (const RegistryValue& value : values)
+        wanted.insert(value.name, &value);
+    bool changed = false;
+    std::vector<RegistryValue> next;
+    next.reserve(values.size());
+    QSet<QString> kept;
+    for (RegistryValue& old : m_values) {
+        const auto it = wanted.constFind(old.name);
+        if (it == wanted.constEnd()) {
+            changed = true;
+            continue;
+        }
+        const RegistryValue& value = **it;
+        changed = changed || old.type != value.type || old.data != value.data;
+        next.push_back(value);
+        kept.insert(value.name);
+    }
+    for (const RegistryValue& value : values) {
+        if (!kept.contains(value.name)) {
+            next.push_back(value);
+            changed = true;
+        }
+    }
+    m_values.swap(next);
+    return changed;
 }
 
 RegistryKeyNode* RegistryKeyNode::find(const QStringList& path)

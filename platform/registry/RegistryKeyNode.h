@@ -36,6 +36,11 @@ class RegistryKeyNode
     // or appends a new value.
     void setValue(const QString& name, quint32 type, const QByteArray& data);
     bool removeValue(const QString& name);
+    // Makes the key hold exactly `values` (names unique without regard to
+    // case): a value named exactly as one of them keeps its place and takes
+    // its type and data, every other value is dropped, and the rest of
+    // `values` follow in their order. Returns whether anything changed.
+    bool replaceValues(const std::vector<RegistryValue>& values);
     const std::vector<RegistryValue>& values() const { return m_values; }
 
     // The key at the end of a path of names below this one, or nullptr.

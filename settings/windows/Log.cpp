@@ -2,8 +2,8 @@
 
 #include "core/ArbouError.h"
 #include "core/Utility.h"
-#include "core/Windows1252.h"
 #include "settings/ToolLogLayout.h"
+#include "settings/windows/LogTextView.h"
 #include "settings/windows/Module1Boxes.h"
 #include "settings/windows/QtUserQuestions.h"
 #include "settings/windows/Twips.h"
@@ -12,16 +12,18 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 
 namespace
 {
@@ -33,17 +35,6 @@ constexpr int kTextTop = 0;
 
 const QString kFilter = QStringLiteral("Log File (*.log;*.txt)|*.log;*.txt");
 const QString kDefaultExt = QStringLiteral("log");
-
-// The text as a file holds it. The document's raw text keeps no-break
-// spaces (its plain text turns them into blanks) and separates lines with
-// the paragraph separator.
-QString toFileText(const QTextDocument& document)
-{
-    QString text = document.toRawText();
-    text.replace(QChar(QChar::ParagraphSeparator), QStringLiteral("\r\n"));
-    text.replace(QChar(QChar::LineSeparator), QStringLiteral("\r\n"));
-    return ToolLogLayout::CodePageText(text);
-}
 
 } // namespace
 
@@ -73,7 +64,7 @@ Log::Log(QWidget* parent)
     setCentralWidget(m_body);
     m_body->installEventFilter(this);
 
-    Text1 = new QPlainTextEdit(m_body);
+    Text1 = new LogTextView(m_body);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->move(Twips::ToPixelsX(kTextLeft, this), Twips::ToPixelsY(kTextTop, this));
     QFont font(QStringLiteral("Courier New"));
@@ -81,8 +72,7 @@ Log::Log(QWidget* parent)
     font.setFixedPitch(true);
     font.setPointSizeF(9.75);
     Text1->setFont(font);
-    Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    connect(Text1, &QPlainTextEdit::textChanged, this, [this] {
+    connect(Text1, &LogTextView::textChanged, this, [this] {
         m_changed = true;
         updateFileMenu();
     });
@@ -99,17 +89,48 @@ Log::Log(QWidget* parent)
     connect(mnuFile, &QMenu::aboutToShow, this, &Log::updateFileMenu);
 
     mnuEdit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    itmUndo = mnuEdit->addAction(QStringLiteral("&Undo"), Text1, &QPlainTextEdit::undo);
+    itmUndo = mnuEdit->addAction(QStringLiteral("&Undo"), Text1, &LogTextView::undo);
     itmUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     mnuEdit->addSeparator();
-    itmCut = mnuEdit->addAction(QStringLiteral("Cu&t"), Text1, &QPlainTextEdit::cut);
+    itmCut = mnuEdit->addAction(QStringLiteral("Cu&t"), Text1, &LogTextView::cut);
     itmCut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-    itmCopy = mnuEdit->addAction(QStringLiteral("&Copy"), Text1, &QPlainTextEdit::copy);
+    itmCopy = mnuEdit->addAction(QStringLiteral("&Copy"), Text1, &LogTextView::copy);
     itmCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    itmPaste = mnuEdit->addAction(QStringLiteral("&Paste"), Text1, &QPlainTextEdit::paste);
+    itmPaste = mnuEdit->addAction(QStringLiteral("&Paste"), Text1, &LogTextView::paste);
     itmPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
+    mnuEdit->addSeparator();
+    itmFind = mnuEdit->addAction(QStringLiteral("&Find..."), this, &Log::showFind);
+    itmFind->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    itmFindNext = mnuEdit->addAction(QStringLiteral("Find &Next"), this, [this] { findNext(false); });
+    itmFindNext->setShortcut(QKeySequence(Qt::Key_F3));
     connect(mnuEdit, &QMenu::aboutToShow, this, &Log::updateEditMenu);
-    connect(Text1, &QPlainTextEdit::undoAvailable, itmUndo, &QAction::setEnabled);
+    connect(Text1, &LogTextView::undoAvailable, itmUndo, &QAction::setEnabled);
+
+    fraFind = new QWidget(m_body);
+    fraFind->setObjectName(QStringLiteral("fraFind"));
+    auto* findLayout = new QHBoxLayout(fraFind);
+    findLayout->setContentsMargins(4, 2, 4, 2);
+    auto* findLabel = new QLabel(QStringLiteral("Fi&nd:"), fraFind);
+    txtFind = new QLineEdit(fraFind);
+    txtFind->setObjectName(QStringLiteral("txtFind"));
+    txtFind->setMinimumWidth(txtFind->fontMetrics().averageCharWidth() * 24);
+    findLabel->setBuddy(txtFind);
+    cmdFindNext = new QPushButton(QStringLiteral("Find Next"), fraFind);
+    cmdFindNext->setObjectName(QStringLiteral("cmdFindNext"));
+    cmdFindNext->setAutoDefault(false);
+    lblFindResult = new QLabel(fraFind);
+    lblFindResult->setObjectName(QStringLiteral("lblFindResult"));
+    findLayout->addWidget(findLabel);
+    findLayout->addWidget(txtFind, 1);
+    findLayout->addWidget(cmdFindNext);
+    findLayout->addWidget(lblFindResult, 1);
+    fraFind->hide();
+    txtFind->installEventFilter(this);
+    // Typing searches from where the match so far starts, so it grows with
+    // the text; Return and Find Next go on to the next one.
+    connect(txtFind, &QLineEdit::textEdited, this, [this] { findNext(true); });
+    connect(txtFind, &QLineEdit::returnPressed, this, [this] { findNext(false); });
+    connect(cmdFindNext, &QPushButton::clicked, this, [this] { findNext(false); });
 
     resize(Twips::ToPixelsX(kDesignWidth, this), Twips::ToPixelsY(kDesignHeight, this));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -183,9 +204,17 @@ void Log::LoadFile(const QString& fileSpec, qint32 fileType)
             QFileInfo::exists(fileSpec) ? RunTimeError::PathFileAccessError : RunTimeError::FileNotFound;
         RunTimeError::raise(number, Utility::ErrorSource(QStringLiteral("Log"), QStringLiteral("LoadFile")));
     }
-    QString text = Windows1252::decode(file.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    Text1->setPlainText(text);
+    // The bytes are kept as read: the text box decodes only the lines it
+    // shows, so even a report of hundreds of megabytes loads in a moment.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QByteArray bytes = file.readAll();
+    const bool failed = file.error() != QFileDevice::NoError;
+    if (!failed)
+        Text1->loadFileBytes(std::move(bytes));
+    QApplication::restoreOverrideCursor();
+    if (failed)
+        RunTimeError::raise(RunTimeError::PathFileAccessError,
+                            Utility::ErrorSource(QStringLiteral("Log"), QStringLiteral("LoadFile")));
     m_changed = false;
     setWindowTitle(Module1::ProgramTitle() + QStringLiteral(" Log - ") + fileSpec);
     updateFileMenu();
@@ -193,8 +222,7 @@ void Log::LoadFile(const QString& fileSpec, qint32 fileType)
 
 QString Log::PrintText() const
 {
-    const QString selected = Text1->textCursor().selection().toPlainText();
-    return selected.isEmpty() ? Text1->toPlainText() : selected;
+    return Text1->hasSelection() ? Text1->selectedText() : Text1->toPlainText();
 }
 
 void Log::PrintTo(QPrinter& printer) const
@@ -211,7 +239,7 @@ void Log::print()
     QPrintDialog dialog(&printer, this);
     QAbstractPrintDialog::PrintDialogOptions options = dialog.options();
     options.setFlag(QAbstractPrintDialog::PrintPageRange, false);
-    const bool hasSelection = Text1->textCursor().hasSelection();
+    const bool hasSelection = Text1->hasSelection();
     options.setFlag(QAbstractPrintDialog::PrintSelection, hasSelection);
     dialog.setOptions(options);
     if (hasSelection)
@@ -223,7 +251,7 @@ void Log::print()
 
 void Log::updateFileMenu()
 {
-    const bool hasText = !Text1->document()->isEmpty();
+    const bool hasText = !Text1->isEmpty();
     itmSave->setEnabled(hasText && m_changed);
     itmSaveAs->setEnabled(hasText);
     itmPrint->setEnabled(hasText);
@@ -232,13 +260,20 @@ void Log::updateFileMenu()
 
 void Log::updateEditMenu()
 {
-    itmUndo->setEnabled(Text1->document()->isUndoAvailable());
+    itmUndo->setEnabled(Text1->isUndoAvailable());
 }
 
 bool Log::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_body && event->type() == QEvent::Resize)
         layoutText();
+    if (watched == txtFind && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        fraFind->hide();
+        layoutText();
+        Text1->setFocus();
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -248,7 +283,34 @@ void Log::layoutText()
         return;
     const int left = Text1->x();
     const int top = Text1->y();
-    Text1->resize(std::max(0, m_body->width() - left), std::max(0, m_body->height() - 2 * top));
+    const int findHeight = fraFind->isHidden() ? 0 : fraFind->sizeHint().height();
+    Text1->resize(std::max(0, m_body->width() - left), std::max(0, m_body->height() - 2 * top - findHeight));
+    fraFind->setGeometry(0, m_body->height() - findHeight, m_body->width(), findHeight);
+}
+
+void Log::showFind()
+{
+    if (fraFind->isHidden()) {
+        fraFind->show();
+        layoutText();
+    }
+    txtFind->setFocus();
+    txtFind->selectAll();
+}
+
+void Log::findNext(bool fromSelectionStart)
+{
+    const QString needle = txtFind->text();
+    if (needle.isEmpty()) {
+        lblFindResult->clear();
+        showFind();
+        return;
+    }
+    bool wrapped = false;
+    if (!Text1->find(needle, fromSelectionStart, &wrapped))
+        lblFindResult->setText(QStringLiteral("Not found"));
+    else
+        lblFindResult->setText(wrapped ? QStringLiteral("Continued from the top") : QString());
 }
 
 bool Log::SaveLogFile(const QString& path)
@@ -263,7 +325,7 @@ bool Log::SaveLogFile(const QString& path)
     QSaveFile file(target);
     bool saved = file.open(QIODevice::WriteOnly);
     if (saved) {
-        const QByteArray bytes = Windows1252::encode(toFileText(*Text1->document()));
+        const QByteArray bytes = Text1->fileBytes();
         saved = file.write(bytes) == bytes.size() && file.commit();
     }
     if (!saved) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/windows/LogTextView.h"
+
 #include <QMainWindow>
 #include <QString>
 
@@ -7,16 +9,20 @@
 
 class IUserQuestions;
 class QAction;
+class QLabel;
+class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
 class QPrinter;
+class QPushButton;
 
 // The log window: shows a finished text file (normally a tool's log), lets the
 // user edit it, save it under another name and print it, and asks before
 // unsaved edits are lost. There is one, shown without blocking; each load
 // replaces the text.
 //
-// Files are read and written in Windows-1252 with CR LF line ends.
+// Files are read and written in Windows-1252 with CR LF line ends. The text
+// box lays out only the lines in view, so a log or report of any size shows
+// at once; Find (Ctrl+F, then F3 for the next) searches it.
 class Log : public QMainWindow
 {
     Q_OBJECT
@@ -60,7 +66,7 @@ class Log : public QMainWindow
     // save); the program's dialogs unless a test sets its own (not owned).
     void setQuestions(IUserQuestions* questions);
 
-    QPlainTextEdit* Text1;
+    LogTextView* Text1;
     QMenu* mnuFile;
     QAction* itmClose;
     QAction* itmSave;
@@ -71,6 +77,13 @@ class Log : public QMainWindow
     QAction* itmCut;
     QAction* itmCopy;
     QAction* itmPaste;
+    QAction* itmFind;
+    QAction* itmFindNext;
+    // The find bar below the text, shown by Find.
+    QWidget* fraFind;
+    QLineEdit* txtFind;
+    QPushButton* cmdFindNext;
+    QLabel* lblFindResult;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -82,6 +95,8 @@ class Log : public QMainWindow
     void updateEditMenu();
     void layoutText();
     void print();
+    void showFind();
+    void findNext(bool fromSelectionStart);
     bool QuerySaveChanges();
     bool SaveLogFile(const QString& path);
 

@@ -229,26 +229,21 @@ void SaveListState(const QString& key, const QString& name, const QListWidget* l
     }
     // The subkey ends holding the state alone, as if deleted and written anew;
     // but values the state writes again stay in place, so that saving a list
-    // that has not changed rewrites nothing (every registry change rewrites
-    // the whole settings file).
-    for (qint32 i = registry.ValueCount() - 1; i >= 0; --i) {
-        const QString valueName = registry.GetValueName(i);
-        bool isPosition = false;
-        const int position = valueName.toInt(&isPosition);
-        const bool written = valueName == countName || (isPosition && position >= 0 && position < count &&
-                                                        valueName == itemValueName(position));
-        if (!written)
-            registry.DeleteValue(valueName);
-    }
-    registry.SaveValue(countName, qint32(count));
+    // that has not changed rewrites nothing. The whole state is one change:
+    // every registry change rewrites the settings file, and a list may hold
+    // hundreds of items.
+    QList<std::pair<QString, QVariant>> values;
+    values.reserve(count + 1);
+    values.append({countName, QVariant(qint32(count))});
     for (int i = 0; i < count; ++i) {
         const QListWidgetItem* item = list->item(i);
         QString value = item->text();
         value.replace(QLatin1Char('|'), QLatin1Char(' '));
         value += item->isSelected() ? QStringLiteral("|1|") : QStringLiteral("|0|");
         value += QString::number(item->data(Qt::UserRole).toInt());
-        registry.SaveValue(itemValueName(i), value);
+        values.append({itemValueName(i), QVariant(value)});
     }
+    registry.ReplaceValues(values);
 }
 
 void LoadListState(const QString& key, const QString& name, QListWidget* list)

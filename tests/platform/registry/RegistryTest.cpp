@@ -362,6 +362,87 @@ TEST_F(RegistryTest, ChangeThatWouldOutgrowTheFileIsRefused)
     EXPECT_EQ(file.readAll(), before);
 }
 
+// A key's values replaced as one change: the same key as deletions and sets
+// one by one would leave, written at once or not at all.
+TEST_F(RegistryTest, ReplaceValuesIsOneChangeMadeWholeOrNotAtAll)
+{
+    HKEY key = create(QStringLiteral("K"));
+    for (const char* name : {"a", "B", "c", "d"})
+        ASSERT_EQ(setText(key, QString::fromLatin1(name), QString::fromLatin1(name)), ERROR_SUCCESS);
+    auto names = [&] {
+        QStringList result;
+        QString name;
+        for (DWORD i = 0; RegEnumValue(key, i, &name, nullptr, nullptr, nullptr) == ERROR_SUCCESS; ++i)
+            result << name;
+        return result;
+    };
+    auto text = [](const QString& name, const QString& data) {
+        return NamedValue{name, REG_SZ, TextData(data)};
+    };
+    auto fileBytes = [&] {
+        QFile file(hkcuFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    // "b" is not spelled as the stored "B": that one goes, "b" comes new.
+    ASSERT_EQ(RegReplaceValues(key, {text(QStringLiteral("new"), QStringLiteral("n")),
+                                     text(QStringLiteral("d"), QStringLiteral("D")),
+                                     text(QStringLiteral("b"), QStringLiteral("b")),
+                                     text(QStringLiteral("c"), QStringLiteral("c"))}),
+              ERROR_SUCCESS);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("new"),
+                                    QStringLiteral("b")}));
+    LONG code = 0;
+    EXPECT_EQ(DataText(query(key, QStringLiteral("D"), nullptr, &code)), QStringLiteral("D"));
+    const QByteArray after = fileBytes();
+
+    struct Refused {
+        const char* what;
+        std::vector<NamedValue> values;
+        LONG code;
+    };
+    const Refused refusals[] = {
+        {"two names differing in case",
+         {text(QStringLiteral("x"), QStringLiteral("1")), text(QStringLiteral("X"), QStringLiteral("2"))},
+         ERROR_INVALID_PARAMETER},
+        {"a value that would make the file too large",
+         {text(QStringLiteral("c"), QStringLiteral("changed")),
+          NamedValue{QStringLiteral("huge"), REG_BINARY,
+                     QByteArray(RegistryHiveFile::MaxFileSize / 3 + 1, 'z')}},
+         ERROR_CANTWRITE},
+    };
+    for (const Refused& refused : refusals) {
+        EXPECT_EQ(RegReplaceValues(key, refused.values), refused.code) << refused.what;
+        EXPECT_EQ(names(), (QStringList{QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("new"),
+                                        QStringLiteral("b")}))
+            << refused.what;
+        EXPECT_EQ(DataText(query(key, QStringLiteral("c"), nullptr, &code)), QStringLiteral("c"));
+        EXPECT_EQ(fileBytes(), after) << refused.what;
+    }
+    HKEY readOnly = 0;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, QStringLiteral("K"), 0, KEY_READ, &readOnly), ERROR_SUCCESS);
+    EXPECT_EQ(RegReplaceValues(readOnly, {}), ERROR_ACCESS_DENIED);
+    RegCloseKey(readOnly);
+
+    // The values it holds already: the file is not written.
+    const QDateTime past = QDateTime::currentDateTimeUtc().addDays(-10);
+    {
+        QFile file(hkcuFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(past, QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(RegReplaceValues(key, {text(QStringLiteral("c"), QStringLiteral("c")),
+                                     text(QStringLiteral("d"), QStringLiteral("D")),
+                                     text(QStringLiteral("new"), QStringLiteral("n")),
+                                     text(QStringLiteral("b"), QStringLiteral("b"))}),
+              ERROR_SUCCESS);
+    EXPECT_EQ(QFileInfo(hkcuFile()).lastModified().toUTC().secsTo(past), 0);
+    // And an empty list empties the key.
+    ASSERT_EQ(RegReplaceValues(key, {}), ERROR_SUCCESS);
+    EXPECT_TRUE(names().isEmpty());
+    RegCloseKey(key);
+}
+
 // Two programs that each hold the hive in memory and write in turn: each
 // write starts from the other's last write.
 TEST_F(RegistryTest, TwoProgramsWritingInTurnBothSurvive)

@@ -17,6 +17,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
 
@@ -255,6 +257,101 @@ TEST_F(OptionBindingTest, ListStateValuesAndLongLists)
     untouched.addItem(QStringLiteral("x"));
     Preferences::LoadListState(key, QStringLiteral("Never"), &untouched);
     EXPECT_EQ(untouched.count(), 1);
+}
+
+// A list state used to be written value by value: deletions first, then the
+// count and each item with its own registry change. Written as one change, it
+// must leave the settings file exactly as that did, hand-written lines and
+// all.
+void saveValueByValue(const QString& key, const QString& name, const QListWidget& list)
+{
+    WinRegistry registry;
+    registry.CreateKey(WinRegistry::HKEY_CURRENT_USER, key + QLatin1Char('\\') + name,
+                       WinRegistry::KEY_ALL_ACCESS, false);
+    const int count = list.count();
+    auto itemName = [](int i) { return QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')); };
+    for (qint32 i = registry.ValueCount() - 1; i >= 0; --i) {
+        const QString valueName = registry.GetValueName(i);
+        bool isPosition = false;
+        const int position = valueName.toInt(&isPosition);
+        if (valueName != QStringLiteral("Count") &&
+            !(isPosition && position >= 0 && position < count && valueName == itemName(position)))
+            registry.DeleteValue(valueName);
+    }
+    registry.SaveValue(QStringLiteral("Count"), qint32(count));
+    for (int i = 0; i < count; ++i) {
+        QString value = list.item(i)->text();
+        value.replace(QLatin1Char('|'), QLatin1Char(' '));
+        value += list.item(i)->isSelected() ? QStringLiteral("|1|") : QStringLiteral("|0|");
+        value += QString::number(list.item(i)->data(Qt::UserRole).toInt());
+        registry.SaveValue(itemName(i), value);
+    }
+}
+
+TEST_F(OptionBindingTest, ListStateWritesTheFileAsValueByValueWritingDid)
+{
+    QTemporaryDir reference;
+    ASSERT_TRUE(reference.isValid());
+    const QByteArray handWritten =
+        "ArbouRegistry 1\n"
+        "; kept as written\n"
+        "[]\n[Software]\n[Software\\Pellmoor]\n[Software\\Pellmoor\\Arbo Utility]\n"
+        "[Software\\Pellmoor\\Arbo Utility\\File Preferences]\n"
+        "[Software\\Pellmoor\\Arbo Utility\\File Preferences\\P]\n"
+        "[Software\\Pellmoor\\Arbo Utility\\File Preferences\\P\\Tags]\n"
+        "  \"Stray\" = sz:\"x\"\n"
+        "\"count\"=dword:00000009\n"
+        "; between values\n"
+        "\"001\"=sz:\"b|0|0\"\n"
+        "\"0002\"=sz:\"c|0|0\"\n"
+        "[Software\\Pellmoor\\Arbo Utility\\Other]\n"
+        "\"v\"=dword:00000001\n";
+    const QString folders[] = {m_dir.path(), reference.path()};
+    for (const QString& folder : folders) {
+        QFile file(folder + QStringLiteral("/registry-hkcu.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(handWritten);
+    }
+    const QString key = kBase + QStringLiteral("\\File Preferences\\P");
+
+    auto list = [](const QStringList& texts, int selected) {
+        auto made = std::make_unique<QListWidget>();
+        made->setSelectionMode(QAbstractItemView::MultiSelection);
+        made->addItems(texts);
+        for (int i = 0; i < made->count(); ++i)
+            made->item(i)->setData(Qt::UserRole, 10 * i);
+        if (selected >= 0)
+            made->item(selected)->setSelected(true);
+        return made;
+    };
+    const std::unique_ptr<QListWidget> states[] = {
+        list({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, -1),
+        list({QStringLiteral("a"), QStringLiteral("b|x"), QStringLiteral("c"), QStringLiteral("d"),
+              QStringLiteral("e")},
+             3),
+        list({QStringLiteral("a"), QStringLiteral("b|x"), QStringLiteral("c"), QStringLiteral("d"),
+              QStringLiteral("e")},
+             3),
+        list({QStringLiteral("z"), QStringLiteral("y")}, 0),
+        list({}, -1),
+        list({QStringLiteral("one")}, 0),
+    };
+    for (const auto& state : states) {
+        for (const QString& name : {QStringLiteral("Tags"), QStringLiteral("New")}) {
+            qputenv("ARBOU_REGISTRY_DIR", reference.path().toLocal8Bit());
+            saveValueByValue(key, name, *state);
+            qputenv("ARBOU_REGISTRY_DIR", m_dir.path().toLocal8Bit());
+            Preferences::SaveListState(key, name, state.get());
+            QFile batched(m_dir.filePath(QStringLiteral("registry-hkcu.txt")));
+            QFile byValue(reference.filePath(QStringLiteral("registry-hkcu.txt")));
+            ASSERT_TRUE(batched.open(QIODevice::ReadOnly));
+            ASSERT_TRUE(byValue.open(QIODevice::ReadOnly));
+            const QByteArray expected = byValue.readAll();
+            ASSERT_EQ(batched.readAll(), expected)
+                << qPrintable(name) << " with " << state->count() << " items";
+            EXPECT_TRUE(expected.startsWith("ArbouRegistry 1\n; kept as written\n"));
+        }
+    }
 }
 
 // The saved state replaces everything the subkey held, but a list saved
