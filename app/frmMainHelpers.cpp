@@ -42,8 +42,13 @@ qint32 frmMain::ParsePositiveNumber(const QString& text) const
 void frmMain::SetStatusText(const QString& text)
 {
     const bool open = ProjectIsOpen();
-    sbPanel[0]->setText(MainHelpers::StatusText(text, open, open ? ProjectDB->ProjectFolder() : QString(),
-                                                open ? ProjectDB->ProjectPrefix() : QString()));
+    QString shown = MainHelpers::StatusText(text, open, open ? ProjectDB->ProjectFolder() : QString(),
+                                            open ? ProjectDB->ProjectPrefix() : QString());
+    // Said where the project is named: a real run would fail on its first
+    // write (ToolRun stops it before it starts).
+    if (text.isEmpty() && open && !m_readOnlyReason.isEmpty())
+        shown += QStringLiteral("  (read-only here: ") + m_readOnlyReason + QLatin1Char(')');
+    sbPanel[0]->setText(shown);
 }
 
 QStringList frmMain::GetLanguagesInUse()

@@ -142,6 +142,8 @@ bool frmMain::LoadProject(const QString& path)
     loadProjectLists();
     EnableControls();
     SetStatusText(QString());
+    if (!m_repairedTables.isEmpty())
+        Questions().ShowMessage(this, RepairedTablesText(m_repairedTables), Module1::ProgramTitle());
     return true;
 }
 
@@ -173,6 +175,8 @@ bool frmMain::loadProjectSteps(const QString& path)
                                 Module1::ProgramTitle());
         return false;
     }
+    m_readOnlyReason = ProjectDB->ReadOnlyReason();
+    m_repairedTables = ProjectDB->RepairInterruptedTables();
 
     CurrentDSID = Arbo_Utilities::ChooseDataSet(*ProjectDB);
     if (CurrentDSID == -1) {
@@ -339,6 +343,17 @@ qint16 frmMain::CheckProjectVersion() const
     return ProjectVersionRange::Check(ProjectDB->VersionString, low, high);
 }
 
+QString frmMain::RepairedTablesText(const QStringList& tables)
+{
+    QString listed = tables.value(0);
+    for (qsizetype i = 1; i < tables.size(); ++i)
+        listed += (i + 1 == tables.size() ? QStringLiteral(" and ") : QStringLiteral(", ")) + tables.at(i);
+    return QStringLiteral("The last run on this project stopped half-way: it left ") + listed +
+           QStringLiteral(" mid-write. ") +
+           (tables.size() == 1 ? QStringLiteral("Its indexes were") : QStringLiteral("Their indexes were")) +
+           QStringLiteral(" rebuilt now; check what that run changed.");
+}
+
 QString frmMain::UnsupportedVersionText(const QString& versionInput, qint16 check)
 {
     const QString advice =
@@ -359,6 +374,8 @@ void frmMain::RenewFactory()
 
 void frmMain::UnloadProject()
 {
+    m_readOnlyReason.clear();
+    m_repairedTables.clear();
     if (ProjectIsOpen()) {
         const QString prefix = projectOptionsPrefix(*ProjectDB);
         // Only what was loaded for this project is saved under its name:

@@ -344,7 +344,7 @@ int CArboLoader::checkMove(int result, const Table* table, const QString& what) 
 {
     if (result >= 0)
         return result;
-    const QString context = what + QLatin1Char(' ') + table->alias;
+    const QString context = what + QLatin1Char(' ') + m_db->TableFileName(table->alias);
     m_db->CheckError(result, context);
     // The engine reported no code of its own.
     throw ArbouError(-1, QStringLiteral("CArboDB"),

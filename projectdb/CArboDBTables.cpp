@@ -7,7 +7,9 @@
 #include "core/Utility.h"
 #include "core/Windows1252.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <limits>
 
 #if defined(__GLIBC__)
@@ -69,7 +71,7 @@ QString engineErrorText(CODE4* cb, int code, const QString& context)
 
 // Closes the slot's table; the error text when the close failed (what it
 // still had to write is lost, which the run must not pass over), else "".
-QString closeSlotTable(CODE4* cb, TableSlot& slot)
+QString closeSlotTable(CODE4* cb, TableSlot& slot, const QString& fileName)
 {
     if (slot.relationHandle) {
         relate4freeVB(slot.relationHandle, 0);
@@ -79,7 +81,7 @@ QString closeSlotTable(CODE4* cb, TableSlot& slot)
     if (slot.dataHandle) {
         d4unlock(slot.dataHandle);
         if (const int rc = d4close(slot.dataHandle); rc < 0)
-            failure = engineErrorText(cb, rc, QStringLiteral("closing ") + slot.suffix);
+            failure = engineErrorText(cb, rc, QStringLiteral("closing ") + fileName);
         slot.dataHandle = nullptr;
     }
     return failure;
@@ -141,11 +143,11 @@ qint16 CArboDB::OpenTable(const QString& suffixIn, const QString& aliasIn)
     DATA4* data = nullptr;
     QString context;
     if (first == -2) {
-        context = QStringLiteral("opening ") + path + QStringLiteral(".dbf as ") + alias;
+        context = QStringLiteral("opening ") + path + QStringLiteral(".dbf");
         const QString file = Module1::FileSystem().ResolvePath(path + QStringLiteral(".dbf"));
         data = d4open(cb, QFile::encodeName(file).constData());
     } else {
-        context = QStringLiteral("opening clone of ") + path + QStringLiteral(".dbf as ") + alias;
+        context = QStringLiteral("opening ") + path + QStringLiteral(".dbf a second time");
         data = d4openClone(m_slots[size_t(first)].dataHandle);
     }
     try {
@@ -229,7 +231,7 @@ RELATE4* CArboDB::MakeRelations()
 
 void CArboDB::closeSlot(TableSlot& slot)
 {
-    closeSlotTable(cb, slot);
+    closeSlotTable(cb, slot, TableFileName(slot.alias));
 }
 
 void CArboDB::CloseTable(const QString& alias)
@@ -241,7 +243,7 @@ void CArboDB::CloseTable(const QString& alias)
     // The own index is open on a table of the suffix: it goes before the last one.
     if (SuffixUseCount(slot.suffix) == 1)
         ReleaseOwnIndex(slot.suffix);
-    const QString failure = closeSlotTable(cb, slot);
+    const QString failure = closeSlotTable(cb, slot, TableFileName(slot.alias));
     const qint32 last = m_count - 1;
     if (i != last)
         m_slots[size_t(i)] = m_slots[size_t(last)];
@@ -266,7 +268,7 @@ void CArboDB::CloseAllTables()
         ownIndexObject(suffix)->DeleteIndex();
     QString failure;
     for (qint32 i = m_count - 1; i >= 0; --i) {
-        const QString closed = closeSlotTable(cb, m_slots[size_t(i)]);
+        const QString closed = closeSlotTable(cb, m_slots[size_t(i)], TableFileName(m_slots[size_t(i)].alias));
         if (failure.isEmpty())
             failure = closed;
         m_slots[size_t(i)] = TableSlot{};
@@ -535,4 +537,78 @@ void CArboDB::ReleaseOwnIndex(const QString& suffix)
 {
     if (CArboTableIndex* index = ownIndexObject(suffix))
         index->CloseIndex();
+}
+
+namespace
+{
+// The project's own files in its folder: the prefix, then the rest of the
+// name (the case of both as any platform may have left it).
+bool isProjectFile(const QString& name, const QString& prefix)
+{
+    if (!name.startsWith(prefix, Qt::CaseInsensitive))
+        return false;
+    for (const char* extension : {".dbf", ".fpt", ".cdx", ".pjc"})
+        if (name.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+const QLatin1String kMarkerEnd(".dbf-writing");
+} // namespace
+
+QString CArboDB::ReadOnlyReason() const
+{
+    // As the system decides for this user (its access check, which also
+    // knows a read-only mount), not by the permission bits alone.
+    if (m_projectFolder.isEmpty())
+        return QString();
+    const QFileInfo folder(m_projectFolder);
+    if (!folder.isWritable())
+        return QStringLiteral("the folder ") + QDir::toNativeSeparators(folder.absoluteFilePath()) +
+               QStringLiteral(" cannot be written");
+    const QFileInfoList files = QDir(m_projectFolder).entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo& file : files) {
+        if (isProjectFile(file.fileName(), m_projectPrefix) && !file.isWritable())
+            return QDir::toNativeSeparators(file.absoluteFilePath()) + QStringLiteral(" is read-only");
+    }
+    return QString();
+}
+
+QStringList CArboDB::RepairInterruptedTables()
+{
+    QStringList repaired;
+    const QDir folder(m_projectFolder);
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& name : names) {
+        if (!name.startsWith(m_projectPrefix, Qt::CaseInsensitive) || !name.endsWith(kMarkerEnd, Qt::CaseInsensitive))
+            continue;
+        const QString suffix = name.mid(m_projectPrefix.size(), name.size() - m_projectPrefix.size() - kMarkerEnd.size());
+        if (suffix.isEmpty() || suffix.size() > 3)
+            continue;
+        const QString alias = QStringLiteral("repair");
+        try {
+            OpenTable(suffix, alias);
+            CloseTable(alias);
+        } catch (const ArbouError&) {
+            // Reported, with what to do, where a run opens it.
+            CloseTable(alias);
+            code4errorCode(cb, 0);
+            continue;
+        }
+        // A marker a live writer holds stays, and was not this open's to
+        // repair.
+        if (!folder.exists(name))
+            repaired << name.chopped(kMarkerEnd.size() - 4);
+    }
+    return repaired;
+}
+
+QString CArboDB::TableFileName(const QString& alias) const
+{
+    const qint16 i = FindAlias(withoutDots(alias), false);
+    if (i < 0)
+        return alias;
+    const QString path = tablePath(m_slots[size_t(i)].suffix.trimmed()) + QStringLiteral(".dbf");
+    const QString found = Module1::FileSystem().ResolvePath(path);
+    return QFileInfo(found.isEmpty() ? path : found).fileName();
 }

@@ -498,11 +498,11 @@ void CdxFile::writePages()
         if (!writeRun(firstNew, m_dirty.size())) {
             m_out.truncate(oldDisk);
             throw ArbouError(kErrorWrite, kSource,
-                             m_onDemand ? QStringLiteral("Cannot write index file %1 (disk full?); it is out of "
+                             m_onDemand ? QStringLiteral("Cannot write index file %1; it is out of "
                                                          "step with its table and is rebuilt when the table is "
                                                          "next opened")
                                               .arg(m_path)
-                                        : QStringLiteral("Cannot write index file %1 (disk full?); the file "
+                                        : QStringLiteral("Cannot write index file %1; the file "
                                                          "on disk is unchanged")
                                               .arg(m_path));
         }

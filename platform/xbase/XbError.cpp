@@ -28,6 +28,10 @@ const char* text(int code)
         return "Reading file";
     case e4write:
         return "Writing file";
+    case e4indexRead:
+        return "Reading index file";
+    case e4indexWrite:
+        return "Writing index file";
     case e4data:
         return "File is not a valid data file";
     case e4fieldName:

@@ -4,6 +4,7 @@
 #include "core/Module1.h"
 #include "projectdb/CArboDB.h"
 #include "settings/CLogFile.h"
+#include "settings/ToolLogLayout.h"
 #include "settings/windows/IUserQuestions.h"
 #include "settings/windows/Module1Boxes.h"
 #include "tools/common/CaughtError.h"
@@ -58,9 +59,31 @@ bool ToolRun::RequireOrCancel(bool complete, const QString& message)
     return complete;
 }
 
+bool ToolRun::refusedAsReadOnly()
+{
+    if (m_refused || m_readsOnly || m_logging != WritesLog || m_window.IsLogOnly())
+        return m_refused;
+    QString reason;
+    try {
+        reason = m_window.Project().ReadOnlyReason();
+    } catch (const ArbouError&) {
+        // No project: the run reports that itself.
+    }
+    if (reason.isEmpty())
+        return false;
+    m_refused = true;
+    m_window.Questions().ShowMessage(
+        m_window.Owner(),
+        m_title + QStringLiteral(" cannot change this project here: ") + reason +
+            QStringLiteral(".\r\n\r\nCopy the project to a folder you can write and open it from there, or "
+                           "check Log Only to see what the tool would change without writing anything."),
+        Module1::ProgramTitle());
+    return true;
+}
+
 bool ToolRun::Confirm(const QString& message)
 {
-    if (m_refused)
+    if (m_refused || refusedAsReadOnly())
         return false;
     return m_window.Questions().Confirm(m_window.Owner(), message, QStringLiteral("Confirm")) ==
            IUserQuestions::OK;
@@ -68,6 +91,8 @@ bool ToolRun::Confirm(const QString& message)
 
 bool ToolRun::ConfirmDefaultOK(const QString& message)
 {
+    if (refusedAsReadOnly())
+        return false;
     return m_window.Questions().ConfirmDefaultOK(m_window.Owner(), message, QStringLiteral("Confirm")) ==
            IUserQuestions::OK;
 }
@@ -119,7 +144,7 @@ void ToolRun::AfterCounts(std::function<void()> step)
 
 bool ToolRun::Execute(const std::function<void()>& walk)
 {
-    if (m_refused)
+    if (m_refused || refusedAsReadOnly())
         return false;
     ShowStarted();
     if (m_logging == WritesLog) {
@@ -200,8 +225,17 @@ void ToolRun::end(const ArbouError* escaped)
         m_window.EndLog(*m_log);
         for (const Count& count : m_counts) {
             if (count.value) {
-                if (!count.onlyAboveZero || *count.value > 0)
-                    m_log->CountLine(count.name, *count.value);
+                qint32 value = *count.value;
+                // A tool's own "Errors" line and the log's summary line of
+                // the same name would contradict each other after an error
+                // that ended the run ("Errors=0", then "Errors=1"): the
+                // run's errors are counted in the tool's line, once.
+                if (count.name == ToolLogLayout::ErrorsName) {
+                    value += m_log->Errors;
+                    m_log->Errors = 0;
+                }
+                if (!count.onlyAboveZero || value > 0)
+                    m_log->CountLine(count.name, value);
             } else if (count.text) {
                 m_log->TextOut(count.text());
             } else {
