@@ -160,9 +160,6 @@ class frmMain : public QMainWindow, public IOptionRuleData, public IMainWindowSe
     void RenewFactory();
     // The advice of the unsupported-version message.
     static QString UnsupportedVersionText(const QString& versionInput, qint16 check);
-    // The line the open shows when it repaired tables a stopped run had
-    // left mid-write (their file names).
-    static QString RepairedTablesText(const QStringList& tables);
 
     // The file dialogs of the window (project, data files): the chosen path,
     // "" when cancelled. Tests replace it.
@@ -308,11 +305,6 @@ class frmMain : public QMainWindow, public IOptionRuleData, public IMainWindowSe
     // the first call after the project load; null without a project.
     CArboCrossIndex* loadedCrossIndex() const;
     mutable bool m_crossIndexLoaded = false;
-    // Found at open: why the project cannot be written here (shown with its
-    // name in the status bar), and the tables a stopped run had left
-    // mid-write, repaired by the open (said once when the open ends).
-    QString m_readOnlyReason;
-    QStringList m_repairedTables;
     void buildMenus();
     void buildBody();
     void fillFixedLists();

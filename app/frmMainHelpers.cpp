@@ -12,6 +12,7 @@
 #include "platform/xbase/XbApi.h"
 #include "projectdb/CArboCrossIndex.h"
 #include "projectdb/CArboDB.h"
+#include "projectdb/ProjectFiles.h"
 #include "settings/Preferences.h"
 #include "settings/ProgramIniFile.h"
 #include "settings/windows/Module1Boxes.h"
@@ -46,8 +47,11 @@ void frmMain::SetStatusText(const QString& text)
                                             open ? ProjectDB->ProjectPrefix() : QString());
     // Said where the project is named: a real run would fail on its first
     // write (ToolRun stops it before it starts).
-    if (text.isEmpty() && open && !m_readOnlyReason.isEmpty())
-        shown += QStringLiteral("  (read-only here: ") + m_readOnlyReason + QLatin1Char(')');
+    if (text.isEmpty() && open) {
+        const QString readOnly = ProjectFiles::ReadOnlyReason(*ProjectDB);
+        if (!readOnly.isEmpty())
+            shown += QStringLiteral("  (read-only here: ") + readOnly + QLatin1Char(')');
+    }
     sbPanel[0]->setText(shown);
 }
 

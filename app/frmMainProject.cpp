@@ -16,6 +16,7 @@
 #include "projectdb/CArboDataSetLoader.h"
 #include "projectdb/CArboTagTypes.h"
 #include "projectdb/ChooseDataSet.h"
+#include "projectdb/ProjectFiles.h"
 #include "settings/CRecentFiles.h"
 #include "settings/Preferences.h"
 #include "settings/ProgramIniFile.h"
@@ -45,6 +46,14 @@ const QString kSurnameFieldPath = SettingsRegistryLayout::AddMarriedNamesFolder 
 QString projectOptionsPrefix(const CArboDB& db)
 {
     return SettingsRegistryLayout::ProjectPrefix(db.ProjectPrefix());
+}
+
+// The tables the open in progress repaired, said once it ends (one window
+// opens one project at a time, on the user-interface thread).
+QStringList& repairedAtOpen()
+{
+    static QStringList tables;
+    return tables;
 }
 
 QString tagOrderKey(const CArboDB& db)
@@ -142,8 +151,9 @@ bool frmMain::LoadProject(const QString& path)
     loadProjectLists();
     EnableControls();
     SetStatusText(QString());
-    if (!m_repairedTables.isEmpty())
-        Questions().ShowMessage(this, RepairedTablesText(m_repairedTables), Module1::ProgramTitle());
+    if (!repairedAtOpen().isEmpty())
+        Questions().ShowMessage(this, ProjectFiles::RepairedTablesText(std::exchange(repairedAtOpen(), {})),
+                                Module1::ProgramTitle());
     return true;
 }
 
@@ -175,8 +185,7 @@ bool frmMain::loadProjectSteps(const QString& path)
                                 Module1::ProgramTitle());
         return false;
     }
-    m_readOnlyReason = ProjectDB->ReadOnlyReason();
-    m_repairedTables = ProjectDB->RepairInterruptedTables();
+    repairedAtOpen() = ProjectFiles::RepairInterruptedTables(*ProjectDB);
 
     CurrentDSID = Arbo_Utilities::ChooseDataSet(*ProjectDB);
     if (CurrentDSID == -1) {
@@ -343,17 +352,6 @@ qint16 frmMain::CheckProjectVersion() const
     return ProjectVersionRange::Check(ProjectDB->VersionString, low, high);
 }
 
-QString frmMain::RepairedTablesText(const QStringList& tables)
-{
-    QString listed = tables.value(0);
-    for (qsizetype i = 1; i < tables.size(); ++i)
-        listed += (i + 1 == tables.size() ? QStringLiteral(" and ") : QStringLiteral(", ")) + tables.at(i);
-    return QStringLiteral("The last run on this project stopped half-way: it left ") + listed +
-           QStringLiteral(" mid-write. ") +
-           (tables.size() == 1 ? QStringLiteral("Its indexes were") : QStringLiteral("Their indexes were")) +
-           QStringLiteral(" rebuilt now; check what that run changed.");
-}
-
 QString frmMain::UnsupportedVersionText(const QString& versionInput, qint16 check)
 {
     const QString advice =
@@ -374,8 +372,6 @@ void frmMain::RenewFactory()
 
 void frmMain::UnloadProject()
 {
-    m_readOnlyReason.clear();
-    m_repairedTables.clear();
     if (ProjectIsOpen()) {
         const QString prefix = projectOptionsPrefix(*ProjectDB);
         // Only what was loaded for this project is saved under its name:

@@ -132,18 +132,6 @@ class CArboDB
     QString ListOpenTables() const;
     qint32 OpenTableCount() const { return m_count; }
 
-    // --- The project's files as this user may use them ---------------------
-    // Why a run that changes the project cannot write it here: the folder
-    // (where the write markers and sort files go) or one of the project's
-    // files cannot be written by this user. Empty when all can.
-    QString ReadOnlyReason() const;
-    // Opens, and so repairs, each project table that a run which stopped
-    // left mid-write (its stale write marker beside it), before anything
-    // reads it; the file names of the tables repaired, their indexes
-    // rebuilt. A table that cannot be repaired now is left for its next
-    // open to report.
-    QStringList RepairInterruptedTables();
-
     // -1 when not open, or raises "Alias not found: ".
     qint16 FindAlias(const QString& alias, bool raise) const;
     // -2 when not open, or raises "Suffix not found: ".
@@ -152,10 +140,6 @@ class CArboDB
     RELATE4* GetRelation(const QString& alias) const;
     // A copy of the slot of the alias; raises "Alias not found: ".
     TableSlot Slot(const QString& alias) const;
-    // The file of the table open under the alias (dots ignored), as the
-    // user knows it: the messages name it, never the alias. The alias
-    // itself when none is open under it.
-    QString TableFileName(const QString& alias) const;
     // "ta0", "ta1", ...
     QString NewAlias();
     bool HasOwnIndex(const QString& alias) const;

@@ -1,4 +1,5 @@
 #include "projectdb/CArboDB.h"
+#include "projectdb/ProjectFiles.h"
 
 #include "core/ArbouError.h"
 #include "core/CStrings.h"
@@ -231,7 +232,7 @@ RELATE4* CArboDB::MakeRelations()
 
 void CArboDB::closeSlot(TableSlot& slot)
 {
-    closeSlotTable(cb, slot, TableFileName(slot.alias));
+    closeSlotTable(cb, slot, ProjectFiles::TableFileName(*this, slot.alias));
 }
 
 void CArboDB::CloseTable(const QString& alias)
@@ -243,7 +244,7 @@ void CArboDB::CloseTable(const QString& alias)
     // The own index is open on a table of the suffix: it goes before the last one.
     if (SuffixUseCount(slot.suffix) == 1)
         ReleaseOwnIndex(slot.suffix);
-    const QString failure = closeSlotTable(cb, slot, TableFileName(slot.alias));
+    const QString failure = closeSlotTable(cb, slot, ProjectFiles::TableFileName(*this, slot.alias));
     const qint32 last = m_count - 1;
     if (i != last)
         m_slots[size_t(i)] = m_slots[size_t(last)];
@@ -268,7 +269,8 @@ void CArboDB::CloseAllTables()
         ownIndexObject(suffix)->DeleteIndex();
     QString failure;
     for (qint32 i = m_count - 1; i >= 0; --i) {
-        const QString closed = closeSlotTable(cb, m_slots[size_t(i)], TableFileName(m_slots[size_t(i)].alias));
+        const QString closed = closeSlotTable(cb, m_slots[size_t(i)],
+                                              ProjectFiles::TableFileName(*this, m_slots[size_t(i)].alias));
         if (failure.isEmpty())
             failure = closed;
         m_slots[size_t(i)] = TableSlot{};
@@ -537,78 +539,4 @@ void CArboDB::ReleaseOwnIndex(const QString& suffix)
 {
     if (CArboTableIndex* index = ownIndexObject(suffix))
         index->CloseIndex();
-}
-
-namespace
-{
-// The project's own files in its folder: the prefix, then the rest of the
-// name (the case of both as any platform may have left it).
-bool isProjectFile(const QString& name, const QString& prefix)
-{
-    if (!name.startsWith(prefix, Qt::CaseInsensitive))
-        return false;
-    for (const char* extension : {".dbf", ".fpt", ".cdx", ".pjc"})
-        if (name.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
-const QLatin1String kMarkerEnd(".dbf-writing");
-} // namespace
-
-QString CArboDB::ReadOnlyReason() const
-{
-    // As the system decides for this user (its access check, which also
-    // knows a read-only mount), not by the permission bits alone.
-    if (m_projectFolder.isEmpty())
-        return QString();
-    const QFileInfo folder(m_projectFolder);
-    if (!folder.isWritable())
-        return QStringLiteral("the folder ") + QDir::toNativeSeparators(folder.absoluteFilePath()) +
-               QStringLiteral(" cannot be written");
-    const QFileInfoList files = QDir(m_projectFolder).entryInfoList(QDir::Files, QDir::Name);
-    for (const QFileInfo& file : files) {
-        if (isProjectFile(file.fileName(), m_projectPrefix) && !file.isWritable())
-            return QDir::toNativeSeparators(file.absoluteFilePath()) + QStringLiteral(" is read-only");
-    }
-    return QString();
-}
-
-QStringList CArboDB::RepairInterruptedTables()
-{
-    QStringList repaired;
-    const QDir folder(m_projectFolder);
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QString& name : names) {
-        if (!name.startsWith(m_projectPrefix, Qt::CaseInsensitive) || !name.endsWith(kMarkerEnd, Qt::CaseInsensitive))
-            continue;
-        const QString suffix = name.mid(m_projectPrefix.size(), name.size() - m_projectPrefix.size() - kMarkerEnd.size());
-        if (suffix.isEmpty() || suffix.size() > 3)
-            continue;
-        const QString alias = QStringLiteral("repair");
-        try {
-            OpenTable(suffix, alias);
-            CloseTable(alias);
-        } catch (const ArbouError&) {
-            // Reported, with what to do, where a run opens it.
-            CloseTable(alias);
-            code4errorCode(cb, 0);
-            continue;
-        }
-        // A marker a live writer holds stays, and was not this open's to
-        // repair.
-        if (!folder.exists(name))
-            repaired << name.chopped(kMarkerEnd.size() - 4);
-    }
-    return repaired;
-}
-
-QString CArboDB::TableFileName(const QString& alias) const
-{
-    const qint16 i = FindAlias(withoutDots(alias), false);
-    if (i < 0)
-        return alias;
-    const QString path = tablePath(m_slots[size_t(i)].suffix.trimmed()) + QStringLiteral(".dbf");
-    const QString found = Module1::FileSystem().ResolvePath(path);
-    return QFileInfo(found.isEmpty() ? path : found).fileName();
 }

@@ -1,5 +1,6 @@
 #include "platform/xbase/XbFile.h"
 
+#include "platform/xbase/XbFailure.h"
 #include "platform/xbase/XbPageCache.h"
 
 #include <QDir>
@@ -66,16 +67,10 @@ XbFile::WriteHook& writeHook()
     return hook;
 }
 
-XbFile::Failure& lastFailure()
-{
-    thread_local XbFile::Failure failure;
-    return failure;
-}
-
 // Records why a write of `path` failed; returns false for the caller to pass on.
 bool failed(const QString& path, const QString& reason)
 {
-    lastFailure() = {path, reason};
+    XbFailure::record(path, reason);
     return false;
 }
 
@@ -92,10 +87,27 @@ bool writeAllowed(const QString& path, qint64 offset, qint64 length)
 }
 } // namespace
 
-XbFile::Failure XbFile::takeLastFailure()
+namespace XbFailure
 {
-    return std::exchange(lastFailure(), Failure{});
+namespace
+{
+Failure& last()
+{
+    thread_local Failure failure;
+    return failure;
 }
+} // namespace
+
+void record(const QString& path, const QString& reason)
+{
+    last() = {path, reason};
+}
+
+Failure take()
+{
+    return std::exchange(last(), Failure{});
+}
+} // namespace XbFailure
 
 void XbFile::setWriteHook(WriteHook hook)
 {

@@ -92,21 +92,9 @@ class XbFile
     // name when the exact name is absent; the path itself when none exists.
     static QString resolveCase(const QString& path);
 
-    // The system's reason ("No space left on device") and the file of the
-    // latest failed write, truncate or flush of any XbFile on this thread;
-    // empty once taken. The engine adds it to the text of the error that
-    // the failure causes (XbContext::setError), so that every write error
-    // says what the system said, not only that a write failed.
-    struct Failure {
-        QString path;
-        QString reason;
-    };
-    static Failure takeLastFailure();
-
     // Test seam: every writeAt() and truncate() on any XbFile first asks the
     // hook (path, offset, length; length -1 for a truncate); false makes that
-    // call fail as a full disk would (its reason "No space left on device"),
-    // with nothing written. An empty hook
+    // call fail as a full disk would, with nothing written. An empty hook
     // (the default) lets every write through. Not thread-safe.
     using WriteHook = std::function<bool(const QString& path, qint64 offset, qint64 length)>;
     static void setWriteHook(WriteHook hook);

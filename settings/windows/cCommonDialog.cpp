@@ -187,15 +187,16 @@ QStringList cCommonDialog::NameFilters(const QString& filter)
         // separated by blanks. A list that ends in ";" (as most of ours do)
         // has nothing after it: no blank is shown for it.
         const QString wildcards = wildcardList(pattern);
-        const QString listed = QStringLiteral("(") + (wildcards.isEmpty() ? QStringLiteral("*") : wildcards) +
-                               QLatin1Char(')');
+        const QString listed =
+            QStringLiteral("(") + (wildcards.isEmpty() ? QStringLiteral("*") : wildcards) + QLatin1Char(')');
         QString description = items.at(i);
         // A description that shows its pattern already ("Rule Files
         // (*.u5rn)") shows it once: the dialog's copy takes its place.
         const QString trimmed = description.trimmed();
         const qsizetype open = trimmed.lastIndexOf(QLatin1Char('('));
         if (trimmed.endsWith(QLatin1Char(')')) && open >= 0 &&
-            QString::compare(QStringLiteral("(") + wildcardList(trimmed.mid(open + 1).chopped(1)) + QLatin1Char(')'),
+            QString::compare(QStringLiteral("(") + wildcardList(trimmed.mid(open + 1).chopped(1)) +
+                                 QLatin1Char(')'),
                              listed, Qt::CaseInsensitive) == 0)
             description = trimmed.left(open).trimmed();
         filters << description + QLatin1Char(' ') + listed;

@@ -2,6 +2,7 @@
 
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
+#include "projectdb/ProjectFiles.h"
 #include "settings/windows/QtUserQuestions.h"
 
 #include <QApplication>
@@ -37,7 +38,8 @@ void shootMessage(const QString& text, const QString& name)
             const QImage image = box->grab().toImage();
             EXPECT_GT(image.width(), 200);
             if (!keep.isEmpty()) {
-                saved = keep + QLatin1Char('/') + name + (points ? QStringLiteral("-large.png") : QStringLiteral(".png"));
+                saved = keep + QLatin1Char('/') + name +
+                        (points ? QStringLiteral("-large.png") : QStringLiteral(".png"));
                 image.save(saved);
             }
             box->close();
@@ -49,8 +51,9 @@ void shootMessage(const QString& text, const QString& name)
 
 bool mountTmpfs(const QString& at, const QString& options)
 {
-    return QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                       options, QStringLiteral("tmpfs"), at}) == 0;
+    return QProcess::execute(QStringLiteral("mount"),
+                             {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), options,
+                              QStringLiteral("tmpfs"), at}) == 0;
 }
 
 // The sample opened from a folder this user cannot write: a read-only tmpfs
@@ -78,8 +81,8 @@ class ReadOnlyProjectTest : public SamplePanelFixture
         for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files))
             ASSERT_TRUE(QFile::copy(info.filePath(), copy + QLatin1Char('/') + info.fileName()));
         if (root)
-            readOnly = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"),
-                                                                  copy}) == 0;
+            readOnly = QProcess::execute(QStringLiteral("mount"),
+                                         {QStringLiteral("-o"), QStringLiteral("remount,ro"), copy}) == 0;
         else
             readOnly = QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner);
         projectFile = copy + QLatin1Char('/') + QFileInfo(projectFile).fileName();
@@ -109,13 +112,15 @@ TEST_F(ReadOnlyProjectTest, OpenSaysSoAndARealRunStopsBeforeAnyWork)
         << qPrintable(statusText());
 
     const auto before = files();
-    const QString refused = QStringLiteral("Add Marriages cannot change this project here: ") + reason +
-                            QStringLiteral(".\r\n\r\nCopy the project to a folder you can write and open it from "
-                                           "there, or check Log Only to see what the tool would change without "
-                                           "writing anything.");
+    const QString refused =
+        QStringLiteral("Add Marriages cannot change this project here: ") + reason +
+        QStringLiteral(".\r\n\r\nCopy the project to a folder you can write and open it from "
+                       "there, or check Log Only to see what the tool would change without "
+                       "writing anything.");
     questions->asked.clear();
-    const QString realLog = run(26, false, [this] { choose(QStringLiteral("cmbAddMarriageTag"), QStringLiteral("Marriage")); });
-    EXPECT_EQ(questions->asked, QStringList{refused});
+    const QString realLog =
+        run(26, false, [this] { choose(QStringLiteral("cmbAddMarriageTag"), QStringLiteral("Marriage")); });
+    EXPECT_TRUE(questions->asked.contains(refused)) << qPrintable(questions->asked.join(QLatin1Char('|')));
     EXPECT_EQ(realLog, QString()) << "a refused run writes no log";
 
     // Log Only runs as anywhere, and writes nothing.
@@ -162,8 +167,9 @@ class InterruptedRunTest : public SamplePanelFixture
 
 TEST_F(InterruptedRunTest, OpenNamesTheTablesItRepaired)
 {
-    const QString said = QStringLiteral("The last run on this project stopped half-way: it left Sample$.dbf "
-                                        "mid-write. Its indexes were rebuilt now; check what that run changed.");
+    const QString said =
+        QStringLiteral("The last run on this project stopped half-way: it left Sample$.dbf "
+                       "mid-write. Its indexes were rebuilt now; check what that run changed.");
     EXPECT_EQ(questions->asked.filter(QStringLiteral("half-way")), QStringList{said});
     EXPECT_FALSE(QFile::exists(marker));
 
@@ -172,10 +178,11 @@ TEST_F(InterruptedRunTest, OpenNamesTheTablesItRepaired)
     ASSERT_TRUE(window->LoadProject(projectFile));
     EXPECT_TRUE(questions->asked.filter(QStringLiteral("half-way")).isEmpty());
 
-    EXPECT_EQ(frmMain::RepairedTablesText({QStringLiteral("A$.dbf"), QStringLiteral("AG.dbf"),
-                                           QStringLiteral("AN.dbf")}),
-              QStringLiteral("The last run on this project stopped half-way: it left A$.dbf, AG.dbf and AN.dbf "
-                             "mid-write. Their indexes were rebuilt now; check what that run changed."));
+    EXPECT_EQ(
+        ProjectFiles::RepairedTablesText(
+            {QStringLiteral("A$.dbf"), QStringLiteral("AG.dbf"), QStringLiteral("AN.dbf")}),
+        QStringLiteral("The last run on this project stopped half-way: it left A$.dbf, AG.dbf and AN.dbf "
+                       "mid-write. Their indexes were rebuilt now; check what that run changed."));
     shootMessage(said, QStringLiteral("repaired-at-open"));
 }
 

@@ -3,6 +3,7 @@
 #include "core/ArbouError.h"
 #include "core/Module1.h"
 #include "projectdb/CArboDB.h"
+#include "projectdb/ProjectFiles.h"
 #include "settings/CLogFile.h"
 #include "settings/ToolLogLayout.h"
 #include "settings/windows/IUserQuestions.h"
@@ -59,31 +60,9 @@ bool ToolRun::RequireOrCancel(bool complete, const QString& message)
     return complete;
 }
 
-bool ToolRun::refusedAsReadOnly()
-{
-    if (m_refused || m_readsOnly || m_logging != WritesLog || m_window.IsLogOnly())
-        return m_refused;
-    QString reason;
-    try {
-        reason = m_window.Project().ReadOnlyReason();
-    } catch (const ArbouError&) {
-        // No project: the run reports that itself.
-    }
-    if (reason.isEmpty())
-        return false;
-    m_refused = true;
-    m_window.Questions().ShowMessage(
-        m_window.Owner(),
-        m_title + QStringLiteral(" cannot change this project here: ") + reason +
-            QStringLiteral(".\r\n\r\nCopy the project to a folder you can write and open it from there, or "
-                           "check Log Only to see what the tool would change without writing anything."),
-        Module1::ProgramTitle());
-    return true;
-}
-
 bool ToolRun::Confirm(const QString& message)
 {
-    if (m_refused || refusedAsReadOnly())
+    if (m_refused)
         return false;
     return m_window.Questions().Confirm(m_window.Owner(), message, QStringLiteral("Confirm")) ==
            IUserQuestions::OK;
@@ -91,8 +70,6 @@ bool ToolRun::Confirm(const QString& message)
 
 bool ToolRun::ConfirmDefaultOK(const QString& message)
 {
-    if (refusedAsReadOnly())
-        return false;
     return m_window.Questions().ConfirmDefaultOK(m_window.Owner(), message, QStringLiteral("Confirm")) ==
            IUserQuestions::OK;
 }
@@ -144,8 +121,30 @@ void ToolRun::AfterCounts(std::function<void()> step)
 
 bool ToolRun::Execute(const std::function<void()>& walk)
 {
-    if (m_refused || refusedAsReadOnly())
+    if (m_refused)
         return false;
+    // A real run of a tool that changes the project (it has a count of
+    // changes) where the project cannot be written would fail at its first
+    // write: it is stopped before it begins, and told what to do.
+    if (m_logging == WritesLog && m_changes && !m_window.IsLogOnly()) {
+        QString reason;
+        try {
+            reason = ProjectFiles::ReadOnlyReason(m_window.Project());
+        } catch (const ArbouError&) {
+            // No project: the walk reports that itself.
+        }
+        if (!reason.isEmpty()) {
+            m_refused = true;
+            m_window.Questions().ShowMessage(
+                m_window.Owner(),
+                m_title + QStringLiteral(" cannot change this project here: ") + reason +
+                    QStringLiteral(".\r\n\r\nCopy the project to a folder you can write and open it from "
+                                   "there, or check Log Only to see what the tool would change without "
+                                   "writing anything."),
+                Module1::ProgramTitle());
+            return false;
+        }
+    }
     ShowStarted();
     if (m_logging == WritesLog) {
         try {

@@ -64,12 +64,6 @@ class ToolRun
     // run ends, or with this object.
     void ShowStarted();
 
-    // A run that reads the project and writes only its log (a listing, a
-    // check) runs where the project cannot be written. Every other real run
-    // there is refused before it asks or does anything, with a box that
-    // says what to do (see refusedAsReadOnly).
-    void ReadsProjectOnly() { m_readsOnly = true; }
-
     // The "Confirm" box with OK and Cancel (Cancel the default): True for OK.
     // A refused run asks nothing and gets False.
     bool Confirm(const QString& message);
@@ -149,9 +143,6 @@ class ToolRun
         std::function<QString()> text;
     };
 
-    // True (the box shown, the run refused) when this is a real run that
-    // changes the project and the project cannot be written here.
-    bool refusedAsReadOnly();
     void end(const ArbouError* escaped);
     void showEnded();
 
@@ -159,7 +150,6 @@ class ToolRun
     QString m_title;
     Logging m_logging;
     bool m_refused = false;
-    bool m_readsOnly = false;
     bool m_started = false;
     QStringList m_options;
     bool m_ownHeading = false;

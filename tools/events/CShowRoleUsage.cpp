@@ -151,7 +151,6 @@ bool CShowRoleUsage::Run(const Options& options)
                               : line;
     };
     ToolRun run(m_window, QStringLiteral("Show Role Usage"));
-    run.ReadsProjectOnly();
     run.AddOptionLine(QStringLiteral("  ") + checkLine(options.UnusedLine,
                                                        QStringLiteral("Include Unused Roles"),
                                                        options.IncludeUnused));

@@ -94,7 +94,8 @@ void RegisterArboLanguage(IMainWindowServices& window, const QString& language)
             window.Owner(),
             QStringLiteral("The language \"") + language +
                 QStringLiteral("\" cannot be announced to Arbo: its name must be 1 to 9 of the letters A-Z "
-                               "(no accented letters), digits 0-9 or \"_\".\r\n\r\nThe sentences are saved. Give the language such a name "
+                               "(no accented letters), digits 0-9 or \"_\".\r\n\r\nThe sentences are saved. "
+                               "Give the language such a name "
                                "with Rename Language, or add it by using Arbo's File > Language > "
                                "Customize command"),
             Module1::ProgramTitle());

@@ -95,7 +95,6 @@ void CVerifyExhibitPaths::Run(const Options& options)
     const QString imageFolder = ProjectExhibitFolder(db);
 
     ToolRun run(m_window, QStringLiteral("Verify Exhibit Paths"));
-    run.ReadsProjectOnly();
     run.WriteOwnHeading();
     run.AddCount(QStringLiteral("Exhibits"), Exhibits);
     run.AddCount(QStringLiteral("External Exhibits"), ExternalExhibits);

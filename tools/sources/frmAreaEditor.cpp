@@ -110,7 +110,9 @@ QString bitmapShortfall(const QString& path)
     const QByteArray head = file.read(34);
     if (head.size() < 26 || !head.startsWith("BM"))
         return QString();
-    const auto u16 = [&head](int at) { return quint32(quint8(head[at])) | quint32(quint8(head[at + 1])) << 8; };
+    const auto u16 = [&head](int at) {
+        return quint32(quint8(head[at])) | quint32(quint8(head[at + 1])) << 8;
+    };
     const auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
     const qint64 dataStart = u32(10);
     const quint32 headerSize = u32(14);

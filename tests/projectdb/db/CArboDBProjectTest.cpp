@@ -6,6 +6,7 @@
 #include "platform/xbase/CodeBase.h"
 #include "platform/xbase/XbFile.h"
 #include "projectdb/ProjectDbHooks.h"
+#include "projectdb/ProjectFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,8 +15,8 @@
 #include <QProcess>
 #include <QTextStream>
 
-#include <functional>
 #include <csignal>
+#include <functional>
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -383,17 +384,18 @@ TEST_F(CArboDBProjectTest, ReadOnlyReasonNamesWhatTheUserCannotWrite)
     const auto reasonHere = [&file] {
         CArboDB db;
         db.SetProjectFile(file);
-        return db.OpenProject() ? QStringLiteral("[") + db.ReadOnlyReason() + QStringLiteral("]")
+        return db.OpenProject() ? QStringLiteral("[") + ProjectFiles::ReadOnlyReason(db) + QStringLiteral("]")
                                 : QStringLiteral("not opened");
     };
     setPermissions(folder(), kReadAll | kEnterAll | kWriteAll);
     EXPECT_EQ(runUnprivileged(reasonHere), QStringLiteral("[]"));
     setPermissions(table, kReadAll);
-    EXPECT_EQ(runUnprivileged(reasonHere), QStringLiteral("[") + QDir::toNativeSeparators(table) +
-                                               QStringLiteral(" is read-only]"));
+    EXPECT_EQ(runUnprivileged(reasonHere),
+              QStringLiteral("[") + QDir::toNativeSeparators(table) + QStringLiteral(" is read-only]"));
     setPermissions(table, kReadAll | kWriteAll);
     setPermissions(folder(), kReadAll | kEnterAll);
-    EXPECT_EQ(runUnprivileged(reasonHere), QStringLiteral("[the folder ") + QDir::toNativeSeparators(folder()) +
+    EXPECT_EQ(runUnprivileged(reasonHere), QStringLiteral("[the folder ") +
+                                               QDir::toNativeSeparators(folder()) +
                                                QStringLiteral(" cannot be written]"));
     setPermissions(folder(), kReadAll | kEnterAll | QFile::WriteOwner);
 }
@@ -427,9 +429,9 @@ TEST_F(CArboDBProjectTest, OpenRepairsAndNamesTheTablesAKilledRunLeftMidWrite)
     auto db = makeDb();
     db->SetProjectFile(file);
     ASSERT_TRUE(db->OpenProject());
-    EXPECT_EQ(db->RepairInterruptedTables(), QStringList{QStringLiteral("Fam$.dbf")});
+    EXPECT_EQ(ProjectFiles::RepairInterruptedTables(*db), QStringList{QStringLiteral("Fam$.dbf")});
     EXPECT_FALSE(QFile::exists(marker));
-    EXPECT_EQ(db->RepairInterruptedTables(), QStringList());
+    EXPECT_EQ(ProjectFiles::RepairInterruptedTables(*db), QStringList());
 }
 
 // A write the disk refuses: the message names the table's file, never the
@@ -439,18 +441,19 @@ TEST_F(CArboDBProjectTest, AFailedWriteNamesTheFileAndTheSystemsReason)
     auto db = open(QString::fromLatin1(kVersion5));
     db->OpenTable(QStringLiteral("$"), QStringLiteral("ta151."));
     DATA4* people = db->GetTable(QStringLiteral("ta151"));
-    EXPECT_EQ(db->TableFileName(QStringLiteral("ta151.")), QStringLiteral("Fam$.dbf"));
+    EXPECT_EQ(ProjectFiles::TableFileName(*db, QStringLiteral("ta151.")), QStringLiteral("Fam$.dbf"));
     XbFile::setWriteHook([](const QString&, qint64, qint64) { return false; });
     QString text;
     try {
         d4appendStart(people, 0);
         db->CheckError(d4append(people), QStringLiteral("appending a record to ") +
-                                             db->TableFileName(QStringLiteral("ta151")));
+                                             ProjectFiles::TableFileName(*db, QStringLiteral("ta151")));
     } catch (const ArbouError& e) {
         text = e.description();
     }
     XbFile::setWriteHook({});
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Error (-120) Writing file appending a record to Fam$.dbf\r\n")))
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("Error (-120) Writing file appending a record to Fam$.dbf\r\n")))
         << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("No space left on device"))) << qPrintable(text);
     EXPECT_FALSE(text.contains(QStringLiteral("ta151"))) << qPrintable(text);
@@ -465,8 +468,9 @@ TEST_F(CArboDBProjectTest, AFullDiskIsNamedAsTheSystemNamesIt)
     const QString file = build(QString::fromLatin1(kVersion5));
     const QString mount = folder(QStringLiteral("full"));
     ASSERT_TRUE(QDir().mkpath(mount));
-    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                    QStringLiteral("size=256k"), QStringLiteral("tmpfs"), mount}) != 0)
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=256k"), QStringLiteral("tmpfs"), mount}) != 0)
         GTEST_SKIP() << "no tmpfs can be mounted here";
     struct Unmount {
         QString at;
@@ -495,7 +499,7 @@ TEST_F(CArboDBProjectTest, AFullDiskIsNamedAsTheSystemNamesIt)
             d4appendStart(names, 0);
             CodeBase::AssignField(d4field(names, "GIVEN"), QStringLiteral("Filling"));
             db->CheckError(d4append(names), QStringLiteral("appending a record to ") +
-                                                db->TableFileName(QStringLiteral("ta23")));
+                                                ProjectFiles::TableFileName(*db, QStringLiteral("ta23")));
         }
         db->CloseAllTables();
     } catch (const ArbouError& e) {

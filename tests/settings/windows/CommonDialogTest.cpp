@@ -98,8 +98,9 @@ TEST(FilterTest, PairsSplitAtBarAndColon)
     // description's own.
     EXPECT_EQ(cCommonDialog::NameFilters(QStringLiteral("HTML Files|*.htm;")),
               QStringList{QStringLiteral("HTML Files (*.htm)")});
-    EXPECT_EQ(cCommonDialog::NameFilters(QStringLiteral("Image files|*.bmp;*.gif;;*.jpg;|All Files|*.*;")),
-              (QStringList{QStringLiteral("Image files (*.bmp *.gif *.jpg)"), QStringLiteral("All Files (*.*)")}));
+    EXPECT_EQ(
+        cCommonDialog::NameFilters(QStringLiteral("Image files|*.bmp;*.gif;;*.jpg;|All Files|*.*;")),
+        (QStringList{QStringLiteral("Image files (*.bmp *.gif *.jpg)"), QStringLiteral("All Files (*.*)")}));
     EXPECT_EQ(cCommonDialog::NameFilters(QStringLiteral("Log File (*.log;*.txt;)|*.log;*.txt;")),
               QStringList{QStringLiteral("Log File (*.log *.txt)")});
     // A colon in a description splits it like a bar.
