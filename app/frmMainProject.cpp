@@ -168,6 +168,7 @@ bool frmMain::loadProjectSteps(const QString& path)
         name.chop(1);
     setWindowTitle(Module1::ProgramTitle() + QStringLiteral(" - ") + name);
 
+    const QStringList marked = ProjectFiles::MarkedTables(*ProjectDB);
     if (!ProjectDB->OpenProject()) {
         // The database has shown its own error.
         EnableControls();
@@ -185,7 +186,7 @@ bool frmMain::loadProjectSteps(const QString& path)
                                 Module1::ProgramTitle());
         return false;
     }
-    repairedAtOpen() = ProjectFiles::RepairInterruptedTables(*ProjectDB);
+    repairedAtOpen() = ProjectFiles::RepairInterruptedTables(*ProjectDB, marked);
 
     CurrentDSID = Arbo_Utilities::ChooseDataSet(*ProjectDB);
     if (CurrentDSID == -1) {

@@ -32,7 +32,7 @@ QString ReadOnlyReason(const CArboDB& db)
 {
     if (db.ProjectFolder().isEmpty())
         return QString();
-    const QFileInfo folder(db.ProjectFolder());
+    const QFileInfo folder(QDir::cleanPath(db.ProjectFolder()));
     if (!folder.isWritable())
         return QStringLiteral("the folder ") + QDir::toNativeSeparators(folder.absoluteFilePath()) +
                QStringLiteral(" cannot be written");
@@ -44,35 +44,47 @@ QString ReadOnlyReason(const CArboDB& db)
     return QString();
 }
 
-QStringList RepairInterruptedTables(CArboDB& db)
+QStringList MarkedTables(const CArboDB& db)
+{
+    QStringList tables;
+    const QString prefix = db.ProjectPrefix();
+    const QStringList names = QDir(db.ProjectFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& name : names) {
+        if (!name.startsWith(prefix, Qt::CaseInsensitive) || !name.endsWith(kMarkerEnd, Qt::CaseInsensitive))
+            continue;
+        const qsizetype suffixLength = name.size() - prefix.size() - kMarkerEnd.size();
+        if (suffixLength >= 1 && suffixLength <= 3)
+            tables << name.chopped(kMarkerEnd.size() - 4);
+    }
+    return tables;
+}
+
+QStringList RepairInterruptedTables(CArboDB& db, const QStringList& marked)
 {
     QStringList repaired;
     const QString prefix = db.ProjectPrefix();
     const QDir folder(db.ProjectFolder());
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QString& name : names) {
-        if (!name.startsWith(prefix, Qt::CaseInsensitive) || !name.endsWith(kMarkerEnd, Qt::CaseInsensitive))
-            continue;
-        const QString suffix = name.mid(prefix.size(), name.size() - prefix.size() - kMarkerEnd.size());
-        if (suffix.isEmpty() || suffix.size() > 3)
-            continue;
-        const QString alias = QStringLiteral("repair");
-        try {
-            db.OpenTable(suffix, alias);
-            db.CloseTable(alias);
-        } catch (const ArbouError&) {
-            // Reported, with what to do, where a run opens it.
+    for (const QString& table : marked) {
+        const QString marker = table + QStringLiteral("-writing");
+        if (folder.exists(marker)) {
+            const QString alias = QStringLiteral("repair");
             try {
+                db.OpenTable(table.mid(prefix.size()).chopped(4), alias);
                 db.CloseTable(alias);
             } catch (const ArbouError&) {
+                // Reported, with what to do, where a run opens it.
+                try {
+                    db.CloseTable(alias);
+                } catch (const ArbouError&) {
+                }
+                code4errorCode(db.cb, 0);
+                continue;
             }
-            code4errorCode(db.cb, 0);
-            continue;
         }
         // A marker a live writer holds stays: it was not this open's to
         // repair.
-        if (!folder.exists(name))
-            repaired << name.chopped(kMarkerEnd.size() - 4);
+        if (!folder.exists(marker))
+            repaired << table;
     }
     return repaired;
 }

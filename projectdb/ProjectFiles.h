@@ -17,11 +17,17 @@ namespace ProjectFiles
 // check, which also knows a read-only mount). Empty when all can.
 QString ReadOnlyReason(const CArboDB& db);
 
-// Opens, and so repairs, each project table that a run which stopped left
-// mid-write (its stale write marker beside it), before anything reads it;
-// the file names of the tables repaired, their indexes rebuilt. A table
-// that cannot be repaired now is left for its next open to report.
-QStringList RepairInterruptedTables(CArboDB& db);
+// The file names of the project's tables that have a write marker beside
+// them: left by a run that stopped mid-write, or held by one writing now.
+// Taken before the project opens, whose first reads repair them.
+QStringList MarkedTables(const CArboDB& db);
+
+// Opens, and so repairs, each of the `marked` tables whose marker is still
+// there, before anything else reads it; the file names of those whose
+// marker is gone now, their indexes rebuilt (by this call or by the open).
+// A table that cannot be repaired now is left for its next open to report;
+// a marker a live writer holds stays.
+QStringList RepairInterruptedTables(CArboDB& db, const QStringList& marked);
 
 // The one line that says so.
 QString RepairedTablesText(const QStringList& tables);

@@ -187,3 +187,21 @@ TEST_F(InterruptedRunTest, OpenNamesTheTablesItRepaired)
 }
 
 } // namespace
+
+namespace
+{
+
+// The other new boxes as the program shows them, for a look at both fonts.
+TEST(NewMessageBoxes, DamagedPictureAndNoProgramToShowAPage)
+{
+    shootMessage(
+        QStringLiteral("The picture /home/ann/Exhibits/farm.jpg is damaged: Premature end of JPEG file"
+                       "\r\n\r\nOnly the part before the damage can be shown; the rest would be grey or "
+                       "wrong. Open it anyway?"),
+        QStringLiteral("damaged-picture"));
+    shootMessage(QStringLiteral("No program is set up to show /home/ann/Arbo Sources.htm.\r\n\r\nThe file is "
+                                "written: open it with a program of your choice."),
+                 QStringLiteral("no-program-for-page"));
+}
+
+} // namespace

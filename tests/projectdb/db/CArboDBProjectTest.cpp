@@ -248,7 +248,7 @@ TEST_F(CArboDBProjectTest, LockedPersonTableGivesTheCloseArboMessage)
                                                "database open. Please close Arbo and try "
                                                "opening the dataset or project again.\r\n\r\nError (-61) ")))
         << qPrintable(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("Fam$.dbf as $\r\n"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Fam$.dbf\r\n"))) << qPrintable(text);
     EXPECT_TRUE(text.endsWith(QStringLiteral("Fam$.dbf is in use by another program"))) << qPrintable(text);
 
     // Once the other program lets go, the project opens.
@@ -276,7 +276,7 @@ TEST_F(CArboDBProjectTest, UnusablePersonIndexGivesTheCollateSequenceMessage)
                                                "collate sequence is set to 'General', 'Machine', or "
                                                "'ASCII'. See the Help pages.\r\n\r\nError (-310) ")))
         << qPrintable(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("Fam$.dbf as $\r\nIndex file "))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Fam$.dbf\r\nIndex file "))) << qPrintable(text);
 }
 
 // A table left mid-write by a program that stopped, met by the test open:
@@ -309,7 +309,7 @@ TEST_F(CArboDBProjectTest, TableLeftMidWriteSaysSoAtTheOpen)
     EXPECT_TRUE(
         text.startsWith(QStringLiteral("Error (-310) Index file or its collation is not usable opening ")))
         << qPrintable(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("Fam$.dbf as $\r\n"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Fam$.dbf\r\n"))) << qPrintable(text);
     EXPECT_TRUE(text.endsWith(QStringLiteral("Fam$.dbf was left mid-write by a program that stopped: its "
                                              "indexes may not match its records. Open it for writing to "
                                              "rebuild them.")))
@@ -329,7 +329,7 @@ TEST_F(CArboDBProjectTest, TableLeftMidWriteSaysSoAtTheOpen)
     }
     text = openProject();
     EXPECT_TRUE(text.startsWith(collationAdvice + QStringLiteral("Error (-310) "))) << qPrintable(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("Fam$.dbf as $\r\n"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Fam$.dbf\r\n"))) << qPrintable(text);
     EXPECT_TRUE(text.endsWith(QStringLiteral("Fam$.cdx cannot be rebuilt: Index file ") + cdxPath +
                               QStringLiteral(" cannot be written: tag ") +
                               QString::fromLatin1(CdxFile::open(cdxPath, true)->tag(0).name()) +
@@ -428,10 +428,12 @@ TEST_F(CArboDBProjectTest, OpenRepairsAndNamesTheTablesAKilledRunLeftMidWrite)
 
     auto db = makeDb();
     db->SetProjectFile(file);
+    const QStringList marked = ProjectFiles::MarkedTables(*db);
+    EXPECT_EQ(marked, QStringList{QStringLiteral("Fam$.dbf")});
     ASSERT_TRUE(db->OpenProject());
-    EXPECT_EQ(ProjectFiles::RepairInterruptedTables(*db), QStringList{QStringLiteral("Fam$.dbf")});
+    EXPECT_EQ(ProjectFiles::RepairInterruptedTables(*db, marked), marked);
     EXPECT_FALSE(QFile::exists(marker));
-    EXPECT_EQ(ProjectFiles::RepairInterruptedTables(*db), QStringList());
+    EXPECT_EQ(ProjectFiles::MarkedTables(*db), QStringList());
 }
 
 // A write the disk refuses: the message names the table's file, never the
@@ -470,7 +472,7 @@ TEST_F(CArboDBProjectTest, AFullDiskIsNamedAsTheSystemNamesIt)
     ASSERT_TRUE(QDir().mkpath(mount));
     if (QProcess::execute(QStringLiteral("mount"),
                           {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                           QStringLiteral("size=256k"), QStringLiteral("tmpfs"), mount}) != 0)
+                           QStringLiteral("size=4m"), QStringLiteral("tmpfs"), mount}) != 0)
         GTEST_SKIP() << "no tmpfs can be mounted here";
     struct Unmount {
         QString at;
@@ -606,7 +608,7 @@ TEST_F(CArboDBProjectTest, MissingTableRaisesTheEngineErrorWithItsContext)
         EXPECT_TRUE(e.description().startsWith(QStringLiteral("Error (-60) ")))
             << qPrintable(e.description());
         EXPECT_TRUE(e.description().contains(QStringLiteral("opening ") + db->ProjectFolder() +
-                                             QStringLiteral("FamZZ.dbf as q\r\n")))
+                                             QStringLiteral("FamZZ.dbf\r\n")))
             << qPrintable(e.description());
         EXPECT_TRUE(e.description().endsWith(QStringLiteral("FamZZ.dbf not found")))
             << qPrintable(e.description());
