@@ -10,6 +10,7 @@
 #include "projectdb/CArboCrossIndex.h"
 #include "projectdb/CArboDB.h"
 #include "projectdb/CArboTagTypes.h"
+#include "settings/windows/IUserQuestions.h"
 #include "settings/windows/Log.h"
 #include "settings/windows/Module1Boxes.h"
 #include "tools/common/CEventList.h"

@@ -131,6 +131,13 @@ TEST_F(ReadOnlyProjectTest, OpenSaysSoAndARealRunStopsBeforeAnyWork)
     EXPECT_EQ(files(), before);
 
     shootMessage(refused, QStringLiteral("read-only-run"));
+    const QString keep = qEnvironmentVariable("ARBOU_SCREENSHOT_DIR");
+    if (!keep.isEmpty()) {
+        window->resize(900, 600);
+        window->show();
+        QApplication::processEvents();
+        window->grab().save(keep + QStringLiteral("/read-only-status.png"));
+    }
 }
 
 // A run killed half-way leaves its marker; the next open repairs the table

@@ -454,8 +454,10 @@ TEST_F(CArboDBProjectTest, AFailedWriteNamesTheFileAndTheSystemsReason)
         text = e.description();
     }
     XbFile::setWriteHook({});
-    EXPECT_TRUE(
-        text.startsWith(QStringLiteral("Error (-120) Writing file appending a record to Fam$.dbf\r\n")))
+    // Appending is refused and the end of the table cannot be put back (the
+    // disk refuses that too): either way the table's file and the reason.
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Error (")) &&
+                text.contains(QStringLiteral(" appending a record to Fam$.dbf\r\n")))
         << qPrintable(text);
     EXPECT_TRUE(text.contains(QStringLiteral("No space left on device"))) << qPrintable(text);
     EXPECT_FALSE(text.contains(QStringLiteral("ta151"))) << qPrintable(text);
