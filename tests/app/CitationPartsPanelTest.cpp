@@ -135,8 +135,9 @@ TEST_F(CitationPartsPanelTest, RunsFromItsPanelWithAndWithoutPrompt)
     EXPECT_TRUE(window->isEnabled());
 }
 
-// A citation the disk refuses to store ends the run: the log's one
-// "Errors" line counts that error (no "Errors=0" before an "Errors=1").
+// A citation the disk refuses to store ends the run (and its table cannot
+// be closed either): the log's one "Errors" line counts the errors it
+// logged (no "Errors=0" before an "Errors=2").
 TEST_F(CitationPartsPanelTest, AnErrorThatEndsTheRunIsCountedOnce)
 {
     window->ShowToolFrame(kFrame);
@@ -156,7 +157,9 @@ TEST_F(CitationPartsPanelTest, AnErrorThatEndsTheRunIsCountedOnce)
     XbFile::setWriteHook({});
     EXPECT_TRUE(log.contains(QStringLiteral("No space left on device"))) << log.toStdString();
     EXPECT_EQ(log.count(QStringLiteral("\r\nErrors=")), 1) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("\r\nErrors=1\r\n"))) << log.toStdString();
+    const qsizetype logged = log.count(QStringLiteral("\r\n*ERROR* "));
+    EXPECT_GE(logged, 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("\r\nErrors=%1\r\n").arg(logged))) << log.toStdString();
 }
 
 } // namespace

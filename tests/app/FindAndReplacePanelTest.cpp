@@ -150,7 +150,7 @@ TEST_F(FindAndReplaceSampleTest, AFullDiskEndsTheRunWithTheRecordsItWalkedCounte
     });
     closer.start(20);
     questions->answers = {IUserQuestions::OK};
-    control<QPushButton>("cmdFindOrReplace(1)")->click();
+    control<QPushButton>("cmdFindOrReplace(0)")->click(); // Replace All
     closer.stop();
     XbFile::setWriteHook({});
     const QString log = lastLog();

@@ -61,10 +61,11 @@ Qt::CursorShape handleCursor(int handle)
     }
 }
 
-// Collects what the image decoders report while one picture is read (the
-// JPEG decoder warns "Premature end of JPEG file" and goes on); only the
-// user-interface thread reads pictures, so the handler is taken for that
-// moment alone.
+// Collects what the image decoders report of data that ends too early
+// while one picture is read (the JPEG decoder warns "Premature end of JPEG
+// file" and goes on); other warnings (a colour profile the decoder does
+// not like) pass on as before. Only the user-interface thread reads
+// pictures, so the handler is taken for that moment alone.
 class DecoderWarnings
 {
   public:
@@ -88,12 +89,20 @@ class DecoderWarnings
     static void collect(QtMsgType type, const QMessageLogContext& context, const QString& message)
     {
         DecoderWarnings* self = current();
-        if (self && (type == QtWarningMsg || type == QtCriticalMsg)) {
+        if (self && (type == QtWarningMsg || type == QtCriticalMsg) && endsEarly(message)) {
             self->m_lines << message.trimmed();
             return;
         }
         if (self && self->m_previous)
             self->m_previous(type, context, message);
+    }
+
+    static bool endsEarly(const QString& message)
+    {
+        for (const char* words : {"premature end", "unexpected end", "truncated", "not enough data"})
+            if (message.contains(QLatin1String(words), Qt::CaseInsensitive))
+                return true;
+        return false;
     }
 
     QtMessageHandler m_previous;

@@ -431,7 +431,7 @@ TEST_F(AreaEditor, PicturesCutInsideTheirDataAskBeforeOpening)
         const qsizetype dataStart = quint8(whole[10]) | (quint8(whole[11]) << 8);
         return dataStart + (whole.size() - dataStart) / 3;
     };
-    for (const QString name : {QStringLiteral("cut.jpg"), QStringLiteral("cut.bmp")}) {
+    for (const QString& name : {QStringLiteral("cut.jpg"), QStringLiteral("cut.bmp")}) {
         const QString wholePath = makePicture(200, 150, QStringLiteral("whole-") + name);
         QFile whole(wholePath);
         ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
