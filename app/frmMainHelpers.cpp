@@ -48,9 +48,9 @@ void frmMain::SetStatusText(const QString& text)
     // Said where the project is named: a real run would fail on its first
     // write (ToolRun stops it before it starts).
     if (text.isEmpty() && open) {
-        const QString readOnly = ProjectFiles::ReadOnlyReason(*ProjectDB);
+        const QString readOnly = ProjectFiles::ReadOnlyReason(*ProjectDB, true);
         if (!readOnly.isEmpty())
-            shown += QStringLiteral("  (read-only here: ") + readOnly + QLatin1Char(')');
+            shown += QStringLiteral("  (read-only: ") + readOnly + QLatin1Char(')');
     }
     sbPanel[0]->setText(shown);
 }

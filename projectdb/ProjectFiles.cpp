@@ -28,18 +28,20 @@ bool isProjectFile(const QString& name, const QString& prefix)
 const QLatin1String kMarkerEnd(".dbf-writing");
 } // namespace
 
-QString ReadOnlyReason(const CArboDB& db)
+QString ReadOnlyReason(const CArboDB& db, bool shortForm)
 {
     if (db.ProjectFolder().isEmpty())
         return QString();
     const QFileInfo folder(QDir::cleanPath(db.ProjectFolder()));
     if (!folder.isWritable())
-        return QStringLiteral("the folder ") + QDir::toNativeSeparators(folder.absoluteFilePath()) +
-               QStringLiteral(" cannot be written");
+        return shortForm ? QStringLiteral("the folder cannot be written")
+                         : QStringLiteral("the folder ") + QDir::toNativeSeparators(folder.absoluteFilePath()) +
+                               QStringLiteral(" cannot be written");
     const QFileInfoList files = QDir(db.ProjectFolder()).entryInfoList(QDir::Files, QDir::Name);
     for (const QFileInfo& file : files) {
         if (isProjectFile(file.fileName(), db.ProjectPrefix()) && !file.isWritable())
-            return QDir::toNativeSeparators(file.absoluteFilePath()) + QStringLiteral(" is read-only");
+            return (shortForm ? file.fileName() : QDir::toNativeSeparators(file.absoluteFilePath())) +
+                   QStringLiteral(" is read-only");
     }
     return QString();
 }

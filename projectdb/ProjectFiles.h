@@ -14,8 +14,10 @@ namespace ProjectFiles
 // Why a run that changes the project cannot write it here: the folder
 // (where the write markers and sort files go) or one of the project's
 // files cannot be written by this user, as the system decides (its access
-// check, which also knows a read-only mount). Empty when all can.
-QString ReadOnlyReason(const CArboDB& db);
+// check, which also knows a read-only mount). Empty when all can. Short:
+// the folder is not named and a file by its name alone (for the status bar,
+// which names the project beside it).
+QString ReadOnlyReason(const CArboDB& db, bool shortForm = false);
 
 // The file names of the project's tables that have a write marker beside
 // them: left by a run that stopped mid-write, or held by one writing now.

@@ -20,7 +20,7 @@ namespace
 // Saves a shot of the box in ARBOU_SCREENSHOT_DIR when that is set, to be
 // looked at: the box as the program shows it (QtUserQuestions), at the
 // desktop's font and at a large one.
-void shootMessage(const QString& text, const QString& name)
+void shootMessage(const QString& text, const QString& name, bool yesNo = false)
 {
     const QString keep = qEnvironmentVariable("ARBOU_SCREENSHOT_DIR");
     const QFont original = QApplication::font();
@@ -44,7 +44,10 @@ void shootMessage(const QString& text, const QString& name)
             }
             box->close();
         });
-        QtUserQuestions().ShowMessage(nullptr, text, QStringLiteral("Arbo Utility"));
+        if (yesNo)
+            QtUserQuestions().AskYesNo(nullptr, text, QStringLiteral("Arbo Utility"));
+        else
+            QtUserQuestions().ShowMessage(nullptr, text, QStringLiteral("Arbo Utility"));
     }
     QApplication::setFont(original);
 }
@@ -108,7 +111,7 @@ TEST_F(ReadOnlyProjectTest, OpenSaysSoAndARealRunStopsBeforeAnyWork)
         GTEST_SKIP() << "no read-only folder can be made here";
     const QString reason = QStringLiteral("the folder ") + QDir::toNativeSeparators(folder) +
                            QStringLiteral(" cannot be written");
-    EXPECT_TRUE(statusText().endsWith(QStringLiteral("  (read-only here: ") + reason + QLatin1Char(')')))
+    EXPECT_TRUE(statusText().endsWith(QStringLiteral("_.pjc  (read-only: the folder cannot be written)")))
         << qPrintable(statusText());
 
     const auto before = files();
@@ -205,7 +208,7 @@ TEST(NewMessageBoxes, DamagedPictureAndNoProgramToShowAPage)
         QStringLiteral("The picture /home/ann/Exhibits/farm.jpg is damaged: Premature end of JPEG file"
                        "\r\n\r\nOnly the part before the damage can be shown; the rest would be grey or "
                        "wrong. Open it anyway?"),
-        QStringLiteral("damaged-picture"));
+        QStringLiteral("damaged-picture"), true);
     shootMessage(QStringLiteral("No program is set up to show /home/ann/Arbo Sources.htm.\r\n\r\nThe file is "
                                 "written: open it with a program of your choice."),
                  QStringLiteral("no-program-for-page"));
