@@ -12,6 +12,7 @@
 #include "platform/xbase/XbApi.h"
 #include "projectdb/CArboCrossIndex.h"
 #include "projectdb/CArboDB.h"
+#include "projectdb/ProjectFiles.h"
 #include "settings/Preferences.h"
 #include "settings/ProgramIniFile.h"
 #include "settings/windows/Module1Boxes.h"
@@ -42,8 +43,16 @@ qint32 frmMain::ParsePositiveNumber(const QString& text) const
 void frmMain::SetStatusText(const QString& text)
 {
     const bool open = ProjectIsOpen();
-    sbPanel[0]->setText(MainHelpers::StatusText(text, open, open ? ProjectDB->ProjectFolder() : QString(),
-                                                open ? ProjectDB->ProjectPrefix() : QString()));
+    QString shown = MainHelpers::StatusText(text, open, open ? ProjectDB->ProjectFolder() : QString(),
+                                            open ? ProjectDB->ProjectPrefix() : QString());
+    // Said where the project is named: a real run would fail on its first
+    // write (ToolRun stops it before it starts).
+    if (text.isEmpty() && open) {
+        const QString readOnly = ProjectFiles::ReadOnlyReason(*ProjectDB, true);
+        if (!readOnly.isEmpty())
+            shown += QStringLiteral("  (read-only: ") + readOnly + QLatin1Char(')');
+    }
+    sbPanel[0]->setText(shown);
 }
 
 QStringList frmMain::GetLanguagesInUse()

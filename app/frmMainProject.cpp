@@ -16,6 +16,7 @@
 #include "projectdb/CArboDataSetLoader.h"
 #include "projectdb/CArboTagTypes.h"
 #include "projectdb/ChooseDataSet.h"
+#include "projectdb/ProjectFiles.h"
 #include "settings/CRecentFiles.h"
 #include "settings/Preferences.h"
 #include "settings/ProgramIniFile.h"
@@ -45,6 +46,14 @@ const QString kSurnameFieldPath = SettingsRegistryLayout::AddMarriedNamesFolder 
 QString projectOptionsPrefix(const CArboDB& db)
 {
     return SettingsRegistryLayout::ProjectPrefix(db.ProjectPrefix());
+}
+
+// The tables the open in progress repaired, said once it ends (one window
+// opens one project at a time, on the user-interface thread).
+QStringList& repairedAtOpen()
+{
+    static QStringList tables;
+    return tables;
 }
 
 QString tagOrderKey(const CArboDB& db)
@@ -142,6 +151,9 @@ bool frmMain::LoadProject(const QString& path)
     loadProjectLists();
     EnableControls();
     SetStatusText(QString());
+    if (!repairedAtOpen().isEmpty())
+        Questions().ShowMessage(this, ProjectFiles::RepairedTablesText(std::exchange(repairedAtOpen(), {})),
+                                Module1::ProgramTitle());
     return true;
 }
 
@@ -156,6 +168,7 @@ bool frmMain::loadProjectSteps(const QString& path)
         name.chop(1);
     setWindowTitle(Module1::ProgramTitle() + QStringLiteral(" - ") + name);
 
+    const QStringList marked = ProjectFiles::MarkedTables(*ProjectDB);
     if (!ProjectDB->OpenProject()) {
         // The database has shown its own error.
         EnableControls();
@@ -173,6 +186,7 @@ bool frmMain::loadProjectSteps(const QString& path)
                                 Module1::ProgramTitle());
         return false;
     }
+    repairedAtOpen() = ProjectFiles::RepairInterruptedTables(*ProjectDB, marked);
 
     CurrentDSID = Arbo_Utilities::ChooseDataSet(*ProjectDB);
     if (CurrentDSID == -1) {

@@ -10,12 +10,15 @@
 #include "projectdb/CArboCrossIndex.h"
 #include "projectdb/CArboDB.h"
 #include "projectdb/CArboTagTypes.h"
+#include "settings/windows/IUserQuestions.h"
 #include "settings/windows/Log.h"
+#include "settings/windows/Module1Boxes.h"
 #include "tools/common/CEventList.h"
 #include "tools/common/Desktop.h"
 #include "tools/common/Module1Help.h"
 
 #include <QComboBox>
+#include <QDir>
 
 namespace
 {
@@ -132,5 +135,13 @@ void frmMain::ShowFileInLog(const QString& path)
 
 void frmMain::OpenWithDesktop(const QString& target, const QString& folder)
 {
-    Desktop::Open(target, folder);
+    // What a tool wrote is there either way; the user is told where it is
+    // when nothing could show it, as help is.
+    if (Desktop::Open(target, folder) != 42)
+        Questions().ShowMessage(this,
+                                QStringLiteral("No program is set up to show ") +
+                                    QDir::toNativeSeparators(target) +
+                                    QStringLiteral(".\r\n\r\nThe file is written: open it with a program of "
+                                                   "your choice."),
+                                Module1::ProgramTitle());
 }

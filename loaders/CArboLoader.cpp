@@ -6,6 +6,7 @@
 #include "core/Windows1252.h"
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
+#include "projectdb/ProjectFiles.h"
 #include "values/CArboDate.h"
 
 #include <algorithm>
@@ -344,7 +345,7 @@ int CArboLoader::checkMove(int result, const Table* table, const QString& what) 
 {
     if (result >= 0)
         return result;
-    const QString context = what + QLatin1Char(' ') + table->alias;
+    const QString context = what + QLatin1Char(' ') + ProjectFiles::TableFileName(*m_db, table->alias);
     m_db->CheckError(result, context);
     // The engine reported no code of its own.
     throw ArbouError(-1, QStringLiteral("CArboDB"),

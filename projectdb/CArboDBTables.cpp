@@ -1,4 +1,5 @@
 #include "projectdb/CArboDB.h"
+#include "projectdb/ProjectFiles.h"
 
 #include "core/ArbouError.h"
 #include "core/CStrings.h"
@@ -7,7 +8,9 @@
 #include "core/Utility.h"
 #include "core/Windows1252.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <limits>
 
 #if defined(__GLIBC__)
@@ -69,7 +72,7 @@ QString engineErrorText(CODE4* cb, int code, const QString& context)
 
 // Closes the slot's table; the error text when the close failed (what it
 // still had to write is lost, which the run must not pass over), else "".
-QString closeSlotTable(CODE4* cb, TableSlot& slot)
+QString closeSlotTable(CODE4* cb, TableSlot& slot, const QString& fileName)
 {
     if (slot.relationHandle) {
         relate4freeVB(slot.relationHandle, 0);
@@ -79,7 +82,7 @@ QString closeSlotTable(CODE4* cb, TableSlot& slot)
     if (slot.dataHandle) {
         d4unlock(slot.dataHandle);
         if (const int rc = d4close(slot.dataHandle); rc < 0)
-            failure = engineErrorText(cb, rc, QStringLiteral("closing ") + slot.suffix);
+            failure = engineErrorText(cb, rc, QStringLiteral("closing ") + fileName);
         slot.dataHandle = nullptr;
     }
     return failure;
@@ -141,11 +144,11 @@ qint16 CArboDB::OpenTable(const QString& suffixIn, const QString& aliasIn)
     DATA4* data = nullptr;
     QString context;
     if (first == -2) {
-        context = QStringLiteral("opening ") + path + QStringLiteral(".dbf as ") + alias;
+        context = QStringLiteral("opening ") + path + QStringLiteral(".dbf");
         const QString file = Module1::FileSystem().ResolvePath(path + QStringLiteral(".dbf"));
         data = d4open(cb, QFile::encodeName(file).constData());
     } else {
-        context = QStringLiteral("opening clone of ") + path + QStringLiteral(".dbf as ") + alias;
+        context = QStringLiteral("opening ") + path + QStringLiteral(".dbf a second time");
         data = d4openClone(m_slots[size_t(first)].dataHandle);
     }
     try {
@@ -229,7 +232,7 @@ RELATE4* CArboDB::MakeRelations()
 
 void CArboDB::closeSlot(TableSlot& slot)
 {
-    closeSlotTable(cb, slot);
+    closeSlotTable(cb, slot, ProjectFiles::TableFileName(*this, slot.alias));
 }
 
 void CArboDB::CloseTable(const QString& alias)
@@ -241,7 +244,7 @@ void CArboDB::CloseTable(const QString& alias)
     // The own index is open on a table of the suffix: it goes before the last one.
     if (SuffixUseCount(slot.suffix) == 1)
         ReleaseOwnIndex(slot.suffix);
-    const QString failure = closeSlotTable(cb, slot);
+    const QString failure = closeSlotTable(cb, slot, ProjectFiles::TableFileName(*this, slot.alias));
     const qint32 last = m_count - 1;
     if (i != last)
         m_slots[size_t(i)] = m_slots[size_t(last)];
@@ -266,7 +269,8 @@ void CArboDB::CloseAllTables()
         ownIndexObject(suffix)->DeleteIndex();
     QString failure;
     for (qint32 i = m_count - 1; i >= 0; --i) {
-        const QString closed = closeSlotTable(cb, m_slots[size_t(i)]);
+        const QString closed = closeSlotTable(cb, m_slots[size_t(i)],
+                                              ProjectFiles::TableFileName(*this, m_slots[size_t(i)].alias));
         if (failure.isEmpty())
             failure = closed;
         m_slots[size_t(i)] = TableSlot{};

@@ -9,9 +9,38 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <set>
+
+namespace
+{
+// Raises the run-time error of a log file that cannot be opened or
+// written, naming the file and what the system said; a full disk is
+// "Disk full" whatever the step that met it.
+[[noreturn]] void raiseFileError(int number, const QString& path, const QFileDevice* file, int error)
+{
+    QString reason = error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+    if (reason.isEmpty() && file)
+        reason = file->errorString();
+    if (error == ENOSPC)
+        number = RunTimeError::DiskFull;
+    throw ArbouError(number, QString(),
+                     RunTimeError::description(number) + QStringLiteral(": ") +
+                         QDir::toNativeSeparators(path) +
+                         (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')')));
+}
+
+// The system's error of the last failed buffer write (writeBuffer only says
+// whether it failed).
+int& lastWriteError()
+{
+    thread_local int error = 0;
+    return error;
+}
+} // namespace
 
 namespace
 {
@@ -59,7 +88,9 @@ bool CLogFile::writeBuffer()
 {
     if (m_buffer.isEmpty() || !m_file)
         return true;
+    errno = 0;
     const bool written = m_file->write(m_buffer) == m_buffer.size();
+    lastWriteError() = written ? 0 : errno;
     m_buffer.clear();
     return written;
 }
@@ -67,7 +98,7 @@ bool CLogFile::writeBuffer()
 void CLogFile::Flush()
 {
     if (!writeBuffer())
-        RunTimeError::raise(RunTimeError::DeviceIOError);
+        raiseFileError(RunTimeError::DeviceIOError, m_path, m_file.get(), lastWriteError());
 }
 
 void CLogFile::SetBuffered(bool buffered)
@@ -110,8 +141,9 @@ void CLogFile::put(QStringView text, bool lineEnd)
     bytes.reserve(text.size() + end.size());
     appendEncoded(bytes, text);
     appendEncoded(bytes, end);
+    errno = 0;
     if (m_file->write(bytes) != bytes.size())
-        RunTimeError::raise(RunTimeError::DeviceIOError);
+        raiseFileError(RunTimeError::DeviceIOError, m_path, m_file.get(), errno);
     Count = newCount;
 }
 
@@ -196,13 +228,15 @@ void CLogFile::open(const QString& path, QIODevice::OpenMode mode)
     m_buffer.clear();
     m_fileNumber = freeFileNumber();
     auto file = std::make_unique<QFile>(path);
+    errno = 0;
     if (!file->open(mode | QIODevice::Unbuffered)) {
+        const int error = errno;
         const QFileInfo info(path);
         if (!info.absoluteDir().exists())
             RunTimeError::raise(RunTimeError::PathNotFound);
         if (file->error() == QFileDevice::PermissionsError)
-            RunTimeError::raise(RunTimeError::PermissionDenied);
-        RunTimeError::raise(RunTimeError::PathFileAccessError);
+            raiseFileError(RunTimeError::PermissionDenied, path, file.get(), error);
+        raiseFileError(RunTimeError::PathFileAccessError, path, file.get(), error);
     }
     takeFileNumber(m_fileNumber);
     m_file = std::move(file);
@@ -235,5 +269,5 @@ void CLogFile::CloseFile()
     }
     m_fileNumber = 0;
     if (!written)
-        RunTimeError::raise(RunTimeError::DeviceIOError);
+        raiseFileError(RunTimeError::DeviceIOError, m_path, nullptr, lastWriteError());
 }

@@ -498,13 +498,14 @@ void CdxFile::writePages()
         if (!writeRun(firstNew, m_dirty.size())) {
             m_out.truncate(oldDisk);
             throw ArbouError(kErrorWrite, kSource,
-                             m_onDemand ? QStringLiteral("Cannot write index file %1 (disk full?); it is out of "
-                                                         "step with its table and is rebuilt when the table is "
-                                                         "next opened")
-                                              .arg(m_path)
-                                        : QStringLiteral("Cannot write index file %1 (disk full?); the file "
-                                                         "on disk is unchanged")
-                                              .arg(m_path));
+                             m_onDemand
+                                 ? QStringLiteral("Cannot write index file %1; it is out of "
+                                                  "step with its table and is rebuilt when the table is "
+                                                  "next opened")
+                                       .arg(m_path)
+                                 : QStringLiteral("Cannot write index file %1; the file "
+                                                  "on disk is unchanged")
+                                       .arg(m_path));
         }
     }
     // The changed pages inside the file, in file order, neighbours in one write.

@@ -1,10 +1,13 @@
 #include "platform/xbase/XbContext.h"
 
 #include "platform/xbase/CdxApi.h"
+#include "platform/xbase/CdxFile.h"
 #include "platform/xbase/XbCursor.h"
 #include "platform/xbase/XbError.h"
+#include "platform/xbase/XbFailure.h"
 #include "platform/xbase/XbTable.h"
 
+#include <QDir>
 #include <algorithm>
 
 namespace
@@ -45,6 +48,23 @@ int XbContext::setError(int code, const QString& detail)
     m_errorCode = code;
     m_errorDetail = code == 0 ? QString() : detail;
     m_errorFromTableState = false;
+    // What the system said about the write that failed, unless the detail
+    // says it already (errors of other kinds leave it for their own).
+    const bool fromWriting = code == XbError::e4write || code == XbError::e4close ||
+                             code == XbError::e4create || code == XbError::e4append ||
+                             code == CdxFile::kErrorWrite;
+    if (code == 0 || fromWriting) {
+        const XbFailure::Failure failure = XbFailure::take();
+        if (code != 0 && !failure.reason.isEmpty() && !m_errorDetail.contains(failure.reason)) {
+            const QString file = QDir::toNativeSeparators(failure.path);
+            m_errorDetail += (m_errorDetail.isEmpty() ? QString() : QStringLiteral(" ")) +
+                             QStringLiteral("(") +
+                             (m_errorDetail.contains(failure.path) || m_errorDetail.contains(file)
+                                  ? QString()
+                                  : file + QStringLiteral(": ")) +
+                             failure.reason + QLatin1Char(')');
+        }
+    }
     return code;
 }
 

@@ -28,6 +28,10 @@ const char* text(int code)
         return "Reading file";
     case e4write:
         return "Writing file";
+    case -100: // the index layer's own (CdxFile::kErrorRead)
+        return "Reading index file";
+    case -150: // the index layer's own (CdxFile::kErrorWrite)
+        return "Writing index file";
     case e4data:
         return "File is not a valid data file";
     case e4fieldName:

@@ -1,5 +1,6 @@
 #include "platform/xbase/XbFile.h"
 
+#include "platform/xbase/XbFailure.h"
 #include "platform/xbase/XbPageCache.h"
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -65,12 +67,47 @@ XbFile::WriteHook& writeHook()
     return hook;
 }
 
+// Records why a write of `path` failed; returns false for the caller to pass on.
+bool failed(const QString& path, const QString& reason)
+{
+    XbFailure::record(path, reason);
+    return false;
+}
+
+bool failedWithErrno(const QString& path, int error)
+{
+    return failed(path, error != 0 ? QString::fromLocal8Bit(std::strerror(error))
+                                   : QStringLiteral("the system wrote nothing"));
+}
+
 bool writeAllowed(const QString& path, qint64 offset, qint64 length)
 {
     const XbFile::WriteHook& hook = writeHook();
-    return !hook || hook(path, offset, length);
+    return !hook || hook(path, offset, length) || failedWithErrno(path, ENOSPC);
 }
 } // namespace
+
+namespace XbFailure
+{
+namespace
+{
+Failure& last()
+{
+    thread_local Failure failure;
+    return failure;
+}
+} // namespace
+
+void record(const QString& path, const QString& reason)
+{
+    last() = {path, reason};
+}
+
+Failure take()
+{
+    return std::exchange(last(), Failure{});
+}
+} // namespace XbFailure
 
 void XbFile::setWriteHook(WriteHook hook)
 {
@@ -367,8 +404,10 @@ qint64 XbFile::readDirect(qint64 offset, char* out, qint64 length)
 
 bool XbFile::writeAt(qint64 offset, const char* data, qint64 length)
 {
-    if (!m_file || !m_writable || offset < 0)
+    if (!m_file || offset < 0)
         return false;
+    if (!m_writable)
+        return failed(m_path, QStringLiteral("the file is open read-only"));
     if (!writeAllowed(m_path, offset, length))
         return false;
 #ifdef Q_OS_UNIX
@@ -377,9 +416,10 @@ bool XbFile::writeAt(qint64 offset, const char* data, qint64 length)
         const ssize_t n =
             ::pwrite(m_file->handle(), data + done, size_t(length - done), off_t(offset + done));
         if (n <= 0) {
+            const int error = n < 0 ? errno : 0;
             if (m_cache)
                 m_cache->drop(m_cacheFile, offset); // what reached the file is unknown
-            return false;
+            return failedWithErrno(m_path, error);
         }
         done += n;
     }
@@ -387,7 +427,7 @@ bool XbFile::writeAt(qint64 offset, const char* data, qint64 length)
     if (!m_file->seek(offset) || m_file->write(data, length) != length) {
         if (m_cache)
             m_cache->drop(m_cacheFile, offset);
-        return false;
+        return failed(m_path, m_file->errorString());
     }
 #endif
     if (m_cache) {
@@ -405,14 +445,14 @@ bool XbFile::truncate(qint64 size)
         m_cache->drop(m_cacheFile, std::min(size, m_file->size()));
         m_knownSize = size;
     }
-    return m_file->resize(size);
+    return m_file->resize(size) || failed(m_path, m_file->errorString());
 }
 
 bool XbFile::flush()
 {
     if (!m_file)
         return false;
-    return m_file->flush();
+    return m_file->flush() || failed(m_path, m_file->errorString());
 }
 
 bool XbFile::openedElsewhere() const

@@ -12,6 +12,7 @@
 #include <QFontDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QUrl>
 
@@ -163,6 +164,17 @@ QString cCommonDialog::GetFilterItem(const QString& nulFilter, qint32 n)
     return QString();
 }
 
+namespace
+{
+// The wildcards of a pattern list ("*.htm;*.html;"), blank-separated,
+// without the empty entries a leading, doubled or closing ";" leaves.
+QString wildcardList(const QString& patterns)
+{
+    static const QRegularExpression separators(QStringLiteral("[; ]+"));
+    return patterns.split(separators, Qt::SkipEmptyParts).join(QLatin1Char(' '));
+}
+} // namespace
+
 QStringList cCommonDialog::NameFilters(const QString& filter)
 {
     QStringList items = NulFilter(filter).split(QChar(0));
@@ -172,17 +184,21 @@ QStringList cCommonDialog::NameFilters(const QString& filter)
     for (qsizetype i = 0; i < items.size(); i += 2) {
         const QString pattern = i + 1 < items.size() ? items.at(i + 1) : QStringLiteral("*");
         // The dialog reads the wildcards from the parentheses at the end,
-        // separated by blanks.
-        const QString wildcards = QString(pattern).replace(QLatin1Char(';'), QLatin1Char(' '));
-        const QString listed = QStringLiteral("(") + wildcards + QLatin1Char(')');
+        // separated by blanks. A list that ends in ";" (as most of ours do)
+        // has nothing after it: no blank is shown for it.
+        const QString wildcards = wildcardList(pattern);
+        const QString listed =
+            QStringLiteral("(") + (wildcards.isEmpty() ? QStringLiteral("*") : wildcards) + QLatin1Char(')');
         QString description = items.at(i);
         // A description that shows its pattern already ("Rule Files
         // (*.u5rn)") shows it once: the dialog's copy takes its place.
         const QString trimmed = description.trimmed();
-        if (QString(trimmed)
-                .replace(QLatin1Char(';'), QLatin1Char(' '))
-                .endsWith(listed, Qt::CaseInsensitive))
-            description = trimmed.chopped(listed.size()).trimmed();
+        const qsizetype open = trimmed.lastIndexOf(QLatin1Char('('));
+        if (trimmed.endsWith(QLatin1Char(')')) && open >= 0 &&
+            QString::compare(QStringLiteral("(") + wildcardList(trimmed.mid(open + 1).chopped(1)) +
+                                 QLatin1Char(')'),
+                             listed, Qt::CaseInsensitive) == 0)
+            description = trimmed.left(open).trimmed();
         filters << description + QLatin1Char(' ') + listed;
     }
     return filters;

@@ -1,12 +1,17 @@
 #include "tests/app/SamplePanelFixture.h"
 
+#include "platform/xbase/XbFile.h"
+
 #include "tests/settings/windows/ModalDriver.h"
 #include "tools/rules/frmRulesEditor.h"
 #include "tools/sources/frmSetCitDetail.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QTimer>
 
 namespace
 {
@@ -128,6 +133,33 @@ TEST_F(CitationPartsPanelTest, RunsFromItsPanelWithAndWithoutPrompt)
     EXPECT_EQ(rows.value(1), "Marriage page, edited|2||2||") << rows.join('\n').toStdString();
     EXPECT_EQ(rows.value(3), "Births page|||||") << rows.join('\n').toStdString();
     EXPECT_TRUE(window->isEnabled());
+}
+
+// A citation the disk refuses to store ends the run (and its table cannot
+// be closed either): the log's one "Errors" line counts the errors it
+// logged (no "Errors=0" before an "Errors=2").
+TEST_F(CitationPartsPanelTest, AnErrorThatEndsTheRunIsCountedOnce)
+{
+    window->ShowToolFrame(kFrame);
+    setRules({{"0", "If Source Abbreviation", "equal to", "Hartley Bible"},
+              {"1", "Change P1 Surety", "set to", "2"}});
+    XbFile::setWriteHook([](const QString& path, qint64, qint64) {
+        return !path.endsWith(QStringLiteral("s.dbf"), Qt::CaseInsensitive);
+    });
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            box->reject();
+    });
+    closer.start(20);
+    const QString log = run(false);
+    closer.stop();
+    XbFile::setWriteHook({});
+    EXPECT_TRUE(log.contains(QStringLiteral("No space left on device"))) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("\r\nErrors=")), 1) << log.toStdString();
+    const qsizetype logged = log.count(QStringLiteral("\r\n*ERROR* "));
+    EXPECT_GE(logged, 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("\r\nErrors=%1\r\n").arg(logged))) << log.toStdString();
 }
 
 } // namespace

@@ -17,7 +17,7 @@ namespace
 class SavingEditor : public IAreaEditor
 {
   public:
-    void SetPicture(const QString&) override {}
+    bool SetPicture(const QString&) override { return true; }
     void LoadMapHTML(const QString&) override {}
     void ShowModal() override {}
     qint16 resultCode() const override { return ResultSave; }

@@ -1,5 +1,7 @@
 #include "tests/app/SamplePanelFixture.h"
 
+#include "platform/xbase/XbFile.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -126,6 +128,37 @@ TEST_F(FindAndReplaceSampleTest, InvalidPatternEndsTheRunWithItsErrorAndTheCount
     EXPECT_TRUE(log.contains(QStringLiteral("  Find Whole Word Only: <na>\r\n")));
     EXPECT_TRUE(log.contains(QStringLiteral("Changed fields=0")));
     EXPECT_EQ(files(), before);
+    EXPECT_TRUE(window->isEnabled());
+}
+
+// A change the disk refuses ends the run; the records walked until then are
+// still counted, and the error says what the system said.
+TEST_F(FindAndReplaceSampleTest, AFullDiskEndsTheRunWithTheRecordsItWalkedCounted)
+{
+    auto* fields = control<QComboBox>("cmbFindReplaceField");
+    fields->setCurrentIndex(fields->findText(QStringLiteral("Source Title")));
+    control<QLineEdit>("txtFind")->setText(QStringLiteral("e"));
+    control<QLineEdit>("txtReplace")->setText(QStringLiteral("E"));
+    window->Frames->chkLogOnly->setChecked(false);
+    XbFile::setWriteHook([](const QString& path, qint64, qint64) {
+        return !path.endsWith(QStringLiteral("m.dbf"), Qt::CaseInsensitive);
+    });
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            box->reject();
+    });
+    closer.start(20);
+    questions->answers = {IUserQuestions::OK};
+    control<QPushButton>("cmdFindOrReplace(0)")->click(); // Replace All
+    closer.stop();
+    XbFile::setWriteHook({});
+    const QString log = lastLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("*ERROR* ")) &&
+                log.contains(QStringLiteral("No space left on device")))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Records=0"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("\r\nRecords="))) << log.toStdString();
     EXPECT_TRUE(window->isEnabled());
 }
 

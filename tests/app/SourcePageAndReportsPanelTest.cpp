@@ -2,6 +2,8 @@
 
 #include "tools/common/Desktop.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,6 +18,7 @@ class SourcePageAndReportsPanelTest : public SamplePanelFixture
 {
   protected:
     QStringList opened;
+    qint32 openerResult = 42; // 2: no program could show the file
     QMap<QString, QByteArray> before;
 
     SourcePageAndReportsPanelTest() : SamplePanelFixture(Snapshot::AllFiles) {}
@@ -27,7 +30,7 @@ class SourcePageAndReportsPanelTest : public SamplePanelFixture
     {
         Desktop::SetOpener([this](const QString& target, const QString&) {
             opened << target;
-            return 42;
+            return openerResult;
         });
         SamplePanelFixture::SetUp();
         before = files();
@@ -69,6 +72,22 @@ TEST_F(SourcePageAndReportsPanelTest, MakeSourcePageWritesThePageInTheChosenOrde
     const qsizetype deaths = text.indexOf(QStringLiteral("Muskingum County, Ohio"));
     EXPECT_TRUE(census > 0 && census < bible && bible < deaths) << text.toStdString();
     EXPECT_TRUE(window->isEnabled());
+}
+
+TEST_F(SourcePageAndReportsPanelTest, MakeSourcePageSaysWhereThePageIsWhenNothingCanShowIt)
+{
+    openerResult = 2;
+    window->ShowToolFrame(4);
+    const QString page = path(QStringLiteral("sources.htm"));
+    questions->saveNames = {page};
+    window->Frames->RunButton(4)->click();
+    ASSERT_EQ(opened, QStringList{page});
+    EXPECT_TRUE(QFileInfo::exists(page));
+    EXPECT_TRUE(questions->asked.contains(QStringLiteral("No program is set up to show ") +
+                                          QDir::toNativeSeparators(page) +
+                                          QStringLiteral(".\r\n\r\nThe file is written: open it with a "
+                                                         "program of your choice.")))
+        << qPrintable(questions->asked.join(QLatin1Char('|')));
 }
 
 TEST_F(SourcePageAndReportsPanelTest, ReportRunsOnlyWithValidNumbersAndShowsItsFileInTheLogWindow)

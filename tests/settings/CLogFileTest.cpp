@@ -222,14 +222,28 @@ TEST_F(CLogFileTest, AFailedWriteRaisesWhereTheBytesLeave)
         }
         return 0;
     };
+    // A full device is "Disk full" (61), with the file and what the system
+    // said.
+    QString said;
+    auto describe = [&said](const std::function<void()>& f) {
+        said.clear();
+        try {
+            f();
+        } catch (const ArbouError& e) {
+            said = e.description();
+        }
+        return said;
+    };
+    const QString full = QStringLiteral("Disk full: /dev/full (No space left on device)");
     CLogFile log;
     log.OpenAppend(QStringLiteral("/dev/full"));
-    EXPECT_EQ(numberOf([&] { log.LineOut(QStringLiteral("x")); }), 57);
+    EXPECT_EQ(numberOf([&] { log.LineOut(QStringLiteral("x")); }), 61);
+    EXPECT_EQ(describe([&] { log.LineOut(QStringLiteral("x")); }), full);
     log.SetBuffered(true);
     EXPECT_EQ(numberOf([&] { log.LineOut(QStringLiteral("x")); }), 0);
-    EXPECT_EQ(numberOf([&] { log.CloseFile(); }), 57);
+    EXPECT_EQ(describe([&] { log.CloseFile(); }), full);
     log.OpenAppend(QStringLiteral("/dev/full"));
-    EXPECT_EQ(numberOf([&] { log.Error(QStringLiteral("x")); }), 57);
+    EXPECT_EQ(numberOf([&] { log.Error(QStringLiteral("x")); }), 61);
     log.CloseFile();
 }
 

@@ -7,21 +7,35 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 namespace
 {
 constexpr qsizetype kFlushSize = 1 << 16;
+
+// What the system said of the step that failed: the file's own text, or
+// the system's error where the file has none of its own (a temporary file
+// that cannot be made on a full disk says only "Unknown error").
+QString reason(const QFileDevice& file, int error)
+{
+    if (error != 0 &&
+        (file.error() == QFileDevice::NoError || file.errorString() == QLatin1String("Unknown error")))
+        return QString::fromLocal8Bit(std::strerror(error));
+    return file.errorString();
 }
+} // namespace
 
 TextOutputFile::TextOutputFile(const QString& path, const QString& source) : m_path(path), m_source(source)
 {
     const QFileInfo target(path);
     m_file = std::make_unique<QTemporaryFile>(target.absoluteDir().filePath(target.fileName() +
                                                                             QStringLiteral(".XXXXXX")));
+    errno = 0;
     if (!m_file->open())
-        fail(m_file->errorString());
+        fail(reason(*m_file, errno));
 }
 
 TextOutputFile::~TextOutputFile() = default;
@@ -43,16 +57,18 @@ void TextOutputFile::flush()
 {
     if (m_buffer.isEmpty())
         return;
+    errno = 0;
     if (m_file->write(m_buffer) != m_buffer.size())
-        fail(m_file->errorString());
+        fail(reason(*m_file, errno));
     m_buffer.clear();
 }
 
 void TextOutputFile::Commit()
 {
     flush();
+    errno = 0;
     if (!m_file->flush())
-        fail(m_file->errorString());
+        fail(reason(*m_file, errno));
     // Readable as a file the user made would be.
     m_file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                            QFileDevice::ReadOther);

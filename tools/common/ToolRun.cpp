@@ -3,7 +3,9 @@
 #include "core/ArbouError.h"
 #include "core/Module1.h"
 #include "projectdb/CArboDB.h"
+#include "projectdb/ProjectFiles.h"
 #include "settings/CLogFile.h"
+#include "settings/ToolLogLayout.h"
 #include "settings/windows/IUserQuestions.h"
 #include "settings/windows/Module1Boxes.h"
 #include "tools/common/CaughtError.h"
@@ -121,6 +123,28 @@ bool ToolRun::Execute(const std::function<void()>& walk)
 {
     if (m_refused)
         return false;
+    // A real run of a tool that changes the project (it has a count of
+    // changes) where the project cannot be written would fail at its first
+    // write: it is stopped before it begins, and told what to do.
+    if (m_logging == WritesLog && m_changes && !m_window.IsLogOnly()) {
+        QString reason;
+        try {
+            reason = ProjectFiles::ReadOnlyReason(m_window.Project());
+        } catch (const ArbouError&) {
+            // No project: the walk reports that itself.
+        }
+        if (!reason.isEmpty()) {
+            m_refused = true;
+            m_window.Questions().ShowMessage(
+                m_window.Owner(),
+                m_title + QStringLiteral(" cannot change this project here: ") + reason +
+                    QStringLiteral(".\r\n\r\nCopy the project to a folder you can write and open it from "
+                                   "there, or check Log Only to see what the tool would change without "
+                                   "writing anything."),
+                Module1::ProgramTitle());
+            return false;
+        }
+    }
     ShowStarted();
     if (m_logging == WritesLog) {
         try {
@@ -200,8 +224,17 @@ void ToolRun::end(const ArbouError* escaped)
         m_window.EndLog(*m_log);
         for (const Count& count : m_counts) {
             if (count.value) {
-                if (!count.onlyAboveZero || *count.value > 0)
-                    m_log->CountLine(count.name, *count.value);
+                qint32 value = *count.value;
+                // A tool's own "Errors" line and the log's summary line of
+                // the same name would contradict each other after an error
+                // that ended the run ("Errors=0", then "Errors=1"): the
+                // run's errors are counted in the tool's line, once.
+                if (count.name == ToolLogLayout::ErrorsName) {
+                    value += m_log->Errors;
+                    m_log->Errors = 0;
+                }
+                if (!count.onlyAboveZero || value > 0)
+                    m_log->CountLine(count.name, value);
             } else if (count.text) {
                 m_log->TextOut(count.text());
             } else {

@@ -36,7 +36,7 @@ QString installPath()
 }
 
 // A name Arbo can take as the rest of a field name: the field is "C" and
-// the name, at most ten characters of letters, digits and "_".
+// the name, at most ten characters of plain letters A-Z, digits and "_".
 bool isFitForFieldName(const QString& language)
 {
     static const QRegularExpression fit(QStringLiteral("^[A-Za-z0-9_]{1,9}$"));
@@ -93,8 +93,9 @@ void RegisterArboLanguage(IMainWindowServices& window, const QString& language)
         window.Questions().ShowMessage(
             window.Owner(),
             QStringLiteral("The language \"") + language +
-                QStringLiteral("\" cannot be announced to Arbo: its name must be 1 to 9 letters, digits "
-                               "or \"_\".\r\n\r\nThe sentences are saved. Give the language such a name "
+                QStringLiteral("\" cannot be announced to Arbo: its name must be 1 to 9 of the letters A-Z "
+                               "(no accented letters), digits 0-9 or \"_\".\r\n\r\nThe sentences are saved. "
+                               "Give the language such a name "
                                "with Rename Language, or add it by using Arbo's File > Language > "
                                "Customize command"),
             Module1::ProgramTitle());

@@ -404,6 +404,9 @@ bool CFindAndReplace::Run(const Options& options)
                     if (!run.IsWalked(data, dsid))
                         continue;
                     ++searched;
+                    // Counted as walked, so that a run an error ends still
+                    // logs the records it searched.
+                    ++Records;
                     if (filter && f4long(filter) != tagType)
                         continue;
                     ++TagRecords;
@@ -486,7 +489,6 @@ bool CFindAndReplace::Run(const Options& options)
                 db.CheckWalkEnd(rc, data);
                 run.FinishProgress();
             }
-            Records += searched;
             db.CloseAllTables();
             code4errorCode(db.cb, 0);
         }

@@ -125,7 +125,8 @@ void CEditExhibitImageMap::RunFromPanel(IMainWindowServices& window)
 
     std::unique_ptr<IAreaDialogFactory> editors = newEditors(window);
     std::unique_ptr<IAreaEditor> editor = editors->NewAreaEditor(window.Owner());
-    editor->SetPicture(picture);
+    if (!editor->SetPicture(picture))
+        return;
     if (!exhibits.MapHTML.isEmpty())
         editor->LoadMapHTML(exhibits.MapHTML);
     editor->ShowModal();
@@ -152,7 +153,8 @@ void CEditExhibitImageMap::EditImageFileMap(IMainWindowServices& window)
     try {
         std::unique_ptr<IAreaDialogFactory> editors = newEditors(window);
         std::unique_ptr<IAreaEditor> editor = editors->NewAreaEditor(window.Owner());
-        editor->SetPicture(path);
+        if (!editor->SetPicture(path))
+            return;
         const QString mapFile = CImageUtility::SideFileBase(path) + QStringLiteral(".map");
         if (FileFunctions::FileExists(mapFile))
             editor->LoadMapHTML(Module1::FileSystem().ReadAll(mapFile));

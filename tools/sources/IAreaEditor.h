@@ -16,8 +16,9 @@ class IAreaEditor
     enum : qint16 { ResultNone = 0, ResultSave = 1, ResultCancel = 2 };
 
     virtual ~IAreaEditor() = default;
-    // Raises an ArbouError when the picture cannot be read.
-    virtual void SetPicture(const QString& path) = 0;
+    // Raises an ArbouError when the picture cannot be read. False when it
+    // is damaged (its data ends early) and the user chose not to open it.
+    virtual bool SetPicture(const QString& path) = 0;
     virtual void LoadMapHTML(const QString& text) = 0;
     // Modal over the editor's owner; returns once it is hidden or closed.
     virtual void ShowModal() = 0;

@@ -9,6 +9,8 @@
 #include "tools/sources/IAreaDialogFactory.h"
 #include "tools/sources/IAreaPropertiesDialog.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -57,6 +59,98 @@ Qt::CursorShape handleCursor(int handle)
     default:
         return Qt::SizeHorCursor;
     }
+}
+
+// Collects what the image decoders report of data that ends too early
+// while one picture is read (the JPEG decoder warns "Premature end of JPEG
+// file" and goes on); other warnings (a colour profile the decoder does
+// not like) pass on as before. Only the user-interface thread reads
+// pictures, so the handler is taken for that moment alone.
+class DecoderWarnings
+{
+  public:
+    DecoderWarnings() : m_previous(qInstallMessageHandler(&DecoderWarnings::collect)) { current() = this; }
+    ~DecoderWarnings()
+    {
+        current() = nullptr;
+        qInstallMessageHandler(m_previous);
+    }
+    DecoderWarnings(const DecoderWarnings&) = delete;
+    DecoderWarnings& operator=(const DecoderWarnings&) = delete;
+
+    QString text() const { return m_lines.join(QStringLiteral("; ")); }
+
+  private:
+    static DecoderWarnings*& current()
+    {
+        static DecoderWarnings* collecting = nullptr;
+        return collecting;
+    }
+    static void collect(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        DecoderWarnings* self = current();
+        if (self && (type == QtWarningMsg || type == QtCriticalMsg) && endsEarly(message)) {
+            self->m_lines << message.trimmed();
+            return;
+        }
+        if (self && self->m_previous)
+            self->m_previous(type, context, message);
+    }
+
+    static bool endsEarly(const QString& message)
+    {
+        for (const char* words : {"premature end", "unexpected end", "truncated", "not enough data"})
+            if (message.contains(QLatin1String(words), Qt::CaseInsensitive))
+                return true;
+        return false;
+    }
+
+    QtMessageHandler m_previous;
+    QStringList m_lines;
+};
+
+// For an uncompressed Windows bitmap, why its file is shorter than its
+// header's rows need ("" when it is not, or is no such bitmap).
+QString bitmapShortfall(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray head = file.read(34);
+    if (head.size() < 26 || !head.startsWith("BM"))
+        return QString();
+    const auto u16 = [&head](int at) {
+        return quint32(quint8(head[at])) | quint32(quint8(head[at + 1])) << 8;
+    };
+    const auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
+    const qint64 dataStart = u32(10);
+    const quint32 headerSize = u32(14);
+    qint64 width = 0;
+    qint64 height = 0;
+    qint64 bits = 0;
+    if (headerSize == 12) { // OS/2 1.x: 16-bit sizes, never compressed
+        width = u16(18);
+        height = u16(20);
+        bits = u16(24);
+    } else if (headerSize >= 40 && head.size() >= 34) {
+        const quint32 compression = u32(30);
+        if (compression != 0 && compression != 3) // run-length: its own ends
+            return QString();
+        width = qint32(u32(18));
+        height = qint32(u32(22));
+        bits = u16(28);
+    } else {
+        return QString();
+    }
+    if (width <= 0 || height == 0 || bits <= 0 || bits > 32)
+        return QString();
+    const qint64 rowBytes = (width * bits + 31) / 32 * 4;
+    const qint64 needed = dataStart + rowBytes * (height < 0 ? -height : height);
+    if (file.size() >= needed)
+        return QString();
+    return QStringLiteral("its rows need %1 bytes, the file has %2 (it ends too early)")
+        .arg(needed)
+        .arg(file.size());
 }
 
 } // namespace
@@ -173,20 +267,40 @@ void frmAreaEditor::buildMenus()
         item->setShortcutContext(Qt::WindowShortcut);
 }
 
-void frmAreaEditor::SetPicture(const QString& path)
+bool frmAreaEditor::SetPicture(const QString& path)
 {
     // The pixels are decoded here: a picture whose header reads but whose
     // data does not (a file cut off before its image data) is refused with
     // the decoder's reason, not edited on an empty canvas.
+    QString damage;
+    QImage image;
     QImageReader reader(path);
-    const QImage image = reader.read();
+    {
+        DecoderWarnings warnings;
+        image = reader.read();
+        damage = warnings.text();
+    }
     if (image.isNull())
         throw ArbouError(-1, kSource, reader.errorString() + QStringLiteral(" loading ") + path);
+    // A picture cut off inside its pixels decodes without an error: the
+    // missing part comes out grey (JPEG, whose decoder says so) or as
+    // whatever the buffer held (BMP, whose decoder says nothing).
+    if (damage.isEmpty())
+        damage = bitmapShortfall(path);
+    if (!damage.isEmpty() &&
+        m_questions.AskYesNo(this,
+                             QStringLiteral("The picture ") + QDir::toNativeSeparators(path) +
+                                 QStringLiteral(" is damaged: ") + damage +
+                                 QStringLiteral("\r\n\r\nOnly the part before the damage can be shown; the "
+                                                "rest would be grey or wrong. Open it anyway?"),
+                             Module1::ProgramTitle()) != IUserQuestions::Yes)
+        return false;
     m_map.SetPictureSize(image.width(), image.height());
     picExhibit->SetPicture(image);
     layoutViewport();
     setStatus(path + QStringLiteral(", ") + QString::number(image.width()) + QLatin1Char('x') +
               QString::number(image.height()));
+    return true;
 }
 
 void frmAreaEditor::LoadMapHTML(const QString& text)

@@ -40,7 +40,7 @@ class frmAreaEditor : public QDialog, public IAreaEditor
                   std::function<void(const QString&)> showHelp, QWidget* owner = nullptr);
     ~frmAreaEditor() override;
 
-    void SetPicture(const QString& path) override;
+    bool SetPicture(const QString& path) override;
     void LoadMapHTML(const QString& text) override;
     void ShowModal() override;
     qint16 resultCode() const override { return m_resultCode; }

@@ -4,7 +4,9 @@
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CdxFile.h"
 #include "platform/xbase/CodeBase.h"
+#include "platform/xbase/XbFile.h"
 #include "projectdb/ProjectDbHooks.h"
+#include "projectdb/ProjectFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QProcess>
 #include <QTextStream>
 
+#include <csignal>
 #include <functional>
 #include <grp.h>
 #include <sys/wait.h>
@@ -245,7 +248,7 @@ TEST_F(CArboDBProjectTest, LockedPersonTableGivesTheCloseArboMessage)
                                                "database open. Please close Arbo and try "
                                                "opening the dataset or project again.\r\n\r\nError (-61) ")))
         << qPrintable(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("Fam$.dbf as $\r\n"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Fam$.dbf\r\n"))) << qPrintable(text);
     EXPECT_TRUE(text.endsWith(QStringLiteral("Fam$.dbf is in use by another program"))) << qPrintable(text);
 
     // Once the other program lets go, the project opens.
@@ -273,7 +276,7 @@ TEST_F(CArboDBProjectTest, UnusablePersonIndexGivesTheCollateSequenceMessage)
                                                "collate sequence is set to 'General', 'Machine', or "
                                                "'ASCII'. See the Help pages.\r\n\r\nError (-310) ")))
         << qPrintable(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("Fam$.dbf as $\r\nIndex file "))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Fam$.dbf\r\nIndex file "))) << qPrintable(text);
 }
 
 // A table left mid-write by a program that stopped, met by the test open:
@@ -306,7 +309,7 @@ TEST_F(CArboDBProjectTest, TableLeftMidWriteSaysSoAtTheOpen)
     EXPECT_TRUE(
         text.startsWith(QStringLiteral("Error (-310) Index file or its collation is not usable opening ")))
         << qPrintable(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("Fam$.dbf as $\r\n"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Fam$.dbf\r\n"))) << qPrintable(text);
     EXPECT_TRUE(text.endsWith(QStringLiteral("Fam$.dbf was left mid-write by a program that stopped: its "
                                              "indexes may not match its records. Open it for writing to "
                                              "rebuild them.")))
@@ -326,7 +329,7 @@ TEST_F(CArboDBProjectTest, TableLeftMidWriteSaysSoAtTheOpen)
     }
     text = openProject();
     EXPECT_TRUE(text.startsWith(collationAdvice + QStringLiteral("Error (-310) "))) << qPrintable(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("Fam$.dbf as $\r\n"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("Fam$.dbf\r\n"))) << qPrintable(text);
     EXPECT_TRUE(text.endsWith(QStringLiteral("Fam$.cdx cannot be rebuilt: Index file ") + cdxPath +
                               QStringLiteral(" cannot be written: tag ") +
                               QString::fromLatin1(CdxFile::open(cdxPath, true)->tag(0).name()) +
@@ -367,6 +370,153 @@ TEST_F(CArboDBProjectTest, WriteInAFolderThatCannotTakeTheMarkerSaysWhy)
                               QStringLiteral("/Fam$.dbf-writing, which guards the indexes while the table is "
                                              "written: Permission denied")))
         << qPrintable(text);
+}
+
+// Whether a run could write the project here is the system's answer for
+// this user: a folder or a project file the user may not write is named.
+TEST_F(CArboDBProjectTest, ReadOnlyReasonNamesWhatTheUserCannotWrite)
+{
+    const QString file = build(QString::fromLatin1(kVersion5));
+    const QString table = folder() + QStringLiteral("/Fam$.dbf");
+    setPermissions(QFileInfo(folder()).path(), kReadAll | kEnterAll | QFile::WriteOwner);
+    for (const QFileInfo& info : QDir(folder()).entryInfoList(QDir::Files))
+        setPermissions(info.filePath(), kReadAll | kWriteAll);
+    const auto reasonHere = [&file] {
+        CArboDB db;
+        db.SetProjectFile(file);
+        return db.OpenProject() ? QStringLiteral("[") + ProjectFiles::ReadOnlyReason(db) + QStringLiteral("]")
+                                : QStringLiteral("not opened");
+    };
+    setPermissions(folder(), kReadAll | kEnterAll | kWriteAll);
+    EXPECT_EQ(runUnprivileged(reasonHere), QStringLiteral("[]"));
+    setPermissions(table, kReadAll);
+    EXPECT_EQ(runUnprivileged(reasonHere),
+              QStringLiteral("[") + QDir::toNativeSeparators(table) + QStringLiteral(" is read-only]"));
+    setPermissions(table, kReadAll | kWriteAll);
+    setPermissions(folder(), kReadAll | kEnterAll);
+    EXPECT_EQ(runUnprivileged(reasonHere), QStringLiteral("[the folder ") +
+                                               QDir::toNativeSeparators(folder()) +
+                                               QStringLiteral(" cannot be written]"));
+    setPermissions(folder(), kReadAll | kEnterAll | QFile::WriteOwner);
+}
+
+// A writer killed after its first change leaves its marker: the next open
+// names the table it repaired, once.
+TEST_F(CArboDBProjectTest, OpenRepairsAndNamesTheTablesAKilledRunLeftMidWrite)
+{
+    const QString file = build(QString::fromLatin1(kVersion5));
+    const QString marker = folder() + QStringLiteral("/Fam$.dbf-writing");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CArboDB db;
+        db.SetProjectFile(file);
+        if (db.OpenProject()) {
+            db.OpenTable(QStringLiteral("$"), QStringLiteral("$"));
+            DATA4* people = db.GetTable(QStringLiteral("$"));
+            d4go(people, 1);
+            CodeBase::AssignField(d4field(people, "SEX"), QStringLiteral("F"));
+            d4flush(people);
+            ::kill(getpid(), SIGKILL);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(QFile::exists(marker));
+
+    auto db = makeDb();
+    db->SetProjectFile(file);
+    const QStringList marked = ProjectFiles::MarkedTables(*db);
+    EXPECT_EQ(marked, QStringList{QStringLiteral("Fam$.dbf")});
+    ASSERT_TRUE(db->OpenProject());
+    EXPECT_EQ(ProjectFiles::RepairInterruptedTables(*db, marked), marked);
+    EXPECT_FALSE(QFile::exists(marker));
+    EXPECT_EQ(ProjectFiles::MarkedTables(*db), QStringList());
+}
+
+// A write the disk refuses: the message names the table's file, never the
+// alias it was opened under, and says what the system said.
+TEST_F(CArboDBProjectTest, AFailedWriteNamesTheFileAndTheSystemsReason)
+{
+    auto db = open(QString::fromLatin1(kVersion5));
+    db->OpenTable(QStringLiteral("$"), QStringLiteral("ta151."));
+    DATA4* people = db->GetTable(QStringLiteral("ta151"));
+    EXPECT_EQ(ProjectFiles::TableFileName(*db, QStringLiteral("ta151.")), QStringLiteral("Fam$.dbf"));
+    XbFile::setWriteHook([](const QString&, qint64, qint64) { return false; });
+    QString text;
+    try {
+        d4appendStart(people, 0);
+        db->CheckError(d4append(people), QStringLiteral("appending a record to ") +
+                                             ProjectFiles::TableFileName(*db, QStringLiteral("ta151")));
+    } catch (const ArbouError& e) {
+        text = e.description();
+    }
+    XbFile::setWriteHook({});
+    // Appending is refused and the end of the table cannot be put back (the
+    // disk refuses that too): either way the table's file and the reason.
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Error (")) &&
+                text.contains(QStringLiteral(" appending a record to Fam$.dbf\r\n")))
+        << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("No space left on device"))) << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("ta151"))) << qPrintable(text);
+    code4errorCode(db->cb, 0);
+    db->CloseAllTables();
+}
+
+// The same on a real filesystem that fills up (a small tmpfs, where this
+// user may mount one).
+TEST_F(CArboDBProjectTest, AFullDiskIsNamedAsTheSystemNamesIt)
+{
+    const QString file = build(QString::fromLatin1(kVersion5));
+    const QString mount = folder(QStringLiteral("full"));
+    ASSERT_TRUE(QDir().mkpath(mount));
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=4m"), QStringLiteral("tmpfs"), mount}) != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Unmount {
+        QString at;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {at}); }
+    } unmount{mount};
+    for (const QFileInfo& info : QDir(folder()).entryInfoList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(info.filePath(), mount + QLatin1Char('/') + info.fileName()));
+    {
+        // What is left of the disk, taken but for a few pages.
+        QFile filler(mount + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush())
+            ;
+        filler.close();
+        filler.resize(filler.size() - 8192);
+    }
+    auto db = makeDb();
+    db->SetProjectFile(mount + QLatin1Char('/') + QFileInfo(file).fileName());
+    ASSERT_TRUE(db->OpenProject());
+    db->OpenTable(QStringLiteral("n"), QStringLiteral("ta23."));
+    DATA4* names = db->GetTable(QStringLiteral("ta23"));
+    QString text;
+    try {
+        for (int i = 0; i < 10000; ++i) {
+            d4appendStart(names, 0);
+            CodeBase::AssignField(d4field(names, "GIVEN"), QStringLiteral("Filling"));
+            db->CheckError(d4append(names), QStringLiteral("appending a record to ") +
+                                                ProjectFiles::TableFileName(*db, QStringLiteral("ta23")));
+        }
+        db->CloseAllTables();
+    } catch (const ArbouError& e) {
+        text = e.description();
+    }
+    code4errorCode(db->cb, 0);
+    try {
+        db->CloseAllTables();
+    } catch (const ArbouError&) {
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("No space left on device"))) << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("ta23"))) << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("Unknown"))) << qPrintable(text);
 }
 
 TEST_F(CArboDBProjectTest, TablesByAliasAndFieldReference)
@@ -460,7 +610,7 @@ TEST_F(CArboDBProjectTest, MissingTableRaisesTheEngineErrorWithItsContext)
         EXPECT_TRUE(e.description().startsWith(QStringLiteral("Error (-60) ")))
             << qPrintable(e.description());
         EXPECT_TRUE(e.description().contains(QStringLiteral("opening ") + db->ProjectFolder() +
-                                             QStringLiteral("FamZZ.dbf as q\r\n")))
+                                             QStringLiteral("FamZZ.dbf\r\n")))
             << qPrintable(e.description());
         EXPECT_TRUE(e.description().endsWith(QStringLiteral("FamZZ.dbf not found")))
             << qPrintable(e.description());

@@ -93,9 +93,19 @@ TEST(FilterTest, PairsSplitAtBarAndColon)
                                                         "Pictures (*.jpg)|*.jpg;*.png")),
               (QStringList{QStringLiteral("Arbo Utility Rule Files (*.u5rc)"), QStringLiteral("Text (*.txt)"),
                            QStringLiteral("Pictures (*.jpg) (*.jpg *.png)")}));
+    // A pattern list that ends in ";" (or has an empty entry) shows no blank
+    // for the empty entry, in the dialog's copy or when matching the
+    // description's own.
+    EXPECT_EQ(cCommonDialog::NameFilters(QStringLiteral("HTML Files|*.htm;")),
+              QStringList{QStringLiteral("HTML Files (*.htm)")});
+    EXPECT_EQ(
+        cCommonDialog::NameFilters(QStringLiteral("Image files|*.bmp;*.gif;;*.jpg;|All Files|*.*;")),
+        (QStringList{QStringLiteral("Image files (*.bmp *.gif *.jpg)"), QStringLiteral("All Files (*.*)")}));
+    EXPECT_EQ(cCommonDialog::NameFilters(QStringLiteral("Log File (*.log;*.txt;)|*.log;*.txt;")),
+              QStringList{QStringLiteral("Log File (*.log *.txt)")});
     // A colon in a description splits it like a bar.
     EXPECT_EQ(cCommonDialog::NameFilters(QStringLiteral("Rules: new|*.u5rn")),
-              (QStringList{QStringLiteral("Rules ( new)"), QStringLiteral("*.u5rn (*)")}));
+              (QStringList{QStringLiteral("Rules (new)"), QStringLiteral("*.u5rn (*)")}));
 }
 
 TEST_F(CommonDialogTest, OpenReturnsChosenFileFilterAndFlags)

@@ -98,7 +98,14 @@ TEST_F(RegisterArboLanguageTest, AStartUpTableLeftFromAFailedNamingIsReplaced)
 // nothing happens at all. No name raises.
 TEST_F(RegisterArboLanguageTest, NamesUnfitForAFieldNameAreLeftToTheUser)
 {
-    const char* const names[] = {"", "PORTUGUESE", "FRENCH-CA", "NEW LANG", "../X", "FR\xc3\x89NCH"};
+    const char* const names[] = {"",
+                                 "PORTUGUESE",
+                                 "FRENCH-CA",
+                                 "NEW LANG",
+                                 "../X",
+                                 "FR\xc3\x89NCH",
+                                 "FRAN\xc3\x87"
+                                 "AIS"};
     for (const char* header : {"", "install: v8\n"}) {
         OwnRegistry own;
         FakeWindow window;
@@ -116,8 +123,9 @@ TEST_F(RegisterArboLanguageTest, NamesUnfitForAFieldNameAreLeftToTheUser)
             ASSERT_EQ(window.questions.asked.size(), 1);
             EXPECT_EQ(window.questions.asked.value(0),
                       "The language \"" + language +
-                          "\" cannot be announced to Arbo: its name must be 1 to 9 letters, digits or \"_\"."
-                          "\r\n\r\nThe sentences are saved. Give the language such a name with Rename "
+                          "\" cannot be announced to Arbo: its name must be 1 to 9 of the letters A-Z (no "
+                          "accented letters), digits 0-9 or \"_\".\r\n\r\nThe sentences are saved. Give the "
+                          "language such a name with Rename "
                           "Language, or add it by using Arbo's File > Language > Customize command");
         }
         EXPECT_EQ(snapshot(window.folder()), before);

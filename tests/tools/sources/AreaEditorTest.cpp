@@ -6,6 +6,7 @@
 #include "tests/settings/windows/ModalDriver.h"
 #include "tools/sources/frmEditAreaProperties.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -413,6 +414,53 @@ TEST_F(AreaEditor, DamagedPicturesWithReadableHeadersAreRefused)
                 << c.name;
         }
         EXPECT_TRUE(editor->picExhibit->Picture().isNull()) << c.name;
+    }
+}
+
+TEST_F(AreaEditor, PicturesCutInsideTheirDataAskBeforeOpening)
+{
+    // The header and the start of the pixels are there: the decoder gives a
+    // picture of the full size whose rest is grey (JPEG) or whatever the
+    // buffer held (BMP). Whole pictures open without a word.
+    const auto cutInData = [](const QByteArray& whole, const QString& name) -> qsizetype {
+        if (name.endsWith(QStringLiteral(".jpg"))) {
+            const qsizetype scan = whole.indexOf("\xFF\xDA");
+            const qsizetype headerLength = (quint8(whole[scan + 2]) << 8) | quint8(whole[scan + 3]);
+            return scan + 2 + headerLength + 40;
+        }
+        const qsizetype dataStart = quint8(whole[10]) | (quint8(whole[11]) << 8);
+        return dataStart + (whole.size() - dataStart) / 3;
+    };
+    for (const QString& name : {QStringLiteral("cut.jpg"), QStringLiteral("cut.bmp")}) {
+        const QString wholePath = makePicture(200, 150, QStringLiteral("whole-") + name);
+        QFile whole(wholePath);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        const QString path = dir.filePath(name);
+        QFile cut(path);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(bytes.left(cutInData(bytes, name)));
+        cut.close();
+
+        questions.asked.clear();
+        editor = std::make_unique<frmAreaEditor>(questions, factory, nullptr);
+        EXPECT_TRUE(editor->SetPicture(wholePath)) << qPrintable(name);
+        EXPECT_TRUE(questions.asked.isEmpty()) << qPrintable(questions.asked.join(QLatin1Char('|')));
+
+        for (const qint16 answer : {IUserQuestions::No, IUserQuestions::Yes}) {
+            questions.asked.clear();
+            questions.answers = {answer};
+            editor = std::make_unique<frmAreaEditor>(questions, factory, nullptr);
+            const bool opened = editor->SetPicture(path);
+            EXPECT_EQ(opened, answer == IUserQuestions::Yes) << qPrintable(name);
+            ASSERT_EQ(questions.asked.size(), 1) << qPrintable(name);
+            const QString message = questions.asked.first();
+            EXPECT_TRUE(message.startsWith(QStringLiteral("The picture ") + QDir::toNativeSeparators(path) +
+                                           QStringLiteral(" is damaged: ")))
+                << qPrintable(message);
+            EXPECT_TRUE(message.endsWith(QStringLiteral("Open it anyway?"))) << qPrintable(message);
+            EXPECT_EQ(editor->picExhibit->Picture().isNull(), !opened) << qPrintable(name);
+        }
     }
 }
 

@@ -37,7 +37,11 @@ class FakeEditor : public IAreaEditor
 {
   public:
     explicit FakeEditor(EditorScript& script) : m_script(script) {}
-    void SetPicture(const QString& path) override { m_script.calls << QStringLiteral("picture:") + path; }
+    bool SetPicture(const QString& path) override
+    {
+        m_script.calls << QStringLiteral("picture:") + path;
+        return true;
+    }
     void LoadMapHTML(const QString& text) override { m_script.calls << QStringLiteral("map:") + text; }
     void ShowModal() override { m_script.calls << QStringLiteral("shown"); }
     qint16 resultCode() const override { return m_script.result; }
