@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -581,6 +582,42 @@ void putFile(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
+// Independent readers' view of the repaired files: python3-dbf's record
+// count and SEQ values in record order, then the record numbers Perl's
+// XBase::Index finds in tag SEQ, in tag order. Empty when either reader is
+// missing.
+QString independentlyRead(const QString& dbf, const QString& cdx)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import dbf,sys\n"
+                                 "t=dbf.Table(sys.argv[1]); t.open()\n"
+                                 "print(len(t), ' '.join(str(r.seq) for r in t))"),
+                  dbf});
+    QProcess perl;
+    perl.start(QStringLiteral("perl"),
+               {QStringLiteral("-MXBase::Index"), QStringLiteral("-e"),
+                QStringLiteral("my $i = XBase::Index->new($ARGV[0], tag => 'SEQ', type => 'C') or die;"
+                               "$i->prepare_select; my @r; while (my ($k, $v) = $i->fetch) { push @r, $v }"
+                               "print join(' ', @r), \"\\n\";"),
+                cdx});
+    if (!python.waitForFinished(20000) || python.exitCode() != 0 || !perl.waitForFinished(20000) ||
+        perl.exitCode() != 0)
+        return QString::fromUtf8(python.readAllStandardError() + perl.readAllStandardError());
+    return QString::fromUtf8(python.readAllStandardOutput() + perl.readAllStandardOutput());
+}
+
+QString expectedReading(long records)
+{
+    QStringList seqs, recnos;
+    for (long i = 1; i <= records; ++i) {
+        seqs << QString::number(i - 1);
+        recnos << QString::number(i);
+    }
+    return QStringLiteral("%1 %2\n%3\n").arg(records).arg(seqs.join(QLatin1Char(' ')), recnos.join(QLatin1Char(' ')));
+}
+
 } // namespace
 
 // A copy of a folder taken while a run wrote, the copier having listed the
@@ -653,6 +690,7 @@ TEST(XbKilledRun, CopyTakenMidWriteWithoutMarkerIsRepaired)
         EXPECT_EQ(countOnDisk(table), quint32(c.records));
         expectTagsMatchARebuild(code, d, size_t(c.records));
         ASSERT_EQ(d4close(d), 0);
+        EXPECT_EQ(independentlyRead(dbfPath, cdxPath), expectedReading(c.records)) << c.what;
     }
     code4initUndo(code);
 }
