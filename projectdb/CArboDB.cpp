@@ -140,15 +140,23 @@ bool CArboDB::OpenProject()
                     QStringLiteral("when Arbo has the database open.") +
                     QStringLiteral(" Please close Arbo and try opening the dataset or project again.") +
                     kCrLf + kCrLf + error.description());
-        } else if (engineCode == -310 && !cb->errorFromTableState()) {
-            // An index refused for the state its table was left in (a run
-            // that stopped mid-write) is no matter of the collate sequence:
-            // the engine's own detail says what to do.
+        } else if (engineCode == -310 && cb->errorFromCollation()) {
             error = ArbouError(
                 error.number(), error.source(),
                 QStringLiteral("This application can not access Arbo projects ") +
                     QStringLiteral("unless the collate sequence is set to 'General', 'Machine', ") +
                     QStringLiteral("or 'ASCII'. See the Help pages.") + kCrLf + kCrLf + error.description());
+        } else if (engineCode == -310 && !cb->errorFromTableState()) {
+            // An index file the engine cannot read: its tag definitions may
+            // be gone with it, so only Arbo can build it again. An index
+            // refused for the state its table was left in (a run that
+            // stopped mid-write, a copy taken while a run wrote) is no
+            // damage: the engine's own detail says what to do.
+            error = ArbouError(error.number(), error.source(),
+                               QStringLiteral("An index file of this project is damaged (see below); ") +
+                                   QStringLiteral("open the dataset in Arbo and use its Reindex command ") +
+                                   QStringLiteral("to build the index files again, then close Arbo and try ") +
+                                   QStringLiteral("again.") + kCrLf + kCrLf + error.description());
         }
         if (ShowErrorMessage)
             ShowErrorMessage(error);

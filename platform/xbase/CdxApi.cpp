@@ -160,12 +160,14 @@ int recoverIndexes(XbCursor& cursor)
             // otherwise keep the rebuilt pages waiting in memory.
             index->file().flush();
         } catch (const ArbouError& e) {
+            const bool collation = index && index->file().refusesForCollation();
             if (index && !keep)
                 indexes->remove(index);
             const QString detail = QStringLiteral("%1 was left mid-write by a program that stopped, and its "
                                                   "index %2 cannot be rebuilt: %3")
                                        .arg(table.path(), path, e.description());
             return sharedRefused ? context.setTableStateError(e.number(), detail)
+                   : collation   ? context.setCollationError(e.number(), detail)
                                  : context.setError(e.number(), detail);
         }
         if (!keep)
@@ -173,6 +175,55 @@ int recoverIndexes(XbCursor& cursor)
     }
     table.recoveryDone();
     return 0;
+}
+
+// The record number of an entry at either end of a tag that lies past the
+// table's count, or 0. Appended records sit at the end of a tag on a
+// growing number (or at its start, descending), so a look at both ends of
+// every tag is what it costs; a damaged tree is left for a walk to meet.
+long entryPastCount(const CdxIndex& index, long count)
+{
+    try {
+        for (int t = 0; t < index.tagCount(); ++t) {
+            const CdxTag& tag = index.tag(t).tag();
+            CdxTag::Position pos;
+            if (tag.last(pos) && long(pos.recno()) > count)
+                return long(pos.recno());
+            if (tag.first(pos) && long(pos.recno()) > count)
+                return long(pos.recno());
+        }
+    } catch (const ArbouError&) {
+    }
+    return 0;
+}
+
+// A production index with entries for records the table does not count,
+// and no marker to say a run stopped: the folder was copied while a run
+// wrote (the index taken after the table). Rebuilt from the records on a
+// writable open, as after a stale marker; a read-only open is refused.
+int checkIndexAheadOfRecords(XbCursor& cursor, CdxIndex& index)
+{
+    XbTable& table = cursor.table();
+    XbContext& context = cursor.context();
+    if (context.accessMode == 0)
+        return 0;
+    const long recNo = entryPastCount(index, table.recordCount());
+    if (recNo == 0)
+        return 0;
+    if (!table.isWritable())
+        return context.setTableStateError(
+            XbError::e4index,
+            QStringLiteral("%1 has an entry for record %2 in its index %3, past the %4 records its header "
+                           "counts, as a copy taken while a program wrote it does: its indexes do not match "
+                           "its records. Open it for writing to rebuild them.")
+                .arg(table.path())
+                .arg(recNo)
+                .arg(index.path())
+                .arg(table.recordCount()));
+    QString detail;
+    if (const int rc = table.markIndexAheadOfRecords(index.path(), detail))
+        return context.setError(rc, detail);
+    return recoverIndexes(cursor);
 }
 
 int openProduction(XbCursor& cursor)
@@ -189,12 +240,13 @@ int openProduction(XbCursor& cursor)
     CdxTableIndexes* indexes = CdxTableIndexes::of(table, true);
     if (indexes->findPath(path))
         return 0;
+    CdxIndex* index = nullptr;
     try {
-        indexes->add(CdxFile::open(path, !table.isWritable(), table.isCached()), cursor);
+        index = indexes->add(CdxFile::open(path, !table.isWritable(), table.isCached()), cursor);
     } catch (const ArbouError& e) {
         return fail(context, e);
     }
-    return 0;
+    return checkIndexAheadOfRecords(cursor, *index);
 }
 
 INDEX4* createIndex(DATA4& data, const QString& path, const std::vector<CdxTagSpec>& defs, bool production)

@@ -212,6 +212,7 @@ void CdxFile::loadDirectory()
     for (const auto& tag : m_tags) {
         if (!tag->hasMachineCollation() && !m_readOnly) {
             m_readOnly = true;
+            m_collationRefused = true;
             m_readOnlyReason =
                 QStringLiteral("tag %1 uses the collating sequence %2")
                     .arg(QString::fromLatin1(tag->name()), QString::fromLatin1(tag->collation()));

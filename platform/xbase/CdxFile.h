@@ -64,6 +64,9 @@ class CdxFile
     bool isReadOnly() const { return m_readOnly; }
     // Why writes are refused ("" when they are not).
     const QString& readOnlyReason() const { return m_readOnlyReason; }
+    // Read-only because a tag names a collating sequence other than machine
+    // order: its keys cannot be made again here.
+    bool refusesForCollation() const { return m_collationRefused; }
 
     // Tags in the order they were created (header order in the file).
     int tagCount() const { return int(m_tags.size()); }
@@ -165,6 +168,7 @@ class CdxFile
     bool m_memoryOnly = false;
     bool m_readOnly = false;
     QString m_readOnlyReason;
+    bool m_collationRefused = false;
     std::unique_ptr<CdxTag> m_directory;
     std::vector<std::unique_ptr<CdxTag>> m_tags;
 

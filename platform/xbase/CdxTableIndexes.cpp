@@ -116,7 +116,8 @@ int CdxTableIndexes::writeProblem() const
     for (const auto& index : m_indexes) {
         QString detail;
         if (const int rc = index->writeProblem(detail))
-            return m_table.context().setError(rc, detail);
+            return index->file().refusesForCollation() ? m_table.context().setCollationError(rc, detail)
+                                                       : m_table.context().setError(rc, detail);
     }
     return 0;
 }

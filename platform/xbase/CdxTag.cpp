@@ -698,11 +698,13 @@ bool CdxTag::next(Position& pos) const
     }
     const bool haveLast = pos.leaf.count() > 0;
     uint32_t right = pos.leaf.right;
+    uint32_t lastLeaf = pos.leaf.offset;
     for (uint32_t guard = m_file.size() / kPageSize + 1; isPage(right); --guard) {
         if (guard == 0)
             m_file.corrupt(pos.leaf.offset, QStringLiteral("leaf chain loops"));
         CdxNode node(m_keyLength);
         loadNode(right, node);
+        lastLeaf = right;
         if (!node.isLeaf())
             m_file.corrupt(right, QStringLiteral("right neighbour of a leaf is not a leaf"));
         if (node.count() > 0) {
@@ -719,6 +721,7 @@ bool CdxTag::next(Position& pos) const
         }
         right = node.right;
     }
+    checkChainEnd(lastLeaf, true);
     pos.index = pos.leaf.count();
     return false;
 }
@@ -734,11 +737,13 @@ bool CdxTag::previous(Position& pos) const
     }
     const bool haveFirst = pos.leaf.count() > 0;
     uint32_t left = pos.leaf.left;
+    uint32_t lastLeaf = pos.leaf.offset;
     for (uint32_t guard = m_file.size() / kPageSize + 1; isPage(left); --guard) {
         if (guard == 0)
             m_file.corrupt(pos.leaf.offset, QStringLiteral("leaf chain loops"));
         CdxNode node(m_keyLength);
         loadNode(left, node);
+        lastLeaf = left;
         if (!node.isLeaf())
             m_file.corrupt(left, QStringLiteral("left neighbour of a leaf is not a leaf"));
         if (node.count() > 0) {
@@ -752,8 +757,38 @@ bool CdxTag::previous(Position& pos) const
         }
         left = node.left;
     }
+    checkChainEnd(lastLeaf, false);
     pos.index = -1;
     return false;
+}
+
+uint32_t CdxTag::edgeLeaf(bool rightmost) const
+{
+    CdxNode node(m_keyLength);
+    loadNode(m_root, node);
+    for (int depth = 0; !node.isLeaf(); ++depth) {
+        if (depth >= maxDepth())
+            m_file.corrupt(node.offset, QStringLiteral("tree deeper than possible (loop between pages)"));
+        if (node.count() == 0)
+            m_file.corrupt(node.offset,
+                           QStringLiteral("tag %1: interior node without entries").arg(QString::fromLatin1(m_name)));
+        loadNode(node.child(rightmost ? node.count() - 1 : 0), node);
+    }
+    return node.offset;
+}
+
+void CdxTag::checkChainEnd(uint32_t lastLeaf, bool forward) const
+{
+    // A sibling pointer cut short (a damaged page) would otherwise end a
+    // walk as if every entry had been seen. One descent from the root, at
+    // the end of a walk only.
+    const uint32_t edge = edgeLeaf(forward);
+    if (lastLeaf != edge)
+        m_file.corrupt(lastLeaf, QStringLiteral("tag %1: the leaf chain ends at this leaf, not at the %2 leaf "
+                                                "(page %3) the tree leads to")
+                                     .arg(QString::fromLatin1(m_name), forward ? QStringLiteral("last")
+                                                                               : QStringLiteral("first"))
+                                     .arg(edge));
 }
 
 bool CdxTag::contains(const QByteArray& key, uint32_t recno) const

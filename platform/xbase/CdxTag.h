@@ -272,6 +272,11 @@ class CdxTag
                      uint32_t parentRecno, std::vector<uint32_t>& leaves) const;
     void touch();
     int maxDepth() const;
+    // The offset of the last (rightmost) or first leaf the root leads to.
+    uint32_t edgeLeaf(bool rightmost) const;
+    // The index error when a walk's leaf chain ended at `lastLeaf` short of
+    // the tree's last leaf (forward) or first leaf (backward).
+    void checkChainEnd(uint32_t lastLeaf, bool forward) const;
 
     CdxFile& m_file;
     uint32_t m_headerOffset;

@@ -48,6 +48,7 @@ int XbContext::setError(int code, const QString& detail)
     m_errorCode = code;
     m_errorDetail = code == 0 ? QString() : detail;
     m_errorFromTableState = false;
+    m_errorFromCollation = false;
     // What the system said about the write that failed, unless the detail
     // says it already (errors of other kinds leave it for their own).
     const bool fromWriting = code == XbError::e4write || code == XbError::e4close ||
@@ -68,11 +69,35 @@ int XbContext::setError(int code, const QString& detail)
     return code;
 }
 
+int XbContext::setCollationError(int code, const QString& detail)
+{
+    setError(code, detail);
+    m_errorFromCollation = code != 0;
+    return code;
+}
+
 int XbContext::setTableStateError(int code, const QString& detail)
 {
     setError(code, detail);
     m_errorFromTableState = code != 0;
     return code;
+}
+
+void XbContext::failOpen(XbCursor* cursor, int rc)
+{
+    // The cursor's close may set errors of its own: the open's stays, and
+    // with it what kind of index error it is.
+    const int code = m_errorCode != 0 ? m_errorCode : rc;
+    const QString keep = m_errorDetail;
+    const bool fromState = m_errorFromTableState;
+    const bool fromCollation = m_errorFromCollation;
+    closeCursor(cursor);
+    if (fromState)
+        setTableStateError(code, keep);
+    else if (fromCollation)
+        setCollationError(code, keep);
+    else
+        setError(code, keep);
 }
 
 XbCursor* XbContext::openTable(const QString& path)
@@ -101,24 +126,14 @@ XbCursor* XbContext::openTable(const QString& path)
                                                                       "rebuild its indexes")
                                                            .arg(ref.path()));
         if (rc < 0) {
-            const int code = m_errorCode != 0 ? m_errorCode : rc;
-            const QString keep = m_errorDetail;
-            const bool fromState = m_errorFromTableState;
-            closeCursor(cursor);
-            if (fromState)
-                setTableStateError(code, keep);
-            else
-                setError(code, keep);
+            failOpen(cursor, rc);
             return nullptr;
         }
     }
     if (autoOpen && productionIndexOpener) {
         const int rc = productionIndexOpener(*cursor);
         if (rc < 0) {
-            const int code = m_errorCode != 0 ? m_errorCode : rc;
-            const QString keep = m_errorDetail;
-            closeCursor(cursor);
-            setError(code, keep);
+            failOpen(cursor, rc);
             return nullptr;
         }
     }

@@ -42,6 +42,10 @@ class XbContext
     // about the index files or the collating sequence they were built with.
     int setTableStateError(int code, const QString& detail);
     bool errorFromTableState() const { return m_errorFromTableState; }
+    // The same, for an index refused for the collating sequence its tags
+    // were built with: the one index error that a collation setting mends.
+    int setCollationError(int code, const QString& detail);
+    bool errorFromCollation() const { return m_errorFromCollation; }
 
     // Opens a table file: a new cursor, owned here; null and the error code
     // set on failure. `path` may lack ".dbf".
@@ -81,10 +85,14 @@ class XbContext
     XbPageCache& pageCache() { return m_pageCache; }
 
   private:
+    // Closes the cursor of an open that failed, keeping the open's error.
+    void failOpen(XbCursor* cursor, int rc);
+
     XbPageCache m_pageCache; // outlives the tables
     std::vector<std::unique_ptr<XbTable>> m_tables;
     std::vector<std::unique_ptr<XbCursor>> m_cursors;
     int m_errorCode = 0;
     QString m_errorDetail;
     bool m_errorFromTableState = false;
+    bool m_errorFromCollation = false;
 };

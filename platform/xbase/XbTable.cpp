@@ -167,6 +167,82 @@ int XbTable::recoverAppendedRecords(QString& detail)
     return 0;
 }
 
+long XbTable::wholeRecordsPastCount()
+{
+    const qint64 whole = (m_file.size() - m_headerLength) / m_recordLength;
+    if (whole <= m_recordCount)
+        return 0;
+    const long most = long(std::min<qint64>(whole, qint64(0xFFFFFFFFLL)) - m_recordCount);
+    long n = 0;
+    for (; n < most; ++n) {
+        char flag = 0;
+        if (!m_file.readExact(m_headerLength + qint64(m_recordCount + n) * m_recordLength, &flag, 1) ||
+            (flag != kRecordValid && flag != kRecordDeleted))
+            break;
+    }
+    return n;
+}
+
+int XbTable::recoverUncountedRecords(QString& detail)
+{
+    // A table others may write (access mode 0) can hold a record whose
+    // writer has yet to raise the count; a marker that exists is a live
+    // writer's (a stale one was found before).
+    if (m_context.accessMode == 0 || QFileInfo::exists(m_marker->path()))
+        return 0;
+    const long past = wholeRecordsPastCount();
+    if (past == 0)
+        return 0;
+    if (!m_file.isWritable()) {
+        detail = QStringLiteral("%1 holds whole records past the %2 its header counts (%3 of them), as a "
+                                "copy taken while a program wrote it does: its indexes may not match its "
+                                "records. Open it for writing to repair it.")
+                     .arg(m_file.path())
+                     .arg(m_recordCount)
+                     .arg(past);
+        return XbError::e4index;
+    }
+    const QFileInfo info(m_file.path());
+    const QString production =
+        XbFile::resolveCase(info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".cdx"));
+    QStringList files;
+    if (QFileInfo::exists(production))
+        files << QFileInfo(production).absoluteFilePath();
+    // The marker first: a repair stopped in turn is taken up again.
+    QString why;
+    if (!files.isEmpty() && !m_marker->ensure(files, why)) {
+        detail = QStringLiteral("%1: %2").arg(m_file.path(), why);
+        return XbError::e4write;
+    }
+    const long before = m_recordCount;
+    m_recordCount = before + past;
+    if (writeHeaderCount() != 0) {
+        m_recordCount = before;
+        detail = QStringLiteral("%1: writing the record count of the records a copy holds past its count")
+                     .arg(m_file.path());
+        return XbError::e4write;
+    }
+    m_recoveryFiles = files;
+    m_recoveryPending = !files.isEmpty();
+    return 0;
+}
+
+int XbTable::markIndexAheadOfRecords(const QString& indexFile, QString& detail)
+{
+    if (!m_marker)
+        m_marker = std::make_unique<XbWriteMarker>(m_file.path());
+    const QString file = QFileInfo(indexFile).absoluteFilePath();
+    QString why;
+    if (!m_marker->ensure({file}, why)) {
+        detail = QStringLiteral("%1: %2").arg(m_file.path(), why);
+        return XbError::e4write;
+    }
+    if (!m_recoveryFiles.contains(file))
+        m_recoveryFiles << file;
+    m_recoveryPending = true;
+    return 0;
+}
+
 int XbTable::markWriting()
 {
     if (m_observers.empty())
@@ -326,6 +402,12 @@ std::unique_ptr<XbTable> XbTable::open(XbContext& context, const QString& path, 
         error = table->recoverAppendedRecords(detail);
         if (error != 0)
             return nullptr;
+    } else {
+        error = table->recoverUncountedRecords(detail);
+        if (error != 0) {
+            fromTableState = error == XbError::e4index;
+            return nullptr;
+        }
     }
     // The header on file is current: only a write makes it stale.
     table->m_dateWritten = true;

@@ -198,6 +198,11 @@ class XbTable
     // before index pages are written; record writes and appends call it
     // themselves. 0 or an engine code.
     int markWriting();
+    // An index of the table holds entries for records past its count, with
+    // no marker to say so (a copy of the folder taken while a run wrote):
+    // puts the marker in place naming `indexFile`, to be rebuilt before
+    // anything reads it (recoveryPending() is set). 0 or an engine code.
+    int markIndexAheadOfRecords(const QString& indexFile, QString& detail);
 
   private:
     explicit XbTable(XbContext& context);
@@ -212,6 +217,17 @@ class XbTable
     // At an open that found a stale marker: takes in the whole records a
     // stopped writer appended past the count. 0 or an engine code.
     int recoverAppendedRecords(QString& detail);
+    // At an open that found no marker: whole records past the count (a copy
+    // of the folder taken while a run appended, the copier having listed
+    // the folder before the marker was made) mean a table left mid-write.
+    // A writable open takes them in under a marker of its own and rebuilds
+    // the production index as after a stale marker; a read-only open is
+    // refused naming the table and why. 0 or an engine code.
+    int recoverUncountedRecords(QString& detail);
+    // The whole records on file after the count, up to the first that does
+    // not start with a deletion flag (the file's optional end-of-file mark
+    // and a record cut short after them are no records).
+    long wholeRecordsPastCount();
     // Whether an append now is gathered rather than written.
     bool gathering() const
     {

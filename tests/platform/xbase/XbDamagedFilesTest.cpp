@@ -383,3 +383,59 @@ TEST_F(XbDamagedFilesTest, ARefusedOpenLeavesTheTableAsItIs)
 }
 
 } // namespace
+
+// A leaf whose sibling pointer was cut (set to "no page") in the middle of
+// the chain: a walk in tag order that reaches it fails with the index error
+// naming the file and the tag, forward and backward, instead of ending as
+// if every entry had been seen. An intact tag walks to its end quietly.
+TEST_F(XbDamagedFilesTest, LeafChainCutShortFailsTheWalk)
+{
+    constexpr int kRecords = 3000;
+    makeTable(kRecords);
+    expectWhole(kRecords);
+    struct Case {
+        const char* what;
+        int field;     // the sibling pointer cut
+        int direction; // the walk's
+    };
+    const QByteArray cdx = QFile::encodeName(dir.filePath("people.cdx"));
+    const QByteArray pristine = [&] {
+        QFile f(dir.filePath("people.cdx"));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    for (const Case& c : {Case{"right pointer, forward walk", 8, 1}, Case{"left pointer, backward walk", 4, -1}}) {
+        SCOPED_TRACE(c.what);
+        patch("people.cdx", 0, pristine);
+        DATA4* d = d4open(code, path.constData());
+        ASSERT_NE(d, nullptr);
+        const std::vector<uint32_t> leaves = d4tag(d, "A")->tag().tag().leafPages();
+        ASSERT_GE(leaves.size(), 4u);
+        d4close(d);
+        patch("people.cdx", qint64(leaves[leaves.size() / 2]) + c.field, le32(0xFFFFFFFFu));
+
+        d = d4open(code, path.constData());
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d4tagSelect(d, d4tag(d, "A")), 0);
+        long walked = 0;
+        int rc = c.direction > 0 ? d4top(d) : d4bottom(d);
+        for (; rc == 0; rc = d4skip(d, c.direction))
+            ++walked;
+        EXPECT_LT(walked, kRecords);
+        EXPECT_EQ(rc, XbError::e4index);
+        const QString detail = code->errorDetail();
+        EXPECT_EQ(code4errorCode(code, 0), XbError::e4index);
+        EXPECT_TRUE(detail.contains(dir.filePath("people.cdx"))) << qPrintable(detail);
+        EXPECT_TRUE(detail.contains(QStringLiteral("tag A: the leaf chain ends"))) << qPrintable(detail);
+
+        // The other tags are whole: their walks end quietly.
+        ASSERT_EQ(d4tagSelect(d, d4tag(d, "B")), 0);
+        walked = 0;
+        for (rc = d4top(d); rc == 0; rc = d4skip(d, 1))
+            ++walked;
+        EXPECT_EQ(rc, XbError::r4eof);
+        EXPECT_EQ(walked, kRecords);
+        d4close(d);
+        code4errorCode(code, 0);
+    }
+}

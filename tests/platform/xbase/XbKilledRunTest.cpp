@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -564,3 +565,132 @@ TEST(XbKilledRun, MarkerNamingFilesThatCannotBeRepairedHereRebuildsTheProduction
 }
 
 } // namespace
+
+namespace
+{
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void putFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(path);
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Independent readers' view of the repaired files: python3-dbf's record
+// count and SEQ values in record order, then the record numbers Perl's
+// XBase::Index finds in tag SEQ, in tag order. Empty when either reader is
+// missing.
+QString independentlyRead(const QString& dbf, const QString& cdx)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import dbf,sys\n"
+                                 "t=dbf.Table(sys.argv[1]); t.open()\n"
+                                 "print(len(t), ' '.join(str(r.seq) for r in t))"),
+                  dbf});
+    QProcess perl;
+    perl.start(QStringLiteral("perl"),
+               {QStringLiteral("-MXBase::Index"), QStringLiteral("-e"),
+                QStringLiteral("my $i = XBase::Index->new($ARGV[0], tag => 'SEQ', type => 'C') or die;"
+                               "$i->prepare_select; my @r; while (my ($k, $v) = $i->fetch) { push @r, $v }"
+                               "print join(' ', @r), \"\\n\";"),
+                cdx});
+    if (!python.waitForFinished(20000) || python.exitCode() != 0 || !perl.waitForFinished(20000) ||
+        perl.exitCode() != 0)
+        return QString::fromUtf8(python.readAllStandardError() + perl.readAllStandardError());
+    return QString::fromUtf8(python.readAllStandardOutput() + perl.readAllStandardOutput());
+}
+
+QString expectedReading(long records)
+{
+    QStringList seqs, recnos;
+    for (long i = 1; i <= records; ++i) {
+        seqs << QString::number(i - 1);
+        recnos << QString::number(i);
+    }
+    return QStringLiteral("%1 %2\n%3\n").arg(records).arg(seqs.join(QLatin1Char(' ')), recnos.join(QLatin1Char(' ')));
+}
+
+} // namespace
+
+// A copy of a folder taken while a run wrote, the copier having listed the
+// folder before the run made its marker: the table holds whole records past
+// its header's count (with or without the end-of-file mark, or with a
+// record cut short after them), or its index holds entries for records the
+// table does not have. No marker says so; the open still finds it, takes
+// the whole records in and rebuilds the index from the records. A table
+// shared with other writers (access mode 0) is left as it is: another
+// writer may be between a record and its count.
+TEST(XbKilledRun, CopyTakenMidWriteWithoutMarkerIsRepaired)
+{
+    QTemporaryDir dir;
+    const QByteArray table = tablePath(dir, 0);
+    const QString dbfPath = QString::fromLocal8Bit(table) + ".dbf";
+    const QString cdxPath = QString::fromLocal8Bit(table) + ".cdx";
+    const QString marker = dbfPath + "-writing";
+    CODE4* code = code4initVB();
+    code4accessMode(code, OPEN4DENY_WRITE);
+    DATA4* d = d4create(code, table.constData(), kFields, kTags);
+    ASSERT_NE(d, nullptr);
+    appendRecords(d, 0, 7);
+    ASSERT_EQ(d4close(d), 0);
+    const QByteArray dbf7 = fileBytes(dbfPath);
+    const QByteArray cdx7 = fileBytes(cdxPath);
+    d = d4open(code, table.constData());
+    ASSERT_NE(d, nullptr);
+    appendRecords(d, 7, 12);
+    ASSERT_EQ(d4close(d), 0);
+    const QByteArray dbf12 = fileBytes(dbfPath);
+    const QByteArray cdx12 = fileBytes(cdxPath);
+    ASSERT_GT(dbf12.size(), dbf7.size());
+
+    // The table of 12 records with the count of 7.
+    QByteArray counted7 = dbf12;
+    qToLittleEndian<quint32>(7, counted7.data() + 4);
+    struct Case {
+        const char* what;
+        QByteArray dbf;
+        QByteArray cdx;
+        long records; // after the repair
+    };
+    const Case cases[] = {
+        {"records past the count, end mark", counted7, cdx7, 12},
+        {"records past the count, no end mark", counted7.left(counted7.size() - 1), cdx7, 12},
+        {"records past the count, the last cut short", counted7.left(counted7.size() - 10), cdx7, 11},
+        {"records past the count, index taken later", counted7, cdx12, 12},
+        {"index entries past the records", dbf7, cdx12, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(putFile(dbfPath, c.dbf));
+        ASSERT_NO_FATAL_FAILURE(putFile(cdxPath, c.cdx));
+
+        // Shared with other writers: opened as it is, nothing written.
+        CODE4* shared = code4initVB();
+        code4accessMode(shared, 0);
+        DATA4* s = d4open(shared, table.constData());
+        ASSERT_NE(s, nullptr) << code4errorCode(shared, -5);
+        EXPECT_EQ(d4recCount(s), 7);
+        EXPECT_EQ(d4close(s), 0);
+        code4initUndo(shared);
+        EXPECT_TRUE(fileBytes(dbfPath) == c.dbf);
+        EXPECT_TRUE(fileBytes(cdxPath) == c.cdx);
+
+        d = d4open(code, table.constData());
+        ASSERT_NE(d, nullptr) << code4errorCode(code, -5) << " " << qPrintable(code->errorDetail());
+        EXPECT_FALSE(QFile::exists(marker));
+        EXPECT_EQ(d4recCount(d), c.records);
+        EXPECT_EQ(countOnDisk(table), quint32(c.records));
+        expectTagsMatchARebuild(code, d, size_t(c.records));
+        ASSERT_EQ(d4close(d), 0);
+        EXPECT_EQ(independentlyRead(dbfPath, cdxPath), expectedReading(c.records)) << c.what;
+    }
+    code4initUndo(code);
+}

@@ -255,28 +255,103 @@ TEST_F(CArboDBProjectTest, LockedPersonTableGivesTheCloseArboMessage)
     EXPECT_TRUE(db->OpenProject());
 }
 
-// A person index the engine cannot use (Arbo set to a collate sequence the
-// engine does not know) is met at the test open.
-TEST_F(CArboDBProjectTest, UnusablePersonIndexGivesTheCollateSequenceMessage)
+// A person index the engine cannot read (empty, or garbage) is met at the
+// test open: the user reads that it is damaged and how it is built again,
+// never the collate-sequence advice, which is for a collation alone (see
+// TableLeftMidWriteSaysSoAtTheOpen). Nothing is written.
+TEST_F(CArboDBProjectTest, DamagedPersonIndexSaysItIsDamaged)
 {
-    auto db = makeDb();
-    db->SetProjectFile(build(QString::fromLatin1(kVersion5)));
-    {
-        QFile index(folder() + QStringLiteral("/Fam$.cdx"));
-        ASSERT_TRUE(index.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        index.write(QByteArray(1536, '\xFF'));
+    const QString file = build(QString::fromLatin1(kVersion5));
+    const QString cdx = folder() + QStringLiteral("/Fam$.cdx");
+    for (const QByteArray& bytes : {QByteArray(), QByteArray(1536, '\xFF')}) {
+        SCOPED_TRACE(bytes.size());
+        shown.clear();
+        {
+            QFile index(cdx);
+            ASSERT_TRUE(index.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            index.write(bytes);
+        }
+        auto db = makeDb();
+        db->SetProjectFile(file);
+        EXPECT_FALSE(db->OpenProject());
+        EXPECT_FALSE(db->IsOpen);
+        EXPECT_EQ(db->OpenTableCount(), 0);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].source(), QStringLiteral("CArboDB"));
+        const QString text = shown[0].description();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("An index file of this project is damaged (see below); open "
+                                                   "the dataset in Arbo and use its Reindex command to build "
+                                                   "the index files again, then close Arbo and try "
+                                                   "again.\r\n\r\nError (-310) ")))
+            << qPrintable(text);
+        EXPECT_FALSE(text.contains(QStringLiteral("collate sequence"))) << qPrintable(text);
+        EXPECT_TRUE(text.contains(QStringLiteral("Fam$.dbf\r\nIndex file ") + cdx +
+                                  QStringLiteral(" is damaged")))
+            << qPrintable(text);
+        QFile index(cdx);
+        ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(index.readAll() == bytes);
     }
-    EXPECT_FALSE(db->OpenProject());
-    EXPECT_FALSE(db->IsOpen);
-    EXPECT_EQ(db->OpenTableCount(), 0);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].source(), QStringLiteral("CArboDB"));
-    const QString text = shown[0].description();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("This application can not access Arbo projects unless the "
-                                               "collate sequence is set to 'General', 'Machine', or "
-                                               "'ASCII'. See the Help pages.\r\n\r\nError (-310) ")))
+}
+
+// A copy of the project taken while a run wrote, with no marker (the copier
+// listed the folder before the run made it): the person table holds a
+// whole record past its header's count. Opened read-only the open stops
+// and says which table and why, with no collate-sequence advice; opened
+// for writing the record is taken in and the index rebuilt.
+TEST_F(CArboDBProjectTest, CopyTakenMidWriteSaysSoOrIsRepairedAtTheOpen)
+{
+    const QString file = build(QString::fromLatin1(kVersion5));
+    const QString dbf = folder() + QStringLiteral("/Fam$.dbf");
+    {
+        QFile table(dbf);
+        ASSERT_TRUE(table.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(table.seek(4));
+        const char two[4] = {2, 0, 0, 0};
+        ASSERT_EQ(table.write(two, 4), 4);
+    }
+    auto openProject = [&file] {
+        CArboDB db;
+        QString text;
+        db.ShowErrorMessage = [&text](const ArbouError& e) { text = e.description(); };
+        db.SetProjectFile(file);
+        return db.OpenProject() ? QStringLiteral("opened") : text;
+    };
+    const auto bytes = [&dbf] {
+        QFile table(dbf);
+        return table.open(QIODevice::ReadOnly) ? table.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+
+    setPermissions(QFileInfo(folder()).path(), kReadAll | kEnterAll | QFile::WriteOwner);
+    setPermissions(dbf, kReadAll);
+    const QString text = runUnprivileged(openProject);
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("Error (-310) Index file or its collation is not usable opening ")))
         << qPrintable(text);
-    EXPECT_TRUE(text.contains(QStringLiteral("Fam$.dbf\r\nIndex file "))) << qPrintable(text);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Fam$.dbf holds whole records past the 2 its header counts (1 of "
+                                             "them), as a copy taken while a program wrote it does: its "
+                                             "indexes may not match its records. Open it for writing to "
+                                             "repair it.")))
+        << qPrintable(text);
+    EXPECT_TRUE(bytes() == before);
+    setPermissions(dbf, kReadAll | QFile::WriteOwner);
+
+    EXPECT_EQ(openProject(), QStringLiteral("opened"));
+    EXPECT_FALSE(QFile::exists(dbf + QStringLiteral("-writing")));
+    CODE4* code = code4initVB();
+    DATA4* data = d4open(code, QFile::encodeName(dbf).constData());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(d4recCount(data), 3);
+    ASSERT_EQ(d4tagSelect(data, d4tag(data, "PER_NO")), 0);
+    long walked = 0;
+    int rc = d4top(data);
+    for (; rc == 0; rc = d4skip(data, 1))
+        ++walked;
+    EXPECT_EQ(rc, XbError::r4eof);
+    EXPECT_EQ(walked, 3);
+    d4close(data);
+    code4initUndo(code);
 }
 
 // A table left mid-write by a program that stopped, met by the test open:

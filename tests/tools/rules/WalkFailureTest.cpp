@@ -12,6 +12,8 @@
 #include "tools/sources/CExcludeCitationsBySource.h"
 #include "tools/sources/CSetOneCitationSurety.h"
 
+#include "platform/xbase/CdxApi.h"
+#include "platform/xbase/CdxTag.h"
 #include "platform/xbase/XbFile.h"
 #include "tests/support/FakeWindow.h"
 #include "tests/tools/rules/RuleLines.h"
@@ -66,6 +68,8 @@ SType=E | RefRec=2 | MajSource=1
 SType=E | RefRec=3 | MajSource=1
 )";
 
+void cutLastRecordOfTable(const QString& path);
+
 QString tableFile(const QString& folder, const QString& name)
 {
     const QStringList found = QDir(folder).entryList({name}, QDir::Files | QDir::CaseSensitive);
@@ -78,8 +82,31 @@ QString tableFile(const QString& folder, const QString& name)
 }
 
 // Takes the last record off the table, header and file alike, as a copy
-// cut short would have it; the production index still names the record.
+// cut short would have it; the production index still names the record,
+// but only where the walk meets it, in the middle of a tag: an entry past
+// the count at either end of a tag is what the open finds and repairs.
 void cutLastRecord(const QString& path)
+{
+    CODE4* code = code4initVB();
+    DATA4* data = d4open(code, QFile::encodeName(path).constData());
+    ASSERT_NE(data, nullptr) << path.toStdString();
+    const uint32_t cut = uint32_t(d4recCount(data));
+    for (TAG4* tag = d4tagNext(data, nullptr); tag; tag = d4tagNext(data, tag)) {
+        CdxTag& t = tag->tag().tag();
+        for (bool atEnd : {true, false}) {
+            CdxTag::Position pos;
+            if ((atEnd ? t.last(pos) : t.first(pos)) && pos.recno() == cut) {
+                const QByteArray key(reinterpret_cast<const char*>(pos.key()), t.keyLength());
+                ASSERT_TRUE(t.remove(key, cut));
+            }
+        }
+    }
+    ASSERT_EQ(d4close(data), 0);
+    code4initUndo(code);
+    ASSERT_NO_FATAL_FAILURE(cutLastRecordOfTable(path));
+}
+
+void cutLastRecordOfTable(const QString& path)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << path.toStdString();
@@ -205,5 +232,52 @@ INSTANTIATE_TEST_SUITE_P(
                                CSetOneCitationSurety(w).Run(options);
                            }}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.tool); });
+
+// A person index whose leaf chain was cut in the middle (a leaf's right
+// pointer set to "no page", as a damaged page has it): the walk in person
+// number order stops there, and the run says the index is damaged instead
+// of ending as finished with the people after it never seen.
+TEST(WalkOverDamagedIndexTest, LeafChainCutShortFailsTheRun)
+{
+    constexpr int kPeople = 1500;
+    QString project = QStringLiteral("prefix: Walk\nversion: 8.0\n[$]\n");
+    for (int i = 1; i <= kPeople; ++i)
+        project += QStringLiteral("Per_No=%1 | Sex=M\n").arg(i);
+    project += QStringLiteral("[n]\n");
+    for (int i = 1; i <= kPeople; ++i)
+        project += QStringLiteral("NPer=%1 | AlType=Name-Std | Primary=T | Given=JOHN_ | Surname=MACRAE\n").arg(i);
+    FakeWindow w;
+    ASSERT_TRUE(w.open(project));
+    w.questions.answers = {IUserQuestions::OK};
+    const QString cdx = tableFile(w.folder(), QStringLiteral("Walk$.cdx"));
+    ASSERT_FALSE(cdx.isEmpty());
+    std::vector<uint32_t> leaves;
+    {
+        CODE4* code = code4initVB();
+        DATA4* data = d4open(code, QFile::encodeName(tableFile(w.folder(), QStringLiteral("Walk$.dbf"))).constData());
+        ASSERT_NE(data, nullptr);
+        leaves = d4tag(data, "PER_NO")->tag().tag().leafPages();
+        d4close(data);
+        code4initUndo(code);
+    }
+    ASSERT_GE(leaves.size(), 3u);
+    {
+        QFile file(cdx);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(qint64(leaves[leaves.size() / 2]) + 8));
+        ASSERT_EQ(file.write("\xff\xff\xff\xff", 4), 4);
+    }
+
+    CChangeNameParts::Options options;
+    options.Rules = kNameRules;
+    CChangeNameParts(w).Run(options);
+
+    ASSERT_FALSE(w.errors.empty()) << "the run was reported as finished\n" << w.logText.toStdString();
+    const QString text = w.errors.front().description();
+    EXPECT_TRUE(text.contains(QStringLiteral("walking the Person File"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Walk$.cdx is damaged"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("tag PER_NO: the leaf chain ends"))) << text.toStdString();
+    EXPECT_TRUE(w.logText.contains(QStringLiteral("*ERROR*"))) << w.logText.toStdString();
+}
 
 } // namespace
