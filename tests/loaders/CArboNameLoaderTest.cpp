@@ -525,6 +525,8 @@ TEST_P(CArboNameWriteTest, ADiskFullAtAnyWriteOfAddNameLeavesTheNameWholeOrAbsen
     bool completed = false;
     for (int n = 1; !completed && n < 100 && !HasFailure(); ++n) {
         SCOPED_TRACE(n);
+        names.reset();
+        db.reset();
         open(QString());
         names->ClearName(false);
         names->NPer = 3;
@@ -533,7 +535,10 @@ TEST_P(CArboNameWriteTest, ADiskFullAtAnyWriteOfAddNameLeavesTheNameWholeOrAbsen
         names->setSurname(QStringLiteral("Smith"));
         names->setPartValue(5, QStringLiteral("Jr."));
         int writes = 0;
-        XbFile::setWriteHook([&](const QString&, qint64, qint64) { return ++writes < n; });
+        // Writes in place still find their blocks.
+        XbFile::setWriteHook([&](const QString& path, qint64 offset, qint64 length) {
+            return ++writes < n || length < 0 || offset + length <= QFileInfo(path).size();
+        });
         const int error = ErrorNumberOf([&] { names->AddName(); });
         XbFile::setWriteHook({});
         completed = error == 0;
