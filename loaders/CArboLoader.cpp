@@ -237,8 +237,8 @@ void CArboLoader::writeGroup(const std::vector<GroupTable>& tables, const QStrin
             throw;
         }
         throw ArbouError(error.number(), error.source(),
-                         error.description() + QStringLiteral("; the rows written since could not be removed: ") +
-                             left);
+                         error.description() +
+                             QStringLiteral("; the rows written since could not be removed: ") + left);
     }
 }
 

@@ -77,13 +77,14 @@ qint32 CArboPlaceLoader::AddPlace()
     requireStorablePlace(QStringLiteral("AddPlace"), true);
     SelectStylePartTypes();
     // A place and its parts are whole only together.
-    writeGroup({{m_p, m_update}, {m_ppv, m_ppv}}, Utility::ErrorSource(kClass, QStringLiteral("AddPlace")), [&] {
-        RecNo = AppendPlaceRecord();
-        if (RecNo == 0)
-            return;
-        SavePlaceParts(RecNo, false);
-        UpdatePlaceRecord();
-    });
+    writeGroup({{m_p, m_update}, {m_ppv, m_ppv}}, Utility::ErrorSource(kClass, QStringLiteral("AddPlace")),
+               [&] {
+                   RecNo = AppendPlaceRecord();
+                   if (RecNo == 0)
+                       return;
+                   SavePlaceParts(RecNo, false);
+                   UpdatePlaceRecord();
+               });
     return RecNo;
 }
 

@@ -2,8 +2,8 @@
 
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/XbCursor.h"
-#include "platform/xbase/XbGroupMarker.h"
 #include "platform/xbase/XbError.h"
+#include "platform/xbase/XbGroupMarker.h"
 #include "platform/xbase/XbTable.h"
 
 #include <algorithm>

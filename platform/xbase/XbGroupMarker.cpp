@@ -157,7 +157,8 @@ int cutBack(XbFile& file, long keep, QString& detail)
     qToLittleEndian<quint32>(quint32(keep), countBytes);
     if (!file.truncate(cut) || !file.writeAt(cut, &eof, 1) ||
         !file.writeAt(kRecordCountOffset, reinterpret_cast<const char*>(countBytes), 4)) {
-        detail = QStringLiteral("%1: cutting off the unfinished record group a stopped run left").arg(file.path());
+        detail =
+            QStringLiteral("%1: cutting off the unfinished record group a stopped run left").arg(file.path());
         return XbError::e4write;
     }
     return 0;
@@ -209,19 +210,21 @@ bool XbGroupMarker::begin(const std::vector<XbCursor*>& tables, QString& error)
                         .arg(firstInfo.filePath(), info.filePath());
             return false;
         }
-        text += QByteArray::number(qint64(table.recordCount()) + 1) + ' ' + QFile::encodeName(info.fileName()) +
-                '\n';
+        text += QByteArray::number(qint64(table.recordCount()) + 1) + ' ' +
+                QFile::encodeName(info.fileName()) + '\n';
     }
     text += kEnd;
     for (int n = 0; m_fd < 0 && n < kMaxNames; ++n) {
         const QString path =
             firstInfo.absoluteFilePath() + kSuffix + (n == 0 ? QString() : QString::number(n + 1));
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            error = QStringLiteral("cannot create %1, which guards the record groups while they are written: %2")
-                        .arg(path, systemReason());
+            error =
+                QStringLiteral("cannot create %1, which guards the record groups while they are written: %2")
+                    .arg(path, systemReason());
             return false;
         }
         if (!lockByte(fd, F_RDLCK, true)) {
@@ -241,7 +244,8 @@ bool XbGroupMarker::begin(const std::vector<XbCursor*>& tables, QString& error)
         m_path = path;
     }
     if (m_fd < 0) {
-        error = QStringLiteral("%1: no free name for a record-group marker").arg(firstInfo.absoluteFilePath());
+        error =
+            QStringLiteral("%1: no free name for a record-group marker").arg(firstInfo.absoluteFilePath());
         return false;
     }
     if (!writeAll(m_fd, text)) {
@@ -292,8 +296,8 @@ int XbGroupMarker::repairBeforeOpen(XbContext& context, const QString& tablePath
 #ifdef Q_OS_UNIX
     const QFileInfo opening(XbFile::resolveCase(withDbfSuffix(tablePath)));
     const QString folder = QDir::cleanPath(opening.absolutePath());
-    const QStringList markers =
-        QDir(folder).entryList({QStringLiteral("*") + kSuffix + QStringLiteral("*")}, QDir::Files | QDir::Hidden);
+    const QStringList markers = QDir(folder).entryList({QStringLiteral("*") + kSuffix + QStringLiteral("*")},
+                                                       QDir::Files | QDir::Hidden);
     for (const QString& name : markers) {
         const QString path = folder + QLatin1Char('/') + name;
         bool writable = true;
@@ -325,9 +329,10 @@ int XbGroupMarker::repairBeforeOpen(XbContext& context, const QString& tablePath
         bool namesOpening = false;
         for (const Part& part : parts)
             namesOpening = namesOpening || QFileInfo(part.path) == opening;
-        const QString stopped = QStringLiteral("%1 was left mid-write by a program that stopped: the last group "
-                                               "of records it wrote may be incomplete.")
-                                    .arg(opening.filePath());
+        const QString stopped =
+            QStringLiteral("%1 was left mid-write by a program that stopped: the last group "
+                           "of records it wrote may be incomplete.")
+                .arg(opening.filePath());
         if (!writable) {
             ::close(fd);
             if (namesOpening)

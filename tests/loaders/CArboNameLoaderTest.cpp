@@ -545,7 +545,8 @@ TEST_P(CArboNameWriteTest, ADiskFullAtAnyWriteOfAddNameLeavesTheNameWholeOrAbsen
         names.reset();
         db->CloseAllTables();
         const auto live = [&](const QString& suffix, const QStringList& fields) {
-            return rowsOf(suffix, fields, QStringLiteral("9")).filter(QRegularExpression(QStringLiteral("^0\\|")));
+            return rowsOf(suffix, fields, QStringLiteral("9"))
+                .filter(QRegularExpression(QStringLiteral("^0\\|")));
         };
         const qsizetype expected = completed ? 1 : 0;
         EXPECT_EQ(live(QStringLiteral("n"), {"RecNo", "NPer"}).size(), expected);

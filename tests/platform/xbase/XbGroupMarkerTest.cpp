@@ -2,6 +2,7 @@
 // next open for writing, each group whole or absent and every tag as a
 // rebuild gives it; a live writer's group is never cut, a read-only open
 // says what it found.
+#include "platform/xbase/XbGroupMarker.h"
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CdxIndexTag.h"
 #include "platform/xbase/CdxTag.h"
@@ -9,7 +10,6 @@
 #include "platform/xbase/XbCursor.h"
 #include "platform/xbase/XbError.h"
 #include "platform/xbase/XbFile.h"
-#include "platform/xbase/XbGroupMarker.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,7 +128,8 @@ TEST(XbGroupMarker, AWriterKilledAtAnyWriteLeavesEachGroupWholeOrAbsent)
         });
         ASSERT_TRUE(writeGroups(dir));
         XbFile::setWriteHook({});
-        EXPECT_TRUE(QDir(dir.path()).entryList({"*-group*"}).isEmpty()) << "a finished writer left its marker";
+        EXPECT_TRUE(QDir(dir.path()).entryList({"*-group*"}).isEmpty())
+            << "a finished writer left its marker";
     }
     ASSERT_GT(total, 20);
     int cut = 0;

@@ -41,7 +41,8 @@ void copyFolder(const QString& from, const QString& to)
 QString tableFile(const QString& folder, const QString& suffix)
 {
     for (const QString& name : QDir(folder).entryList({QStringLiteral("*.dbf")}, QDir::Files))
-        if (name.compare(QStringLiteral("Sample") + suffix + QStringLiteral(".dbf"), Qt::CaseInsensitive) == 0)
+        if (name.compare(QStringLiteral("Sample") + suffix + QStringLiteral(".dbf"), Qt::CaseInsensitive) ==
+            0)
             return folder + '/' + name;
     return QString();
 }
@@ -83,7 +84,8 @@ std::map<QString, QString> groups(const QString& folder, qint32 events, qint32 p
                                     .rows)
         if (g[0].toInt() > events)
             wholes["event " + g[0]] = g.join(',');
-    for (const QStringList& e : liveRows(code, tableFile(folder, "e"), {"GNum", "EPer", "Primary", "Role"}).rows)
+    for (const QStringList& e :
+         liveRows(code, tableFile(folder, "e"), {"GNum", "EPer", "Primary", "Role"}).rows)
         if (e[0].toInt() > events)
             parts["event " + e[0]] << "E:" + e.join(',');
     for (const QStringList& s :
@@ -138,9 +140,9 @@ void expectTagsMatchARebuild(const QString& folder, const QString& label)
                 std::vector<std::pair<QByteArray, uint32_t>> one;
                 CdxTag::Position pos;
                 for (bool ok = t.first(pos); ok; ok = t.next(pos))
-                    one.emplace_back(QByteArray(reinterpret_cast<const char*>(pos.leaf.key(pos.index)),
-                                                t.keyLength()),
-                                     pos.leaf.recno(pos.index));
+                    one.emplace_back(
+                        QByteArray(reinterpret_cast<const char*>(pos.leaf.key(pos.index)), t.keyLength()),
+                        pos.leaf.recno(pos.index));
                 all.push_back(std::move(one));
             }
             return all;
@@ -294,7 +296,8 @@ class RecordGroupSafetyTest : public ::testing::Test
             const bool ok = runTool(projectFile(copy()), events, w.dir.filePath("events.txt"));
             XbFile::setWriteHook({});
             Q_UNUSED(ok);
-            expectWholeOrAbsent(whole, QStringLiteral("%1 at write %2").arg(fullDisk ? "disk full" : "failure").arg(n));
+            expectWholeOrAbsent(
+                whole, QStringLiteral("%1 at write %2").arg(fullDisk ? "disk full" : "failure").arg(n));
         }
     }
 };
