@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QtEndian>
 #include <algorithm>
 
@@ -32,6 +33,8 @@ const QByteArray kEnd = QByteArrayLiteral("end\n");
 const QString kSuffix = QStringLiteral("-group");
 // Names tried when other live writers hold the plain one.
 constexpr int kMaxNames = 100;
+// No marker of ours is longer: a group names a few tables.
+constexpr qsizetype kMaxMarkerSize = 64 * 1024;
 
 #ifdef Q_OS_UNIX
 #if defined(F_OFD_SETLK)
@@ -296,9 +299,15 @@ int XbGroupMarker::repairBeforeOpen(XbContext& context, const QString& tablePath
 #ifdef Q_OS_UNIX
     const QFileInfo opening(XbFile::resolveCase(withDbfSuffix(tablePath)));
     const QString folder = QDir::cleanPath(opening.absolutePath());
+    // Only names a writer gives its marker: a table whose own name holds
+    // "-group" is never taken for one.
+    static const QRegularExpression markerName(QStringLiteral("^.+\\.dbf-group[0-9]*$"),
+                                               QRegularExpression::CaseInsensitiveOption);
     const QStringList markers = QDir(folder).entryList({QStringLiteral("*") + kSuffix + QStringLiteral("*")},
                                                        QDir::Files | QDir::Hidden);
     for (const QString& name : markers) {
+        if (!markerName.match(name).hasMatch())
+            continue;
         const QString path = folder + QLatin1Char('/') + name;
         bool writable = true;
         int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
@@ -315,13 +324,17 @@ int XbGroupMarker::repairBeforeOpen(XbContext& context, const QString& tablePath
         }
         QByteArray content;
         char buffer[4096];
-        for (ssize_t n; (n = ::pread(fd, buffer, sizeof buffer, off_t(content.size()))) > 0;)
+        for (ssize_t n; content.size() <= kMaxMarkerSize &&
+                        (n = ::pread(fd, buffer, sizeof buffer, off_t(content.size()))) > 0;)
             content.append(buffer, n);
         std::vector<Part> parts;
         if (!parseWriting(content, folder, parts)) {
             // The last group was ended, or its declaration never got whole
-            // to the file (nothing of it was written then).
-            if (writable)
+            // to the file (nothing of it was written then). A file that is
+            // no marker of ours is left alone.
+            const bool ours =
+                content.isEmpty() || content.startsWith(kWritten) || content.startsWith(kWriting);
+            if (writable && ours && content.size() <= kMaxMarkerSize)
                 ::unlink(QFile::encodeName(path).constData());
             ::close(fd);
             continue;

@@ -128,7 +128,7 @@ TEST(XbGroupMarker, AWriterKilledAtAnyWriteLeavesEachGroupWholeOrAbsent)
         });
         ASSERT_TRUE(writeGroups(dir));
         XbFile::setWriteHook({});
-        EXPECT_TRUE(QDir(dir.path()).entryList({"*-group*"}).isEmpty())
+        EXPECT_TRUE(QDir(dir.path()).entryList({"table*-group*"}).isEmpty())
             << "a finished writer left its marker";
     }
     ASSERT_GT(total, 20);
@@ -151,7 +151,7 @@ TEST(XbGroupMarker, AWriterKilledAtAnyWriteLeavesEachGroupWholeOrAbsent)
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "write " << n;
-        cut += QDir(dir.path()).entryList({"*-group*"}).isEmpty() ? 0 : 1;
+        cut += QDir(dir.path()).entryList({"table*-group*"}).isEmpty() ? 0 : 1;
         CODE4* code = code4initVB();
         const auto groups = rowsPerGroup(code, dir);
         for (const auto& [group, counts] : groups)
@@ -175,6 +175,14 @@ TEST(XbGroupMarker, LiveGroupsStayStaleOnesAreCutEndedOnesKept)
     create(dir);
     CODE4* writer = code4initVB();
     CODE4* other = code4initVB();
+    // Files that only look like markers are never touched.
+    ASSERT_EQ(d4close(d4create(writer, dir.filePath("team-group").toLocal8Bit().constData(), kFields, kTags)),
+              0);
+    {
+        QFile lookalike(dir.filePath("notes.dbf-group"));
+        ASSERT_TRUE(lookalike.open(QIODevice::WriteOnly));
+        lookalike.write("not a marker\n");
+    }
     DATA4* a = d4open(writer, tablePath(dir, 0).constData());
     DATA4* b = d4open(writer, tablePath(dir, 1).constData());
     ASSERT_TRUE(a && b);
@@ -202,11 +210,11 @@ TEST(XbGroupMarker, LiveGroupsStayStaleOnesAreCutEndedOnesKept)
     ASSERT_EQ(d4flush(a), 0);
     ASSERT_EQ(d4flush(b), 0);
     EXPECT_EQ(count(0), 2) << "another open cut a live writer's group";
-    EXPECT_EQ(QDir(dir.path()).entryList({"*-group*"}).size(), 1);
+    EXPECT_EQ(QDir(dir.path()).entryList({"table*-group*"}).size(), 1);
 
     // The writer stops: its marker is no longer held, its tables' own
     // markers stay as a killed run leaves them.
-    const QStringList markers = QDir(dir.path()).entryList({"*-group*", "*-writing"});
+    const QStringList markers = QDir(dir.path()).entryList({"table*-group*", "*-writing"});
     QMap<QString, QByteArray> kept;
     for (const QString& name : markers) {
         QFile f(dir.filePath(name));
@@ -219,7 +227,7 @@ TEST(XbGroupMarker, LiveGroupsStayStaleOnesAreCutEndedOnesKept)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(it.value());
     }
-    ASSERT_EQ(QDir(dir.path()).entryList({"*-group*"}).size(), 1);
+    ASSERT_EQ(QDir(dir.path()).entryList({"table*-group*"}).size(), 1);
 
     QFile dbf(QString::fromLocal8Bit(tablePath(dir, 0)) + ".dbf");
     const QByteArray bytes = [&] {
@@ -243,12 +251,14 @@ TEST(XbGroupMarker, LiveGroupsStayStaleOnesAreCutEndedOnesKept)
     ASSERT_TRUE(dbf.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
     // Opening any table of the folder repairs the group (c is not in it).
     EXPECT_EQ(count(2), 0);
-    EXPECT_TRUE(QDir(dir.path()).entryList({"*-group*"}).isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList({"table*-group*"}).isEmpty());
     EXPECT_EQ(count(0), 1);
     EXPECT_EQ(count(1), 1);
     const auto groups = rowsPerGroup(other, dir);
     EXPECT_EQ(groups.size(), 1u);
     code4initUndo(other);
+    EXPECT_TRUE(QFile::exists(dir.filePath("team-group.dbf")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("notes.dbf-group")));
 }
 
 } // namespace
