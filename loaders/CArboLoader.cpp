@@ -5,6 +5,7 @@
 #include "core/VbFormat.h"
 #include "core/Windows1252.h"
 #include "platform/xbase/CodeBase.h"
+#include "platform/xbase/XbGroupMarker.h"
 #include "projectdb/CArboDB.h"
 #include "projectdb/ProjectFiles.h"
 #include "values/CArboDate.h"
@@ -201,6 +202,45 @@ bool CArboLoader::seekQualifying(const Table* table, const QString& tagName, dou
     Walk walk;
     startKeyWalk(table, walk, key);
     return skipToQualifying(table, walk, filter);
+}
+
+void CArboLoader::writeGroup(const std::vector<GroupTable>& tables, const QString& source,
+                             const std::function<void()>& write)
+{
+    std::vector<XbCursor*> cursors;
+    std::vector<long> firsts;
+    for (const GroupTable& t : tables) {
+        cursors.push_back(t.table->data);
+        firsts.push_back(d4recCount(t.table->data) + 1);
+    }
+    QString why;
+    if (!XbGroupMarker::beginGroup(cursors, why))
+        throw ArbouError(-1, source, why);
+    try {
+        write();
+        if (!XbGroupMarker::endGroup(cursors, why))
+            throw ArbouError(-1, source, why);
+    } catch (const ArbouError& error) {
+        QString left;
+        for (size_t i = tables.size(); i-- > 0;) {
+            DATA4* data = tables[i].takeBackVia->data;
+            bool removed = true;
+            for (long recNo = d4recCount(data); recNo >= firsts[i]; --recNo)
+                removed = removed && d4go(data, recNo) == 0 && (d4deleted(data) || d4delete(data) == 0);
+            removed = removed && d4flush(data) == 0;
+            if (!removed)
+                left += (left.isEmpty() ? QString() : QStringLiteral(", ")) + tables[i].table->alias +
+                        QStringLiteral(" from record ") + QString::number(firsts[i]);
+        }
+        if (left.isEmpty()) {
+            // Taken back whole: what the tables hold is whole.
+            XbGroupMarker::endGroup(cursors, why);
+            throw;
+        }
+        throw ArbouError(error.number(), error.source(),
+                         error.description() +
+                             QStringLiteral("; the rows written since could not be removed: ") + left);
+    }
 }
 
 void CArboLoader::writeRecord(const Table* table) const

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -126,6 +127,20 @@ class CArboLoader
     // selected tag and stands on its first live row, or, when every row of
     // the key is deleted, on its first row. False when the key has no row.
     bool seekPreferringLive(const Table* table, double key) const;
+
+    // A record group (see XbGroupMarker): rows of several tables that are
+    // whole only together. `write` appends them; each table comes with the
+    // cursor that takes its rows back (the one that may hold a change of
+    // them). A failure in `write` marks deleted, last first, every row
+    // appended to the tables since the group began before the error goes
+    // on; rows it could not take back are named in the error and left for
+    // the next open to cut off.
+    struct GroupTable {
+        const Table* table;
+        const Table* takeBackVia;
+    };
+    void writeGroup(const std::vector<GroupTable>& tables, const QString& source,
+                    const std::function<void()>& write);
 
     // Moves off the current record so that the engine writes it.
     void writeRecord(const Table* table) const;

@@ -723,9 +723,12 @@ qint32 CArboNameLoader::AddName()
     requireStorableName(member, true);
     const DerivedFields derived = deriveFields(member);
     SelectStylePartTypes();
-    RecNo = AppendNameRecord();
-    SaveNameParts(RecNo);
-    UpdateNameRecord(derived, false);
+    // A name and its parts are whole only together.
+    writeGroup({{m_n, m_nu}, {m_npv, m_npv}}, Utility::ErrorSource(kClassName, member), [&] {
+        RecNo = AppendNameRecord();
+        SaveNameParts(RecNo);
+        UpdateNameRecord(derived, false);
+    });
     return RecNo;
 }
 

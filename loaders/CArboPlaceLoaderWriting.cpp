@@ -76,11 +76,15 @@ qint32 CArboPlaceLoader::AddPlace()
     requireWritable(QStringLiteral("AddPlace"));
     requireStorablePlace(QStringLiteral("AddPlace"), true);
     SelectStylePartTypes();
-    RecNo = AppendPlaceRecord();
-    if (RecNo == 0)
-        return 0;
-    SavePlaceParts(RecNo, false);
-    UpdatePlaceRecord();
+    // A place and its parts are whole only together.
+    writeGroup({{m_p, m_update}, {m_ppv, m_ppv}}, Utility::ErrorSource(kClass, QStringLiteral("AddPlace")),
+               [&] {
+                   RecNo = AppendPlaceRecord();
+                   if (RecNo == 0)
+                       return;
+                   SavePlaceParts(RecNo, false);
+                   UpdatePlaceRecord();
+               });
     return RecNo;
 }
 

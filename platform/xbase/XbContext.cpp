@@ -5,6 +5,7 @@
 #include "platform/xbase/XbCursor.h"
 #include "platform/xbase/XbError.h"
 #include "platform/xbase/XbFailure.h"
+#include "platform/xbase/XbGroupMarker.h"
 #include "platform/xbase/XbTable.h"
 
 #include <QDir>
@@ -102,6 +103,10 @@ void XbContext::failOpen(XbCursor* cursor, int rc)
 
 XbCursor* XbContext::openTable(const QString& path)
 {
+    // Record groups a stopped run left unfinished go before anything reads
+    // or rebuilds what they touched.
+    if (XbGroupMarker::repairBeforeOpen(*this, path) != 0)
+        return nullptr;
     int error = 0;
     QString detail;
     bool fromTableState = false;
@@ -195,6 +200,11 @@ int XbContext::closeCursor(XbCursor* cursor)
     XbTable* table = &cursor->table();
     m_cursors.erase(it);
     if (table->cursors().empty()) {
+        // A group marker goes before its tables: each group it declared is
+        // on file by now, or was left unfinished for the next open.
+        m_groupMarkers.erase(std::remove_if(m_groupMarkers.begin(), m_groupMarkers.end(),
+                                            [table](const auto& marker) { return marker->names(*table); }),
+                             m_groupMarkers.end());
         const int rc = table->close();
         if (result == 0)
             result = rc;
@@ -203,6 +213,22 @@ int XbContext::closeCursor(XbCursor* cursor)
                        m_tables.end());
     }
     return result;
+}
+
+XbGroupMarker& XbContext::groupMarkerFor(const XbTable& first)
+{
+    if (XbGroupMarker* marker = findGroupMarker(first))
+        return *marker;
+    m_groupMarkers.push_back(std::make_unique<XbGroupMarker>(first));
+    return *m_groupMarkers.back();
+}
+
+XbGroupMarker* XbContext::findGroupMarker(const XbTable& first) const
+{
+    for (const auto& marker : m_groupMarkers)
+        if (&marker->first() == &first)
+            return marker.get();
+    return nullptr;
 }
 
 int XbContext::closeAll()

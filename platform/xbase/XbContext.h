@@ -10,6 +10,7 @@
 #include <vector>
 
 class XbCursor;
+class XbGroupMarker;
 struct TAG4INFO; // tag definitions, declared by the index layer
 
 // One engine session (CODE4): its settings, its error code and everything
@@ -84,6 +85,12 @@ class XbContext
     // Chunks of the files this context holds with other writers denied.
     XbPageCache& pageCache() { return m_pageCache; }
 
+    // The record-group marker of the groups whose first table is `first`
+    // (see XbGroupMarker), made on first use; it goes when one of the
+    // tables its last group named closes.
+    XbGroupMarker& groupMarkerFor(const XbTable& first);
+    XbGroupMarker* findGroupMarker(const XbTable& first) const;
+
   private:
     // Closes the cursor of an open that failed, keeping the open's error.
     void failOpen(XbCursor* cursor, int rc);
@@ -91,6 +98,7 @@ class XbContext
     XbPageCache m_pageCache; // outlives the tables
     std::vector<std::unique_ptr<XbTable>> m_tables;
     std::vector<std::unique_ptr<XbCursor>> m_cursors;
+    std::vector<std::unique_ptr<XbGroupMarker>> m_groupMarkers;
     int m_errorCode = 0;
     QString m_errorDetail;
     bool m_errorFromTableState = false;

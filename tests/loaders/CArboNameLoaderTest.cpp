@@ -5,11 +5,13 @@
 #include "loaders/CArboPersonLoader.h"
 #include "loaders/CFactory.h"
 #include "platform/xbase/CodeBase.h"
+#include "platform/xbase/XbFile.h"
 #include "tests/support/ErrorNumber.h"
 #include "values/CArboDate.h"
 #include "values/CArboStyleFormatter.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 
 #include <array>
 #include <map>
@@ -514,6 +516,43 @@ TEST_P(CArboNameWriteTest, AddNumbersOnAndStoresZeroIdsForEmptyParts)
     EXPECT_EQ(
         rowsOf(QStringLiteral("n"), {"RecNo", "NPer", "DSID", "IsPicked", "InfS"}, QString::number(first)),
         QStringList{QStringLiteral("0|9|3|1|0|0")});
+}
+
+// A name and its parts are one record group: a disk that fills at any write
+// of AddName leaves the name with all its parts or no live row of it.
+TEST_P(CArboNameWriteTest, ADiskFullAtAnyWriteOfAddNameLeavesTheNameWholeOrAbsent)
+{
+    bool completed = false;
+    for (int n = 1; !completed && n < 100 && !HasFailure(); ++n) {
+        SCOPED_TRACE(n);
+        names.reset();
+        db.reset();
+        open(QString());
+        names->ClearName(false);
+        names->NPer = 3;
+        names->ALType = ProjectBuilder::NameVar;
+        names->setGiven(QStringLiteral("Zebulon"));
+        names->setSurname(QStringLiteral("Smith"));
+        names->setPartValue(5, QStringLiteral("Jr."));
+        int writes = 0;
+        // Writes in place still find their blocks.
+        XbFile::setWriteHook([&](const QString& path, qint64 offset, qint64 length) {
+            return ++writes < n || length < 0 || offset + length <= QFileInfo(path).size();
+        });
+        const int error = ErrorNumberOf([&] { names->AddName(); });
+        XbFile::setWriteHook({});
+        completed = error == 0;
+        names.reset();
+        db->CloseAllTables();
+        const auto live = [&](const QString& suffix, const QStringList& fields) {
+            return rowsOf(suffix, fields, QStringLiteral("9"))
+                .filter(QRegularExpression(QStringLiteral("^0\\|")));
+        };
+        const qsizetype expected = completed ? 1 : 0;
+        EXPECT_EQ(live(QStringLiteral("n"), {"RecNo", "NPer"}).size(), expected);
+        EXPECT_EQ(live(QStringLiteral("npv"), {"RecNo", "Type"}).size(), 3 * expected);
+    }
+    EXPECT_TRUE(completed);
 }
 
 // A lookup's answer is kept only while the dictionary stays as it was: a

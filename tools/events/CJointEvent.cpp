@@ -5,6 +5,7 @@
 #include "platform/xbase/CdxApi.h"
 #include "platform/xbase/CdxIndexTag.h"
 #include "platform/xbase/CodeBase.h"
+#include "platform/xbase/XbGroupMarker.h"
 #include "projectdb/CArboDB.h"
 #include "projectdb/CArboTagTypes.h"
 #include "values/CArboDate.h"
@@ -669,6 +670,28 @@ QString CJointEvent::removeRows(const std::vector<WrittenRow>& written)
     return left;
 }
 
+std::vector<DATA4*> CJointEvent::groupTables() const
+{
+    std::vector<DATA4*> tables{m_g, m_e};
+    if (nMajSource != 0)
+        tables.push_back(m_s);
+    return tables;
+}
+
+void CJointEvent::beginGroup()
+{
+    QString why;
+    if (!XbGroupMarker::beginGroup(groupTables(), why))
+        throw ArbouError(-1, QStringLiteral("CArboDB"), why);
+}
+
+void CJointEvent::endGroup()
+{
+    QString why;
+    if (!XbGroupMarker::endGroup(groupTables(), why))
+        throw ArbouError(-1, QStringLiteral("CArboDB"), why);
+}
+
 void CJointEvent::AddEvent(qint32 count, const qint32* persons, const QString* roles)
 {
     m_mappedGroups.clear();
@@ -727,6 +750,7 @@ void CJointEvent::AddEvent(qint32 count, const qint32* persons, const QString* r
     std::vector<WrittenRow> written;
     qint32 witnesses = 0;
     try {
+        beginGroup();
         beginAppend(m_g, m_gAlias);
         assignLong(m_gEType, gEType, m_gAlias);
         assignLong(m_gDsid, m_dataSet, m_gAlias);
@@ -781,11 +805,17 @@ void CJointEvent::AddEvent(qint32 count, const qint32* persons, const QString* r
                 assignLong(m_sRecNo, citationRecNo, m_sAlias);
             appendRow(m_s, m_sAlias, written);
         }
+        endGroup();
     } catch (const ArbouError& error) {
         // The couples' answers stay with the tables, which skip deleted rows.
         const QString left = removeRows(written);
-        if (left.isEmpty())
+        if (left.isEmpty()) {
+            // Taken back whole: the group is ended; a group left unfinished
+            // is cut off at the next open instead.
+            QString ignored;
+            XbGroupMarker::endGroup(groupTables(), ignored);
             throw;
+        }
         throw ArbouError(error.number(), error.source(),
                          error.description() + QStringLiteral("; the rows written for event ") +
                              QString::number(recNo) + QStringLiteral(" could not be removed: ") + left);

@@ -30,8 +30,10 @@ class CLogFile;
 // (number -1, source "CArboDB"). AddEvent writes an event whole or not at
 // all: what it can check (texts, numbers) is checked before the first row,
 // and the rows of an event whose later row fails are removed (marked
-// deleted) before the error is raised. EventsAdded, WitnessesAdded and
-// CitationsAdded count only whole events.
+// deleted) before the error is raised. A run killed between the rows of an
+// event leaves them to the next open of the tables, which cuts them off
+// (see XbGroupMarker). EventsAdded, WitnessesAdded and CitationsAdded count
+// only whole events.
 class CJointEvent
 {
   public:
@@ -168,6 +170,12 @@ class CJointEvent
     static QString removeRows(const std::vector<WrittenRow>& written);
     void assignLong(FIELD4* field, qint32 value, const QString& alias);
     void assignText(FIELD4* field, const QString& value, const QString& alias);
+
+    // An event's rows are one record group: a run stopped between them
+    // leaves them for the next open to cut off.
+    std::vector<DATA4*> groupTables() const;
+    void beginGroup();
+    void endGroup();
 
     CArboDB* m_db = nullptr;
     const CArboTagTypes* m_tagTypes = nullptr;
