@@ -2,12 +2,13 @@
 #include "app/frmMain.h"
 
 #include "app/MainLayout.h"
-#include "tools/common/Module1Help.h"
 #include "app/NoDatabasePanel.h"
 #include "app/OptionRules.h"
 #include "app/ToolFrames.h"
 #include "app/ToolTree.h"
 #include "settings/windows/Twips.h"
+#include "tools/common/Module1Help.h"
+#include "tools/reports/ReportPanels.h"
 
 #include <QDateTime>
 #include <QFontMetrics>
@@ -304,9 +305,9 @@ void frmMain::SizeControls(double& x)
     report->move(Twips::ToPixelsX(r.ReportOptionsLeft, this), report->y());
     picNoDatabase->setGeometry(px(r.NoDatabasePanel, this));
     sb->raise();
-    if (CurrentTool == 30) {
+    if (CurrentTool == PersonAndSourceReportPanel::Frame) {
         // The Report Options frame follows its place in the resized frame.
-        Frames->Frame(30)->layout()->activate();
+        Frames->Frame(PersonAndSourceReportPanel::Frame)->layout()->activate();
         EnableControls();
     }
 }
