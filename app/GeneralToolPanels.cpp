@@ -21,18 +21,18 @@ void ToolFrames::declareGeneralPanels(QWidget* parent)
     // Change Married Names
     {
         using namespace ChangeMarriedNamesPanel;
-        FramePanel p = newPanel(parent, Frame);
+        FramePanel p = newPanel(parent, ChangeMarriedNamesPanel::Frame);
         p.Combo(cmbCMNGivenNameOpts, s("&Given name option:"),
                 {s("Set \"Infer Given Name\" flag True"), s("Set \"Infer Given Name\" flag False")});
-        p.RunButton(Frame, s("Change Married Names"), true);
+        p.RunButton(ChangeMarriedNamesPanel::Frame, s("Change Married Names"), true);
         p.Finish();
     }
 
     // Source Reports
     {
         using namespace SourceReportsPanel;
-        FramePanel p = newPanel(parent, Frame);
-        p.RunButton(Frame, s("Source Reports"), true);
+        FramePanel p = newPanel(parent, SourceReportsPanel::Frame);
+        p.RunButton(SourceReportsPanel::Frame, s("Source Reports"), true);
         p.Finish();
     }
 }

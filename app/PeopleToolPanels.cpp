@@ -26,29 +26,29 @@ void ToolFrames::declarePeoplePanels(QWidget* parent)
     // Set Birth Order
     {
         using namespace SetBirthOrderPanel;
-        FramePanel p = newPanel(parent, Frame);
-        p.RunButton(Frame, s("Set Birth Order"), false);
+        FramePanel p = newPanel(parent, SetBirthOrderPanel::Frame);
+        p.RunButton(SetBirthOrderPanel::Frame, s("Set Birth Order"), false);
         p.Finish();
     }
 
     // Set Living=N
     {
         using namespace SetLivingNPanel;
-        FramePanel p = newPanel(parent, Frame);
+        FramePanel p = newPanel(parent, SetLivingNPanel::Frame);
         p.Text(txtSLFYear, s("Set Living=N for people with BMDB event before: (YYYY)"));
         p.Check(chkUseParents, s("Use Ancestor's Events"), true);
         p.Check(chkUseChildren, s("Use Descendant's Events"), true);
         p.BeginSub();
         p.Check(chkFiveGenerations, s("Use 5 Generations Rule"), true);
         p.EndSub();
-        p.RunButton(Frame, s("Set Living=N"), false);
+        p.RunButton(SetLivingNPanel::Frame, s("Set Living=N"), false);
         p.Finish();
     }
 
     // Set Person Field
     {
         using namespace SetPersonFieldPanel;
-        FramePanel p = newPanel(parent, Frame);
+        FramePanel p = newPanel(parent, SetPersonFieldPanel::Frame);
         p.Combo(cmbSPFFields, s("Field to change:"));
         p.Check(chkSPFStripQuotes, s("Input values are quoted"), true);
         p.ButtonRow({cmdSetPersonFieldToLiteral, cmdClearPersonField},
@@ -57,14 +57,14 @@ void ToolFrames::declarePeoplePanels(QWidget* parent)
                     {s("LowerCase Field"), s("UpperCase Field")});
         for (const auto& name : ValueButtons)
             Button(name)->setEnabled(false);
-        p.RunButton(Frame, s("Set Field from File..."), false);
+        p.RunButton(SetPersonFieldPanel::Frame, s("Set Field from File..."), false);
         p.Finish();
     }
 
     // Set Reference by Name
     {
         using namespace SetReferenceByNamePanel;
-        FramePanel p = newPanel(parent, Frame);
+        FramePanel p = newPanel(parent, SetReferenceByNamePanel::Frame);
         const char* labels[] = {"Surname Code file:", "Given Name Code file:"};
         const char* buttons[] = {"&Choose File", "C&hoose File"};
         for (int i = 0; i < 2; ++i) {
@@ -78,14 +78,14 @@ void ToolFrames::declarePeoplePanels(QWidget* parent)
         QLineEdit* filler = p.Text(txtFiller, s("&Fill Character:"));
         filler->setMaxLength(1);
         FramePanel::FixedPitch(filler, 1);
-        p.RunButton(Frame, s("Set Reference Field"), false);
+        p.RunButton(SetReferenceByNamePanel::Frame, s("Set Reference Field"), false);
         p.Finish();
     }
 
     // Select DNA Descendants
     {
         using namespace SelectDNADescendantsPanel;
-        FramePanel p = newPanel(parent, Frame);
+        FramePanel p = newPanel(parent, SelectDNADescendantsPanel::Frame);
         p.Text(txtSDDProgenitor, s("Progenitor ID #:"))
             ->setToolTip(s("Enter the Arbo ID number of the progenitor ancestor"));
         p.Combo(cmbSDDType, s("DNA type:"), {s("Y DNA"), s("mtDNA")})->setToolTip(s("Choose the DNA type"));
@@ -95,14 +95,14 @@ void ToolFrames::declarePeoplePanels(QWidget* parent)
         value->setToolTip(
             s("Enter a single chanracter to be stored in the flag field if the person is selected"));
         FramePanel::FixedPitch(value, 1);
-        p.RunButton(Frame, s("Select DNA Descendants"), false);
+        p.RunButton(SelectDNADescendantsPanel::Frame, s("Select DNA Descendants"), false);
         p.Finish();
     }
 
     // Add Married Names
     {
         using namespace AddMarriedNamesPanel;
-        FramePanel p = newPanel(parent, Frame);
+        FramePanel p = newPanel(parent, AddMarriedNamesPanel::Frame);
         p.Combo(cmbAMNNameTags, s("&Name tag to add:"));
         p.Combo(cmbAMNStyleOption, s("Name Style option:"));
         p.Combo(cmbAMNStyle, s("S&tyle for new name:"));
@@ -124,34 +124,34 @@ void ToolFrames::declarePeoplePanels(QWidget* parent)
         // Its caption follows the subfield chosen beside the check box.
         p.NameLabel(lblAMN(4));
         p.EndSub();
-        p.RunButton(Frame, s("Add Married Names"), false);
+        p.RunButton(AddMarriedNamesPanel::Frame, s("Add Married Names"), false);
         p.Finish();
     }
 
     // Add Standard Names
     {
         using namespace AddStandardNamesPanel;
-        FramePanel p = newPanel(parent, Frame);
+        FramePanel p = newPanel(parent, AddStandardNamesPanel::Frame);
         p.Text(txtStdName(0), s("&Find surname:"));
         p.Check(chkASNIgnoreNameMarr, s("&Ignore Name-Marr names"));
         p.Text(txtStdName(1), s("Add &standard surname:"));
         p.Combo(cmbASNNameTags, s("&Name tag to add:"));
         p.Check(chkASNRetainNameStyle, s("&Assign Name Style from target name"), true);
         p.Combo(cmbASNStyle, s("S&tyle for new name:"));
-        p.RunButton(Frame, s("Add Standard Names"), false);
+        p.RunButton(AddStandardNamesPanel::Frame, s("Add Standard Names"), false);
         p.Finish();
     }
 
     // Change Name Type
     {
         using namespace ChangeNameTypePanel;
-        FramePanel p = newPanel(parent, Frame);
+        FramePanel p = newPanel(parent, ChangeNameTypePanel::Frame);
         p.Combo(cmbCNTags1, s("From name type:"))->setToolTip(changeTip);
         p.Combo(cmbCNTags2, s("To name type:"))->setToolTip(newTypeTip);
         p.Option(optNamePrimary(0), s("All Names"), true);
         p.Option(optNamePrimary(1), s("Primary Names Only"));
         p.Option(optNamePrimary(2), s("Non-Primary Names Only"));
-        p.RunButton(Frame, s("Change Name Type"), false);
+        p.RunButton(ChangeNameTypePanel::Frame, s("Change Name Type"), false);
         p.Finish();
     }
 
@@ -161,28 +161,28 @@ void ToolFrames::declarePeoplePanels(QWidget* parent)
     // Capitalize Names
     {
         using namespace CapitalizeNamesPanel;
-        FramePanel p = newPanel(parent, Frame);
+        FramePanel p = newPanel(parent, CapitalizeNamesPanel::Frame);
         p.Label(lbls(1), s("Name parts to capitalize:"));
         const char* fields[] = {"&Title",   "&Prefix", "&Given Name", "PreSurname",
                                 "&Surname", "S&uffix", "&OtherName"};
         for (int i = 0; i < 7; ++i)
             p.Check(chkNameFields(i), s(fields[i]), true);
         p.Check(chkAllUpperNames, s("Capitalize All Uppercase Only"), true);
-        p.RunButton(Frame, s("Capitalize Names"), false);
+        p.RunButton(CapitalizeNamesPanel::Frame, s("Capitalize Names"), false);
         p.Finish();
     }
 
     // Fix Names
     {
         using namespace FixNamesPanel;
-        FramePanel p = newPanel(parent, Frame);
+        FramePanel p = newPanel(parent, FixNamesPanel::Frame);
         p.Check(chkNameEdits(0), s("Delete underscores"), true)->setToolTip(s("_"));
         p.Check(chkNameEdits(1), s("Delete question marks"), true)->setToolTip(s("?"));
         p.Check(chkNameEdits(2), s("Delete surnames in parentheses"))->setToolTip(s("(Smith)"));
         p.Check(chkNameEdits(3), s("Delete the following characters:"))
             ->setToolTip(s("Enter one or more characters"));
         p.Text(txtBadCharacters, QString());
-        p.RunButton(Frame, s("Fix Names"), false);
+        p.RunButton(FixNamesPanel::Frame, s("Fix Names"), false);
         p.Finish();
     }
 
@@ -192,8 +192,8 @@ void ToolFrames::declarePeoplePanels(QWidget* parent)
     // Optimize Styles
     {
         using namespace OptimizeStylesPanel;
-        FramePanel p = newPanel(parent, Frame);
-        p.RunButton(Frame, s("Optimize Styles"), true);
+        FramePanel p = newPanel(parent, OptimizeStylesPanel::Frame);
+        p.RunButton(OptimizeStylesPanel::Frame, s("Optimize Styles"), true);
         p.Finish();
     }
 
@@ -202,7 +202,7 @@ void ToolFrames::declarePeoplePanels(QWidget* parent)
     // Capitalize Places
     {
         using namespace CapitalizePlacesPanel;
-        FramePanel p = newPanel(parent, Frame);
+        FramePanel p = newPanel(parent, CapitalizePlacesPanel::Frame);
         const char* fields[] = {"Capitalize Addressee",  "Capitalize Place Detail", "Capitalize City",
                                 "Capitalize County",     "Capitalize State",        "Capitalize Country",
                                 "Capitalize Postal Code"};
@@ -211,18 +211,18 @@ void ToolFrames::declarePeoplePanels(QWidget* parent)
         // There is no element 7.
         p.Check(chkPlaceFields(8), s("Capitalize Temple"), true);
         p.Check(chkAllUpperPlaces, s("Capitalize All Uppercase Only"), true);
-        p.RunButton(Frame, s("Capitalize"), false);
+        p.RunButton(CapitalizePlacesPanel::Frame, s("Capitalize"), false);
         p.Finish();
     }
 
     // Set Group Number
     {
         using namespace SetGroupNumberPanel;
-        FramePanel p = newPanel(parent, Frame);
+        FramePanel p = newPanel(parent, SetGroupNumberPanel::Frame);
         p.Combo(cmbFlagFields, s("Flag to set:"));
         p.Combo(cmbGroupSize, s("Minimum group size:"),
                 {s("2"), s("3"), s("4"), s("5"), s("6"), s("7"), s("8"), s("9"), s("10")});
-        p.RunButton(Frame, s("Find Groups"), false);
+        p.RunButton(SetGroupNumberPanel::Frame, s("Find Groups"), false);
         p.Finish();
     }
 }

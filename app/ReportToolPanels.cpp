@@ -22,19 +22,19 @@ void ToolFrames::declareReportPanels(QWidget* parent)
     // Person and Source Report
     {
         using namespace PersonAndSourceReportPanel;
-        FramePanel p = newPanel(parent, Frame);
+        FramePanel p = newPanel(parent, PersonAndSourceReportPanel::Frame);
         p.Option(optPSReportType(0), s("&Source by Person"), true);
         p.Option(optPSReportType(1), s("&Person by Source"));
         // The Report Options frame is laid over this place.
-        p.Placeholder(shpReportOptsPos(Frame), 2200);
-        p.RunButton(Frame, s("&Create Report"), true);
+        p.Placeholder(shpReportOptsPos(PersonAndSourceReportPanel::Frame), 2200);
+        p.RunButton(PersonAndSourceReportPanel::Frame, s("&Create Report"), true);
         p.Finish();
     }
 
     // Find and Replace
     {
         using namespace FindAndReplacePanel;
-        FramePanel p = newPanel(parent, Frame);
+        FramePanel p = newPanel(parent, FindAndReplacePanel::Frame);
         p.Combo(cmbFindReplaceField, s("Field to change:"));
         p.NameLabel(lblFR(0));
         FramePanel::FixedPitch(p.Text(txtFind, s("&Find what:")));
@@ -58,29 +58,29 @@ void ToolFrames::declareReportPanels(QWidget* parent)
         Button(cmdFindOrReplace(1))->setEnabled(false);
         // Find and Replace runs from its own buttons; its run button is a
         // hidden, disabled placeholder.
-        p.RunButton(Frame, s("Dummy"), false)->setVisible(false);
+        p.RunButton(FindAndReplacePanel::Frame, s("Dummy"), false)->setVisible(false);
         p.Finish();
     }
 
     // Export Data
     {
         using namespace ExportDataPanel;
-        FramePanel p = newPanel(parent, Frame);
+        FramePanel p = newPanel(parent, ExportDataPanel::Frame);
         p.Combo(cmbExportData, s("Data to export:"));
         p.Combo(cmbExportFormat, s("Export format:"));
         p.Check(chkExportSetStylesheet, s("Set stylesheet"), true);
         p.Combo(cmbExportStylesheet, s("Stylesheet:"));
         p.Check(chkExportOpenFile, s("Open output file"), true);
-        p.RunButton(Frame, s("Export Data..."), true);
+        p.RunButton(ExportDataPanel::Frame, s("Export Data..."), true);
         p.Finish();
     }
 
     // Show DB
     {
         using namespace ShowDBPanel;
-        FramePanel p = newPanel(parent, Frame);
+        FramePanel p = newPanel(parent, ShowDBPanel::Frame);
         p.Check(chkSDBHTML, s("Show HTML"), true);
-        p.RunButton(Frame, s("Show DB"), true);
+        p.RunButton(ShowDBPanel::Frame, s("Show DB"), true);
         p.Finish();
     }
 }

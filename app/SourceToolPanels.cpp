@@ -24,41 +24,41 @@ void ToolFrames::declareSourcePanels(QWidget* parent)
     // Make Source Page
     {
         using namespace MakeSourcePagePanel;
-        FramePanel p = newPanel(parent, Frame);
+        FramePanel p = newPanel(parent, MakeSourcePagePanel::Frame);
         p.Combo(cmbSourceOrder, s("Choose Sort Sequence:"),
                 {s("Abbreviation"), s("Source Number"), s("Title")});
         p.Option(optMSPSources(0), s("Web sources only"), true);
         p.Option(optMSPSources(1), s("All sources"));
-        p.RunButton(Frame, s("Make Source Page"), true);
+        p.RunButton(MakeSourcePagePanel::Frame, s("Make Source Page"), true);
         p.Finish();
     }
 
     // Set One-Citation Surety
     {
         using namespace SetOneCitationSuretyPanel;
-        FramePanel p = newPanel(parent, Frame);
+        FramePanel p = newPanel(parent, SetOneCitationSuretyPanel::Frame);
         p.Text(txtSuretySource, s("&Source #:"));
         p.Combo(cmbSureties, s("S&urety:"), {s("-"), s("0"), s("1"), s("2"), s("3")});
         p.Check(chkOCSBlankOnly, s("Change All Blank Surety Only"), true);
-        p.RunButton(Frame, s("Set Surety"), false);
+        p.RunButton(SetOneCitationSuretyPanel::Frame, s("Set Surety"), false);
         p.Finish();
     }
 
     // Exclude Citations by Tag Type
     {
         using namespace ExcludeCitationsByTagTypePanel;
-        FramePanel p = newPanel(parent, Frame);
+        FramePanel p = newPanel(parent, ExcludeCitationsByTagTypePanel::Frame);
         p.Combo(cmbECTags, s("Tags to change:"));
         p.Option(optIncExcCitations(0), s("Exclude"), true);
         p.Option(optIncExcCitations(1), s("Include"));
-        p.RunButton(Frame, s("Exclude Citations on Selected Tags"), false);
+        p.RunButton(ExcludeCitationsByTagTypePanel::Frame, s("Exclude Citations on Selected Tags"), false);
         p.Finish();
     }
 
     // Exclude Citations by Source
     {
         using namespace ExcludeCitationsBySourcePanel;
-        FramePanel p = newPanel(parent, Frame);
+        FramePanel p = newPanel(parent, ExcludeCitationsBySourcePanel::Frame);
         QLineEdit* source = p.Text(txtECBSSourceNumber, s("&Source Number:"));
         // Digits only, as the number is typed.
         source->setMaxLength(9);
@@ -66,14 +66,14 @@ void ToolFrames::declareSourcePanels(QWidget* parent)
         p.Option(optECBSIncExc(0), s("&Exclude"), true);
         p.Option(optECBSIncExc(1), s("&Include"));
         p.Check(chkECSIfOthers, s("If &Other Sources Cited"));
-        p.RunButton(Frame, s("Exclude Citations to Source"), false);
+        p.RunButton(ExcludeCitationsBySourcePanel::Frame, s("Exclude Citations to Source"), false);
         p.Finish();
     }
 
     // Export Images
     {
         using namespace ExportImagesPanel;
-        FramePanel p = newPanel(parent, Frame);
+        FramePanel p = newPanel(parent, ExportImagesPanel::Frame);
         p.BeginRow(s("&Output Folder:"));
         p.Text(txtFolders(0), QString());
         p.Button(cmdGetFolder(0), s("Choose &Folder..."))->setToolTip(s("Click to change output folder"));
@@ -86,28 +86,28 @@ void ToolFrames::declareSourcePanels(QWidget* parent)
         p.Check(chkExpImg(2), s("Reduce Dimensions Only"), true);
         p.Text(txtImgExpRes(0), s("&Width:"))->setToolTip(s("Maximum width, in pixels"));
         p.Text(txtImgExpRes(1), s("&Height:"))->setToolTip(s("Maximum height, in pixels"));
-        p.RunButton(Frame, s("Export Images"), false);
+        p.RunButton(ExportImagesPanel::Frame, s("Export Images"), false);
         p.Finish();
     }
 
     // Verify Exhibit Paths
     {
         using namespace VerifyExhibitPathsPanel;
-        FramePanel p = newPanel(parent, Frame);
+        FramePanel p = newPanel(parent, VerifyExhibitPathsPanel::Frame);
         p.Check(chkVEPMissingOnly, s("&Missing exhibits only"));
         p.Check(chkVEPFolderReport, s("&Create folders report"));
         p.Check(chkVEPIgnoreAssocFiles, s("&Ignore associated files"));
-        p.RunButton(Frame, s("Verify Exhibit Paths"), false);
+        p.RunButton(VerifyExhibitPathsPanel::Frame, s("Verify Exhibit Paths"), false);
         p.Finish();
     }
 
     // Edit Exhibit Image Map
     {
         using namespace EditExhibitImageMapPanel;
-        FramePanel p = newPanel(parent, Frame);
+        FramePanel p = newPanel(parent, EditExhibitImageMapPanel::Frame);
         // Edits the image map of any image file, outside the project.
         p.Button(cmdEditImageMap, s("Edit Image Map"));
-        p.RunButton(Frame, s("Edit Exhibit Image Map"), true);
+        p.RunButton(EditExhibitImageMapPanel::Frame, s("Edit Exhibit Image Map"), true);
         p.Finish();
     }
 
@@ -116,7 +116,7 @@ void ToolFrames::declareSourcePanels(QWidget* parent)
     // Change Citations
     {
         using namespace ChangeCitationsPanel;
-        FramePanel p = newPanel(parent, Frame);
+        FramePanel p = newPanel(parent, ChangeCitationsPanel::Frame);
         p.Text(txtSourceNumber(0), s("&Change source #"));
         p.Text(txtSourceNumber(1), s("&To source #"));
         p.Memo(txtCitationDetail, s("w/ Citation &Detail"), false);
@@ -130,7 +130,7 @@ void ToolFrames::declareSourcePanels(QWidget* parent)
         p.Check(chkCCUsePattern, s("&Use Pattern Matching"))->setEnabled(false);
         p.Check(chkCCDeleteTarget, s("Delete target if found"))->setEnabled(false);
         p.Check(chkCCPrompt, s("Prompt &before each change"));
-        p.RunButton(Frame, s("Change Citations"), false);
+        p.RunButton(ChangeCitationsPanel::Frame, s("Change Citations"), false);
         p.Finish();
     }
 }
