@@ -8,6 +8,7 @@
 #include "app/ToolTree.h"
 #include "settings/windows/Twips.h"
 #include "tools/common/Module1Help.h"
+#include "tools/people/PeoplePanels.h"
 #include "tools/reports/ReportPanels.h"
 
 #include <QDateTime>
@@ -291,7 +292,7 @@ void frmMain::SizeControls(double& x)
     in.StatusBarVisible = !sb->isHidden();
     in.StatusBarHeight = Twips::FromPixelsY(sb->height(), this);
     in.StandardOptionsHeight = Twips::FromPixelsY(Frames->frmLog->sizeHint().height(), this);
-    in.RunButton0Left = Twips::FromPixelsX(Frames->RunButton(0)->x(), this);
+    in.RunButton0Left = Twips::FromPixelsX(Frames->RunButton(AddMarriedNamesPanel::Frame)->x(), this);
 
     const MainLayout::Result r = MainLayout::Compute(in, GripWidth);
     x = r.Splitter;
