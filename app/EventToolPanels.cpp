@@ -1,5 +1,6 @@
 #include "app/FramePanel.h"
 #include "app/ToolFrames.h"
+#include "tools/events/EventPanels.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -22,63 +23,70 @@ void ToolFrames::declareEventPanels(QWidget* parent)
 
     // Adjust Birth and Death
     {
-        FramePanel p = newPanel(parent, 42);
-        p.Check(s("chkAuditChoosePrimary"), s("Choose primary if no existing primary"));
-        p.RunButton(42, s("Adjust Birth and Death"), true);
+        using namespace AdjustBirthDeathPanel;
+        FramePanel p = newPanel(parent, AdjustBirthDeathPanel::Frame);
+        p.Check(chkAuditChoosePrimary, s("Choose primary if no existing primary"));
+        p.RunButton(AdjustBirthDeathPanel::Frame, s("Adjust Birth and Death"), true);
         p.Finish();
     }
 
     // Add Events
     {
-        FramePanel p = newPanel(parent, 32);
-        p.Combo(s("cmbAEEvent"), s("&Event Type to add:"));
-        p.NameLabel(s("lblAE(0)"));
-        p.Combo(s("cmbAEPlaceStyle"), s("&Place Style for new places:"));
-        p.NameLabel(s("lblAE(1)"));
-        p.RunButton(32, s("Add Events"), false);
+        using namespace AddEventsPanel;
+        FramePanel p = newPanel(parent, AddEventsPanel::Frame);
+        p.Combo(cmbAEEvent, s("&Event Type to add:"));
+        p.NameLabel(lblAE(0));
+        p.Combo(cmbAEPlaceStyle, s("&Place Style for new places:"));
+        p.NameLabel(lblAE(1));
+        p.RunButton(AddEventsPanel::Frame, s("Add Events"), false);
         p.Finish();
     }
 
     // Add Marriages
     {
-        FramePanel p = newPanel(parent, 26);
-        p.Combo(s("cmbAddMarriageTag"), s("Choose a marriage event type:"));
-        p.NameLabel(s("lblRR(3)"));
-        p.Check(s("chkPromptOnAddMarriage"), s("Prompt before adding marriage"));
-        p.RunButton(26, s("Add Marriages"), false);
+        using namespace AddMarriagesPanel;
+        FramePanel p = newPanel(parent, AddMarriagesPanel::Frame);
+        p.Combo(cmbAddMarriageTag, s("Choose a marriage event type:"));
+        p.NameLabel(lblRR(3));
+        p.Check(chkPromptOnAddMarriage, s("Prompt before adding marriage"));
+        p.RunButton(AddMarriagesPanel::Frame, s("Add Marriages"), false);
         p.Finish();
     }
 
     // Change Event Type
     {
-        FramePanel p = newPanel(parent, 2);
-        p.Combo(s("cmbCEEventTags1"), s("From event type:"))->setToolTip(changeTip);
-        p.Combo(s("cmbCEEventTags2"), s("To event type:"))->setToolTip(newTypeTip);
-        p.List(s("lstCERoleMap"), s("Old role = new role:"));
+        using namespace ChangeEventTypePanel;
+        FramePanel p = newPanel(parent, ChangeEventTypePanel::Frame);
+        p.Combo(cmbCEEventTags1, s("From event type:"))->setToolTip(changeTip);
+        p.Combo(cmbCEEventTags2, s("To event type:"))->setToolTip(newTypeTip);
+        p.List(lstCERoleMap, s("Old role = new role:"));
         p.StretchLast();
-        p.RunButton(2, s("Change Event Type"), false);
+        p.RunButton(ChangeEventTypePanel::Frame, s("Change Event Type"), false);
         p.Finish();
     }
 
     // Fix Sort Dates
     {
-        FramePanel p = newPanel(parent, 31);
-        p.RunButton(31, s("Fix Sort Dates"), true);
+        using namespace FixSortDatesPanel;
+        FramePanel p = newPanel(parent, FixSortDatesPanel::Frame);
+        p.RunButton(FixSortDatesPanel::Frame, s("Fix Sort Dates"), true);
         p.Finish();
     }
 
     // Make P1 Male
     {
-        FramePanel p = newPanel(parent, 3);
-        p.Combo(s("cmbMPMTags"), s("Choose an event type:"))->setToolTip(changeTip);
-        p.Check(s("chkVariableUsage"), s("Filter by sentence"), true);
-        p.RunButton(3, s("Make P1 Male"), true);
+        using namespace MakeP1MalePanel;
+        FramePanel p = newPanel(parent, MakeP1MalePanel::Frame);
+        p.Combo(cmbMPMTags, s("Choose an event type:"))->setToolTip(changeTip);
+        p.Check(chkVariableUsage, s("Filter by sentence"), true);
+        p.RunButton(MakeP1MalePanel::Frame, s("Make P1 Male"), true);
         p.Finish();
     }
 
     // Set Year Only Dates
     {
-        FramePanel p = newPanel(parent, 43);
+        using namespace SetYearOnlyDatesPanel;
+        FramePanel p = newPanel(parent, SetYearOnlyDatesPanel::Frame);
         // Element numbers are the tag groups; 13 stands for group 99.
         const struct {
             int element;
@@ -86,84 +94,89 @@ void ToolFrames::declareEventPanels(QWidget* parent)
         } groups[] = {{4, "Birth Group"},  {5, "Death Group"},    {6, "Marriage Group"}, {7, "Divorce Group"},
                       {9, "Burial Group"}, {10, "Address Group"}, {13, "Other Group"}};
         for (const auto& group : groups)
-            p.Check(QStringLiteral("chkYearOnlyGroup(%1)").arg(group.element), s(group.caption),
-                    group.element == 4);
-        p.RunButton(43, s("Set Year Only Dates"), true);
+            p.Check(chkYearOnlyGroup(group.element), s(group.caption), group.element == 4);
+        p.RunButton(SetYearOnlyDatesPanel::Frame, s("Set Year Only Dates"), true);
         p.Finish();
     }
 
     // Set Sort Dates
     {
-        FramePanel p = newPanel(parent, 12);
-        p.List(s("lstTags"));
+        using namespace SetSortDatesPanel;
+        FramePanel p = newPanel(parent, SetSortDatesPanel::Frame);
+        p.List(lstTags);
         p.StretchLast();
-        p.ButtonRow({s("cmdUpDown(0)"), s("cmdUpDown(1)")}, {s("Move &Up"), s("Move &Down")});
-        p.ButtonRow({s("cmdCheckAll(0)"), s("cmdCheckAll(1)")}, {s("Check &All"), s("Check &None")});
-        p.RunButton(12, s("Set Sort Dates"), true);
+        p.ButtonRow({cmdUpDown(0), cmdUpDown(1)}, {s("Move &Up"), s("Move &Down")});
+        p.ButtonRow({cmdCheckAll(0), cmdCheckAll(1)}, {s("Check &All"), s("Check &None")});
+        p.RunButton(SetSortDatesPanel::Frame, s("Set Sort Dates"), true);
         p.Finish();
     }
 
     // Delete Tags by Type
     {
-        FramePanel p = newPanel(parent, 29);
-        p.Label(s("lblDTT(0)"), s("Tags to delete:"));
-        p.Combo(s("cmbDTTags"), QString());
-        p.Check(s("chkDTTRetain(0)"), s("Retain if primary"), true);
-        p.Check(s("chkDTTRetain(1)"), s("Retain if date not empty"), true);
-        p.Check(s("chkDTTRetain(2)"), s("Retain if place not empty"), true);
-        p.Check(s("chkDTTRetain(3)"), s("Retain if memo not empty"), true);
-        p.Check(s("chkDTTRetain(4)"), s("Retain if has citation"), true);
-        p.Label(s("lblDTT(1)"), s("Events linked to exhibits or research log entries are always retained."));
-        p.RunButton(29, s("Delete Tags"), false);
+        using namespace DeleteTagsByTypePanel;
+        FramePanel p = newPanel(parent, DeleteTagsByTypePanel::Frame);
+        p.Label(lblDTT(0), s("Tags to delete:"));
+        p.Combo(cmbDTTags, QString());
+        p.Check(chkDTTRetain(0), s("Retain if primary"), true);
+        p.Check(chkDTTRetain(1), s("Retain if date not empty"), true);
+        p.Check(chkDTTRetain(2), s("Retain if place not empty"), true);
+        p.Check(chkDTTRetain(3), s("Retain if memo not empty"), true);
+        p.Check(chkDTTRetain(4), s("Retain if has citation"), true);
+        p.Label(lblDTT(1), s("Events linked to exhibits or research log entries are always retained."));
+        p.RunButton(DeleteTagsByTypePanel::Frame, s("Delete Tags"), false);
         p.Finish();
     }
 
     // Copy Custom Sentences
     {
-        FramePanel p = newPanel(parent, 22);
-        p.Combo(s("cmbCCSSrcLang"), s("Copy FROM language:"));
-        p.Combo(s("cmbCCSDstLang"), s("Copy TO language:"));
-        p.Check(s("chkCCSMove"), s("Move sentence (delete FROM version)"));
-        p.RunButton(22, s("Copy Custom Sentences"), false);
+        using namespace CopyCustomSentencesPanel;
+        FramePanel p = newPanel(parent, CopyCustomSentencesPanel::Frame);
+        p.Combo(cmbCCSSrcLang, s("Copy FROM language:"));
+        p.Combo(cmbCCSDstLang, s("Copy TO language:"));
+        p.Check(chkCCSMove, s("Move sentence (delete FROM version)"));
+        p.RunButton(CopyCustomSentencesPanel::Frame, s("Copy Custom Sentences"), false);
         p.Finish();
     }
 
     // Assign Principal Roles
     {
-        FramePanel p = newPanel(parent, 24);
-        p.Combo(s("cmbARTags"), s("Choose an event type:"))->setToolTip(changeTip);
-        p.Option(s("optARCommand(0)"), s("Assign roles by gender"));
-        p.Option(s("optARCommand(1)"), s("Assign roles by P1/P2"));
+        using namespace AssignPrincipalRolesPanel;
+        FramePanel p = newPanel(parent, AssignPrincipalRolesPanel::Frame);
+        p.Combo(cmbARTags, s("Choose an event type:"))->setToolTip(changeTip);
+        p.Option(optARCommand(0), s("Assign roles by gender"));
+        p.Option(optARCommand(1), s("Assign roles by P1/P2"));
         // The labels name the roles once a mode is chosen.
         for (int i = 0; i < 3; ++i) {
-            p.Combo(QStringLiteral("cmbARRole(%1)").arg(i), s("Choose a role:"))->setToolTip(changeTip);
-            p.NameLabel(QStringLiteral("lblRole%1").arg(i + 1));
+            p.Combo(cmbARRole(i), s("Choose a role:"))->setToolTip(changeTip);
+            p.NameLabel(lblRole[i]);
         }
-        Control(s("cmbARRole(2)"))->setVisible(false);
-        Control(s("lblRole3"))->setVisible(false);
-        p.Check(s("chkAPROpts(0)"), s("Two principals required"), true);
-        p.Check(s("chkAPROpts(1)"), s("Change Role=Principal only"));
-        p.RunButton(24, s("Assign Role(s)"), false);
+        Control(cmbARRole(2))->setVisible(false);
+        Control(lblRole[2])->setVisible(false);
+        p.Check(chkAPROpts(0), s("Two principals required"), true);
+        p.Check(chkAPROpts(1), s("Change Role=Principal only"));
+        p.RunButton(AssignPrincipalRolesPanel::Frame, s("Assign Role(s)"), false);
         p.Finish();
     }
 
     // Change Role
     {
-        FramePanel p = newPanel(parent, 35);
+        using namespace ChangeRolePanel;
+        FramePanel p = newPanel(parent, ChangeRolePanel::Frame);
         const QString tip = s("Choose event type to CHANGE");
-        p.Combo(s("cmbCRTags"), s("Choose an event type:"))->setToolTip(tip);
-        p.Combo(s("cmbCRRoleName(0)"), s("Choose old role:"))->setToolTip(tip);
-        p.Combo(s("cmbCRRoleName(1)"), s("Choose new role:"))->setToolTip(tip);
-        p.RunButton(35, s("Change Role"), false);
+        p.Combo(cmbCRTags, s("Choose an event type:"))->setToolTip(tip);
+        p.Combo(cmbCRRoleName(0), s("Choose old role:"))->setToolTip(tip);
+        p.Combo(cmbCRRoleName(1), s("Choose new role:"))->setToolTip(tip);
+        p.RunButton(ChangeRolePanel::Frame, s("Change Role"), false);
         p.Finish();
     }
 
     // Show Role Usage
     {
-        FramePanel p = newPanel(parent, 27);
-        p.Check(s("chkSRUOptions(0)"), s("Include Unused Roles"));
-        p.Check(s("chkSRUOptions(1)"), s("Include R=Principal, R=Witness"));
-        p.RunButton(27, s("Show Role Usage"), true);
+        using namespace ShowRoleUsagePanel;
+        FramePanel p = newPanel(parent, ShowRoleUsagePanel::Frame);
+        p.Check(chkSRUOptions(0), s("Include Unused Roles"));
+        p.Check(chkSRUOptions(1), s("Include R=Principal, R=Witness"));
+        p.RunButton(ShowRoleUsagePanel::Frame, s("Show Role Usage"), true);
         p.Finish();
     }
 
@@ -171,35 +184,39 @@ void ToolFrames::declareEventPanels(QWidget* parent)
 
     // Export Sentences
     {
-        FramePanel p = newPanel(parent, 18);
-        p.Combo(s("cmbSRLanguage"), s("Language:"));
-        p.RunButton(18, s("Export Sentences..."), true);
+        using namespace ExportSentencesPanel;
+        FramePanel p = newPanel(parent, ExportSentencesPanel::Frame);
+        p.Combo(cmbSRLanguage, s("Language:"));
+        p.RunButton(ExportSentencesPanel::Frame, s("Export Sentences..."), true);
         p.Finish();
     }
 
     // Import Sentences
     {
-        FramePanel p = newPanel(parent, 21);
-        p.RunButton(21, s("Import a Language..."), true);
+        using namespace ImportSentencesPanel;
+        FramePanel p = newPanel(parent, ImportSentencesPanel::Frame);
+        p.RunButton(ImportSentencesPanel::Frame, s("Import a Language..."), true);
         p.Finish();
     }
 
     // Rename Role
     {
-        FramePanel p = newPanel(parent, 23);
-        p.Combo(s("cmbRRTags"), s("Choose an event type:"))->setToolTip(changeTip);
-        p.Combo(s("cmbRoles"), s("Choose old role name:"))->setToolTip(changeTip);
-        FramePanel::FixedPitch(p.Text(s("txtNewRoleName"), s("Type new role name:")));
-        p.RunButton(23, s("Rename Role"), true);
+        using namespace RenameRolePanel;
+        FramePanel p = newPanel(parent, RenameRolePanel::Frame);
+        p.Combo(cmbRRTags, s("Choose an event type:"))->setToolTip(changeTip);
+        p.Combo(cmbRoles, s("Choose old role name:"))->setToolTip(changeTip);
+        FramePanel::FixedPitch(p.Text(txtNewRoleName, s("Type new role name:")));
+        p.RunButton(RenameRolePanel::Frame, s("Rename Role"), true);
         p.Finish();
     }
 
     // Rename Language
     {
-        FramePanel p = newPanel(parent, 25);
-        p.Combo(s("cmbRLLanguage"), s("Choose a language:"));
-        p.Text(s("txtRLNewLanguage"), s("New language:"));
-        p.RunButton(25, s("Rename Language"), false);
+        using namespace RenameLanguagePanel;
+        FramePanel p = newPanel(parent, RenameLanguagePanel::Frame);
+        p.Combo(cmbRLLanguage, s("Choose a language:"));
+        p.Text(txtRLNewLanguage, s("New language:"));
+        p.RunButton(RenameLanguagePanel::Frame, s("Rename Language"), false);
         p.Finish();
     }
 }

@@ -1,6 +1,7 @@
 #include "app/FramePanel.h"
 
 #include "settings/windows/Twips.h"
+#include "tools/common/ControlName.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -276,7 +277,7 @@ QPushButton* FramePanel::RunButton(int index, const QString& caption, bool enabl
     button->setEnabled(enabled);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     button->setMinimumWidth(Twips::ToPixelsX(1800, m_frame));
-    reg(button, QStringLiteral("cmds(%1)").arg(index));
+    reg(button, cmds(index));
     m_outer->addWidget(button);
     return button;
 }

@@ -1,5 +1,7 @@
 #include "app/FramePanel.h"
 #include "app/ToolFrames.h"
+#include "tools/people/PeoplePanels.h"
+#include "tools/sources/SourcePanels.h"
 
 namespace
 {
@@ -18,17 +20,19 @@ void ToolFrames::declareGeneralPanels(QWidget* parent)
 {
     // Change Married Names
     {
-        FramePanel p = newPanel(parent, 14);
-        p.Combo(s("cmbCMNGivenNameOpts"), s("&Given name option:"),
+        using namespace ChangeMarriedNamesPanel;
+        FramePanel p = newPanel(parent, ChangeMarriedNamesPanel::Frame);
+        p.Combo(cmbCMNGivenNameOpts, s("&Given name option:"),
                 {s("Set \"Infer Given Name\" flag True"), s("Set \"Infer Given Name\" flag False")});
-        p.RunButton(14, s("Change Married Names"), true);
+        p.RunButton(ChangeMarriedNamesPanel::Frame, s("Change Married Names"), true);
         p.Finish();
     }
 
     // Source Reports
     {
-        FramePanel p = newPanel(parent, 20);
-        p.RunButton(20, s("Source Reports"), true);
+        using namespace SourceReportsPanel;
+        FramePanel p = newPanel(parent, SourceReportsPanel::Frame);
+        p.RunButton(SourceReportsPanel::Frame, s("Source Reports"), true);
         p.Finish();
     }
 }

@@ -4,6 +4,11 @@
 #include "app/MainHelpers.h"
 #include "app/ToolFrames.h"
 #include "app/ToolTree.h"
+#include "tools/events/EventPanels.h"
+#include "tools/people/PeoplePanels.h"
+#include "tools/reports/ReportPanels.h"
+#include "tools/rules/RulesPanels.h"
+#include "tools/sources/SourcePanels.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -18,26 +23,21 @@
 namespace
 {
 
-QString n(const char* name)
-{
-    return QString::fromLatin1(name);
-}
-
 // The frames whose tools apply the person flag filter.
 bool usesFlagFilter(int frame)
 {
     switch (frame) {
-    case 0:
-    case 2:
-    case 6:
-    case 8:
-    case 10:
-    case 15:
-    case 29:
-    case 30:
-    case 34:
-    case 35:
-    case 40:
+    case AddMarriedNamesPanel::Frame:
+    case ChangeEventTypePanel::Frame:
+    case CapitalizeNamesPanel::Frame:
+    case FixNamesPanel::Frame:
+    case SetReferenceByNamePanel::Frame:
+    case ChangeNameTypePanel::Frame:
+    case DeleteTagsByTypePanel::Frame:
+    case PersonAndSourceReportPanel::Frame:
+    case SetBirthOrderPanel::Frame:
+    case ChangeRolePanel::Frame:
+    case PartsPanel::NameFrame:
         return true;
     default:
         return false;
@@ -68,49 +68,49 @@ void OptionRules::EnableColoured(QWidget* widget, bool enabled)
     widget->setPalette(palette);
 }
 
-bool OptionRules::chosen(const char* combo) const
+bool OptionRules::chosen(const QString& combo) const
 {
-    return m_frames.Combo(n(combo))->currentIndex() > 0;
+    return m_frames.Combo(combo)->currentIndex() > 0;
 }
 
-bool OptionRules::checked(const char* check) const
+bool OptionRules::checked(const QString& check) const
 {
-    return m_frames.Check(n(check))->isChecked();
+    return m_frames.Check(check)->isChecked();
 }
 
-bool OptionRules::selected(const char* option) const
+bool OptionRules::selected(const QString& option) const
 {
-    return m_frames.Option(n(option))->isChecked();
+    return m_frames.Option(option)->isChecked();
 }
 
-bool OptionRules::filled(const char* text) const
+bool OptionRules::filled(const QString& text) const
 {
-    return !m_frames.TextOf(n(text)).trimmed().isEmpty();
+    return !m_frames.TextOf(text).trimmed().isEmpty();
 }
 
-bool OptionRules::nonEmpty(const char* text) const
+bool OptionRules::nonEmpty(const QString& text) const
 {
-    return !m_frames.TextOf(n(text)).isEmpty();
+    return !m_frames.TextOf(text).isEmpty();
 }
 
-bool OptionRules::valid(const char* text) const
+bool OptionRules::valid(const QString& text) const
 {
-    return MainHelpers::ParsePositiveNumber(m_frames.TextOf(n(text))) > 0;
+    return MainHelpers::ParsePositiveNumber(m_frames.TextOf(text)) > 0;
 }
 
-bool OptionRules::notInvalid(const char* text) const
+bool OptionRules::notInvalid(const QString& text) const
 {
-    return MainHelpers::ParsePositiveNumber(m_frames.TextOf(n(text))) != -2;
+    return MainHelpers::ParsePositiveNumber(m_frames.TextOf(text)) != -2;
 }
 
-void OptionRules::enable(const char* name, bool enabled) const
+void OptionRules::enable(const QString& name, bool enabled) const
 {
-    m_frames.Control(n(name))->setEnabled(enabled);
+    m_frames.Control(name)->setEnabled(enabled);
 }
 
-void OptionRules::enableColoured(const char* name, bool enabled) const
+void OptionRules::enableColoured(const QString& name, bool enabled) const
 {
-    EnableColoured(m_frames.Control(n(name)), enabled);
+    EnableColoured(m_frames.Control(name), enabled);
 }
 
 void OptionRules::setRun(int frame, bool enabled) const
@@ -139,9 +139,9 @@ void OptionRules::EnableControls()
         runFrameRule(current, results);
 
     m_frames.frmReportOptions->setVisible(results.ReportOptions);
-    enableColoured("txtReportPerson", results.ReportNumbers);
-    enableColoured("txtReportSource", results.ReportNumbers);
-    enableColoured("txtReportRepository", false);
+    enableColoured(ReportOptionsPanel::txtReportPerson, results.ReportNumbers);
+    enableColoured(ReportOptionsPanel::txtReportSource, results.ReportNumbers);
+    enableColoured(ReportOptionsPanel::txtReportRepository, false);
 
     m_frames.txtFlagFilter->setVisible(results.FlagFilter);
     m_frames.cmdSetFlagFilter->setEnabled(results.FlagFilter);
@@ -171,233 +171,254 @@ void OptionRules::runFrameRule(int frame, Results& results)
 {
     results.FlagFilter = usesFlagFilter(frame);
     switch (frame) {
-    case 0: {
+    case AddMarriedNamesPanel::Frame: {
         loadStylesOnDemand();
-        enableColoured("cmbAMNStyle", m_frames.Combo(n("cmbAMNStyleOption"))->currentIndex() == 0);
+        enableColoured(AddMarriedNamesPanel::cmbAMNStyle,
+                       m_frames.Combo(AddMarriedNamesPanel::cmbAMNStyleOption)->currentIndex() == 0);
         // The frame's layout keeps the run button a fixed gap below the
         // sub-frame, or below the check box while the sub-frame is hidden.
-        m_frames.Control(n("frmSurToSuf(0)"))->setVisible(checked("chkSurToSuf(0)"));
-        enableColoured("cmbAMNSubField", checked("chkSurToSuf(0)"));
-        setRun(0, chosen("cmbAMNNameTags") && (chosen("cmbAMNStyle") || chosen("cmbAMNStyleOption")));
+        m_frames.Control(AddMarriedNamesPanel::frmSurToSuf(0))
+            ->setVisible(checked(AddMarriedNamesPanel::chkSurToSuf(0)));
+        enableColoured(AddMarriedNamesPanel::cmbAMNSubField, checked(AddMarriedNamesPanel::chkSurToSuf(0)));
+        setRun(frame, chosen(AddMarriedNamesPanel::cmbAMNNameTags) &&
+                          (chosen(AddMarriedNamesPanel::cmbAMNStyle) ||
+                           chosen(AddMarriedNamesPanel::cmbAMNStyleOption)));
         break;
     }
-    case 1: {
+    case AddStandardNamesPanel::Frame: {
         loadStylesOnDemand();
-        enableColoured("cmbASNStyle", !checked("chkASNRetainNameStyle"));
-        const bool styleDisabled = !OwnEnabled(m_frames.Control(n("cmbASNStyle")));
-        setRun(1, filled("txtStdName(0)") && filled("txtStdName(1)") && chosen("cmbASNNameTags") &&
-                      (chosen("cmbASNStyle") || styleDisabled));
+        enableColoured(AddStandardNamesPanel::cmbASNStyle,
+                       !checked(AddStandardNamesPanel::chkASNRetainNameStyle));
+        const bool styleDisabled = !OwnEnabled(m_frames.Control(AddStandardNamesPanel::cmbASNStyle));
+        setRun(frame, filled(AddStandardNamesPanel::txtStdName(0)) &&
+                          filled(AddStandardNamesPanel::txtStdName(1)) &&
+                          chosen(AddStandardNamesPanel::cmbASNNameTags) &&
+                          (chosen(AddStandardNamesPanel::cmbASNStyle) || styleDisabled));
         break;
     }
-    case 2:
-        setRun(2, chosen("cmbCEEventTags1") && chosen("cmbCEEventTags2"));
+    case ChangeEventTypePanel::Frame:
+        setRun(frame, chosen(ChangeEventTypePanel::cmbCEEventTags1) &&
+                          chosen(ChangeEventTypePanel::cmbCEEventTags2));
         break;
-    case 5: {
-        enableColoured("txtCCFind", checked("chkCCCDContains"));
-        const bool findEnabled = OwnEnabled(m_frames.Control(n("txtCCFind")));
-        enable("chkCCUsePattern", findEnabled);
-        enable("chkCCDeleteTarget", findEnabled);
-        setRun(5, valid("txtSourceNumber(0)") && valid("txtSourceNumber(1)"));
+    case ChangeCitationsPanel::Frame: {
+        enableColoured(ChangeCitationsPanel::txtCCFind, checked(ChangeCitationsPanel::chkCCCDContains));
+        const bool findEnabled = OwnEnabled(m_frames.Control(ChangeCitationsPanel::txtCCFind));
+        enable(ChangeCitationsPanel::chkCCUsePattern, findEnabled);
+        enable(ChangeCitationsPanel::chkCCDeleteTarget, findEnabled);
+        setRun(frame, valid(ChangeCitationsPanel::txtSourceNumber(0)) &&
+                          valid(ChangeCitationsPanel::txtSourceNumber(1)));
         break;
     }
-    case 6: {
+    case CapitalizeNamesPanel::Frame: {
         bool any = false;
         for (int i = 0; i < 7; ++i)
-            any = any || m_frames.Check(QStringLiteral("chkNameFields(%1)").arg(i))->isChecked();
-        setRun(6, any);
+            any = any || m_frames.Check(CapitalizeNamesPanel::chkNameFields(i))->isChecked();
+        setRun(frame, any);
         break;
     }
-    case 7: {
+    case CapitalizePlacesPanel::Frame: {
         bool any = false;
         for (int i : {0, 1, 2, 3, 4, 5, 6, 8})
-            any = any || m_frames.Check(QStringLiteral("chkPlaceFields(%1)").arg(i))->isChecked();
-        setRun(7, any);
+            any = any || m_frames.Check(CapitalizePlacesPanel::chkPlaceFields(i))->isChecked();
+        setRun(frame, any);
         break;
     }
-    case 8: {
-        enableColoured("txtBadCharacters", checked("chkNameEdits(3)"));
+    case FixNamesPanel::Frame: {
+        enableColoured(FixNamesPanel::txtBadCharacters, checked(FixNamesPanel::chkNameEdits(3)));
         bool any = false;
         for (int i = 0; i < 4; ++i)
-            any = any || m_frames.Check(QStringLiteral("chkNameEdits(%1)").arg(i))->isChecked();
-        setRun(8, any);
+            any = any || m_frames.Check(FixNamesPanel::chkNameEdits(i))->isChecked();
+        setRun(frame, any);
         break;
     }
-    case 9: {
-        const bool canRun = filled("txtFind") && chosen("cmbFindReplaceField");
-        enable("cmdFindOrReplace(0)", canRun);
-        enable("cmdFindOrReplace(1)", canRun);
+    case FindAndReplacePanel::Frame: {
+        const bool canRun =
+            filled(FindAndReplacePanel::txtFind) && chosen(FindAndReplacePanel::cmbFindReplaceField);
+        enable(FindAndReplacePanel::cmdFindOrReplace(0), canRun);
+        enable(FindAndReplacePanel::cmdFindOrReplace(1), canRun);
         bool isDate = false;
         QString content, suffix;
         // A field list entry without a catalogue entry counts as no date.
-        if (!m_data.FindReplaceField(m_frames.Combo(n("cmbFindReplaceField"))->currentText(), isDate, content,
-                                     suffix))
+        if (!m_data.FindReplaceField(m_frames.Combo(FindAndReplacePanel::cmbFindReplaceField)->currentText(),
+                                     isDate, content, suffix))
             isDate = false;
-        enable("chkFRConvertDate", isDate);
+        enable(FindAndReplacePanel::chkFRConvertDate, isDate);
         const bool sortable = (content == QLatin1String("NDate") && suffix == QLatin1String("n")) ||
                               (content == QLatin1String("EDate") && suffix == QLatin1String("g"));
-        enable("chkFRCopytoSortDate", isDate && sortable);
+        enable(FindAndReplacePanel::chkFRCopytoSortDate, isDate && sortable);
         break;
     }
-    case 10:
-        setRun(10, nonEmpty("txtFiles(0)") && nonEmpty("txtFiles(1)"));
+    case SetReferenceByNamePanel::Frame:
+        setRun(frame, nonEmpty(SetReferenceByNamePanel::txtFiles(0)) &&
+                          nonEmpty(SetReferenceByNamePanel::txtFiles(1)));
         break;
-    case 11:
-        setRun(11, valid("txtSLFYear"));
+    case SetLivingNPanel::Frame:
+        setRun(frame, valid(SetLivingNPanel::txtSLFYear));
         break;
-    case 13:
-        setRun(13, chosen("cmbFlagFields"));
+    case SetGroupNumberPanel::Frame:
+        setRun(frame, chosen(SetGroupNumberPanel::cmbFlagFields));
         break;
-    case 15:
-        setRun(15, chosen("cmbCNTags1") && chosen("cmbCNTags2"));
+    case ChangeNameTypePanel::Frame:
+        setRun(frame, chosen(ChangeNameTypePanel::cmbCNTags1) && chosen(ChangeNameTypePanel::cmbCNTags2));
         break;
-    case 17: {
-        const bool isChosen = chosen("cmbSPFFields");
-        setRun(17, isChosen);
+    case SetPersonFieldPanel::Frame: {
+        const bool isChosen = chosen(SetPersonFieldPanel::cmbSPFFields);
+        setRun(frame, isChosen);
         QString clearValue;
         const bool offered =
             isChosen &&
-            m_data.PersonFieldClearValue(m_frames.Combo(n("cmbSPFFields"))->currentIndex() + 1, clearValue) &&
+            m_data.PersonFieldClearValue(
+                m_frames.Combo(SetPersonFieldPanel::cmbSPFFields)->currentIndex() + 1, clearValue) &&
             !clearValue.isEmpty();
-        for (const char* name : {"cmdClearPersonField", "cmdSetPersonFieldToLiteral",
-                                 "cmdSetPersonFieldCase(0)", "cmdSetPersonFieldCase(1)"})
+        for (const auto& name : SetPersonFieldPanel::ValueButtons)
             enable(name, offered);
         break;
     }
-    case 19:
-        setRun(19, chosen("cmbECTags"));
+    case ExcludeCitationsByTagTypePanel::Frame:
+        setRun(frame, chosen(ExcludeCitationsByTagTypePanel::cmbECTags));
         break;
-    case 22:
-        setRun(22, chosen("cmbCCSSrcLang") && chosen("cmbCCSDstLang"));
+    case CopyCustomSentencesPanel::Frame:
+        setRun(frame, chosen(CopyCustomSentencesPanel::cmbCCSSrcLang) &&
+                          chosen(CopyCustomSentencesPanel::cmbCCSDstLang));
         break;
-    case 24: {
-        const bool role0 = chosen("cmbARRole(0)");
-        const bool role1 = chosen("cmbARRole(1)");
-        const bool byGender = selected("optARCommand(0)");
-        const bool byPrincipal = selected("optARCommand(1)");
-        bool run = chosen("cmbARTags") && (role0 || role1) && (byGender || byPrincipal);
+    case AssignPrincipalRolesPanel::Frame: {
+        const bool role0 = chosen(AssignPrincipalRolesPanel::cmbARRole(0));
+        const bool role1 = chosen(AssignPrincipalRolesPanel::cmbARRole(1));
+        const bool byGender = selected(AssignPrincipalRolesPanel::optARCommand(0));
+        const bool byPrincipal = selected(AssignPrincipalRolesPanel::optARCommand(1));
+        bool run =
+            chosen(AssignPrincipalRolesPanel::cmbARTags) && (role0 || role1) && (byGender || byPrincipal);
         if (run && byGender)
-            run = role0 && role1 && chosen("cmbARRole(2)");
-        if (run && checked("chkAPROpts(0)") && byPrincipal)
+            run = role0 && role1 && chosen(AssignPrincipalRolesPanel::cmbARRole(2));
+        if (run && checked(AssignPrincipalRolesPanel::chkAPROpts(0)) && byPrincipal)
             run = role0 && role1;
-        setRun(24, run);
+        setRun(frame, run);
         break;
     }
-    case 25:
-        setRun(25,
-               chosen("cmbRLLanguage") && filled("txtRLNewLanguage") &&
-                   m_frames.TextOf(n("txtRLNewLanguage")).trimmed().toUpper() != QLatin1String("ENGLISH"));
+    case RenameLanguagePanel::Frame:
+        setRun(frame, chosen(RenameLanguagePanel::cmbRLLanguage) &&
+                          filled(RenameLanguagePanel::txtRLNewLanguage) &&
+                          m_frames.TextOf(RenameLanguagePanel::txtRLNewLanguage).trimmed().toUpper() !=
+                              QLatin1String("ENGLISH"));
         break;
-    case 26:
-        setRun(26, chosen("cmbAddMarriageTag"));
+    case AddMarriagesPanel::Frame:
+        setRun(frame, chosen(AddMarriagesPanel::cmbAddMarriageTag));
         break;
-    case 27:
-    case 31:
-    case 34:
-    case 41:
-    case 42:
-    case 43:
-    case 46:
+    case ShowRoleUsagePanel::Frame:
+    case FixSortDatesPanel::Frame:
+    case SetBirthOrderPanel::Frame:
+    case EditExhibitImageMapPanel::Frame:
+    case AdjustBirthDeathPanel::Frame:
+    case SetYearOnlyDatesPanel::Frame:
+    case OptimizeStylesPanel::Frame:
         setRun(frame, true);
         break;
-    case 28:
-        enable("chkECSIfOthers", selected("optECBSIncExc(0)"));
-        setRun(28, valid("txtECBSSourceNumber"));
+    case ExcludeCitationsBySourcePanel::Frame:
+        enable(ExcludeCitationsBySourcePanel::chkECSIfOthers,
+               selected(ExcludeCitationsBySourcePanel::optECBSIncExc(0)));
+        setRun(frame, valid(ExcludeCitationsBySourcePanel::txtECBSSourceNumber));
         break;
-    case 29: {
-        QComboBox* tags = m_frames.Combo(n("cmbDTTags"));
+    case DeleteTagsByTypePanel::Frame: {
+        QComboBox* tags = m_frames.Combo(DeleteTagsByTypePanel::cmbDTTags);
         // No entry selected: the group is unknown, which is no name group.
         const int group = tags->currentIndex() >= 0 ? m_data.TagGroup(tags->currentData().toInt()) : -1;
         const bool notNames = group != 1;
-        enable("chkDTTRetain(0)", notNames);
-        enable("chkDTTRetain(2)", notNames);
-        m_frames.Control(n("lblDTT(1)"))->setVisible(notNames);
-        setRun(29, chosen("cmbDTTags"));
+        enable(DeleteTagsByTypePanel::chkDTTRetain(0), notNames);
+        enable(DeleteTagsByTypePanel::chkDTTRetain(2), notNames);
+        m_frames.Control(DeleteTagsByTypePanel::lblDTT(1))->setVisible(notNames);
+        setRun(frame, chosen(DeleteTagsByTypePanel::cmbDTTags));
         break;
     }
-    case 30:
+    case PersonAndSourceReportPanel::Frame:
         placeReportOptions();
         results.ReportOptions = true;
         results.ReportNumbers = true;
-        setRun(30, notInvalid("txtReportSource") && notInvalid("txtReportPerson"));
+        setRun(frame, notInvalid(ReportOptionsPanel::txtReportSource) &&
+                          notInvalid(ReportOptionsPanel::txtReportPerson));
         break;
-    case 32:
+    case AddEventsPanel::Frame:
         loadStylesOnDemand();
-        setRun(32, chosen("cmbAEEvent") && chosen("cmbAEPlaceStyle"));
+        setRun(frame, chosen(AddEventsPanel::cmbAEEvent) && chosen(AddEventsPanel::cmbAEPlaceStyle));
         break;
-    case 33:
-        setRun(33, valid("txtSuretySource"));
+    case SetOneCitationSuretyPanel::Frame:
+        setRun(frame, valid(SetOneCitationSuretyPanel::txtSuretySource));
         break;
-    case 35: {
-        QComboBox* oldRole = m_frames.Combo(n("cmbCRRoleName(0)"));
-        QComboBox* newRole = m_frames.Combo(n("cmbCRRoleName(1)"));
-        setRun(35, chosen("cmbCRTags") && oldRole->currentIndex() > 0 && newRole->currentIndex() > 0 &&
-                       oldRole->currentIndex() != newRole->currentIndex());
+    case ChangeRolePanel::Frame: {
+        QComboBox* oldRole = m_frames.Combo(ChangeRolePanel::cmbCRRoleName(0));
+        QComboBox* newRole = m_frames.Combo(ChangeRolePanel::cmbCRRoleName(1));
+        setRun(frame, chosen(ChangeRolePanel::cmbCRTags) && oldRole->currentIndex() > 0 &&
+                          newRole->currentIndex() > 0 && oldRole->currentIndex() != newRole->currentIndex());
         break;
     }
-    case 36:
-        enable("chkVEPIgnoreAssocFiles", checked("chkVEPFolderReport"));
-        setRun(36, true);
+    case VerifyExhibitPathsPanel::Frame:
+        enable(VerifyExhibitPathsPanel::chkVEPIgnoreAssocFiles,
+               checked(VerifyExhibitPathsPanel::chkVEPFolderReport));
+        setRun(frame, true);
         break;
-    case 37: {
-        QCheckBox* convert = m_frames.Check(n("chkExpImg(0)"));
-        QCheckBox* resize = m_frames.Check(n("chkExpImg(1)"));
-        QCheckBox* reduce = m_frames.Check(n("chkExpImg(2)"));
-        convert->setEnabled(m_frames.Combo(n("cmbExpImg(0)"))->currentIndex() == 0);
+    case ExportImagesPanel::Frame: {
+        QCheckBox* convert = m_frames.Check(ExportImagesPanel::chkExpImg(0));
+        QCheckBox* resize = m_frames.Check(ExportImagesPanel::chkExpImg(1));
+        QCheckBox* reduce = m_frames.Check(ExportImagesPanel::chkExpImg(2));
+        convert->setEnabled(m_frames.Combo(ExportImagesPanel::cmbExpImg(0))->currentIndex() == 0);
         resize->setEnabled(!(OwnEnabled(convert) && convert->isChecked()));
         reduce->setEnabled(OwnEnabled(resize) && resize->isChecked());
-        enableColoured("txtImgExpRes(0)", OwnEnabled(reduce));
-        const bool sizesEnabled = OwnEnabled(m_frames.Control(n("txtImgExpRes(0)")));
-        enableColoured("txtImgExpRes(1)", sizesEnabled);
-        bool run = nonEmpty("txtFolders(0)");
+        enableColoured(ExportImagesPanel::txtImgExpRes(0), OwnEnabled(reduce));
+        const bool sizesEnabled = OwnEnabled(m_frames.Control(ExportImagesPanel::txtImgExpRes(0)));
+        enableColoured(ExportImagesPanel::txtImgExpRes(1), sizesEnabled);
+        bool run = nonEmpty(ExportImagesPanel::txtFolders(0));
         if (run && sizesEnabled) {
-            const qint32 width = MainHelpers::ParsePositiveNumber(m_frames.TextOf(n("txtImgExpRes(0)")));
-            const qint32 height = MainHelpers::ParsePositiveNumber(m_frames.TextOf(n("txtImgExpRes(1)")));
+            const qint32 width =
+                MainHelpers::ParsePositiveNumber(m_frames.TextOf(ExportImagesPanel::txtImgExpRes(0)));
+            const qint32 height =
+                MainHelpers::ParsePositiveNumber(m_frames.TextOf(ExportImagesPanel::txtImgExpRes(1)));
             run = width > 0 && height > 0 && width <= 32767 && height <= 32767;
         }
-        setRun(37, run);
+        setRun(frame, run);
         break;
     }
-    case 38:
-    case 39: {
+    case ChangeStylePanel::PlaceFrame:
+    case ChangeStylePanel::NameFrame: {
         loadStylesOnDemand();
-        const int e = frame == 38 ? 0 : 1;
-        const int filter = m_frames.Combo(QStringLiteral("cmbCSFilter(%1)").arg(e))->currentIndex();
-        EnableColoured(m_frames.Control(QStringLiteral("cmbCSSubField(%1)").arg(e)),
-                       filter >= 1 && filter <= 3);
-        QWidget* target = m_frames.Control(QStringLiteral("txtCSTarget(%1)").arg(e));
+        const int e = frame == ChangeStylePanel::PlaceFrame ? 0 : 1;
+        const int filter = m_frames.Combo(ChangeStylePanel::cmbCSFilter(e))->currentIndex();
+        EnableColoured(m_frames.Control(ChangeStylePanel::cmbCSSubField(e)), filter >= 1 && filter <= 3);
+        QWidget* target = m_frames.Control(ChangeStylePanel::txtCSTarget(e));
         EnableColoured(target, filter == 1);
-        m_frames.Control(QStringLiteral("chkCSOptions(%1)").arg(e))->setEnabled(filter == 1);
-        QComboBox* oldStyle = m_frames.Combo(QStringLiteral("cmbCSStyle(%1)").arg(e * 2));
-        QComboBox* newStyle = m_frames.Combo(QStringLiteral("cmbCSStyle(%1)").arg(e * 2 + 1));
+        m_frames.Control(ChangeStylePanel::chkCSOptions(e))->setEnabled(filter == 1);
+        QComboBox* oldStyle = m_frames.Combo(ChangeStylePanel::cmbCSStyle(e * 2));
+        QComboBox* newStyle = m_frames.Combo(ChangeStylePanel::cmbCSStyle(e * 2 + 1));
         const bool targetOk =
             !OwnEnabled(target) || !m_frames.TextOf(target->objectName()).trimmed().isEmpty();
         setRun(frame, targetOk && oldStyle->currentIndex() > 0 && newStyle->currentIndex() > 0 &&
                           oldStyle->currentIndex() != newStyle->currentIndex());
         break;
     }
-    case 40:
-        setRun(40, nonEmpty("txtMoveRules(0)"));
+    case PartsPanel::NameFrame:
+        setRun(frame, nonEmpty(PartsPanel::txtMoveRules(0)));
         break;
-    case 44: {
-        QComboBox* flags = m_frames.Combo(n("cmbSDDFlagFields"));
-        QLineEdit* value = m_frames.Line(n("txtSDDFlagValue"));
+    case SelectDNADescendantsPanel::Frame: {
+        QComboBox* flags = m_frames.Combo(SelectDNADescendantsPanel::cmbSDDFlagFields);
+        QLineEdit* value = m_frames.Line(SelectDNADescendantsPanel::txtSDDFlagValue);
         value->setReadOnly(flags->currentIndex() == 0);
         QPalette palette = value->palette();
         palette.setColor(QPalette::Base,
                          flags->currentIndex() > 0 ? QColor(Qt::white) : QPalette().color(QPalette::Button));
         value->setPalette(palette);
-        setRun(44, valid("txtSDDProgenitor") && (!(flags->currentIndex() > 0) || filled("txtSDDFlagValue")));
+        setRun(frame,
+               valid(SelectDNADescendantsPanel::txtSDDProgenitor) &&
+                   (!(flags->currentIndex() > 0) || filled(SelectDNADescendantsPanel::txtSDDFlagValue)));
         break;
     }
-    case 45:
-        enable("chkExportSetStylesheet", m_frames.Combo(n("cmbExportFormat"))->currentIndex() == 0);
-        setRun(45, true);
+    case ExportDataPanel::Frame:
+        enable(ExportDataPanel::chkExportSetStylesheet,
+               m_frames.Combo(ExportDataPanel::cmbExportFormat)->currentIndex() == 0);
+        setRun(frame, true);
         break;
-    case 47:
-        setRun(47, nonEmpty("txtMoveRules(1)"));
+    case PartsPanel::PlaceFrame:
+        setRun(frame, nonEmpty(PartsPanel::txtMoveRules(1)));
         break;
-    case 48:
-        setRun(48, nonEmpty("txtMoveRules(2)"));
+    case PartsPanel::CitationFrame:
+        setRun(frame, nonEmpty(PartsPanel::txtMoveRules(2)));
         break;
     default:
         // Frames without a rule leave their controls as they are.

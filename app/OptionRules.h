@@ -42,15 +42,15 @@ class OptionRules
     void loadStylesOnDemand();
     void placeReportOptions();
 
-    bool chosen(const char* combo) const;
-    bool checked(const char* check) const;
-    bool selected(const char* option) const;
-    bool filled(const char* text) const;
-    bool nonEmpty(const char* text) const;
-    bool valid(const char* text) const;
-    bool notInvalid(const char* text) const;
-    void enable(const char* name, bool enabled) const;
-    void enableColoured(const char* name, bool enabled) const;
+    bool chosen(const QString& combo) const;
+    bool checked(const QString& check) const;
+    bool selected(const QString& option) const;
+    bool filled(const QString& text) const;
+    bool nonEmpty(const QString& text) const;
+    bool valid(const QString& text) const;
+    bool notInvalid(const QString& text) const;
+    void enable(const QString& name, bool enabled) const;
+    void enableColoured(const QString& name, bool enabled) const;
     void setRun(int frame, bool enabled) const;
 
     ToolFrames& m_frames;

@@ -1,5 +1,6 @@
 #include "app/FramePanel.h"
 #include "app/ToolFrames.h"
+#include "tools/rules/RulesPanels.h"
 
 #include <QPlainTextEdit>
 
@@ -26,23 +27,24 @@ void ToolFrames::declareRulesPanels(QWidget* parent)
     declarePartsPanel(parent, 2);
 }
 
-// Change Name Parts (element 0, frame 40), Change Place Parts (element 1,
-// frame 47) and Change Citation Parts (element 2, frame 48) share one layout.
+// Change Name Parts (element 0), Change Place Parts (element 1) and Change
+// Citation Parts (element 2) share one layout.
 void ToolFrames::declarePartsPanel(QWidget* parent, int element)
 {
+    using namespace PartsPanel;
     const char* partTools[] = {"Change Name Parts", "Change Place Parts", "Change Citation Parts"};
-    const int partFrames[] = {40, 47, 48};
+    const int partFrames[] = {NameFrame, PlaceFrame, CitationFrame};
     FramePanel p = newPanel(parent, partFrames[element]);
-    FramePanel::FixedPitch(p.Memo(QStringLiteral("txtMoveRules(%1)").arg(element), s("Rules:")));
+    FramePanel::FixedPitch(p.Memo(txtMoveRules(element), s("Rules:")));
     p.StretchLast();
-    p.ButtonRow({QStringLiteral("cmdCPSetRules(%1)").arg(element)}, {s("Set Rules...")});
-    p.Check(QStringLiteral("chkCPMatchCase(%1)").arg(element), s("&Match case"));
+    p.ButtonRow({cmdCPSetRules(element)}, {s("Set Rules...")});
+    p.Check(chkCPMatchCase(element), s("&Match case"));
     if (element == 0)
-        p.Check(s("chkCPShowAllFields(0)"), s("&Show All Name Fields"));
+        p.Check(chkCPShowAllFields(0), s("&Show All Name Fields"));
     else if (element == 1)
-        p.Check(s("chkCPShowAllFields(1)"), s("&Show All Place Fields"));
+        p.Check(chkCPShowAllFields(1), s("&Show All Place Fields"));
     else
-        p.Check(s("chkCCPPrompt"), s("&Prompt before each change"));
+        p.Check(chkCCPPrompt, s("&Prompt before each change"));
     p.RunButton(partFrames[element], s(partTools[element]), false);
     p.Finish();
 }

@@ -1,5 +1,6 @@
 #include "app/FramePanel.h"
 #include "app/ToolFrames.h"
+#include "tools/sources/SourcePanels.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,85 +23,91 @@ void ToolFrames::declareSourcePanels(QWidget* parent)
 {
     // Make Source Page
     {
-        FramePanel p = newPanel(parent, 4);
-        p.Combo(s("cmbSourceOrder"), s("Choose Sort Sequence:"),
+        using namespace MakeSourcePagePanel;
+        FramePanel p = newPanel(parent, MakeSourcePagePanel::Frame);
+        p.Combo(cmbSourceOrder, s("Choose Sort Sequence:"),
                 {s("Abbreviation"), s("Source Number"), s("Title")});
-        p.Option(s("optMSPSources(0)"), s("Web sources only"), true);
-        p.Option(s("optMSPSources(1)"), s("All sources"));
-        p.RunButton(4, s("Make Source Page"), true);
+        p.Option(optMSPSources(0), s("Web sources only"), true);
+        p.Option(optMSPSources(1), s("All sources"));
+        p.RunButton(MakeSourcePagePanel::Frame, s("Make Source Page"), true);
         p.Finish();
     }
 
     // Set One-Citation Surety
     {
-        FramePanel p = newPanel(parent, 33);
-        p.Text(s("txtSuretySource"), s("&Source #:"));
-        p.Combo(s("cmbSureties"), s("S&urety:"), {s("-"), s("0"), s("1"), s("2"), s("3")});
-        p.Check(s("chkOCSBlankOnly"), s("Change All Blank Surety Only"), true);
-        p.RunButton(33, s("Set Surety"), false);
+        using namespace SetOneCitationSuretyPanel;
+        FramePanel p = newPanel(parent, SetOneCitationSuretyPanel::Frame);
+        p.Text(txtSuretySource, s("&Source #:"));
+        p.Combo(cmbSureties, s("S&urety:"), {s("-"), s("0"), s("1"), s("2"), s("3")});
+        p.Check(chkOCSBlankOnly, s("Change All Blank Surety Only"), true);
+        p.RunButton(SetOneCitationSuretyPanel::Frame, s("Set Surety"), false);
         p.Finish();
     }
 
     // Exclude Citations by Tag Type
     {
-        FramePanel p = newPanel(parent, 19);
-        p.Combo(s("cmbECTags"), s("Tags to change:"));
-        p.Option(s("optIncExcCitations(0)"), s("Exclude"), true);
-        p.Option(s("optIncExcCitations(1)"), s("Include"));
-        p.RunButton(19, s("Exclude Citations on Selected Tags"), false);
+        using namespace ExcludeCitationsByTagTypePanel;
+        FramePanel p = newPanel(parent, ExcludeCitationsByTagTypePanel::Frame);
+        p.Combo(cmbECTags, s("Tags to change:"));
+        p.Option(optIncExcCitations(0), s("Exclude"), true);
+        p.Option(optIncExcCitations(1), s("Include"));
+        p.RunButton(ExcludeCitationsByTagTypePanel::Frame, s("Exclude Citations on Selected Tags"), false);
         p.Finish();
     }
 
     // Exclude Citations by Source
     {
-        FramePanel p = newPanel(parent, 28);
-        QLineEdit* source = p.Text(s("txtECBSSourceNumber"), s("&Source Number:"));
+        using namespace ExcludeCitationsBySourcePanel;
+        FramePanel p = newPanel(parent, ExcludeCitationsBySourcePanel::Frame);
+        QLineEdit* source = p.Text(txtECBSSourceNumber, s("&Source Number:"));
         // Digits only, as the number is typed.
         source->setMaxLength(9);
         source->setValidator(new QRegularExpressionValidator(QRegularExpression(s("[0-9]*")), source));
-        p.Option(s("optECBSIncExc(0)"), s("&Exclude"), true);
-        p.Option(s("optECBSIncExc(1)"), s("&Include"));
-        p.Check(s("chkECSIfOthers"), s("If &Other Sources Cited"));
-        p.RunButton(28, s("Exclude Citations to Source"), false);
+        p.Option(optECBSIncExc(0), s("&Exclude"), true);
+        p.Option(optECBSIncExc(1), s("&Include"));
+        p.Check(chkECSIfOthers, s("If &Other Sources Cited"));
+        p.RunButton(ExcludeCitationsBySourcePanel::Frame, s("Exclude Citations to Source"), false);
         p.Finish();
     }
 
     // Export Images
     {
-        FramePanel p = newPanel(parent, 37);
+        using namespace ExportImagesPanel;
+        FramePanel p = newPanel(parent, ExportImagesPanel::Frame);
         p.BeginRow(s("&Output Folder:"));
-        p.Text(s("txtFolders(0)"), QString());
-        p.Button(s("cmdGetFolder(0)"), s("Choose &Folder..."))
-            ->setToolTip(s("Click to change output folder"));
+        p.Text(txtFolders(0), QString());
+        p.Button(cmdGetFolder(0), s("Choose &Folder..."))->setToolTip(s("Click to change output folder"));
         p.EndRow();
-        p.Combo(s("cmbExpImg(0)"), s("&Exhibit Types:"),
+        p.Combo(cmbExpImg(0), s("&Exhibit Types:"),
                 {s("Internal Images Only"), s("Internal and External Images"), s("External Images Only")})
             ->setToolTip(s("Choose exhibit type(s) to process"));
-        p.Check(s("chkExpImg(0)"), s("&Convert Internal to External"));
-        p.Check(s("chkExpImg(1)"), s("&Resize Image"));
-        p.Check(s("chkExpImg(2)"), s("Reduce Dimensions Only"), true);
-        p.Text(s("txtImgExpRes(0)"), s("&Width:"))->setToolTip(s("Maximum width, in pixels"));
-        p.Text(s("txtImgExpRes(1)"), s("&Height:"))->setToolTip(s("Maximum height, in pixels"));
-        p.RunButton(37, s("Export Images"), false);
+        p.Check(chkExpImg(0), s("&Convert Internal to External"));
+        p.Check(chkExpImg(1), s("&Resize Image"));
+        p.Check(chkExpImg(2), s("Reduce Dimensions Only"), true);
+        p.Text(txtImgExpRes(0), s("&Width:"))->setToolTip(s("Maximum width, in pixels"));
+        p.Text(txtImgExpRes(1), s("&Height:"))->setToolTip(s("Maximum height, in pixels"));
+        p.RunButton(ExportImagesPanel::Frame, s("Export Images"), false);
         p.Finish();
     }
 
     // Verify Exhibit Paths
     {
-        FramePanel p = newPanel(parent, 36);
-        p.Check(s("chkVEPMissingOnly"), s("&Missing exhibits only"));
-        p.Check(s("chkVEPFolderReport"), s("&Create folders report"));
-        p.Check(s("chkVEPIgnoreAssocFiles"), s("&Ignore associated files"));
-        p.RunButton(36, s("Verify Exhibit Paths"), false);
+        using namespace VerifyExhibitPathsPanel;
+        FramePanel p = newPanel(parent, VerifyExhibitPathsPanel::Frame);
+        p.Check(chkVEPMissingOnly, s("&Missing exhibits only"));
+        p.Check(chkVEPFolderReport, s("&Create folders report"));
+        p.Check(chkVEPIgnoreAssocFiles, s("&Ignore associated files"));
+        p.RunButton(VerifyExhibitPathsPanel::Frame, s("Verify Exhibit Paths"), false);
         p.Finish();
     }
 
     // Edit Exhibit Image Map
     {
-        FramePanel p = newPanel(parent, 41);
+        using namespace EditExhibitImageMapPanel;
+        FramePanel p = newPanel(parent, EditExhibitImageMapPanel::Frame);
         // Edits the image map of any image file, outside the project.
-        p.Button(s("cmdEditImageMap"), s("Edit Image Map"));
-        p.RunButton(41, s("Edit Exhibit Image Map"), true);
+        p.Button(cmdEditImageMap, s("Edit Image Map"));
+        p.RunButton(EditExhibitImageMapPanel::Frame, s("Edit Exhibit Image Map"), true);
         p.Finish();
     }
 
@@ -108,21 +115,22 @@ void ToolFrames::declareSourcePanels(QWidget* parent)
 
     // Change Citations
     {
-        FramePanel p = newPanel(parent, 5);
-        p.Text(s("txtSourceNumber(0)"), s("&Change source #"));
-        p.Text(s("txtSourceNumber(1)"), s("&To source #"));
-        p.Memo(s("txtCitationDetail"), s("w/ Citation &Detail"), false);
-        p.Option(s("optHandleExistingCD(0)"), s("&Skip citations with an existing CD"), true);
-        p.Option(s("optHandleExistingCD(1)"), s("&Append new CD to existing CD"));
-        p.Option(s("optHandleExistingCD(2)"), s("&Prepend new CD to existing CD"));
+        using namespace ChangeCitationsPanel;
+        FramePanel p = newPanel(parent, ChangeCitationsPanel::Frame);
+        p.Text(txtSourceNumber(0), s("&Change source #"));
+        p.Text(txtSourceNumber(1), s("&To source #"));
+        p.Memo(txtCitationDetail, s("w/ Citation &Detail"), false);
+        p.Option(optHandleExistingCD(0), s("&Skip citations with an existing CD"), true);
+        p.Option(optHandleExistingCD(1), s("&Append new CD to existing CD"));
+        p.Option(optHandleExistingCD(2), s("&Prepend new CD to existing CD"));
         p.BeginRow();
-        p.Check(s("chkCCCDContains"), s("CD c&ontains:"));
-        p.Text(s("txtCCFind"), QString())->setEnabled(false);
+        p.Check(chkCCCDContains, s("CD c&ontains:"));
+        p.Text(txtCCFind, QString())->setEnabled(false);
         p.EndRow();
-        p.Check(s("chkCCUsePattern"), s("&Use Pattern Matching"))->setEnabled(false);
-        p.Check(s("chkCCDeleteTarget"), s("Delete target if found"))->setEnabled(false);
-        p.Check(s("chkCCPrompt"), s("Prompt &before each change"));
-        p.RunButton(5, s("Change Citations"), false);
+        p.Check(chkCCUsePattern, s("&Use Pattern Matching"))->setEnabled(false);
+        p.Check(chkCCDeleteTarget, s("Delete target if found"))->setEnabled(false);
+        p.Check(chkCCPrompt, s("Prompt &before each change"));
+        p.RunButton(ChangeCitationsPanel::Frame, s("Change Citations"), false);
         p.Finish();
     }
 }

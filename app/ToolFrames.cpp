@@ -2,9 +2,11 @@
 
 #include "app/FramePanel.h"
 #include "app/ToolOptionKeys.h"
+#include "app/ToolTree.h"
 #include "core/ArbouError.h"
 #include "core/Utility.h"
 #include "settings/windows/OptionBinding.h"
+#include "tools/reports/ReportPanels.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,14 +79,14 @@ const char* const kCaptions[] = {
 
 QString ToolFrames::Caption(int index)
 {
-    static_assert(std::size(kCaptions) == 49);
+    static_assert(std::size(kCaptions) == ToolTree::FrameCount);
     static const QStringList captions = [] {
         QStringList list;
         for (const char* caption : kCaptions)
             list << QString::fromLatin1(caption);
         return list;
     }();
-    if (index == 99)
+    if (index == ToolTree::HiddenFrame)
         return QStringLiteral("Delete Events w/Irregular Date");
     return captions.value(index);
 }
@@ -100,7 +102,7 @@ ToolFrames::ToolFrames(QWidget* parent)
     declareReportPanels(parent);
     declareGeneralPanels(parent);
     // The frame that exists but is never shown or laid out.
-    newFrame(parent, 99);
+    newFrame(parent, ToolTree::HiddenFrame);
     buildStandardOptions(parent);
     bindOptionKeys();
 }
@@ -146,7 +148,7 @@ QGroupBox* ToolFrames::Frame(int index) const
 
 QPushButton* ToolFrames::RunButton(int index) const
 {
-    return qobject_cast<QPushButton*>(Control(QStringLiteral("cmds(%1)").arg(index)));
+    return qobject_cast<QPushButton*>(Control(cmds(index)));
 }
 
 QWidget* ToolFrames::Control(const QString& name) const
@@ -204,13 +206,13 @@ void ToolFrames::buildStandardOptions(QWidget* parent)
     frmLog->setObjectName(QStringLiteral("frmLog"));
     auto* row = new QHBoxLayout(frmLog);
     chkLogOnly = new QCheckBox(QStringLiteral("Log &Only (database will not be updated)"), frmLog);
-    chkLogOnly->setObjectName(QStringLiteral("chkLogOnly"));
+    chkLogOnly->setObjectName(StandardOptionsPanel::chkLogOnly);
     // Every start is in Log Only mode; each project keeps its own choice.
     chkLogOnly->setChecked(true);
     cmdSetFlagFilter = new QPushButton(QStringLiteral("Set Flag Filter..."), frmLog);
-    cmdSetFlagFilter->setObjectName(QStringLiteral("cmdSetFlagFilter"));
+    cmdSetFlagFilter->setObjectName(StandardOptionsPanel::cmdSetFlagFilter);
     txtFlagFilter = new QLineEdit(QStringLiteral("<No Filter>"), frmLog);
-    txtFlagFilter->setObjectName(QStringLiteral("txtFlagFilter"));
+    txtFlagFilter->setObjectName(StandardOptionsPanel::txtFlagFilter);
     txtFlagFilter->setReadOnly(true);
     txtFlagFilter->setFrame(false);
     txtFlagFilter->setStyleSheet(QStringLiteral("background: palette(button);"));
@@ -226,18 +228,19 @@ void ToolFrames::buildStandardOptions(QWidget* parent)
     frmReportOptions->setVisible(false);
     m_controls.insert(frmReportOptions->objectName(), frmReportOptions);
     FramePanel panel(frmReportOptions, this, &ToolFrames::registerControl);
-    panel.Text(QStringLiteral("txtReportPerson"), QStringLiteral("Person Number:"))
+    panel.Text(ReportOptionsPanel::txtReportPerson, QStringLiteral("Person Number:"))
         ->setToolTip(
             QStringLiteral("Enter a person number if you want to limit the report to a single person"));
-    panel.Text(QStringLiteral("txtReportSource"), QStringLiteral("Source Number:"))
+    panel.Text(ReportOptionsPanel::txtReportSource, QStringLiteral("Source Number:"))
         ->setToolTip(
             QStringLiteral("Enter a source number if you want to limit the report to a single source"));
-    panel.Text(QStringLiteral("txtReportRepository"), QStringLiteral("Repository Number:"));
-    panel.Combo(QStringLiteral("cmbReportFormat"), QStringLiteral("&Output Format:"),
+    panel.Text(ReportOptionsPanel::txtReportRepository, QStringLiteral("Repository Number:"));
+    panel.Combo(ReportOptionsPanel::cmbReportFormat, QStringLiteral("&Output Format:"),
                 {QStringLiteral("Text"), QStringLiteral("Tab-Delimited")});
     panel.Finish();
-    // The place in frame 30 that the Report Options frame covers is as large
-    // as that frame needs in the font in use.
-    shpReportOptsPos30 = Control(QStringLiteral("shpReportOptsPos(30)"));
+    // The place in the Person and Source Report's frame that the Report
+    // Options frame covers is as large as that frame needs in the font in use.
+    shpReportOptsPos30 =
+        Control(PersonAndSourceReportPanel::shpReportOptsPos(PersonAndSourceReportPanel::Frame));
     shpReportOptsPos30->setMinimumSize(frmReportOptions->sizeHint());
 }

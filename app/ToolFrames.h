@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "tools/common/ControlName.h"
+
 class FramePanel;
 class QCheckBox;
 class QComboBox;
@@ -13,6 +15,14 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QWidget;
+
+// The Standard Options frame (frmLog), below every tool's frame.
+namespace StandardOptionsPanel
+{
+inline constexpr ControlName<QCheckBox> chkLogOnly{"chkLogOnly"};
+inline constexpr ControlName<QPushButton> cmdSetFlagFilter{"cmdSetFlagFilter"};
+inline constexpr ControlName<QLineEdit> txtFlagFilter{"txtFlagFilter"};
+} // namespace StandardOptionsPanel
 
 // The option frames of the main window: one frame per tool (frmFunctions,
 // indexes 0 to 48, and the empty 99), each with its run button (cmds), the

@@ -5,6 +5,7 @@
 #include "app/OptionRules.h"
 #include "app/ProjectVersionRange.h"
 #include "app/ToolFrames.h"
+#include "app/ToolTree.h"
 #include "app/UserFolders.h"
 #include "app/frmAbout.h"
 #include "core/ArbouError.h"
@@ -23,19 +24,22 @@
 #include "settings/windows/CSizeAndPosition.h"
 #include "settings/windows/Module1Boxes.h"
 #include "settings/windows/OptionBinding.h"
-#include "tools/events/EventTools.h"
-#include "tools/people/PeopleTools.h"
-#include "tools/sources/SourceTools.h"
-#include "tools/reports/CFindAndReplace.h"
-#include "tools/reports/ReportTools.h"
-#include "tools/rules/RulesTools.h"
 #include "settings/windows/QtUserQuestions.h"
 #include "settings/windows/UtilityWidgets.h"
-#include "values/CArboDate.h"
-#include "values/CDateParser.h"
 #include "tools/common/CEventList.h"
 #include "tools/common/Desktop.h"
 #include "tools/common/Module1Help.h"
+#include "tools/events/EventTools.h"
+#include "tools/people/PeoplePanels.h"
+#include "tools/people/PeopleTools.h"
+#include "tools/reports/CFindAndReplace.h"
+#include "tools/reports/ReportPanels.h"
+#include "tools/reports/ReportTools.h"
+#include "tools/rules/RulesTools.h"
+#include "tools/sources/SourcePanels.h"
+#include "tools/sources/SourceTools.h"
+#include "values/CArboDate.h"
+#include "values/CDateParser.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -77,7 +81,9 @@ frmMain::frmMain(const QStringList& arguments, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Module1::ProgramTitle());
-    for (int i = 0; i < 50; ++i)
+    // One page per frame and one to spare, as the pages have always been
+    // dimensioned.
+    for (int i = 0; i <= ToolTree::FrameCount; ++i)
         HelpPages << QString();
     buildMenus();
     buildBody();
@@ -85,7 +91,7 @@ frmMain::frmMain(const QStringList& arguments, QWidget* parent)
     OpenFileDialog = [](QWidget* owner, const QString& title, const QString& folder, const QString& filter) {
         return QFileDialog::getOpenFileName(owner, title, folder, filter);
     };
-    for (int i = 0; i <= 48; ++i) {
+    for (int i = 0; i < ToolTree::FrameCount; ++i) {
         if (QPushButton* run = Frames->RunButton(i))
             connect(run, &QPushButton::clicked, this, [this, i] { cmds_Click(i); });
     }
@@ -194,29 +200,32 @@ void frmMain::Form_Load()
         // Every option of the window is per project; nothing is lost here.
     }
 
-    Frames->Combo(QStringLiteral("cmbSourceOrder"))->setCurrentIndex(0);
-    Frames->Combo(QStringLiteral("cmbExpImg(0)"))->setCurrentIndex(0);
+    Frames->Combo(MakeSourcePagePanel::cmbSourceOrder)->setCurrentIndex(0);
+    Frames->Combo(ExportImagesPanel::cmbExpImg(0))->setCurrentIndex(0);
     Frames->frmReportOptions->raise();
     Frames->frmLog->raise();
-    Frames->Combo(QStringLiteral("cmbReportFormat"))->setCurrentIndex(0);
+    Frames->Combo(ReportOptionsPanel::cmbReportFormat)->setCurrentIndex(0);
     picNoDatabase->raise();
     picSplitter->raise();
     pb->raise();
 
-    Utility::AddTextBoxStyle(Frames->Line(QStringLiteral("txtECBSSourceNumber")), Utility::ES_NUMBER);
+    Utility::AddTextBoxStyle(Frames->Line(ExcludeCitationsBySourcePanel::txtECBSSourceNumber),
+                             Utility::ES_NUMBER);
     EnableControls();
     EnableFindReplaceOptions();
-    Frames->Combo(QStringLiteral("cmbSureties"))->setCurrentIndex(2);
+    Frames->Combo(SetOneCitationSuretyPanel::cmbSureties)->setCurrentIndex(2);
 
     BuildToolTree();
     CreateUserFolders();
     LoadKnownLanguages();
-    FillChoiceCombo(Frames->Combo(QStringLiteral("cmbCSSubField(0)")), QStringLiteral("PlaceSubField"));
-    FillChoiceCombo(Frames->Combo(QStringLiteral("cmbCSSubField(1)")), QStringLiteral("NameSubField"));
+    FillChoiceCombo(Frames->Combo(ChangeStylePanel::cmbCSSubField(0)), QStringLiteral("PlaceSubField"));
+    FillChoiceCombo(Frames->Combo(ChangeStylePanel::cmbCSSubField(1)), QStringLiteral("NameSubField"));
     fillFixedLists();
-    for (const char* name : {"txtSDDProgenitor", "txtReportPerson", "txtReportSource", "txtSLFYear",
-                             "txtSourceNumber(0)", "txtSourceNumber(1)"})
-        Utility::AddTextBoxStyle(Frames->Line(QString::fromLatin1(name)), Utility::ES_NUMBER);
+    for (const auto& name :
+         {SelectDNADescendantsPanel::txtSDDProgenitor, ReportOptionsPanel::txtReportPerson,
+          ReportOptionsPanel::txtReportSource, SetLivingNPanel::txtSLFYear,
+          ChangeCitationsPanel::txtSourceNumber(0), ChangeCitationsPanel::txtSourceNumber(1)})
+        Utility::AddTextBoxStyle(Frames->Line(name), Utility::ES_NUMBER);
 
     QApplication::processEvents();
     ShowAboutBox();
@@ -226,7 +235,7 @@ void frmMain::fillFixedLists()
 {
     int element = 0;
     for (const QString& word : {QStringLiteral("place"), QStringLiteral("name")}) {
-        QComboBox* filter = Frames->Combo(QStringLiteral("cmbCSFilter(%1)").arg(element++));
+        QComboBox* filter = Frames->Combo(ChangeStylePanel::cmbCSFilter(element++));
         filter->clear();
         QString upper = word;
         upper[0] = upper[0].toUpper();
@@ -236,29 +245,29 @@ void frmMain::fillFixedLists()
                           QStringLiteral("Target subfield(s) are not empty")});
         filter->setCurrentIndex(0);
     }
-    Frames->Combo(QStringLiteral("cmbAMNGivenNameOpts"))->setCurrentIndex(0);
-    Frames->Combo(QStringLiteral("cmbCMNGivenNameOpts"))->setCurrentIndex(0);
+    Frames->Combo(AddMarriedNamesPanel::cmbAMNGivenNameOpts)->setCurrentIndex(0);
+    Frames->Combo(ChangeMarriedNamesPanel::cmbCMNGivenNameOpts)->setCurrentIndex(0);
 
-    QComboBox* subField = Frames->Combo(QStringLiteral("cmbAMNSubField"));
+    QComboBox* subField = Frames->Combo(AddMarriedNamesPanel::cmbAMNSubField);
     subField->clear();
     subField->addItem(QStringLiteral("Suffix"), 5);
     subField->addItem(QStringLiteral("OtherName"), 6);
     subField->setCurrentIndex(0);
 
-    QComboBox* styleOption = Frames->Combo(QStringLiteral("cmbAMNStyleOption"));
+    QComboBox* styleOption = Frames->Combo(AddMarriedNamesPanel::cmbAMNStyleOption);
     styleOption->clear();
     styleOption->addItems({QStringLiteral("Use style from menu below"),
                            QStringLiteral("Use style from wife's name"),
                            QStringLiteral("use style from husband's name")});
     styleOption->setCurrentIndex(0);
 
-    QComboBox* data = Frames->Combo(QStringLiteral("cmbExportData"));
+    QComboBox* data = Frames->Combo(ExportDataPanel::cmbExportData);
     data->clear();
     data->addItems({QStringLiteral("DNA Log"), QStringLiteral("Exhibit Log"), QStringLiteral("Places"),
                     QStringLiteral("Sentences"), QStringLiteral("Sources"), QStringLiteral("Styles")});
     data->setCurrentIndex(0);
 
-    QComboBox* format = Frames->Combo(QStringLiteral("cmbExportFormat"));
+    QComboBox* format = Frames->Combo(ExportDataPanel::cmbExportFormat);
     format->clear();
     format->addItems({QStringLiteral("XML"), QStringLiteral("HTML")});
     format->setCurrentIndex(0);

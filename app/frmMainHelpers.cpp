@@ -17,6 +17,10 @@
 #include "settings/ProgramIniFile.h"
 #include "settings/windows/Module1Boxes.h"
 #include "settings/windows/UtilityWidgets.h"
+#include "tools/events/EventPanels.h"
+#include "tools/people/PeoplePanels.h"
+#include "tools/reports/ReportPanels.h"
+#include "tools/sources/SourcePanels.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -88,9 +92,11 @@ QStringList frmMain::GetLanguagesInUse()
 
 void frmMain::FillLanguageCombos()
 {
-    const char* lists[] = {"cmbRLLanguage", "cmbCCSSrcLang", "cmbCCSDstLang", "cmbSRLanguage"};
+    const ControlName<QComboBox> lists[] = {
+        RenameLanguagePanel::cmbRLLanguage, CopyCustomSentencesPanel::cmbCCSSrcLang,
+        CopyCustomSentencesPanel::cmbCCSDstLang, ExportSentencesPanel::cmbSRLanguage};
     for (int i = 0; i < 4; ++i) {
-        QComboBox* combo = Frames->Combo(QString::fromLatin1(lists[i]));
+        QComboBox* combo = Frames->Combo(lists[i]);
         combo->clear();
         combo->addItem(i < 3 ? QStringLiteral("<Choose a language>") : QStringLiteral("<All Languages>"));
         combo->addItems(LanguagesInUse);
@@ -133,18 +139,18 @@ void frmMain::FillTagCombo(QComboBox* combo, const QString& filter)
 
 void frmMain::FillTagTypeLists()
 {
-    const auto combo = [this](const char* name) { return Frames->Combo(QString::fromLatin1(name)); };
+    const auto combo = [this](const ControlName<QComboBox>& name) { return Frames->Combo(name); };
     const auto first = [](QComboBox* list, const char* text) {
         list->insertItem(0, QString::fromLatin1(text), 0);
         list->setCurrentIndex(0);
     };
-    const auto fill = [&](const char* name, const QString& filter, const char* text) {
+    const auto fill = [&](const ControlName<QComboBox>& name, const QString& filter, const char* text) {
         QComboBox* list = combo(name);
         FillTagCombo(list, filter);
         first(list, text);
         return list;
     };
-    const auto copyWithoutFirst = [&](QComboBox* from, const char* name, const char* text) {
+    const auto copyWithoutFirst = [&](QComboBox* from, const ControlName<QComboBox>& name, const char* text) {
         QComboBox* list = combo(name);
         Utility::CopyComboItems(from, list);
         if (list->count() > 0)
@@ -154,31 +160,36 @@ void frmMain::FillTagTypeLists()
     };
     using MainHelpers::GroupFilter;
 
-    QComboBox* nameTags = fill("cmbFRNameTags", GroupFilter({1}), "<All name tag types>");
-    Utility::CopyComboItems(nameTags, combo("cmbCNSNameTag"));
-    fill("cmbMPMTags", GroupFilter({6, 7, 9, 10, 99}), "<All two-principal events>");
-    QComboBox* eventTags = fill("cmbFREventTags", GroupFilter({4, 5, 6, 7, 9, 10, 99}), "<All event types>");
-    copyWithoutFirst(eventTags, "cmbCEEventTags1", "<Choose 'from' Event>");
-    copyWithoutFirst(eventTags, "cmbCEEventTags2", "<Choose 'to' Event>");
-    fill("cmbDTTags", GroupFilter({4, 5, 6, 7, 9, 10, 99, 1}), "<Choose Tag>");
-    QComboBox* fromName = copyWithoutFirst(nameTags, "cmbCNTags1", "<Choose 'from' Name Tag>");
-    copyWithoutFirst(fromName, "cmbCNTags2", "<Choose 'to' Name Tag>");
+    QComboBox* nameTags = fill(FindAndReplacePanel::cmbFRNameTags, GroupFilter({1}), "<All name tag types>");
+    Utility::CopyComboItems(nameTags, combo(ChangeStylePanel::cmbCNSNameTag));
+    fill(MakeP1MalePanel::cmbMPMTags, GroupFilter({6, 7, 9, 10, 99}), "<All two-principal events>");
+    QComboBox* eventTags =
+        fill(FindAndReplacePanel::cmbFREventTags, GroupFilter({4, 5, 6, 7, 9, 10, 99}), "<All event types>");
+    copyWithoutFirst(eventTags, ChangeEventTypePanel::cmbCEEventTags1, "<Choose 'from' Event>");
+    copyWithoutFirst(eventTags, ChangeEventTypePanel::cmbCEEventTags2, "<Choose 'to' Event>");
+    fill(DeleteTagsByTypePanel::cmbDTTags, GroupFilter({4, 5, 6, 7, 9, 10, 99, 1}), "<Choose Tag>");
+    QComboBox* fromName =
+        copyWithoutFirst(nameTags, ChangeNameTypePanel::cmbCNTags1, "<Choose 'from' Name Tag>");
+    copyWithoutFirst(fromName, ChangeNameTypePanel::cmbCNTags2, "<Choose 'to' Name Tag>");
 
-    QComboBox* married = copyWithoutFirst(fromName, "cmbAMNNameTags", "<Choose name tag>");
+    QComboBox* married =
+        copyWithoutFirst(fromName, AddMarriedNamesPanel::cmbAMNNameTags, "<Choose name tag>");
     const QString marriedTag =
         Preferences::GetIniString(ProgramIniFile::Path(), ProgramIniFile::AdvancedSection,
                                   ProgramIniFile::NameMarrTagKey, ProgramIniFile::NameMarrTagDefault);
     const qint32 marriedAt = Utility::FindComboItem(married, marriedTag, false);
     if (marriedAt >= 0)
         married->setCurrentIndex(marriedAt);
-    QComboBox* standard = combo("cmbASNNameTags");
+    QComboBox* standard = combo(AddStandardNamesPanel::cmbASNNameTags);
     Utility::CopyComboItems(married, standard);
     const qint32 standardAt = Utility::FindComboItem(standard, QStringLiteral("Name-Std"), false);
     standard->setCurrentIndex(standardAt >= 0 ? standardAt : 0);
 
-    fill("cmbECTags", QString(), "<Choose tag>");
-    fill("cmbAddMarriageTag", GroupFilter({6}), "<Choose marriage tag>");
-    QComboBox* roleEvents = fill("cmbRRTags", GroupFilter({4, 5, 6, 7, 8, 9, 10, 99}), "<Choose event tag>");
-    for (const char* name : {"cmbARTags", "cmbAEEvent", "cmbCRTags"})
+    fill(ExcludeCitationsByTagTypePanel::cmbECTags, QString(), "<Choose tag>");
+    fill(AddMarriagesPanel::cmbAddMarriageTag, GroupFilter({6}), "<Choose marriage tag>");
+    QComboBox* roleEvents =
+        fill(RenameRolePanel::cmbRRTags, GroupFilter({4, 5, 6, 7, 8, 9, 10, 99}), "<Choose event tag>");
+    for (const auto& name :
+         {AssignPrincipalRolesPanel::cmbARTags, AddEventsPanel::cmbAEEvent, ChangeRolePanel::cmbCRTags})
         Utility::CopyComboItems(roleEvents, combo(name));
 }

@@ -27,6 +27,8 @@
 #include "settings/windows/UtilityWidgets.h"
 #include "tools/common/CEventList.h"
 #include "tools/common/Module1Help.h"
+#include "tools/events/EventPanels.h"
+#include "tools/people/PeoplePanels.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -260,7 +262,7 @@ void frmMain::loadProjectOptions()
     } catch (const ArbouError&) {
     }
     try {
-        QComboBox* subField = Frames->Combo(QStringLiteral("cmbAMNSubField"));
+        QComboBox* subField = Frames->Combo(AddMarriedNamesPanel::cmbAMNSubField);
         const qint32 position =
             Preferences::GetRegLong(SettingsRegistryLayout::ProgramKey, prefix, kSurnameFieldPath, 0);
         if (position >= 0 && position < subField->count())
@@ -286,7 +288,7 @@ void frmMain::loadProjectOptions()
     DefaultTagTypes = TagTypesByLanguage.value(QStringLiteral("ENGLISH"), TagTypes);
 
     m_tagOrderLoaded = false;
-    auto* tags = qobject_cast<QListWidget*>(Frames->Control(QStringLiteral("lstTags")));
+    auto* tags = qobject_cast<QListWidget*>(Frames->Control(SetSortDatesPanel::lstTags));
     if (tags) {
         EventList = std::make_unique<CEventList>();
         tags->hide();
@@ -315,7 +317,7 @@ void frmMain::loadProjectLists()
 {
     FillTagTypeLists();
 
-    QComboBox* groupFlags = Frames->Combo(QStringLiteral("cmbFlagFields"));
+    QComboBox* groupFlags = Frames->Combo(SetGroupNumberPanel::cmbFlagFields);
     groupFlags->clear();
     groupFlags->addItem(QStringLiteral("<Choose a flag field>"));
     FlagFieldCount = ProjectDB->GetFlagFields(FlagFieldLabels, FlagFieldNames, FlagFieldValues, 128, 1);
@@ -325,15 +327,15 @@ void frmMain::loadProjectLists()
     }
     groupFlags->setCurrentIndex(0);
     // The smallest group size, "2".
-    QComboBox* groupSize = Frames->Combo(QStringLiteral("cmbGroupSize"));
+    QComboBox* groupSize = Frames->Combo(SetGroupNumberPanel::cmbGroupSize);
     groupSize->setCurrentIndex(groupSize->findText(QStringLiteral("2")));
-    QComboBox* dnaFlags = Frames->Combo(QStringLiteral("cmbSDDFlagFields"));
+    QComboBox* dnaFlags = Frames->Combo(SelectDNADescendantsPanel::cmbSDDFlagFields);
     Utility::CopyComboItems(groupFlags, dnaFlags);
     if (dnaFlags->count() > 0) {
         dnaFlags->setItemText(0, QStringLiteral("<Report Only>"));
         dnaFlags->setCurrentIndex(0);
     }
-    QComboBox* dnaType = Frames->Combo(QStringLiteral("cmbSDDType"));
+    QComboBox* dnaType = Frames->Combo(SelectDNADescendantsPanel::cmbSDDType);
     dnaType->setCurrentIndex(dnaType->findText(QStringLiteral("Y DNA")));
     LoadPersonFieldList();
 }
@@ -382,7 +384,7 @@ void frmMain::UnloadProject()
             try {
                 Preferences::SaveFormOptions(this, SettingsRegistryLayout::ProgramKey, prefix);
                 Preferences::SaveRegLong(SettingsRegistryLayout::ProgramKey, prefix, kSurnameFieldPath,
-                                         Frames->Combo(QStringLiteral("cmbAMNSubField"))->currentIndex());
+                                         Frames->Combo(AddMarriedNamesPanel::cmbAMNSubField)->currentIndex());
             } catch (const ArbouError&) {
                 // Settings that cannot be written do not keep the project open.
             }

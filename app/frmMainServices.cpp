@@ -16,6 +16,8 @@
 #include "tools/common/CEventList.h"
 #include "tools/common/Desktop.h"
 #include "tools/common/Module1Help.h"
+#include "tools/people/PeoplePanels.h"
+#include "tools/reports/ReportPanels.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -34,7 +36,7 @@ namespace
 void frmMain::LoadPersonFieldList()
 {
     PersonFieldData.LoadPersonFieldList(*ProjectDB, FlagFieldLabels, FlagFieldNames, FlagFieldCount);
-    QComboBox* fields = Frames->Combo(QStringLiteral("cmbSPFFields"));
+    QComboBox* fields = Frames->Combo(SetPersonFieldPanel::cmbSPFFields);
     fields->clear();
     fields->addItems(PersonFieldData.Names());
     fields->setCurrentIndex(fields->count() > 0 ? 0 : -1);
@@ -43,14 +45,14 @@ void frmMain::LoadPersonFieldList()
 void frmMain::LoadFindReplaceFieldList()
 {
     FindReplaceFields.LoadFindReplaceFieldList(*ProjectDB);
-    QComboBox* fields = Frames->Combo(QStringLiteral("cmbFindReplaceField"));
+    QComboBox* fields = Frames->Combo(FindAndReplacePanel::cmbFindReplaceField);
     fields->clear();
     fields->addItems(FindReplaceFields.ListEntries());
     fields->setCurrentIndex(fields->count() > 0 ? 0 : -1);
     // The two tag lists share one place; neither shows until a field with a
     // tag filter is chosen.
-    Frames->Combo(QStringLiteral("cmbFRNameTags"))->setVisible(false);
-    Frames->Combo(QStringLiteral("cmbFREventTags"))->setVisible(false);
+    Frames->Combo(FindAndReplacePanel::cmbFRNameTags)->setVisible(false);
+    Frames->Combo(FindAndReplacePanel::cmbFREventTags)->setVisible(false);
 }
 
 bool frmMain::FindReplaceField(const QString& key, bool& isDateField, QString& contentField,

@@ -8,6 +8,8 @@
 #include "projectdb/CArboDB.h"
 #include "settings/windows/Module1Boxes.h"
 #include "settings/windows/UtilityWidgets.h"
+#include "tools/events/EventPanels.h"
+#include "tools/people/PeoplePanels.h"
 
 #include <QComboBox>
 
@@ -19,13 +21,13 @@ void frmMain::LoadStyleCombos(bool load)
         return;
     m_loadingStyles = true;
     auto combo = [this](const QString& name) { return qobject_cast<QComboBox*>(Frames->Control(name)); };
-    QComboBox* places = combo(QStringLiteral("cmbCSStyle(0)"));
-    QComboBox* names = combo(QStringLiteral("cmbCSStyle(2)"));
-    const QList<QComboBox*> placeCopies{combo(QStringLiteral("cmbCSStyle(1)")),
-                                        combo(QStringLiteral("cmbAEPlaceStyle"))};
-    const QList<QComboBox*> nameCopies{combo(QStringLiteral("cmbCSStyle(3)")),
-                                       combo(QStringLiteral("cmbAMNStyle")),
-                                       combo(QStringLiteral("cmbASNStyle"))};
+    QComboBox* places = combo(ChangeStylePanel::cmbCSStyle(0));
+    QComboBox* names = combo(ChangeStylePanel::cmbCSStyle(2));
+    const QList<QComboBox*> placeCopies{combo(ChangeStylePanel::cmbCSStyle(1)),
+                                        combo(AddEventsPanel::cmbAEPlaceStyle)};
+    const QList<QComboBox*> nameCopies{combo(ChangeStylePanel::cmbCSStyle(3)),
+                                       combo(AddMarriedNamesPanel::cmbAMNStyle),
+                                       combo(AddStandardNamesPanel::cmbASNStyle)};
     if (load && ProjectIsOpen()) {
         FillStyleCombo(places, QStringLiteral("P"));
         for (QComboBox* copy : placeCopies)

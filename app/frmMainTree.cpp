@@ -2,12 +2,14 @@
 #include "app/frmMain.h"
 
 #include "app/MainLayout.h"
-#include "tools/common/Module1Help.h"
 #include "app/NoDatabasePanel.h"
 #include "app/OptionRules.h"
 #include "app/ToolFrames.h"
 #include "app/ToolTree.h"
 #include "settings/windows/Twips.h"
+#include "tools/common/Module1Help.h"
+#include "tools/people/PeoplePanels.h"
+#include "tools/reports/ReportPanels.h"
 
 #include <QDateTime>
 #include <QFontMetrics>
@@ -290,7 +292,7 @@ void frmMain::SizeControls(double& x)
     in.StatusBarVisible = !sb->isHidden();
     in.StatusBarHeight = Twips::FromPixelsY(sb->height(), this);
     in.StandardOptionsHeight = Twips::FromPixelsY(Frames->frmLog->sizeHint().height(), this);
-    in.RunButton0Left = Twips::FromPixelsX(Frames->RunButton(0)->x(), this);
+    in.RunButton0Left = Twips::FromPixelsX(Frames->RunButton(AddMarriedNamesPanel::Frame)->x(), this);
 
     const MainLayout::Result r = MainLayout::Compute(in, GripWidth);
     x = r.Splitter;
@@ -304,9 +306,9 @@ void frmMain::SizeControls(double& x)
     report->move(Twips::ToPixelsX(r.ReportOptionsLeft, this), report->y());
     picNoDatabase->setGeometry(px(r.NoDatabasePanel, this));
     sb->raise();
-    if (CurrentTool == 30) {
+    if (CurrentTool == PersonAndSourceReportPanel::Frame) {
         // The Report Options frame follows its place in the resized frame.
-        Frames->Frame(30)->layout()->activate();
+        Frames->Frame(PersonAndSourceReportPanel::Frame)->layout()->activate();
         EnableControls();
     }
 }

@@ -11,9 +11,11 @@
 #include "projectdb/CArboTagTypes.h"
 #include "settings/CLogFile.h"
 #include "tools/common/IMainWindowServices.h"
+#include "tools/common/PanelReader.h"
 #include "tools/common/TextToDateValue.h"
 #include "tools/common/ToolRun.h"
 #include "tools/events/CJointEvent.h"
+#include "tools/events/EventPanels.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -361,10 +363,9 @@ CAddEvents::CAddEvents(IMainWindowServices& window) : m_window(window) {}
 
 void CAddEvents::RunFromPanel(IMainWindowServices& window)
 {
-    auto* tags = qobject_cast<QComboBox*>(window.OptionControl(QStringLiteral("cmbAEEvent")));
-    auto* styles = qobject_cast<QComboBox*>(window.OptionControl(QStringLiteral("cmbAEPlaceStyle")));
-    if (!tags || !styles)
-        throw ArbouError(-1, kSource, QStringLiteral("The Add Events panel is missing."));
+    const PanelReader read(window, kSource, QStringLiteral("The Add Events panel is missing."));
+    QComboBox* tags = read(AddEventsPanel::cmbAEEvent);
+    QComboBox* styles = read(AddEventsPanel::cmbAEPlaceStyle);
     Options options;
     options.TagType = tags->currentData().toInt();
     options.TagText = tags->currentText();

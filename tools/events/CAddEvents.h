@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/events/EventPanels.h"
+
 #include <QString>
 
 class IMainWindowServices;
@@ -13,7 +15,7 @@ class IMainWindowServices;
 class CAddEvents
 {
   public:
-    static constexpr int kFrame = 32;
+    static constexpr int kFrame = AddEventsPanel::Frame;
     // Fields of an input line; participant entries used of field 1.
     static constexpr int kFieldCount = 8;
     static constexpr int kMaxEntries = 64;

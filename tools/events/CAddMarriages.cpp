@@ -6,8 +6,10 @@
 #include "settings/CLogFile.h"
 #include "settings/windows/CYesNo.h"
 #include "tools/common/IMainWindowServices.h"
+#include "tools/common/PanelReader.h"
 #include "tools/common/ToolRun.h"
 #include "tools/events/CJointEvent.h"
+#include "tools/events/EventPanels.h"
 #include "values/CArboDate.h"
 
 #include <QCheckBox>
@@ -24,11 +26,10 @@ CAddMarriages::CAddMarriages(IMainWindowServices& window) : m_window(window) {}
 
 void CAddMarriages::RunFromPanel(IMainWindowServices& window)
 {
-    auto* tags = qobject_cast<QComboBox*>(window.OptionControl(QStringLiteral("cmbAddMarriageTag")));
-    auto* prompt = qobject_cast<QCheckBox*>(window.OptionControl(QStringLiteral("chkPromptOnAddMarriage")));
-    if (!tags || !prompt)
-        throw ArbouError(-1, QStringLiteral("[frmMain.RunAddMarriages]"),
-                         QStringLiteral("The Add Marriages panel is missing."));
+    const PanelReader read(window, QStringLiteral("[frmMain.RunAddMarriages]"),
+                           QStringLiteral("The Add Marriages panel is missing."));
+    QComboBox* tags = read(AddMarriagesPanel::cmbAddMarriageTag);
+    QCheckBox* prompt = read(AddMarriagesPanel::chkPromptOnAddMarriage);
     Options options;
     options.TagType = tags->currentData().toInt();
     options.TagText = tags->currentText();

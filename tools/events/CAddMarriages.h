@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/events/EventPanels.h"
+
 #include <QString>
 
 class IMainWindowServices;
@@ -15,7 +17,7 @@ class CAddMarriages
     // Tag group of the marriage events.
     static constexpr qint32 kMarriageGroup = 6;
     // The frame of its option panel and run button.
-    static constexpr int kFrame = 26;
+    static constexpr int kFrame = AddMarriagesPanel::Frame;
 
     struct Options {
         // Tag type number and text of the chosen marriage tag.

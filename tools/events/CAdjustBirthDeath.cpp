@@ -5,8 +5,10 @@
 #include "projectdb/CArboDB.h"
 #include "settings/CLogFile.h"
 #include "tools/common/IMainWindowServices.h"
+#include "tools/common/PanelReader.h"
 #include "tools/common/ToolRun.h"
 #include "tools/events/CJointEvent.h"
+#include "tools/events/EventPanels.h"
 #include "values/CArboDate.h"
 
 #include <QCheckBox>
@@ -22,10 +24,9 @@ CAdjustBirthDeath::CAdjustBirthDeath(IMainWindowServices& window) : m_window(win
 
 void CAdjustBirthDeath::RunFromPanel(IMainWindowServices& window)
 {
-    auto* choose = qobject_cast<QCheckBox*>(window.OptionControl(QStringLiteral("chkAuditChoosePrimary")));
-    if (!choose)
-        throw ArbouError(-1, QStringLiteral("[frmMain.RunAdjustBirthAndDeath]"),
-                         QStringLiteral("The Adjust Birth and Death panel is missing."));
+    const PanelReader read(window, QStringLiteral("[frmMain.RunAdjustBirthAndDeath]"),
+                           QStringLiteral("The Adjust Birth and Death panel is missing."));
+    QCheckBox* choose = read(AdjustBirthDeathPanel::chkAuditChoosePrimary);
     Options options;
     options.ChoosePrimary = choose->isChecked();
     CAdjustBirthDeath(window).Run(options);

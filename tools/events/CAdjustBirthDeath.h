@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/events/EventPanels.h"
+
 #include <QString>
 
 class IMainWindowServices;
@@ -13,7 +15,7 @@ class IMainWindowServices;
 class CAdjustBirthDeath
 {
   public:
-    static constexpr int kFrame = 42;
+    static constexpr int kFrame = AdjustBirthDeathPanel::Frame;
     static constexpr qint32 kBirthGroup = 4;
     static constexpr qint32 kDeathGroup = 5;
 

@@ -9,14 +9,17 @@
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/OptionText.h"
 #include "tools/common/PanelHandlers.h"
+#include "tools/common/PanelReader.h"
 #include "tools/common/ToolRegistry.h"
 #include "tools/common/ToolRun.h"
+#include "tools/events/EventPanels.h"
 #include "tools/events/RoleTools.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QRadioButton>
 
 namespace
 {
@@ -24,24 +27,20 @@ constexpr qint32 kProgressInterval = 50;
 const QString kSource = QStringLiteral("[frmMain.RunAssignPrincipalRoles]");
 const QString kPrincipal = QStringLiteral("00001");
 
-template <class T> T* control(IMainWindowServices& window, const QString& name)
+template <class T> T* control(IMainWindowServices& window, const ControlName<T>& name)
 {
-    auto* found = qobject_cast<T*>(window.OptionControl(name));
-    if (!found)
-        throw ArbouError(-1, kSource,
-                         QStringLiteral("The Assign Principal Roles panel is missing ") + name +
-                             QLatin1Char('.'));
-    return found;
+    return PanelReader(window, kSource,
+                       QStringLiteral("The Assign Principal Roles panel is missing {name}."))(name);
 }
 
-QString roleListName(int k)
+ControlName<QComboBox> roleListName(int k)
 {
-    return QStringLiteral("cmbARRole(%1)").arg(k);
+    return AssignPrincipalRolesPanel::cmbARRole(k);
 }
 
-QString labelName(int k)
+ControlName<QLabel> labelName(int k)
 {
-    return QStringLiteral("lblRole%1").arg(k + 1);
+    return AssignPrincipalRolesPanel::lblRole[k];
 }
 } // namespace
 
@@ -50,21 +49,21 @@ CAssignPrincipalRoles::CAssignPrincipalRoles(IMainWindowServices& window) : m_wi
 void CAssignPrincipalRoles::Register()
 {
     ToolRegistry::Register(kFrame, &CAssignPrincipalRoles::RunFromPanel);
-    PanelHandlers::Register(QStringLiteral("cmbARTags"), &CAssignPrincipalRoles::TagsChanged);
-    PanelHandlers::Register(QStringLiteral("optARCommand(0)"),
+    PanelHandlers::Register(AssignPrincipalRolesPanel::cmbARTags, &CAssignPrincipalRoles::TagsChanged);
+    PanelHandlers::Register(AssignPrincipalRolesPanel::optARCommand(0),
                             [](IMainWindowServices& window) { ModeChosen(window, ByGender); });
-    PanelHandlers::Register(QStringLiteral("optARCommand(1)"),
+    PanelHandlers::Register(AssignPrincipalRolesPanel::optARCommand(1),
                             [](IMainWindowServices& window) { ModeChosen(window, ByPosition); });
 }
 
 void CAssignPrincipalRoles::TagsChanged(IMainWindowServices& window)
 {
-    auto* tags = control<QComboBox>(window, QStringLiteral("cmbARTags"));
+    auto* tags = control(window, AssignPrincipalRolesPanel::cmbARTags);
     const qint32 type = tags->currentIndex() >= 0 ? tags->currentData().toInt() : 0;
     QString texts[3];
     int positions[3];
     for (int k = 0; k < 3; ++k) {
-        auto* list = control<QComboBox>(window, roleListName(k));
+        auto* list = control(window, roleListName(k));
         texts[k] = list->currentText();
         positions[k] = list->currentIndex();
         RoleTools::FillRoleCombo(window, roleListName(k), type, true);
@@ -74,7 +73,7 @@ void CAssignPrincipalRoles::TagsChanged(IMainWindowServices& window)
     for (int k = 0; k < 3; ++k) {
         if (positions[k] <= 0)
             continue;
-        auto* list = control<QComboBox>(window, roleListName(k));
+        auto* list = control(window, roleListName(k));
         const int found = list->findText(texts[k]);
         if (found > 0)
             list->setCurrentIndex(found);
@@ -89,29 +88,28 @@ void CAssignPrincipalRoles::ModeChosen(IMainWindowServices& window, Mode mode)
                                QStringLiteral("Role for gender unknown:")}
                  : QStringList{QStringLiteral("Role for P1:"), QStringLiteral("Role for P2:")};
     for (int k = 0; k < captions.size(); ++k)
-        control<QLabel>(window, labelName(k))->setText(captions.at(k));
-    control<QComboBox>(window, roleListName(2))->setVisible(byGender);
-    control<QLabel>(window, labelName(2))->setVisible(byGender);
+        control(window, labelName(k))->setText(captions.at(k));
+    control(window, roleListName(2))->setVisible(byGender);
+    control(window, labelName(2))->setVisible(byGender);
 }
 
 void CAssignPrincipalRoles::RunFromPanel(IMainWindowServices& window)
 {
     Options options;
-    auto* tags = control<QComboBox>(window, QStringLiteral("cmbARTags"));
+    auto* tags = control(window, AssignPrincipalRolesPanel::cmbARTags);
     options.TagType = tags->currentIndex() > 0 ? tags->currentData().toInt() : 0;
     options.TagName = tags->currentText();
-    options.AssignBy =
-        control<QAbstractButton>(window, QStringLiteral("optARCommand(0)"))->isChecked()   ? ByGender
-        : control<QAbstractButton>(window, QStringLiteral("optARCommand(1)"))->isChecked() ? ByPosition
-                                                                                           : NoMode;
+    options.AssignBy = control(window, AssignPrincipalRolesPanel::optARCommand(0))->isChecked()   ? ByGender
+                       : control(window, AssignPrincipalRolesPanel::optARCommand(1))->isChecked() ? ByPosition
+                                                                                                  : NoMode;
     options.TwoPrincipalsRequired =
-        control<QCheckBox>(window, QStringLiteral("chkAPROpts(0)"))->checkState() == Qt::Checked;
+        control(window, AssignPrincipalRolesPanel::chkAPROpts(0))->checkState() == Qt::Checked;
     options.PrincipalOnly =
-        control<QCheckBox>(window, QStringLiteral("chkAPROpts(1)"))->checkState() == Qt::Checked;
+        control(window, AssignPrincipalRolesPanel::chkAPROpts(1))->checkState() == Qt::Checked;
     for (int k = 0; k < 3; ++k) {
-        auto* list = control<QComboBox>(window, roleListName(k));
+        auto* list = control(window, roleListName(k));
         options.RoleNames[size_t(k)] = list->currentIndex() > 0 ? list->currentText() : QString();
-        options.RoleLabels[size_t(k)] = OptionText::CaptionText(control<QLabel>(window, labelName(k)));
+        options.RoleLabels[size_t(k)] = OptionText::CaptionText(control(window, labelName(k)));
     }
     CAssignPrincipalRoles(window).Run(options);
 }

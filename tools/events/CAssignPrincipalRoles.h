@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/events/EventPanels.h"
+
 #include <QString>
 
 #include <array>
@@ -15,7 +17,7 @@ class IMainWindowServices;
 class CAssignPrincipalRoles
 {
   public:
-    static constexpr int kFrame = 24;
+    static constexpr int kFrame = AssignPrincipalRolesPanel::Frame;
 
     enum Mode { NoMode, ByGender, ByPosition };
 

@@ -14,10 +14,12 @@
 #include "settings/windows/IUserQuestions.h"
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/PanelHandlers.h"
+#include "tools/common/PanelReader.h"
 #include "tools/common/ToolRegistry.h"
 #include "tools/common/ToolRun.h"
 #include "tools/events/CRoleMap.h"
 #include "tools/events/CWitnessRole.h"
+#include "tools/events/EventPanels.h"
 #include "tools/events/SentenceTools.h"
 
 #include <QComboBox>
@@ -38,9 +40,9 @@ bool singlePrincipal(qint32 index)
     return index >= 0 && index < qint32(kSinglePrincipal.size()) && kSinglePrincipal[size_t(index)];
 }
 
-qint32 comboType(IMainWindowServices& window, const QString& name)
+qint32 comboType(IMainWindowServices& window, const ControlName<QComboBox>& name)
 {
-    auto* combo = qobject_cast<QComboBox*>(window.OptionControl(name));
+    QComboBox* combo = PanelReader::Optional(window, name);
     return combo && combo->currentIndex() >= 0 ? combo->currentData().toInt() : 0;
 }
 
@@ -60,16 +62,15 @@ CChangeEventType::CChangeEventType(IMainWindowServices& window) : m_window(windo
 void CChangeEventType::Register()
 {
     ToolRegistry::Register(kFrame, &CChangeEventType::RunFromPanel);
-    PanelHandlers::Register(QStringLiteral("cmbCEEventTags1"), &CChangeEventType::RefreshRoleMapList);
-    PanelHandlers::Register(QStringLiteral("cmbCEEventTags2"), &CChangeEventType::RefreshRoleMapList);
+    PanelHandlers::Register(ChangeEventTypePanel::cmbCEEventTags1, &CChangeEventType::RefreshRoleMapList);
+    PanelHandlers::Register(ChangeEventTypePanel::cmbCEEventTags2, &CChangeEventType::RefreshRoleMapList);
 }
 
 void CChangeEventType::RunFromPanel(IMainWindowServices& window)
 {
-    auto* from = qobject_cast<QComboBox*>(window.OptionControl(QStringLiteral("cmbCEEventTags1")));
-    auto* to = qobject_cast<QComboBox*>(window.OptionControl(QStringLiteral("cmbCEEventTags2")));
-    if (!from || !to)
-        throw ArbouError(-1, kSource, QStringLiteral("The Change Event Type panel is missing."));
+    const PanelReader read(window, kSource, QStringLiteral("The Change Event Type panel is missing."));
+    QComboBox* from = read(ChangeEventTypePanel::cmbCEEventTags1);
+    QComboBox* to = read(ChangeEventTypePanel::cmbCEEventTags2);
     Options options;
     options.FromType = from->currentData().toInt();
     options.ToType = to->currentData().toInt();
@@ -80,9 +81,9 @@ void CChangeEventType::RunFromPanel(IMainWindowServices& window)
 
 void CChangeEventType::RefreshRoleMapList(IMainWindowServices& window)
 {
-    const qint32 from = comboType(window, QStringLiteral("cmbCEEventTags1"));
-    const qint32 to = comboType(window, QStringLiteral("cmbCEEventTags2"));
-    auto* list = qobject_cast<QListWidget*>(window.OptionControl(QStringLiteral("lstCERoleMap")));
+    const qint32 from = comboType(window, ChangeEventTypePanel::cmbCEEventTags1);
+    const qint32 to = comboType(window, ChangeEventTypePanel::cmbCEEventTags2);
+    auto* list = PanelReader::Optional(window, ChangeEventTypePanel::lstCERoleMap);
     if (from > 0 && to > 0 && list) {
         const CRoleMap map = CRoleMap::Build(window.DefaultLanguageTagTypes(), from, to);
         list->clear();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/events/EventPanels.h"
+
 #include <QString>
 
 class CArboDB;
@@ -16,7 +18,7 @@ class IMainWindowServices;
 class CChangeEventType
 {
   public:
-    static constexpr int kFrame = 2;
+    static constexpr int kFrame = ChangeEventTypePanel::Frame;
 
     struct Options {
         qint32 FromType = 0;

@@ -10,8 +10,10 @@
 #include "settings/CLogFile.h"
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/PanelHandlers.h"
+#include "tools/common/PanelReader.h"
 #include "tools/common/ToolRegistry.h"
 #include "tools/common/ToolRun.h"
+#include "tools/events/EventPanels.h"
 #include "tools/events/RoleTools.h"
 
 #include <QComboBox>
@@ -23,12 +25,9 @@ namespace
 constexpr qint32 kProgressInterval = 100;
 const QString kSource = QStringLiteral("[frmMain.RunChangeRole]");
 
-QComboBox* combo(IMainWindowServices& window, const QString& name)
+QComboBox* combo(IMainWindowServices& window, const ControlName<QComboBox>& name)
 {
-    auto* box = qobject_cast<QComboBox*>(window.OptionControl(name));
-    if (!box)
-        throw ArbouError(-1, kSource, QStringLiteral("The Change Role panel is missing ") + name + '.');
-    return box;
+    return PanelReader(window, kSource, QStringLiteral("The Change Role panel is missing {name}."))(name);
 }
 } // namespace
 
@@ -37,25 +36,25 @@ CChangeRole::CChangeRole(IMainWindowServices& window) : m_window(window) {}
 void CChangeRole::Register()
 {
     ToolRegistry::Register(kFrame, &CChangeRole::RunFromPanel);
-    PanelHandlers::Register(QStringLiteral("cmbCRTags"), &CChangeRole::TagsChanged);
+    PanelHandlers::Register(ChangeRolePanel::cmbCRTags, &CChangeRole::TagsChanged);
 }
 
 void CChangeRole::TagsChanged(IMainWindowServices& window)
 {
-    QComboBox* tags = combo(window, QStringLiteral("cmbCRTags"));
+    QComboBox* tags = combo(window, ChangeRolePanel::cmbCRTags);
     const qint32 type = tags->currentIndex() >= 0 ? tags->currentData().toInt() : 0;
-    RoleTools::FillRoleCombo(window, QStringLiteral("cmbCRRoleName(0)"), type, true);
-    RoleTools::FillRoleCombo(window, QStringLiteral("cmbCRRoleName(1)"), type, true);
+    RoleTools::FillRoleCombo(window, ChangeRolePanel::cmbCRRoleName(0), type, true);
+    RoleTools::FillRoleCombo(window, ChangeRolePanel::cmbCRRoleName(1), type, true);
 }
 
 void CChangeRole::RunFromPanel(IMainWindowServices& window)
 {
-    QComboBox* tags = combo(window, QStringLiteral("cmbCRTags"));
+    QComboBox* tags = combo(window, ChangeRolePanel::cmbCRTags);
     Options options;
     options.TagName = tags->currentText();
     options.TagType = tags->currentIndex() >= 0 ? tags->currentData().toInt() : 0;
-    options.OldRoleName = combo(window, QStringLiteral("cmbCRRoleName(0)"))->currentText();
-    options.NewRoleName = combo(window, QStringLiteral("cmbCRRoleName(1)"))->currentText().trimmed();
+    options.OldRoleName = combo(window, ChangeRolePanel::cmbCRRoleName(0))->currentText();
+    options.NewRoleName = combo(window, ChangeRolePanel::cmbCRRoleName(1))->currentText().trimmed();
     CChangeRole(window).Run(options);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/events/EventPanels.h"
+
 #include <QString>
 
 class IMainWindowServices;
@@ -11,7 +13,7 @@ class IMainWindowServices;
 class CChangeRole
 {
   public:
-    static constexpr int kFrame = 35;
+    static constexpr int kFrame = ChangeRolePanel::Frame;
 
     struct Options {
         qint32 TagType = 0;

@@ -11,8 +11,10 @@
 #include "settings/windows/IUserQuestions.h"
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/PanelHandlers.h"
+#include "tools/common/PanelReader.h"
 #include "tools/common/ToolRegistry.h"
 #include "tools/common/ToolRun.h"
+#include "tools/events/EventPanels.h"
 #include "tools/events/RegisterArboLanguage.h"
 #include "tools/events/SentenceTools.h"
 
@@ -24,9 +26,9 @@ namespace
 constexpr qint32 kProgressInterval = 100;
 const QString kEnglish = QStringLiteral("ENGLISH");
 
-QComboBox* combo(IMainWindowServices& window, const char* name)
+QComboBox* combo(IMainWindowServices& window, const ControlName<QComboBox>& name)
 {
-    return qobject_cast<QComboBox*>(window.OptionControl(QString::fromLatin1(name)));
+    return PanelReader::Optional(window, name);
 }
 
 qint32 referenceID(const CArboCrossIndex& people, qint32 person)
@@ -46,14 +48,15 @@ CCopyCustomSentences::CCopyCustomSentences(IMainWindowServices& window) : m_wind
 void CCopyCustomSentences::Register()
 {
     ToolRegistry::Register(kFrame, &CCopyCustomSentences::RunFromPanel);
-    PanelHandlers::Register(QStringLiteral("cmbCCSSrcLang"), &CCopyCustomSentences::FromLanguageChosen);
+    PanelHandlers::Register(CopyCustomSentencesPanel::cmbCCSSrcLang,
+                            &CCopyCustomSentences::FromLanguageChosen);
 }
 
 void CCopyCustomSentences::RunFromPanel(IMainWindowServices& window)
 {
-    QComboBox* from = combo(window, "cmbCCSSrcLang");
-    QComboBox* to = combo(window, "cmbCCSDstLang");
-    auto* move = qobject_cast<QCheckBox*>(window.OptionControl(QStringLiteral("chkCCSMove")));
+    QComboBox* from = combo(window, CopyCustomSentencesPanel::cmbCCSSrcLang);
+    QComboBox* to = combo(window, CopyCustomSentencesPanel::cmbCCSDstLang);
+    auto* move = PanelReader::Optional(window, CopyCustomSentencesPanel::chkCCSMove);
     if (!from || !to || !move)
         throw ArbouError(-1, QStringLiteral("[frmMain.RunCopyCustomSentences]"),
                          QStringLiteral("The Copy Custom Sentences panel is missing."));
@@ -66,8 +69,8 @@ void CCopyCustomSentences::RunFromPanel(IMainWindowServices& window)
 
 void CCopyCustomSentences::FromLanguageChosen(IMainWindowServices& window)
 {
-    QComboBox* from = combo(window, "cmbCCSSrcLang");
-    auto* move = qobject_cast<QCheckBox*>(window.OptionControl(QStringLiteral("chkCCSMove")));
+    QComboBox* from = combo(window, CopyCustomSentencesPanel::cmbCCSSrcLang);
+    auto* move = PanelReader::Optional(window, CopyCustomSentencesPanel::chkCCSMove);
     if (from && move)
         move->setEnabled(from->currentText().toUpper() != kEnglish);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/events/EventPanels.h"
+
 #include <QString>
 
 class IMainWindowServices;
@@ -13,7 +15,7 @@ class IMainWindowServices;
 class CCopyCustomSentences
 {
   public:
-    static constexpr int kFrame = 22;
+    static constexpr int kFrame = CopyCustomSentencesPanel::Frame;
 
     struct Options {
         // The languages as the lists show them.

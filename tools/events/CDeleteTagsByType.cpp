@@ -17,7 +17,9 @@
 #include "projectdb/CArboTagTypes.h"
 #include "settings/CLogFile.h"
 #include "tools/common/IMainWindowServices.h"
+#include "tools/common/PanelReader.h"
 #include "tools/common/ToolRun.h"
+#include "tools/events/EventPanels.h"
 #include "values/CArboDate.h"
 #include "values/CArboStyleFormatter.h"
 
@@ -137,17 +139,13 @@ CDeleteTagsByType::CDeleteTagsByType(IMainWindowServices& window) : m_window(win
 
 void CDeleteTagsByType::RunFromPanel(IMainWindowServices& window)
 {
-    auto* tags = qobject_cast<QComboBox*>(window.OptionControl(QStringLiteral("cmbDTTags")));
-    if (!tags)
-        throw ArbouError(-1, kSource, QStringLiteral("The Delete Tags by Type panel is missing."));
+    const PanelReader read(window, kSource, QStringLiteral("The Delete Tags by Type panel is missing."));
+    QComboBox* tags = read(DeleteTagsByTypePanel::cmbDTTags);
     Options options;
     options.TagType = tags->currentIndex() > 0 ? tags->currentData().toInt() : 0;
     options.TagText = tags->currentText();
     for (int i = 0; i < 5; ++i) {
-        auto* box = qobject_cast<QCheckBox*>(window.OptionControl(QStringLiteral("chkDTTRetain(%1)").arg(i)));
-        if (!box)
-            throw ArbouError(-1, kSource, QStringLiteral("The Delete Tags by Type panel is missing."));
-        options.Retain[size_t(i)] = box->checkState() == Qt::Checked;
+        options.Retain[size_t(i)] = read(DeleteTagsByTypePanel::chkDTTRetain(i))->checkState() == Qt::Checked;
     }
     CDeleteTagsByType(window).Run(options);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/events/EventPanels.h"
+
 #include <QString>
 
 #include <array>
@@ -16,7 +18,7 @@ class ToolRun;
 class CDeleteTagsByType
 {
   public:
-    static constexpr int kFrame = 29;
+    static constexpr int kFrame = DeleteTagsByTypePanel::Frame;
     // Retention flags, in the order they are tested.
     enum Flag { Primary, Dated, Placed, Memo, Cited, Filter, Exhibit, ResearchLog, kFlagCount };
 

@@ -8,8 +8,10 @@
 #include "projectdb/CArboDB.h"
 #include "settings/windows/IUserQuestions.h"
 #include "tools/common/IMainWindowServices.h"
+#include "tools/common/PanelReader.h"
 #include "tools/common/ToolRegistry.h"
 #include "tools/common/ToolRun.h"
+#include "tools/events/EventPanels.h"
 #include "tools/events/SentenceTools.h"
 
 #include <QComboBox>
@@ -44,10 +46,9 @@ void CExportSentences::Register()
 
 void CExportSentences::RunFromPanel(IMainWindowServices& window)
 {
-    auto* list = qobject_cast<QComboBox*>(window.OptionControl(QStringLiteral("cmbSRLanguage")));
-    if (!list)
-        throw ArbouError(-1, QStringLiteral("[frmMain.RunExportSentences]"),
-                         QStringLiteral("The Export Sentences panel is missing."));
+    QComboBox* list = PanelReader(window, QStringLiteral("[frmMain.RunExportSentences]"),
+                                  QStringLiteral("The Export Sentences panel is missing."))(
+        ExportSentencesPanel::cmbSRLanguage);
     const QString path = window.Questions().AskSaveFileName(
         window.Owner(), QStringLiteral("Save Sentence Export As..."),
         QStringLiteral("Text Files|*.txt;*.txt"), QStringLiteral("txt"), SentenceTools::OfferedFileName());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/events/EventPanels.h"
+
 #include <QString>
 
 class IMainWindowServices;
@@ -20,7 +22,7 @@ class IMainWindowServices;
 class CExportSentences
 {
   public:
-    static constexpr int kFrame = 18;
+    static constexpr int kFrame = ExportSentencesPanel::Frame;
 
     struct Options {
         // The file written; replaced when it exists.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/events/EventPanels.h"
+
 #include <QString>
 
 class IMainWindowServices;
@@ -10,7 +12,7 @@ class IMainWindowServices;
 class CFixSortDates
 {
   public:
-    static constexpr int kFrame = 31;
+    static constexpr int kFrame = FixSortDatesPanel::Frame;
 
     explicit CFixSortDates(IMainWindowServices& window);
 

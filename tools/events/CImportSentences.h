@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/events/EventPanels.h"
+
 #include <QString>
 
 class CArboSentenceLanguage;
@@ -19,7 +21,7 @@ class IMainWindowServices;
 class CImportSentences
 {
   public:
-    static constexpr int kFrame = 21;
+    static constexpr int kFrame = ImportSentencesPanel::Frame;
 
     struct Options {
         QString FileName;

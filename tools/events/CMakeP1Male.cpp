@@ -7,7 +7,9 @@
 #include "settings/CLogFile.h"
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/OptionText.h"
+#include "tools/common/PanelReader.h"
 #include "tools/common/ToolRun.h"
+#include "tools/events/EventPanels.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,10 +48,9 @@ CMakeP1Male::CMakeP1Male(IMainWindowServices& window) : m_window(window) {}
 
 void CMakeP1Male::RunFromPanel(IMainWindowServices& window)
 {
-    auto* tags = qobject_cast<QComboBox*>(window.OptionControl(QStringLiteral("cmbMPMTags")));
-    auto* filter = qobject_cast<QCheckBox*>(window.OptionControl(QStringLiteral("chkVariableUsage")));
-    if (!tags || !filter)
-        throw ArbouError(-1, kSource, QStringLiteral("The Make P1 Male panel is missing."));
+    const PanelReader read(window, kSource, QStringLiteral("The Make P1 Male panel is missing."));
+    QComboBox* tags = read(MakeP1MalePanel::cmbMPMTags);
+    QCheckBox* filter = read(MakeP1MalePanel::chkVariableUsage);
     Options options;
     options.TagType = tags->currentIndex() > 0 ? tags->currentData().toInt() : 0;
     options.TagText = tags->currentText();

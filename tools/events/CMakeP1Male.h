@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/xbase/XbApi.h"
+#include "tools/events/EventPanels.h"
 
 #include <QString>
 
@@ -15,7 +16,7 @@ class IMainWindowServices;
 class CMakeP1Male
 {
   public:
-    static constexpr int kFrame = 3;
+    static constexpr int kFrame = MakeP1MalePanel::Frame;
 
     struct Options {
         // 0 for every tag type.

@@ -7,8 +7,10 @@
 #include "settings/windows/IUserQuestions.h"
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/PanelHandlers.h"
+#include "tools/common/PanelReader.h"
 #include "tools/common/ToolRegistry.h"
 #include "tools/common/ToolRun.h"
+#include "tools/events/EventPanels.h"
 #include "tools/events/RegisterArboLanguage.h"
 #include "tools/events/SentenceTools.h"
 
@@ -26,16 +28,15 @@ CRenameLanguage::CRenameLanguage(IMainWindowServices& window) : m_window(window)
 void CRenameLanguage::Register()
 {
     ToolRegistry::Register(kFrame, &CRenameLanguage::RunFromPanel);
-    PanelHandlers::Register(QStringLiteral("txtRLNewLanguage"), &CRenameLanguage::NewLanguageChanged);
+    PanelHandlers::Register(RenameLanguagePanel::txtRLNewLanguage, &CRenameLanguage::NewLanguageChanged);
 }
 
 void CRenameLanguage::RunFromPanel(IMainWindowServices& window)
 {
-    auto* list = qobject_cast<QComboBox*>(window.OptionControl(QStringLiteral("cmbRLLanguage")));
-    auto* name = qobject_cast<QLineEdit*>(window.OptionControl(QStringLiteral("txtRLNewLanguage")));
-    if (!list || !name)
-        throw ArbouError(-1, QStringLiteral("[frmMain.RunRenameLanguage]"),
-                         QStringLiteral("The Rename Language panel is missing."));
+    const PanelReader read(window, QStringLiteral("[frmMain.RunRenameLanguage]"),
+                           QStringLiteral("The Rename Language panel is missing."));
+    QComboBox* list = read(RenameLanguagePanel::cmbRLLanguage);
+    QLineEdit* name = read(RenameLanguagePanel::txtRLNewLanguage);
     Options options;
     // The first line is "<Choose a language>": no language.
     options.OldLanguage = list->currentIndex() > 0 ? list->currentText() : QString();
@@ -46,7 +47,7 @@ void CRenameLanguage::RunFromPanel(IMainWindowServices& window)
 
 void CRenameLanguage::NewLanguageChanged(IMainWindowServices& window)
 {
-    auto* name = qobject_cast<QLineEdit*>(window.OptionControl(QStringLiteral("txtRLNewLanguage")));
+    auto* name = PanelReader::Optional(window, RenameLanguagePanel::txtRLNewLanguage);
     if (!name)
         return;
     const QString fixed = name->text().trimmed().toUpper();

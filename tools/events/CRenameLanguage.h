@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/events/EventPanels.h"
+
 #include <QString>
 
 class IMainWindowServices;
@@ -15,7 +17,7 @@ class IMainWindowServices;
 class CRenameLanguage
 {
   public:
-    static constexpr int kFrame = 25;
+    static constexpr int kFrame = RenameLanguagePanel::Frame;
 
     struct Options {
         // The language as the list shows it, and the new name as typed;

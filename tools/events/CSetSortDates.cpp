@@ -9,6 +9,7 @@
 #include "tools/common/PanelHandlers.h"
 #include "tools/common/ToolRegistry.h"
 #include "tools/common/ToolRun.h"
+#include "tools/events/EventPanels.h"
 
 CSetSortDates::CSetSortDates(IMainWindowServices& window) : m_window(window) {}
 
@@ -21,13 +22,13 @@ void CSetSortDates::Register()
                 action(*list);
         };
     };
-    PanelHandlers::Register(QStringLiteral("cmdUpDown(0)"),
+    PanelHandlers::Register(SetSortDatesPanel::cmdUpDown(0),
                             onList([](CEventList& l) { l.MoveCurrent(false); }));
-    PanelHandlers::Register(QStringLiteral("cmdUpDown(1)"),
+    PanelHandlers::Register(SetSortDatesPanel::cmdUpDown(1),
                             onList([](CEventList& l) { l.MoveCurrent(true); }));
-    PanelHandlers::Register(QStringLiteral("cmdCheckAll(0)"),
+    PanelHandlers::Register(SetSortDatesPanel::cmdCheckAll(0),
                             onList([](CEventList& l) { l.CheckAll(true); }));
-    PanelHandlers::Register(QStringLiteral("cmdCheckAll(1)"),
+    PanelHandlers::Register(SetSortDatesPanel::cmdCheckAll(1),
                             onList([](CEventList& l) { l.CheckAll(false); }));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/events/EventPanels.h"
+
 #include <QString>
 
 class IMainWindowServices;
@@ -12,7 +14,7 @@ class CSetSortDates
 {
   public:
     // The frame of its option panel and run button.
-    static constexpr int kFrame = 12;
+    static constexpr int kFrame = SetSortDatesPanel::Frame;
 
     explicit CSetSortDates(IMainWindowServices& window);
 

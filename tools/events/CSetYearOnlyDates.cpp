@@ -7,7 +7,9 @@
 #include "projectdb/CArboTagTypes.h"
 #include "settings/CLogFile.h"
 #include "tools/common/IMainWindowServices.h"
+#include "tools/common/PanelReader.h"
 #include "tools/common/ToolRun.h"
+#include "tools/events/EventPanels.h"
 #include "values/CArboDate.h"
 
 #include <QCheckBox>
@@ -27,14 +29,10 @@ CSetYearOnlyDates::CSetYearOnlyDates(IMainWindowServices& window) : m_window(win
 
 void CSetYearOnlyDates::RunFromPanel(IMainWindowServices& window)
 {
+    const PanelReader read(window, kSource, QStringLiteral("The Set Year Only Dates panel is missing."));
     Options options;
-    for (int box : kGroupBoxes) {
-        auto* check =
-            qobject_cast<QCheckBox*>(window.OptionControl(QStringLiteral("chkYearOnlyGroup(%1)").arg(box)));
-        if (!check)
-            throw ArbouError(-1, kSource, QStringLiteral("The Set Year Only Dates panel is missing."));
-        options.Groups[size_t(box)] = check->isChecked();
-    }
+    for (int box : kGroupBoxes)
+        options.Groups[size_t(box)] = read(SetYearOnlyDatesPanel::chkYearOnlyGroup(box))->isChecked();
     CSetYearOnlyDates(window).Run(options);
 }
 

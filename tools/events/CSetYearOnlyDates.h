@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/events/EventPanels.h"
+
 #include <QString>
 
 #include <array>
@@ -13,7 +15,7 @@ class IMainWindowServices;
 class CSetYearOnlyDates
 {
   public:
-    static constexpr int kFrame = 43;
+    static constexpr int kFrame = SetYearOnlyDatesPanel::Frame;
     // The check boxes are numbered by tag group; 13 stands for group 99.
     static constexpr int kOtherGroupIndex = 13;
     static constexpr std::array<int, 7> kGroupBoxes = {4, 5, 6, 7, 9, 10, 13};

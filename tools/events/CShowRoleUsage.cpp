@@ -11,8 +11,10 @@
 #include "settings/CLogFile.h"
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/OptionText.h"
+#include "tools/common/PanelReader.h"
 #include "tools/common/ToolRegistry.h"
 #include "tools/common/ToolRun.h"
+#include "tools/events/EventPanels.h"
 
 #include <QCheckBox>
 
@@ -91,11 +93,9 @@ void CShowRoleUsage::Register()
 
 void CShowRoleUsage::RunFromPanel(IMainWindowServices& window)
 {
-    auto* unused = qobject_cast<QCheckBox*>(window.OptionControl(QStringLiteral("chkSRUOptions(0)")));
-    auto* principalWitness =
-        qobject_cast<QCheckBox*>(window.OptionControl(QStringLiteral("chkSRUOptions(1)")));
-    if (!unused || !principalWitness)
-        throw ArbouError(-1, kSource, QStringLiteral("The Show Role Usage panel is missing."));
+    const PanelReader read(window, kSource, QStringLiteral("The Show Role Usage panel is missing."));
+    QCheckBox* unused = read(ShowRoleUsagePanel::chkSRUOptions(0));
+    QCheckBox* principalWitness = read(ShowRoleUsagePanel::chkSRUOptions(1));
     Options options;
     options.IncludeUnused = unused->checkState() == Qt::Checked;
     options.IncludePrincipalWitness = principalWitness->checkState() == Qt::Checked;

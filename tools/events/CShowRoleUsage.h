@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/events/EventPanels.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -15,7 +17,7 @@ class IMainWindowServices;
 class CShowRoleUsage
 {
   public:
-    static constexpr int kFrame = 27;
+    static constexpr int kFrame = ShowRoleUsagePanel::Frame;
 
     struct Options {
         bool IncludeUnused = false;

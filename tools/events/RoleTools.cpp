@@ -9,6 +9,8 @@
 #include "projectdb/CArboTagTypes.h"
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/PanelHandlers.h"
+#include "tools/common/PanelReader.h"
+#include "tools/events/EventPanels.h"
 #include "tools/events/SentenceTools.h"
 
 #include <QComboBox>
@@ -52,9 +54,9 @@ void finish(QComboBox* combo, const QStringList& names)
     combo->setCurrentIndex(0);
 }
 
-qint32 selectedType(IMainWindowServices& window, const QString& comboName)
+qint32 selectedType(IMainWindowServices& window, const ControlName<QComboBox>& comboName)
 {
-    auto* combo = qobject_cast<QComboBox*>(window.OptionControl(comboName));
+    QComboBox* combo = PanelReader::Optional(window, comboName);
     return combo && combo->currentIndex() >= 0 ? combo->currentData().toInt() : 0;
 }
 
@@ -156,21 +158,22 @@ void RenameRoleInSentences(CArboDB& db, qint32 dataSet, const QString& tagName, 
 
 void RefreshRoleCombos(IMainWindowServices& window)
 {
-    for (const char* name : {"cmbARTags", "cmbCRTags", "cmbRRTags"})
-        if (const PanelHandlers::Handler handler = PanelHandlers::Find(QString::fromLatin1(name)))
+    for (const auto& name :
+         {AssignPrincipalRolesPanel::cmbARTags, ChangeRolePanel::cmbCRTags, RenameRolePanel::cmbRRTags})
+        if (const PanelHandlers::Handler handler = PanelHandlers::Find(name))
             handler(window);
 }
 
 void RenameRoleTagsChanged(IMainWindowServices& window)
 {
     if (!window.ProjectIsLoading())
-        FillRoleCombo(window, QStringLiteral("cmbRoles"), selectedType(window, QStringLiteral("cmbRRTags")),
+        FillRoleCombo(window, RenameRolePanel::cmbRoles, selectedType(window, RenameRolePanel::cmbRRTags),
                       false);
 }
 
 void NewRoleNameChanged(IMainWindowServices& window)
 {
-    auto* box = qobject_cast<QLineEdit*>(window.OptionControl(QStringLiteral("txtNewRoleName")));
+    auto* box = PanelReader::Optional(window, RenameRolePanel::txtNewRoleName);
     if (box) {
         QString text = box->text().trimmed();
         text.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
@@ -192,8 +195,8 @@ void AssignRole(CArboDB& db, FIELD4* role, const QString& roleID, qint32 personN
 
 void Register()
 {
-    PanelHandlers::Register(QStringLiteral("cmbRRTags"), &RenameRoleTagsChanged);
-    PanelHandlers::Register(QStringLiteral("txtNewRoleName"), &NewRoleNameChanged);
+    PanelHandlers::Register(RenameRolePanel::cmbRRTags, &RenameRoleTagsChanged);
+    PanelHandlers::Register(RenameRolePanel::txtNewRoleName, &NewRoleNameChanged);
 }
 
 } // namespace RoleTools

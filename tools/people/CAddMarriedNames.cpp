@@ -11,6 +11,7 @@
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/ToolRun.h"
 #include "tools/people/PanelControl.h"
+#include "tools/people/PeoplePanels.h"
 #include "tools/people/StorableText.h"
 #include "values/CArboDate.h"
 #include "values/CArboStyleFormatter.h"
@@ -49,38 +50,33 @@ CAddMarriedNames::CAddMarriedNames(IMainWindowServices& window) : m_window(windo
 void CAddMarriedNames::RunFromPanel(IMainWindowServices& window)
 {
     const QString procedure = QStringLiteral("RunAddMarriedNames");
-    auto combo = [&](const char* name) {
-        return PanelControl::Find<QComboBox>(window, QString::fromLatin1(name), procedure);
-    };
-    auto text = [&](const char* name) {
-        return PanelControl::Find<QLineEdit>(window, QString::fromLatin1(name), procedure)->text();
-    };
-    auto checked = [&](const char* name) {
-        return PanelControl::Find<QCheckBox>(window, QString::fromLatin1(name), procedure)->isChecked();
-    };
+    const PanelReader read = PanelReader::ForProcedure(window, procedure);
+    auto combo = [&](const ControlName<QComboBox>& name) { return read(name); };
+    auto text = [&](const ControlName<QLineEdit>& name) { return read(name)->text(); };
+    auto checked = [&](const ControlName<QCheckBox>& name) { return read(name)->isChecked(); };
     Options options;
-    QComboBox* tags = combo("cmbAMNNameTags");
+    QComboBox* tags = combo(AddMarriedNamesPanel::cmbAMNNameTags);
     options.TagType = tags->currentData().toInt();
     options.TagText = tags->currentText();
-    QComboBox* styleOption = combo("cmbAMNStyleOption");
+    QComboBox* styleOption = combo(AddMarriedNamesPanel::cmbAMNStyleOption);
     options.StyleOption = styleOption->currentIndex();
     options.StyleOptionText = styleOption->currentText();
-    QComboBox* style = combo("cmbAMNStyle");
+    QComboBox* style = combo(AddMarriedNamesPanel::cmbAMNStyle);
     options.StyleID = style->currentIndex() > 0 ? style->currentData().toInt() : 0;
     options.StyleText = style->currentText();
-    options.Prefix = text("txtMarriedTitle(0)");
-    QComboBox* given = combo("cmbAMNGivenNameOpts");
+    options.Prefix = text(AddMarriedNamesPanel::txtMarriedTitle(0));
+    QComboBox* given = combo(AddMarriedNamesPanel::cmbAMNGivenNameOpts);
     options.InferGiven = given->currentIndex() == 0;
     options.GivenNameText = given->currentText();
-    options.CopyDate = checked("chkAMNCopyDate");
-    options.CopySurname = checked("chkSurToSuf(0)");
-    QComboBox* subField = combo("cmbAMNSubField");
+    options.CopyDate = checked(AddMarriedNamesPanel::chkAMNCopyDate);
+    options.CopySurname = checked(AddMarriedNamesPanel::chkSurToSuf(0));
+    QComboBox* subField = combo(AddMarriedNamesPanel::cmbAMNSubField);
     options.SubFieldText = subField->currentText();
     if (options.CopySurname) {
         options.SubField = subField->currentData().toInt();
-        options.Leader = text("txtLeader(0)");
-        options.Trailer = text("txtTrailer(0)");
-        options.ValueIfBlank = text("txtSuffixIfBlank(0)");
+        options.Leader = text(AddMarriedNamesPanel::txtLeader(0));
+        options.Trailer = text(AddMarriedNamesPanel::txtTrailer(0));
+        options.ValueIfBlank = text(AddMarriedNamesPanel::txtSuffixIfBlank(0));
     } else {
         options.SubField = 0;
     }
@@ -90,8 +86,9 @@ void CAddMarriedNames::RunFromPanel(IMainWindowServices& window)
 void CAddMarriedNames::SubFieldChanged(IMainWindowServices& window)
 {
     const QString procedure = QStringLiteral("cmbAMNSubField_Click");
-    QComboBox* subField = PanelControl::Find<QComboBox>(window, QStringLiteral("cmbAMNSubField"), procedure);
-    PanelControl::Find<QLabel>(window, QStringLiteral("lblAMN(4)"), procedure)
+    QComboBox* subField =
+        PanelControl::Find<QComboBox>(window, AddMarriedNamesPanel::cmbAMNSubField, procedure);
+    PanelControl::Find<QLabel>(window, AddMarriedNamesPanel::lblAMN(4), procedure)
         ->setText(subField->currentText() +
                   QStringLiteral(" to assign if the woman has no &primary surname:"));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/people/PeoplePanels.h"
+
 #include <QString>
 
 class IMainWindowServices;
@@ -13,7 +15,7 @@ class IMainWindowServices;
 class CAddMarriedNames
 {
   public:
-    static constexpr int kFrame = 0;
+    static constexpr int kFrame = AddMarriedNamesPanel::Frame;
 
     struct Options {
         // Tag type number and text of the name tag to add.

@@ -13,6 +13,7 @@
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/ToolRun.h"
 #include "tools/people/PanelControl.h"
+#include "tools/people/PeoplePanels.h"
 #include "tools/people/StorableText.h"
 #include "values/CArboStyleFormatter.h"
 
@@ -37,23 +38,24 @@ CAddStandardNames::CAddStandardNames(IMainWindowServices& window) : m_window(win
 void CAddStandardNames::RunFromPanel(IMainWindowServices& window)
 {
     const QString procedure = QStringLiteral("RunAddStandardNames");
-    auto text = [&](const char* name) {
-        return PanelControl::Find<QLineEdit>(window, QString::fromLatin1(name), procedure)->text();
+    auto text = [&](const ControlName<QLineEdit>& name) {
+        return PanelControl::Find<QLineEdit>(window, name, procedure)->text();
     };
     Options options;
-    options.TargetSurname = text("txtStdName(0)");
-    options.StandardSurname = text("txtStdName(1)");
-    QComboBox* tags = PanelControl::Find<QComboBox>(window, QStringLiteral("cmbASNNameTags"), procedure);
+    options.TargetSurname = text(AddStandardNamesPanel::txtStdName(0));
+    options.StandardSurname = text(AddStandardNamesPanel::txtStdName(1));
+    QComboBox* tags = PanelControl::Find<QComboBox>(window, AddStandardNamesPanel::cmbASNNameTags, procedure);
     options.TagType = tags->currentData().toInt();
     options.TagText = tags->currentText();
     options.RetainNameStyle =
-        PanelControl::Find<QCheckBox>(window, QStringLiteral("chkASNRetainNameStyle"), procedure)
+        PanelControl::Find<QCheckBox>(window, AddStandardNamesPanel::chkASNRetainNameStyle, procedure)
             ->isChecked();
-    QComboBox* style = PanelControl::Find<QComboBox>(window, QStringLiteral("cmbASNStyle"), procedure);
+    QComboBox* style = PanelControl::Find<QComboBox>(window, AddStandardNamesPanel::cmbASNStyle, procedure);
     options.StyleID = style->currentIndex() > 0 ? style->currentData().toInt() : 0;
     options.StyleText = style->currentText();
     options.IgnoreNameMarr =
-        PanelControl::Find<QCheckBox>(window, QStringLiteral("chkASNIgnoreNameMarr"), procedure)->isChecked();
+        PanelControl::Find<QCheckBox>(window, AddStandardNamesPanel::chkASNIgnoreNameMarr, procedure)
+            ->isChecked();
     // Read at every run.
     options.NameMarrText =
         Preferences::GetIniString(ProgramIniFile::Path(), ProgramIniFile::AdvancedSection,

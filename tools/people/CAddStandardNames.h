@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/people/PeoplePanels.h"
+
 #include <QString>
 
 class IMainWindowServices;
@@ -11,7 +13,7 @@ class IMainWindowServices;
 class CAddStandardNames
 {
   public:
-    static constexpr int kFrame = 1;
+    static constexpr int kFrame = AddStandardNamesPanel::Frame;
 
     struct Options {
         // Trimmed by the run.

@@ -8,6 +8,7 @@
 #include "tools/common/ToolRun.h"
 #include "tools/people/CPersonNamesWalk.h"
 #include "tools/people/PanelControl.h"
+#include "tools/people/PeoplePanels.h"
 
 #include <QCheckBox>
 
@@ -59,10 +60,10 @@ void CCapitalizeNames::RunFromPanel(IMainWindowServices& window)
     Options options;
     for (int i = 0; i < kParts; ++i)
         options.Parts[i] =
-            PanelControl::Find<QCheckBox>(window, QStringLiteral("chkNameFields(%1)").arg(i), procedure)
+            PanelControl::Find<QCheckBox>(window, CapitalizeNamesPanel::chkNameFields(i), procedure)
                 ->isChecked();
     options.AllUppercaseOnly =
-        PanelControl::Find<QCheckBox>(window, QStringLiteral("chkAllUpperNames"), procedure)->isChecked();
+        PanelControl::Find<QCheckBox>(window, CapitalizeNamesPanel::chkAllUpperNames, procedure)->isChecked();
     CCapitalizeNames(window).Run(options);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/people/PeoplePanels.h"
+
 #include <QString>
 #include <array>
 
@@ -13,7 +15,7 @@ class IMainWindowServices;
 class CCapitalizeNames
 {
   public:
-    static constexpr int kFrame = 6;
+    static constexpr int kFrame = CapitalizeNamesPanel::Frame;
     static constexpr int kParts = 7;
 
     struct Options {

@@ -8,6 +8,7 @@
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/ToolRun.h"
 #include "tools/people/PanelControl.h"
+#include "tools/people/PeoplePanels.h"
 #include "tools/people/StorableText.h"
 
 #include <QCheckBox>
@@ -28,15 +29,17 @@ void CCapitalizePlaces::RunFromPanel(IMainWindowServices& window)
     const QString procedure = QStringLiteral("RunCapitalizePlaces");
     Options options;
     options.AllUppercaseOnly =
-        PanelControl::Find<QCheckBox>(window, QStringLiteral("chkAllUpperPlaces"), procedure)->isChecked();
+        PanelControl::Find<QCheckBox>(window, CapitalizePlacesPanel::chkAllUpperPlaces, procedure)
+            ->isChecked();
     for (int i = 0; i <= 6; ++i)
         options.Parts[i] =
-            PanelControl::Find<QCheckBox>(window, QStringLiteral("chkPlaceFields(%1)").arg(i), procedure)
+            PanelControl::Find<QCheckBox>(window, CapitalizePlacesPanel::chkPlaceFields(i), procedure)
                 ->isChecked();
     options.Parts[kPhone] = options.Parts[kLatLong] = false;
     // The box of the last position of the panel is the temple's.
     options.Parts[kTemple] =
-        PanelControl::Find<QCheckBox>(window, QStringLiteral("chkPlaceFields(8)"), procedure)->isChecked();
+        PanelControl::Find<QCheckBox>(window, CapitalizePlacesPanel::chkPlaceFields(8), procedure)
+            ->isChecked();
     CCapitalizePlaces(window).Run(options);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/people/PeoplePanels.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -15,7 +17,7 @@ class IMainWindowServices;
 class CCapitalizePlaces
 {
   public:
-    static constexpr int kFrame = 7;
+    static constexpr int kFrame = CapitalizePlacesPanel::Frame;
     static constexpr int kParts = 10;
 
     struct Options {

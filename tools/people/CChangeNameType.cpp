@@ -11,6 +11,7 @@
 #include "tools/common/OptionText.h"
 #include "tools/common/ToolRun.h"
 #include "tools/people/PanelControl.h"
+#include "tools/people/PeoplePanels.h"
 #include "values/CArboStyleFormatter.h"
 
 #include <QComboBox>
@@ -28,21 +29,21 @@ void CChangeNameType::RunFromPanel(IMainWindowServices& window)
 {
     const QString procedure = QStringLiteral("RunChangeNameType");
     Options options;
-    QComboBox* from = PanelControl::Find<QComboBox>(window, QStringLiteral("cmbCNTags1"), procedure);
-    QComboBox* to = PanelControl::Find<QComboBox>(window, QStringLiteral("cmbCNTags2"), procedure);
+    QComboBox* from = PanelControl::Find<QComboBox>(window, ChangeNameTypePanel::cmbCNTags1, procedure);
+    QComboBox* to = PanelControl::Find<QComboBox>(window, ChangeNameTypePanel::cmbCNTags2, procedure);
     options.FromType = from->currentIndex() > 0 ? from->currentData().toInt() : 0;
     options.FromText = from->currentText();
     options.ToType = to->currentIndex() > 0 ? to->currentData().toInt() : 0;
     options.ToText = to->currentText();
     QRadioButton* chosen =
-        PanelControl::Find<QRadioButton>(window, QStringLiteral("optNamePrimary(0)"), procedure);
+        PanelControl::Find<QRadioButton>(window, ChangeNameTypePanel::optNamePrimary(0), procedure);
     if (auto* nonPrimary =
-            PanelControl::Find<QRadioButton>(window, QStringLiteral("optNamePrimary(2)"), procedure);
+            PanelControl::Find<QRadioButton>(window, ChangeNameTypePanel::optNamePrimary(2), procedure);
         nonPrimary->isChecked()) {
         options.Names = NonPrimaryOnly;
         chosen = nonPrimary;
-    } else if (auto* primary =
-                   PanelControl::Find<QRadioButton>(window, QStringLiteral("optNamePrimary(1)"), procedure);
+    } else if (auto* primary = PanelControl::Find<QRadioButton>(
+                   window, ChangeNameTypePanel::optNamePrimary(1), procedure);
                primary->isChecked()) {
         options.Names = PrimaryOnly;
         chosen = primary;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/people/PeoplePanels.h"
+
 #include <QString>
 
 class IMainWindowServices;
@@ -11,7 +13,7 @@ class IMainWindowServices;
 class CChangeNameType
 {
   public:
-    static constexpr int kFrame = 15;
+    static constexpr int kFrame = ChangeNameTypePanel::Frame;
 
     enum Restriction { AllNames = 0, PrimaryOnly = 1, NonPrimaryOnly = 2 };
 

@@ -8,8 +8,9 @@
 #include "projectdb/CArboDB.h"
 #include "settings/CLogFile.h"
 #include "tools/common/IMainWindowServices.h"
+#include "tools/common/PanelReader.h"
 #include "tools/common/ToolRun.h"
-#include "tools/people/PanelControl.h"
+#include "tools/people/PeoplePanels.h"
 #include "values/CArboStyleFormatter.h"
 
 #include <QCheckBox>
@@ -51,30 +52,29 @@ void CChangeStyle::runFromPanel(IMainWindowServices& window, Kind kind)
     const QString procedure =
         names ? QStringLiteral("RunChangeNameStyle") : QStringLiteral("RunChangePlaceStyle");
     const int element = names ? 1 : 0;
-    auto find = [&]<class T>(const QString& name) { return PanelControl::Find<T>(window, name, procedure); };
+    const PanelReader find = PanelReader::ForProcedure(window, procedure);
     Options options;
     options.Records = kind;
-    QComboBox* oldStyle = find.operator()<QComboBox>(QStringLiteral("cmbCSStyle(%1)").arg(element * 2));
-    QComboBox* newStyle = find.operator()<QComboBox>(QStringLiteral("cmbCSStyle(%1)").arg(element * 2 + 1));
+    QComboBox* oldStyle = find(ChangeStylePanel::cmbCSStyle(element * 2));
+    QComboBox* newStyle = find(ChangeStylePanel::cmbCSStyle(element * 2 + 1));
     options.OldStyle = chosenNumber(oldStyle);
     options.OldText = oldStyle->currentText();
     options.NewStyle = chosenNumber(newStyle);
     options.NewText = newStyle->currentText();
     if (names) {
-        QComboBox* tag = find.operator()<QComboBox>(QStringLiteral("cmbCNSNameTag"));
+        QComboBox* tag = find(ChangeStylePanel::cmbCNSNameTag);
         options.TagType = chosenNumber(tag);
         options.TagText = tag->currentText();
-        options.LogNames = find.operator()<QCheckBox>(QStringLiteral("chkCSOptions(2)"))->isChecked();
+        options.LogNames = find(ChangeStylePanel::chkCSOptions(2))->isChecked();
     }
-    QComboBox* filter = find.operator()<QComboBox>(QStringLiteral("cmbCSFilter(%1)").arg(element));
+    QComboBox* filter = find(ChangeStylePanel::cmbCSFilter(element));
     options.Test = Filter(qBound(0, filter->currentIndex(), 3));
     options.FilterText = filter->currentText();
-    QComboBox* subField = find.operator()<QComboBox>(QStringLiteral("cmbCSSubField(%1)").arg(element));
+    QComboBox* subField = find(ChangeStylePanel::cmbCSSubField(element));
     options.SubField = qMax(0, subField->currentIndex());
     options.SubFieldText = subField->currentText();
-    options.Target = find.operator()<QLineEdit>(QStringLiteral("txtCSTarget(%1)").arg(element))->text();
-    options.UsePattern =
-        find.operator()<QCheckBox>(QStringLiteral("chkCSOptions(%1)").arg(element))->isChecked();
+    options.Target = find(ChangeStylePanel::txtCSTarget(element))->text();
+    options.UsePattern = find(ChangeStylePanel::chkCSOptions(element))->isChecked();
     CChangeStyle(window).Run(options);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/people/PeoplePanels.h"
+
 #include <QString>
 
 class IMainWindowServices;
@@ -13,8 +15,8 @@ class IMainWindowServices;
 class CChangeStyle
 {
   public:
-    static constexpr int kPlaceFrame = 38;
-    static constexpr int kNameFrame = 39;
+    static constexpr int kPlaceFrame = ChangeStylePanel::PlaceFrame;
+    static constexpr int kNameFrame = ChangeStylePanel::NameFrame;
 
     enum Kind { Places, Names };
     enum Filter { NoFilter = 0, ContainsTarget = 1, AllEmpty = 2, NoneEmpty = 3 };

@@ -7,6 +7,7 @@
 #include "tools/common/ToolRun.h"
 #include "tools/people/CPersonNamesWalk.h"
 #include "tools/people/PanelControl.h"
+#include "tools/people/PeoplePanels.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -27,8 +28,7 @@ void CFixNames::RunFromPanel(IMainWindowServices& window)
 {
     const QString procedure = QStringLiteral("RunFixNames");
     auto checked = [&](int element) {
-        return PanelControl::Find<QCheckBox>(window, QStringLiteral("chkNameEdits(%1)").arg(element),
-                                             procedure)
+        return PanelControl::Find<QCheckBox>(window, FixNamesPanel::chkNameEdits(element), procedure)
             ->isChecked();
     };
     Options options;
@@ -37,7 +37,7 @@ void CFixNames::RunFromPanel(IMainWindowServices& window)
     options.DeleteSurnamesInParentheses = checked(2);
     options.DeleteUserCharacters = checked(3);
     options.UserCharacters =
-        PanelControl::Find<QLineEdit>(window, QStringLiteral("txtBadCharacters"), procedure)->text();
+        PanelControl::Find<QLineEdit>(window, FixNamesPanel::txtBadCharacters, procedure)->text();
     CFixNames(window).Run(options);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/people/PeoplePanels.h"
+
 #include <QString>
 
 class IMainWindowServices;
@@ -12,7 +14,7 @@ class IMainWindowServices;
 class CFixNames
 {
   public:
-    static constexpr int kFrame = 8;
+    static constexpr int kFrame = FixNamesPanel::Frame;
 
     struct Options {
         bool DeleteUnderscores = true;

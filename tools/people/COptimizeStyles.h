@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/people/PeoplePanels.h"
+
 #include <QString>
 
 class IMainWindowServices;
@@ -12,7 +14,7 @@ class IMainWindowServices;
 class COptimizeStyles
 {
   public:
-    static constexpr int kFrame = 46;
+    static constexpr int kFrame = OptimizeStylesPanel::Frame;
 
     explicit COptimizeStyles(IMainWindowServices& window);
 

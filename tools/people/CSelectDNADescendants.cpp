@@ -12,6 +12,7 @@
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/ToolRun.h"
 #include "tools/people/PanelControl.h"
+#include "tools/people/PeoplePanels.h"
 #include "values/CArboStyleFormatter.h"
 
 #include <QComboBox>
@@ -28,19 +29,23 @@ void CSelectDNADescendants::RunFromPanel(IMainWindowServices& window)
 {
     const QString procedure = QStringLiteral("RunSelectDNADescendants");
     Options options;
-    options.Progenitor =
-        window.PositiveNumber(PanelControl::Find<QLineEdit>(window, QStringLiteral("txtSDDProgenitor"), procedure)->text());
-    options.DNAType = PanelControl::Find<QComboBox>(window, QStringLiteral("cmbSDDType"), procedure)->currentText();
-    QComboBox* flags = PanelControl::Find<QComboBox>(window, QStringLiteral("cmbSDDFlagFields"), procedure);
+    options.Progenitor = window.PositiveNumber(
+        PanelControl::Find<QLineEdit>(window, SelectDNADescendantsPanel::txtSDDProgenitor, procedure)
+            ->text());
+    options.DNAType = PanelControl::Find<QComboBox>(window, SelectDNADescendantsPanel::cmbSDDType, procedure)
+                          ->currentText();
+    QComboBox* flags =
+        PanelControl::Find<QComboBox>(window, SelectDNADescendantsPanel::cmbSDDFlagFields, procedure);
     options.FlagIndex = qMax(0, flags->currentIndex());
     options.FlagText = flags->currentText();
-    options.FlagValue = PanelControl::Find<QLineEdit>(window, QStringLiteral("txtSDDFlagValue"), procedure)->text();
+    options.FlagValue =
+        PanelControl::Find<QLineEdit>(window, SelectDNADescendantsPanel::txtSDDFlagValue, procedure)->text();
     CSelectDNADescendants(window).Run(options);
 }
 
 void CSelectDNADescendants::FlagValueChanged(IMainWindowServices& window)
 {
-    auto* box = qobject_cast<QLineEdit*>(window.OptionControl(QStringLiteral("txtSDDFlagValue")));
+    auto* box = PanelReader::Optional(window, SelectDNADescendantsPanel::txtSDDFlagValue);
     if (!box)
         return;
     const QString text = box->text();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/people/PeoplePanels.h"
+
 #include <QString>
 
 class IMainWindowServices;
@@ -11,7 +13,7 @@ class IMainWindowServices;
 class CSelectDNADescendants
 {
   public:
-    static constexpr int kFrame = 44;
+    static constexpr int kFrame = SelectDNADescendantsPanel::Frame;
 
     struct Options {
         qint32 Progenitor = 0;

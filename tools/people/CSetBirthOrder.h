@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/people/PeoplePanels.h"
+
 #include <QString>
 
 class IMainWindowServices;
@@ -12,7 +14,7 @@ class IMainWindowServices;
 class CSetBirthOrder
 {
   public:
-    static constexpr int kFrame = 34;
+    static constexpr int kFrame = SetBirthOrderPanel::Frame;
 
     explicit CSetBirthOrder(IMainWindowServices& window);
 

@@ -5,6 +5,7 @@
 #include "tools/common/ToolRun.h"
 #include "tools/people/CArboGroups.h"
 #include "tools/people/PanelControl.h"
+#include "tools/people/PeoplePanels.h"
 
 #include <QComboBox>
 
@@ -14,14 +15,16 @@ void CSetGroupNumber::RunFromPanel(IMainWindowServices& window)
 {
     const QString procedure = QStringLiteral("RunSetGroupNumber");
     Options options;
-    QComboBox* flags = PanelControl::Find<QComboBox>(window, QStringLiteral("cmbFlagFields"), procedure);
+    QComboBox* flags = PanelControl::Find<QComboBox>(window, SetGroupNumberPanel::cmbFlagFields, procedure);
     const int chosen = flags->currentIndex();
     if (chosen >= 1 && chosen - 1 < window.FlagNames().size()) {
         options.FlagField = window.FlagNames().at(chosen - 1).trimmed();
         options.FlagLabel = flags->currentText();
     }
     options.MinimumGroupSize =
-        PanelControl::Find<QComboBox>(window, QStringLiteral("cmbGroupSize"), procedure)->currentText().toInt();
+        PanelControl::Find<QComboBox>(window, SetGroupNumberPanel::cmbGroupSize, procedure)
+            ->currentText()
+            .toInt();
     CSetGroupNumber(window).Run(options);
 }
 

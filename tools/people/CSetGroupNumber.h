@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/people/PeoplePanels.h"
+
 #include <QString>
 
 class IMainWindowServices;
@@ -10,7 +12,7 @@ class IMainWindowServices;
 class CSetGroupNumber
 {
   public:
-    static constexpr int kFrame = 13;
+    static constexpr int kFrame = SetGroupNumberPanel::Frame;
 
     struct Options {
         // The flag field's name and label; an empty name is no choice.

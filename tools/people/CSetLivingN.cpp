@@ -9,6 +9,7 @@
 #include "tools/common/ToolRun.h"
 #include "tools/people/CHasEventBefore.h"
 #include "tools/people/PanelControl.h"
+#include "tools/people/PeoplePanels.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -30,12 +31,13 @@ void CSetLivingN::RunFromPanel(IMainWindowServices& window)
     const QString procedure = QStringLiteral("RunSetLivingN");
     Options options;
     options.Year = window.PositiveNumber(
-        PanelControl::Find<QLineEdit>(window, QStringLiteral("txtSLFYear"), procedure)->text());
-    options.UseParents = PanelControl::Find<QCheckBox>(window, QStringLiteral("chkUseParents"), procedure)->isChecked();
+        PanelControl::Find<QLineEdit>(window, SetLivingNPanel::txtSLFYear, procedure)->text());
+    options.UseParents =
+        PanelControl::Find<QCheckBox>(window, SetLivingNPanel::chkUseParents, procedure)->isChecked();
     options.UseChildren =
-        PanelControl::Find<QCheckBox>(window, QStringLiteral("chkUseChildren"), procedure)->isChecked();
+        PanelControl::Find<QCheckBox>(window, SetLivingNPanel::chkUseChildren, procedure)->isChecked();
     options.FiveGenerations =
-        PanelControl::Find<QCheckBox>(window, QStringLiteral("chkFiveGenerations"), procedure)->isChecked();
+        PanelControl::Find<QCheckBox>(window, SetLivingNPanel::chkFiveGenerations, procedure)->isChecked();
     options.ChildYears =
         Preferences::GetIniLong(ProgramIniFile::Path(), ProgramIniFile::AdvancedSection,
                                 ProgramIniFile::DescendantYearsKey, ProgramIniFile::DescendantYearsDefault);
@@ -48,8 +50,9 @@ void CSetLivingN::RunFromPanel(IMainWindowServices& window)
 void CSetLivingN::UseChildrenChanged(IMainWindowServices& window)
 {
     const QString procedure = QStringLiteral("chkUseChildren_Click");
-    const bool ticked = PanelControl::Find<QCheckBox>(window, QStringLiteral("chkUseChildren"), procedure)->isChecked();
-    PanelControl::Find<QCheckBox>(window, QStringLiteral("chkFiveGenerations"), procedure)->setEnabled(ticked);
+    const bool ticked =
+        PanelControl::Find<QCheckBox>(window, SetLivingNPanel::chkUseChildren, procedure)->isChecked();
+    PanelControl::Find<QCheckBox>(window, SetLivingNPanel::chkFiveGenerations, procedure)->setEnabled(ticked);
 }
 
 bool CSetLivingN::Run(const Options& options)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/people/PeoplePanels.h"
+
 #include <QString>
 
 class IMainWindowServices;
@@ -12,7 +14,7 @@ class IMainWindowServices;
 class CSetLivingN
 {
   public:
-    static constexpr int kFrame = 11;
+    static constexpr int kFrame = SetLivingNPanel::Frame;
 
     struct Options {
         qint32 Year = 0;

@@ -16,6 +16,7 @@
 #include "tools/common/PersonEventMap.h"
 #include "tools/common/ToolRun.h"
 #include "tools/people/PanelControl.h"
+#include "tools/people/PeoplePanels.h"
 #include "tools/people/StorableText.h"
 
 #include <QCheckBox>
@@ -47,7 +48,7 @@ QString trimmedRight(const QString& text)
 // none.
 const CSPFData* chosenEntry(IMainWindowServices& window, const QString& procedure)
 {
-    QComboBox* fields = PanelControl::Find<QComboBox>(window, QStringLiteral("cmbSPFFields"), procedure);
+    QComboBox* fields = PanelControl::Find<QComboBox>(window, SetPersonFieldPanel::cmbSPFFields, procedure);
     const CSPFData* entry = window.PersonFields().At(fields->currentIndex() + 1);
     return entry && !entry->FieldName.isEmpty() ? entry : nullptr;
 }
@@ -111,7 +112,7 @@ void CSetPersonField::RunFromPanel(IMainWindowServices& window)
     const QString procedure = QStringLiteral("RunSetPersonField");
     const CSPFData* entry = chosenEntry(window, procedure);
     const bool strip =
-        PanelControl::Find<QCheckBox>(window, QStringLiteral("chkSPFStripQuotes"), procedure)->isChecked();
+        PanelControl::Find<QCheckBox>(window, SetPersonFieldPanel::chkSPFStripQuotes, procedure)->isChecked();
     CSetPersonField tool(window);
     if (!entry) {
         ToolRun(window, QStringLiteral("Set Person Field"))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/people/PeoplePanels.h"
+
 #include <QString>
 
 #include <functional>
@@ -15,7 +17,7 @@ class IMainWindowServices;
 class CSetPersonField
 {
   public:
-    static constexpr int kFrame = 17;
+    static constexpr int kFrame = SetPersonFieldPanel::Frame;
 
     explicit CSetPersonField(IMainWindowServices& window);
 

@@ -11,6 +11,7 @@
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/ToolRun.h"
 #include "tools/people/PanelControl.h"
+#include "tools/people/PeoplePanels.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -70,7 +71,7 @@ void choose(IMainWindowServices& window, int index)
     const QString path = window.ChooseDataFile(0);
     if (path.isEmpty())
         return;
-    PanelControl::Find<QLineEdit>(window, QStringLiteral("txtFiles(%1)").arg(index),
+    PanelControl::Find<QLineEdit>(window, SetReferenceByNamePanel::txtFiles(index),
                                   QStringLiteral("cmdGetFile_Click"))
         ->setText(path);
 }
@@ -93,9 +94,12 @@ void CSetReferenceByName::RunFromPanel(IMainWindowServices& window)
 {
     const QString procedure = QStringLiteral("RunSetReferenceByName");
     Options options;
-    options.SurnameFile = PanelControl::Find<QLineEdit>(window, QStringLiteral("txtFiles(0)"), procedure)->text();
-    options.GivenFile = PanelControl::Find<QLineEdit>(window, QStringLiteral("txtFiles(1)"), procedure)->text();
-    options.Filler = PanelControl::Find<QLineEdit>(window, QStringLiteral("txtFiller"), procedure)->text();
+    options.SurnameFile =
+        PanelControl::Find<QLineEdit>(window, SetReferenceByNamePanel::txtFiles(0), procedure)->text();
+    options.GivenFile =
+        PanelControl::Find<QLineEdit>(window, SetReferenceByNamePanel::txtFiles(1), procedure)->text();
+    options.Filler =
+        PanelControl::Find<QLineEdit>(window, SetReferenceByNamePanel::txtFiller, procedure)->text();
     CSetReferenceByName(window).Run(options);
 }
 

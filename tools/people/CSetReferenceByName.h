@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/xbase/XbApi.h"
+#include "tools/people/PeoplePanels.h"
 
 #include <QString>
 
@@ -17,7 +18,7 @@ class IMainWindowServices;
 class CSetReferenceByName
 {
   public:
-    static constexpr int kFrame = 10;
+    static constexpr int kFrame = SetReferenceByNamePanel::Frame;
 
     struct Options {
         QString SurnameFile;

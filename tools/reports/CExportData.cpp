@@ -11,6 +11,8 @@
 #include "settings/windows/UtilityWidgets.h"
 #include "tools/common/CaughtError.h"
 #include "tools/common/IMainWindowServices.h"
+#include "tools/common/PanelReader.h"
+#include "tools/reports/ReportPanels.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,22 +30,17 @@ QString source(const char* method)
     return Utility::ErrorSource(QStringLiteral("CExportData"), QString::fromLatin1(method));
 }
 
-QComboBox* combo(IMainWindowServices& window, const char* name)
+QComboBox* combo(IMainWindowServices& window, const ControlName<QComboBox>& name)
 {
-    auto* control = qobject_cast<QComboBox*>(window.OptionControl(QString::fromLatin1(name)));
-    if (!control)
-        throw ArbouError(RunTimeError::ObjectRequired, source("ReadOptions"),
-                         QStringLiteral("The panel has no list ") + QString::fromLatin1(name));
-    return control;
+    return PanelReader(window, source("ReadOptions"), QStringLiteral("The panel has no list {name}"),
+                       RunTimeError::ObjectRequired)(name);
 }
 
-bool checked(IMainWindowServices& window, const char* name)
+bool checked(IMainWindowServices& window, const ControlName<QCheckBox>& name)
 {
-    auto* control = qobject_cast<QCheckBox*>(window.OptionControl(QString::fromLatin1(name)));
-    if (!control)
-        throw ArbouError(RunTimeError::ObjectRequired, source("ReadOptions"),
-                         QStringLiteral("The panel has no check box ") + QString::fromLatin1(name));
-    return control->isChecked();
+    return PanelReader(window, source("ReadOptions"), QStringLiteral("The panel has no check box {name}"),
+                       RunTimeError::ObjectRequired)(name)
+        ->isChecked();
 }
 
 // Copies a folder's files and sub-folders into another, replacing files of
@@ -100,8 +97,8 @@ QStringList CExportData::StylesheetNames(const QString& dataText)
 
 void CExportData::DataChosen(IMainWindowServices& window)
 {
-    QComboBox* data = combo(window, "cmbExportData");
-    QComboBox* list = combo(window, "cmbExportStylesheet");
+    QComboBox* data = combo(window, ExportDataPanel::cmbExportData);
+    QComboBox* list = combo(window, ExportDataPanel::cmbExportStylesheet);
     const QString remembered = list->currentText();
     list->clear();
     list->addItems(StylesheetNames(data->currentText()));
@@ -131,12 +128,13 @@ void CExportData::CopyTableSorter(const QString& outputPath)
 void CExportData::RunFromPanel(IMainWindowServices& window)
 {
     ExportOptions options;
-    options.dataText = combo(window, "cmbExportData")->currentText();
-    options.format =
-        combo(window, "cmbExportFormat")->currentIndex() == 1 ? ExportOptions::Html : ExportOptions::Xml;
-    options.setStylesheet = checked(window, "chkExportSetStylesheet");
-    options.stylesheet = combo(window, "cmbExportStylesheet")->currentText();
-    options.openFile = checked(window, "chkExportOpenFile");
+    options.dataText = combo(window, ExportDataPanel::cmbExportData)->currentText();
+    options.format = combo(window, ExportDataPanel::cmbExportFormat)->currentIndex() == 1
+                         ? ExportOptions::Html
+                         : ExportOptions::Xml;
+    options.setStylesheet = checked(window, ExportDataPanel::chkExportSetStylesheet);
+    options.stylesheet = combo(window, ExportDataPanel::cmbExportStylesheet)->currentText();
+    options.openFile = checked(window, ExportDataPanel::chkExportOpenFile);
     Run(window, options);
 }
 

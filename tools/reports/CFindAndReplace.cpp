@@ -11,8 +11,10 @@
 #include "settings/CLogFile.h"
 #include "tools/common/CFindReplaceCatalogue.h"
 #include "tools/common/IMainWindowServices.h"
+#include "tools/common/PanelReader.h"
 #include "tools/common/TextToDateValue.h"
 #include "tools/common/ToolRun.h"
+#include "tools/reports/ReportPanels.h"
 #include "tools/sources/TagContext.h"
 #include "values/CArboDate.h"
 
@@ -84,14 +86,10 @@ struct Outcome {
 // cache starts again rather than grow.
 constexpr qsizetype kMaxCachedOutcomes = qsizetype(1) << 18;
 
-template <class T> T* control(IMainWindowServices& window, const char* name)
+template <class T> T* control(IMainWindowServices& window, const ControlName<T>& name)
 {
-    auto* found = qobject_cast<T*>(window.OptionControl(QString::fromLatin1(name)));
-    if (!found)
-        throw ArbouError(-1, QStringLiteral("[frmMain.RunFindAndReplace]"),
-                         QStringLiteral("The Find and Replace panel has no ") + QString::fromLatin1(name) +
-                             QStringLiteral("."));
-    return found;
+    return PanelReader(window, QStringLiteral("[frmMain.RunFindAndReplace]"),
+                       QStringLiteral("The Find and Replace panel has no {name}."))(name);
 }
 
 } // namespace
@@ -101,20 +99,20 @@ CFindAndReplace::CFindAndReplace(IMainWindowServices& window) : m_window(window)
 void CFindAndReplace::RunFromPanel(IMainWindowServices& window, bool replace)
 {
     Options options;
-    options.Field = control<QComboBox>(window, "cmbFindReplaceField")->currentText();
+    options.Field = control(window, FindAndReplacePanel::cmbFindReplaceField)->currentText();
     options.Replace = replace;
-    options.FindText = control<QLineEdit>(window, "txtFind")->text();
+    options.FindText = control(window, FindAndReplacePanel::txtFind)->text();
     if (replace)
-        options.ReplaceText = control<QLineEdit>(window, "txtReplace")->text();
-    options.WholeField = control<QCheckBox>(window, "chkWholeFieldMatch")->isChecked();
-    options.UsePattern = control<QCheckBox>(window, "chkUsePattern")->isChecked();
-    options.MatchCase = control<QCheckBox>(window, "chkMatchCase")->isChecked();
-    options.WholeWord = control<QCheckBox>(window, "chkWholeWord")->isChecked();
-    options.ConvertDate = control<QCheckBox>(window, "chkFRConvertDate")->isChecked();
-    options.CopyToSortDate = control<QCheckBox>(window, "chkFRCopytoSortDate")->isChecked();
+        options.ReplaceText = control(window, FindAndReplacePanel::txtReplace)->text();
+    options.WholeField = control(window, FindAndReplacePanel::chkWholeFieldMatch)->isChecked();
+    options.UsePattern = control(window, FindAndReplacePanel::chkUsePattern)->isChecked();
+    options.MatchCase = control(window, FindAndReplacePanel::chkMatchCase)->isChecked();
+    options.WholeWord = control(window, FindAndReplacePanel::chkWholeWord)->isChecked();
+    options.ConvertDate = control(window, FindAndReplacePanel::chkFRConvertDate)->isChecked();
+    options.CopyToSortDate = control(window, FindAndReplacePanel::chkFRCopytoSortDate)->isChecked();
     // The list shown is the filter; its first entry carries 0, no filter.
-    auto* eventTags = control<QComboBox>(window, "cmbFREventTags");
-    auto* nameTags = control<QComboBox>(window, "cmbFRNameTags");
+    auto* eventTags = control(window, FindAndReplacePanel::cmbFREventTags);
+    auto* nameTags = control(window, FindAndReplacePanel::cmbFRNameTags);
     QComboBox* tags = !eventTags->isHidden() ? eventTags : !nameTags->isHidden() ? nameTags : nullptr;
     if (tags && tags->currentIndex() >= 0) {
         options.TagType = tags->currentData().toInt();
@@ -126,24 +124,24 @@ void CFindAndReplace::RunFromPanel(IMainWindowServices& window, bool replace)
 
 void CFindAndReplace::FieldChosen(IMainWindowServices& window)
 {
-    const CArboFindReplace* row =
-        window.FindReplaceCatalogue().Find(control<QComboBox>(window, "cmbFindReplaceField")->currentText());
+    const CArboFindReplace* row = window.FindReplaceCatalogue().Find(
+        control(window, FindAndReplacePanel::cmbFindReplaceField)->currentText());
     const bool names = row && row->InNameTag;
     const bool events = row && row->InEventTag;
-    control<QComboBox>(window, "cmbFRNameTags")->setVisible(names);
-    control<QComboBox>(window, "cmbFREventTags")->setVisible(events);
-    auto* label = control<QLabel>(window, "lblFR(3)");
+    control(window, FindAndReplacePanel::cmbFRNameTags)->setVisible(names);
+    control(window, FindAndReplacePanel::cmbFREventTags)->setVisible(events);
+    auto* label = control(window, FindAndReplacePanel::lblFR(3));
     label->setText(names || events ? QStringLiteral("In:") : QString());
     label->setVisible(names || events);
 }
 
 void CFindAndReplace::EnableOptions(IMainWindowServices& window)
 {
-    const bool wholeField = control<QCheckBox>(window, "chkWholeFieldMatch")->isChecked();
-    const bool pattern = control<QCheckBox>(window, "chkUsePattern")->isChecked();
-    control<QCheckBox>(window, "chkMatchCase")->setEnabled(!wholeField);
-    control<QCheckBox>(window, "chkUsePattern")->setEnabled(!wholeField);
-    control<QCheckBox>(window, "chkWholeWord")->setEnabled(!pattern && !wholeField);
+    const bool wholeField = control(window, FindAndReplacePanel::chkWholeFieldMatch)->isChecked();
+    const bool pattern = control(window, FindAndReplacePanel::chkUsePattern)->isChecked();
+    control(window, FindAndReplacePanel::chkMatchCase)->setEnabled(!wholeField);
+    control(window, FindAndReplacePanel::chkUsePattern)->setEnabled(!wholeField);
+    control(window, FindAndReplacePanel::chkWholeWord)->setEnabled(!pattern && !wholeField);
 }
 
 QString CFindAndReplace::ProcessEscapes(const QString& text)

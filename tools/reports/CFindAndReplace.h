@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/reports/ReportPanels.h"
+
 #include <QString>
 
 #include <functional>
@@ -17,7 +19,7 @@ class CFindAndReplace
 {
   public:
     // The frame of its panel.
-    static constexpr int kFrame = 9;
+    static constexpr int kFrame = FindAndReplacePanel::Frame;
 
     struct Options {
         // The field list's text: a catalogue row with a list text.

@@ -15,7 +15,9 @@
 #include "settings/windows/IUserQuestions.h"
 #include "settings/windows/Module1Boxes.h"
 #include "tools/common/IMainWindowServices.h"
+#include "tools/common/PanelReader.h"
 #include "tools/common/TextOutputFile.h"
+#include "tools/reports/ReportPanels.h"
 #include "values/CArboStyleFormatter.h"
 
 #include <QComboBox>
@@ -269,14 +271,13 @@ CPersonAndSourceReport::CPersonAndSourceReport(IMainWindowServices& window) : m_
 void CPersonAndSourceReport::RunFromPanel(IMainWindowServices& window)
 {
     Options options;
-    if (auto* bySource =
-            qobject_cast<QRadioButton*>(window.OptionControl(QStringLiteral("optPSReportType(1)"))))
+    if (auto* bySource = PanelReader::Optional(window, PersonAndSourceReportPanel::optPSReportType(1)))
         options.Type = bySource->isChecked() ? PersonBySource : SourceByPerson;
-    if (auto* format = qobject_cast<QComboBox*>(window.OptionControl(QStringLiteral("cmbReportFormat"))))
+    if (auto* format = PanelReader::Optional(window, ReportOptionsPanel::cmbReportFormat))
         options.OutputFormat = format->currentText() == QStringLiteral("Tab-Delimited") ? TabDelimited : Text;
-    if (auto* person = qobject_cast<QLineEdit*>(window.OptionControl(QStringLiteral("txtReportPerson"))))
+    if (auto* person = PanelReader::Optional(window, ReportOptionsPanel::txtReportPerson))
         options.PersonText = person->text();
-    if (auto* source = qobject_cast<QLineEdit*>(window.OptionControl(QStringLiteral("txtReportSource"))))
+    if (auto* source = PanelReader::Optional(window, ReportOptionsPanel::txtReportSource))
         options.SourceText = source->text();
     CPersonAndSourceReport(window).Run(options);
 }

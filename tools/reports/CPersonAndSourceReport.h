@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/reports/ReportPanels.h"
+
 #include <QString>
 
 class IMainWindowServices;
@@ -16,7 +18,7 @@ class IMainWindowServices;
 class CPersonAndSourceReport
 {
   public:
-    static constexpr int kFrame = 30;
+    static constexpr int kFrame = PersonAndSourceReportPanel::Frame;
     static constexpr qint32 kProgressInterval = 100;
     // Each reference number of a sort key is padded to this many digits, so
     // that every pair has its own key and keys sort as the numbers do.

@@ -10,8 +10,10 @@
 #include "platform/xbase/CodeBase.h"
 #include "projectdb/CArboDB.h"
 #include "tools/common/IMainWindowServices.h"
+#include "tools/common/PanelReader.h"
 #include "tools/common/TextOutputFile.h"
 #include "tools/reports/FieldDescriptions.h"
+#include "tools/reports/ReportPanels.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -133,7 +135,7 @@ CShowDB::CShowDB(IMainWindowServices& window) : m_window(window) {}
 void CShowDB::RunFromPanel(IMainWindowServices& window)
 {
     Options options;
-    if (auto* html = qobject_cast<QCheckBox*>(window.OptionControl(QStringLiteral("chkSDBHTML"))))
+    if (auto* html = PanelReader::Optional(window, ShowDBPanel::chkSDBHTML))
         options.ShowHTML = html->checkState() != Qt::Unchecked;
     CShowDB(window).Run(options);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/xbase/XbApi.h"
+#include "tools/reports/ReportPanels.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,7 +25,7 @@ class TextOutputFile;
 class CShowDB
 {
   public:
-    static constexpr int kFrame = 16;
+    static constexpr int kFrame = ShowDBPanel::Frame;
 
     struct Options {
         bool ShowHTML = true;

@@ -14,9 +14,11 @@
 #include "settings/CLogFile.h"
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/OptionText.h"
+#include "tools/common/PanelReader.h"
 #include "tools/common/ToolRun.h"
 #include "tools/rules/CPartRulesRun.h"
 #include "tools/rules/CRulesEngine.h"
+#include "tools/rules/RulesPanels.h"
 #include "tools/rules/RulesTools.h"
 #include "tools/sources/SetCitDetailFactory.h"
 #include "values/CArboDate.h"
@@ -108,11 +110,10 @@ QString CChangeCitationParts::ValueLabel(int index)
 
 void CChangeCitationParts::RunFromPanel(IMainWindowServices& window)
 {
-    auto* matchCase = qobject_cast<QCheckBox*>(window.OptionControl(QStringLiteral("chkCPMatchCase(2)")));
-    auto* prompt = qobject_cast<QCheckBox*>(window.OptionControl(QStringLiteral("chkCCPPrompt")));
-    if (!matchCase || !prompt)
-        throw ArbouError(-1, QStringLiteral("[frmMain.RunChangeCitationParts]"),
-                         QStringLiteral("The Change Citation Parts panel is missing."));
+    const PanelReader read(window, QStringLiteral("[frmMain.RunChangeCitationParts]"),
+                           QStringLiteral("The Change Citation Parts panel is missing."));
+    QCheckBox* matchCase = read(PartsPanel::chkCPMatchCase(2));
+    QCheckBox* prompt = read(PartsPanel::chkCCPPrompt);
     Options options;
     options.Rules = RulesTools::RulesBoxText(window, 2);
     options.MatchCase = matchCase->isChecked();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/rules/RulesPanels.h"
+
 #include <QString>
 
 class IMainWindowServices;
@@ -15,7 +17,7 @@ class IMainWindowServices;
 class CChangeCitationParts
 {
   public:
-    static constexpr int kFrame = 48;
+    static constexpr int kFrame = PartsPanel::CitationFrame;
     // Values compared per citation: detail, memo, reference, the five
     // sureties, source number and excluded.
     static constexpr int kValueCount = 10;

@@ -10,9 +10,11 @@
 #include "settings/CLogFile.h"
 #include "tools/common/CaughtError.h"
 #include "tools/common/IMainWindowServices.h"
+#include "tools/common/PanelReader.h"
 #include "tools/common/ToolRun.h"
 #include "tools/rules/CPartRulesRun.h"
 #include "tools/rules/CRulesEngine.h"
+#include "tools/rules/RulesPanels.h"
 #include "tools/rules/RulesTools.h"
 #include "values/CArboStyleFormatter.h"
 
@@ -47,11 +49,10 @@ CChangeNameParts::CChangeNameParts(IMainWindowServices& window) : m_window(windo
 
 void CChangeNameParts::RunFromPanel(IMainWindowServices& window)
 {
-    auto* matchCase = qobject_cast<QCheckBox*>(window.OptionControl(QStringLiteral("chkCPMatchCase(0)")));
-    auto* showAll = qobject_cast<QCheckBox*>(window.OptionControl(QStringLiteral("chkCPShowAllFields(0)")));
-    if (!matchCase || !showAll)
-        throw ArbouError(-1, QStringLiteral("[frmMain.RunChangeNameParts]"),
-                         QStringLiteral("The Change Name Parts panel is missing."));
+    const PanelReader read(window, QStringLiteral("[frmMain.RunChangeNameParts]"),
+                           QStringLiteral("The Change Name Parts panel is missing."));
+    QCheckBox* matchCase = read(PartsPanel::chkCPMatchCase(0));
+    QCheckBox* showAll = read(PartsPanel::chkCPShowAllFields(0));
     Options options;
     options.Rules = RulesTools::RulesBoxText(window, 0);
     options.MatchCase = matchCase->isChecked();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/rules/RulesPanels.h"
+
 #include <QString>
 
 class IMainWindowServices;
@@ -14,7 +16,7 @@ class IMainWindowServices;
 class CChangeNameParts
 {
   public:
-    static constexpr int kFrame = 40;
+    static constexpr int kFrame = PartsPanel::NameFrame;
 
     struct Options {
         // The rule text (lines ending in CR LF).

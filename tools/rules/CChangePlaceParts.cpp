@@ -7,9 +7,11 @@
 #include "projectdb/CArboDB.h"
 #include "settings/CLogFile.h"
 #include "tools/common/IMainWindowServices.h"
+#include "tools/common/PanelReader.h"
 #include "tools/common/ToolRun.h"
 #include "tools/rules/CPartRulesRun.h"
 #include "tools/rules/CRulesEngine.h"
+#include "tools/rules/RulesPanels.h"
 #include "tools/rules/RulesTools.h"
 #include "values/CArboStyleFormatter.h"
 
@@ -74,11 +76,10 @@ QString CChangePlaceParts::ValueLabel(int index)
 
 void CChangePlaceParts::RunFromPanel(IMainWindowServices& window)
 {
-    auto* matchCase = qobject_cast<QCheckBox*>(window.OptionControl(QStringLiteral("chkCPMatchCase(1)")));
-    auto* showAll = qobject_cast<QCheckBox*>(window.OptionControl(QStringLiteral("chkCPShowAllFields(1)")));
-    if (!matchCase || !showAll)
-        throw ArbouError(-1, QStringLiteral("[frmMain.RunChangePlaceParts]"),
-                         QStringLiteral("The Change Place Parts panel is missing."));
+    const PanelReader read(window, QStringLiteral("[frmMain.RunChangePlaceParts]"),
+                           QStringLiteral("The Change Place Parts panel is missing."));
+    QCheckBox* matchCase = read(PartsPanel::chkCPMatchCase(1));
+    QCheckBox* showAll = read(PartsPanel::chkCPShowAllFields(1));
     Options options;
     options.Rules = RulesTools::RulesBoxText(window, 1);
     options.MatchCase = matchCase->isChecked();

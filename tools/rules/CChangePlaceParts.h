@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/rules/RulesPanels.h"
+
 #include <QString>
 
 class IMainWindowServices;
@@ -12,7 +14,7 @@ class IMainWindowServices;
 class CChangePlaceParts
 {
   public:
-    static constexpr int kFrame = 47;
+    static constexpr int kFrame = PartsPanel::PlaceFrame;
     // Values compared per place: parts 0 to 12 and the style.
     static constexpr int kValueCount = 14;
 

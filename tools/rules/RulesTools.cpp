@@ -2,11 +2,15 @@
 
 #include "tools/common/IMainWindowServices.h"
 #include "tools/common/PanelHandlers.h"
+#include "tools/common/PanelReader.h"
 #include "tools/common/ToolRegistry.h"
+#include "tools/people/PeoplePanels.h"
+#include "tools/reports/ReportPanels.h"
 #include "tools/rules/CChangeCitationParts.h"
 #include "tools/rules/CChangeNameParts.h"
 #include "tools/rules/CChangePlaceParts.h"
 #include "tools/rules/RuleVariables.h"
+#include "tools/rules/RulesPanels.h"
 #include "tools/rules/frmRulesEditor.h"
 
 #include <QComboBox>
@@ -18,9 +22,9 @@ namespace RulesTools
 
 namespace
 {
-QString rulesBoxName(int index)
+ControlName<QPlainTextEdit> rulesBoxName(int index)
 {
-    return QStringLiteral("txtMoveRules(%1)").arg(index);
+    return PartsPanel::txtMoveRules(index);
 }
 } // namespace
 
@@ -30,13 +34,13 @@ void RegisterAll()
     ToolRegistry::Register(CChangePlaceParts::kFrame, &CChangePlaceParts::RunFromPanel);
     ToolRegistry::Register(CChangeCitationParts::kFrame, &CChangeCitationParts::RunFromPanel);
     for (int index = 0; index < 3; ++index)
-        PanelHandlers::Register(QStringLiteral("cmdCPSetRules(%1)").arg(index),
+        PanelHandlers::Register(PartsPanel::cmdCPSetRules(index),
                                 [index](IMainWindowServices& window) { SetRules(window, index); });
 }
 
 QString RulesBoxText(IMainWindowServices& window, int index)
 {
-    auto* box = qobject_cast<QPlainTextEdit*>(window.OptionControl(rulesBoxName(index)));
+    auto* box = PanelReader::Optional(window, rulesBoxName(index));
     if (!box)
         return QString();
     // The raw text: the plain text would turn the rules' no-break spaces
@@ -51,10 +55,10 @@ QString RulesBoxText(IMainWindowServices& window, int index)
     return text;
 }
 
-std::vector<RuleListItem> ComboItems(IMainWindowServices& window, const QString& name)
+std::vector<RuleListItem> ComboItems(IMainWindowServices& window, const ControlName<QComboBox>& name)
 {
     std::vector<RuleListItem> items;
-    if (auto* combo = qobject_cast<QComboBox*>(window.OptionControl(name)))
+    if (auto* combo = PanelReader::Optional(window, name))
         for (int i = 0; i < combo->count(); ++i)
             items.push_back(RuleListItem{combo->itemText(i), combo->itemData(i).toInt()});
     return items;
@@ -69,11 +73,11 @@ void InitEditor(IMainWindowServices& window, frmRulesEditor& editor, int index)
     if (window.StylesNeedLoading())
         window.LoadStyleCombos(true);
     if (index == 0)
-        editor.Init(CRulesEngine::Names, ComboItems(window, QStringLiteral("cmbCSStyle(2)")),
-                    ComboItems(window, QStringLiteral("cmbFRNameTags")));
+        editor.Init(CRulesEngine::Names, ComboItems(window, ChangeStylePanel::cmbCSStyle(2)),
+                    ComboItems(window, FindAndReplacePanel::cmbFRNameTags));
     else
-        editor.Init(CRulesEngine::Places, ComboItems(window, QStringLiteral("cmbCSStyle(0)")),
-                    ComboItems(window, QStringLiteral("cmbFREventTags")));
+        editor.Init(CRulesEngine::Places, ComboItems(window, ChangeStylePanel::cmbCSStyle(0)),
+                    ComboItems(window, FindAndReplacePanel::cmbFREventTags));
 }
 
 void SetRules(IMainWindowServices& window, int index)
@@ -89,7 +93,7 @@ void SetRules(IMainWindowServices& window, int index)
     editor.LoadRulesText(RulesBoxText(window, index));
     editor.ShowModal();
     if (editor.Result() == frmRulesEditor::OK) {
-        if (auto* box = qobject_cast<QPlainTextEdit*>(window.OptionControl(rulesBoxName(index))))
+        if (auto* box = PanelReader::Optional(window, rulesBoxName(index)))
             box->setPlainText(editor.RulesText(true));
         RuleVariables::Forget(window.UserVariables());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/common/ControlName.h"
 #include "tools/rules/RuleListItem.h"
 
 #include <QString>
@@ -7,6 +8,7 @@
 #include <vector>
 
 class IMainWindowServices;
+class QComboBox;
 class frmRulesEditor;
 
 // The part-editing tools: each registers its runner (ToolRegistry) and the
@@ -32,6 +34,6 @@ QString RulesBoxText(IMainWindowServices& window, int index);
 void InitEditor(IMainWindowServices& window, frmRulesEditor& editor, int index);
 // The entries of a list of the panels with their item data; empty when the
 // window has no such list.
-std::vector<RuleListItem> ComboItems(IMainWindowServices& window, const QString& name);
+std::vector<RuleListItem> ComboItems(IMainWindowServices& window, const ControlName<QComboBox>& name);
 
 } // namespace RulesTools

@@ -10,15 +10,19 @@
 #include "settings/CLogFile.h"
 #include "settings/windows/IUserQuestions.h"
 #include "tools/common/IMainWindowServices.h"
+#include "tools/common/PanelReader.h"
 #include "tools/common/ToolRun.h"
 #include "tools/sources/SetCitDetailFactory.h"
+#include "tools/sources/SourcePanels.h"
 #include "tools/sources/TagContext.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 
 #include <memory>
 
@@ -48,37 +52,28 @@ qint32 internalNumber(const CArboCrossIndex& sources, qint32 refID)
 }
 
 // A control of frame 5 by name, of the kind the panel makes it.
-template <class T> T* panelControl(IMainWindowServices& window, const char* name)
-{
-    auto* found = qobject_cast<T*>(window.OptionControl(QString::fromLatin1(name)));
-    if (!found)
-        throw ArbouError(-1, QStringLiteral("[frmMain.RunChangeCitations]"),
-                         QStringLiteral("The Change Citations panel is missing."));
-    return found;
-}
-
 } // namespace
 
 CChangeCitations::CChangeCitations(IMainWindowServices& window) : m_window(window) {}
 
 void CChangeCitations::RunFromPanel(IMainWindowServices& window)
 {
-    auto text = [&window](const char* name) { return panelControl<QLineEdit>(window, name)->text(); };
-    auto checked = [&window](const char* name) {
-        return panelControl<QAbstractButton>(window, name)->isChecked();
-    };
+    const PanelReader read(window, QStringLiteral("[frmMain.RunChangeCitations]"),
+                           QStringLiteral("The Change Citations panel is missing."));
+    auto text = [&read](const ControlName<QLineEdit>& name) { return read(name)->text(); };
+    auto checked = [&read](const auto& name) { return read(name)->isChecked(); };
     Options options;
-    options.FromSource = text("txtSourceNumber(0)");
-    options.ToSource = text("txtSourceNumber(1)");
-    options.CitationDetail = panelControl<QPlainTextEdit>(window, "txtCitationDetail")->toPlainText();
-    options.Existing = checked("optHandleExistingCD(2)")   ? PrependToExisting
-                       : checked("optHandleExistingCD(1)") ? AppendToExisting
-                                                           : SkipExisting;
-    options.DetailContains = checked("chkCCCDContains");
-    options.FindText = text("txtCCFind");
-    options.UsePattern = checked("chkCCUsePattern");
-    options.DeleteTarget = checked("chkCCDeleteTarget");
-    options.Prompt = checked("chkCCPrompt");
+    options.FromSource = text(ChangeCitationsPanel::txtSourceNumber(0));
+    options.ToSource = text(ChangeCitationsPanel::txtSourceNumber(1));
+    options.CitationDetail = read(ChangeCitationsPanel::txtCitationDetail)->toPlainText();
+    options.Existing = checked(ChangeCitationsPanel::optHandleExistingCD(2))   ? PrependToExisting
+                       : checked(ChangeCitationsPanel::optHandleExistingCD(1)) ? AppendToExisting
+                                                                               : SkipExisting;
+    options.DetailContains = checked(ChangeCitationsPanel::chkCCCDContains);
+    options.FindText = text(ChangeCitationsPanel::txtCCFind);
+    options.UsePattern = checked(ChangeCitationsPanel::chkCCUsePattern);
+    options.DeleteTarget = checked(ChangeCitationsPanel::chkCCDeleteTarget);
+    options.Prompt = checked(ChangeCitationsPanel::chkCCPrompt);
     CChangeCitations(window).Run(options);
 }
 

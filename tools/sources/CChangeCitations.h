@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/sources/SourcePanels.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -14,7 +16,7 @@ class IMainWindowServices;
 class CChangeCitations
 {
   public:
-    static constexpr int kFrame = 5;
+    static constexpr int kFrame = ChangeCitationsPanel::Frame;
 
     enum ExistingDetail { SkipExisting = 0, AppendToExisting = 1, PrependToExisting = 2 };
 

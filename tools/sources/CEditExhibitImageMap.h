@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/sources/SourcePanels.h"
+
 #include <QString>
 
 #include <functional>
@@ -18,7 +20,7 @@ class QWidget;
 class CEditExhibitImageMap
 {
   public:
-    static constexpr int kFrame = 41;
+    static constexpr int kFrame = EditExhibitImageMapPanel::Frame;
 
     using ChooserMaker = std::function<std::unique_ptr<IExhibitChooser>(QWidget* owner)>;
     using EditorsMaker = std::function<std::unique_ptr<IAreaDialogFactory>(IMainWindowServices& window)>;

@@ -7,8 +7,10 @@
 #include "projectdb/CArboDB.h"
 #include "settings/CLogFile.h"
 #include "tools/common/IMainWindowServices.h"
+#include "tools/common/PanelReader.h"
 #include "tools/common/ToolRun.h"
 #include "tools/sources/CCitationsOfSource.h"
+#include "tools/sources/SourcePanels.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -28,12 +30,11 @@ CExcludeCitationsBySource::CExcludeCitationsBySource(IMainWindowServices& window
 
 void CExcludeCitationsBySource::RunFromPanel(IMainWindowServices& window)
 {
-    auto* number = qobject_cast<QLineEdit*>(window.OptionControl(QStringLiteral("txtECBSSourceNumber")));
-    auto* exclude = qobject_cast<QRadioButton*>(window.OptionControl(QStringLiteral("optECBSIncExc(0)")));
-    auto* others = qobject_cast<QCheckBox*>(window.OptionControl(QStringLiteral("chkECSIfOthers")));
-    if (!number || !exclude || !others)
-        throw ArbouError(-1, QStringLiteral("[frmMain.RunExcludeCitationsBySource]"),
-                         QStringLiteral("The Exclude Citations by Source panel is missing."));
+    const PanelReader read(window, QStringLiteral("[frmMain.RunExcludeCitationsBySource]"),
+                           QStringLiteral("The Exclude Citations by Source panel is missing."));
+    QLineEdit* number = read(ExcludeCitationsBySourcePanel::txtECBSSourceNumber);
+    QRadioButton* exclude = read(ExcludeCitationsBySourcePanel::optECBSIncExc(0));
+    QCheckBox* others = read(ExcludeCitationsBySourcePanel::chkECSIfOthers);
     Options options;
     options.SourceNumber = number->text();
     options.Exclude = exclude->isChecked();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/sources/SourcePanels.h"
+
 #include <QString>
 
 class IMainWindowServices;
@@ -11,7 +13,7 @@ class IMainWindowServices;
 class CExcludeCitationsBySource
 {
   public:
-    static constexpr int kFrame = 28;
+    static constexpr int kFrame = ExcludeCitationsBySourcePanel::Frame;
 
     struct Options {
         // The source-number box as typed.

@@ -6,7 +6,9 @@
 #include "projectdb/CArboTagTypes.h"
 #include "settings/CLogFile.h"
 #include "tools/common/IMainWindowServices.h"
+#include "tools/common/PanelReader.h"
 #include "tools/common/ToolRun.h"
+#include "tools/sources/SourcePanels.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -52,12 +54,10 @@ CExcludeCitationsByTagType::CExcludeCitationsByTagType(IMainWindowServices& wind
 
 void CExcludeCitationsByTagType::RunFromPanel(IMainWindowServices& window)
 {
-    auto* tags = qobject_cast<QComboBox*>(window.OptionControl(QStringLiteral("cmbECTags")));
-    auto* exclude =
-        qobject_cast<QRadioButton*>(window.OptionControl(QStringLiteral("optIncExcCitations(0)")));
-    if (!tags || !exclude)
-        throw ArbouError(-1, QStringLiteral("[frmMain.RunExcludeCitationsByTagType]"),
-                         QStringLiteral("The Exclude Citations by Tag Type panel is missing."));
+    const PanelReader read(window, QStringLiteral("[frmMain.RunExcludeCitationsByTagType]"),
+                           QStringLiteral("The Exclude Citations by Tag Type panel is missing."));
+    QComboBox* tags = read(ExcludeCitationsByTagTypePanel::cmbECTags);
+    QRadioButton* exclude = read(ExcludeCitationsByTagTypePanel::optIncExcCitations(0));
     Options options;
     options.TagType = tags->currentIndex() > 0 ? tags->currentData().toInt() : 0;
     options.TagText = tags->currentText();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/sources/SourcePanels.h"
+
 #include <QString>
 
 class IMainWindowServices;
@@ -11,7 +13,7 @@ class IMainWindowServices;
 class CExcludeCitationsByTagType
 {
   public:
-    static constexpr int kFrame = 19;
+    static constexpr int kFrame = ExcludeCitationsByTagTypePanel::Frame;
 
     struct Options {
         // The chosen tag type number (0: "<Choose tag>") and its text.

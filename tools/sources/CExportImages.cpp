@@ -19,8 +19,10 @@
 #include "settings/windows/CYesNo.h"
 #include "settings/windows/IUserQuestions.h"
 #include "tools/common/IMainWindowServices.h"
+#include "tools/common/PanelReader.h"
 #include "tools/common/ToolRun.h"
 #include "tools/sources/ProjectExhibitFolder.h"
+#include "tools/sources/SourcePanels.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,13 +52,10 @@ QString trueFalse(bool value)
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-template <typename T> T* control(IMainWindowServices& window, const QString& name)
+template <typename T> T* control(IMainWindowServices& window, const ControlName<T>& name)
 {
-    auto* widget = qobject_cast<T*>(window.OptionControl(name));
-    if (!widget)
-        throw ArbouError(-1, QStringLiteral("[frmMain.RunExportImages]"),
-                         QStringLiteral("The Export Images panel is missing ") + name + QStringLiteral("."));
-    return widget;
+    return PanelReader(window, QStringLiteral("[frmMain.RunExportImages]"),
+                       QStringLiteral("The Export Images panel is missing {name}."))(name);
 }
 
 // A size box: "0" put in front and converted, a fraction rounded; text that
@@ -120,21 +119,21 @@ CExportImages::CExportImages(IMainWindowServices& window) : m_window(window) {}
 void CExportImages::RunFromPanel(IMainWindowServices& window)
 {
     Options options;
-    options.OutputFolder = control<QLineEdit>(window, QStringLiteral("txtFolders(0)"))->text();
-    auto* types = control<QComboBox>(window, QStringLiteral("cmbExpImg(0)"));
+    options.OutputFolder = control(window, ExportImagesPanel::txtFolders(0))->text();
+    auto* types = control(window, ExportImagesPanel::cmbExpImg(0));
     options.ExhibitTypes = types->currentIndex();
     options.ExhibitTypesText = types->currentText();
-    options.ConvertChecked = control<QCheckBox>(window, QStringLiteral("chkExpImg(0)"))->isChecked();
-    options.ResizeChecked = control<QCheckBox>(window, QStringLiteral("chkExpImg(1)"))->isChecked();
-    options.ReduceOnlyChecked = control<QCheckBox>(window, QStringLiteral("chkExpImg(2)"))->isChecked();
-    options.WidthText = control<QLineEdit>(window, QStringLiteral("txtImgExpRes(0)"))->text();
-    options.HeightText = control<QLineEdit>(window, QStringLiteral("txtImgExpRes(1)"))->text();
+    options.ConvertChecked = control(window, ExportImagesPanel::chkExpImg(0))->isChecked();
+    options.ResizeChecked = control(window, ExportImagesPanel::chkExpImg(1))->isChecked();
+    options.ReduceOnlyChecked = control(window, ExportImagesPanel::chkExpImg(2))->isChecked();
+    options.WidthText = control(window, ExportImagesPanel::txtImgExpRes(0))->text();
+    options.HeightText = control(window, ExportImagesPanel::txtImgExpRes(1))->text();
     CExportImages(window).Run(options);
 }
 
 void CExportImages::ChooseFolder(IMainWindowServices& window)
 {
-    auto* box = control<QLineEdit>(window, QStringLiteral("txtFolders(0)"));
+    auto* box = control(window, ExportImagesPanel::txtFolders(0));
     const QString start = box->text().isEmpty() ? QCoreApplication::applicationDirPath() : box->text();
     const QString chosen =
         window.Questions().BrowseForFolder(window.Owner(), QStringLiteral("Please choose a folder:"), start);

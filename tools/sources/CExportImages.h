@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/sources/SourcePanels.h"
+
 #include <QString>
 
 class IMainWindowServices;
@@ -13,7 +15,7 @@ class IMainWindowServices;
 class CExportImages
 {
   public:
-    static constexpr int kFrame = 37;
+    static constexpr int kFrame = ExportImagesPanel::Frame;
 
     struct Options {
         QString OutputFolder;

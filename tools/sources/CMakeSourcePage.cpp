@@ -8,7 +8,9 @@
 #include "projectdb/CArboDB.h"
 #include "settings/windows/IUserQuestions.h"
 #include "tools/common/IMainWindowServices.h"
+#include "tools/common/PanelReader.h"
 #include "tools/common/TextOutputFile.h"
+#include "tools/sources/SourcePanels.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -112,11 +114,11 @@ CMakeSourcePage::CMakeSourcePage(IMainWindowServices& window) : m_window(window)
 void CMakeSourcePage::RunFromPanel(IMainWindowServices& window)
 {
     Options options;
-    if (auto* order = qobject_cast<QComboBox*>(window.OptionControl(QStringLiteral("cmbSourceOrder")))) {
+    if (auto* order = PanelReader::Optional(window, MakeSourcePagePanel::cmbSourceOrder)) {
         options.Order = order->currentIndex();
         options.OrderName = order->currentText().trimmed();
     }
-    if (auto* all = qobject_cast<QRadioButton*>(window.OptionControl(QStringLiteral("optMSPSources(1)"))))
+    if (auto* all = PanelReader::Optional(window, MakeSourcePagePanel::optMSPSources(1)))
         options.AllSources = all->isChecked();
     CMakeSourcePage(window).Run(options);
 }

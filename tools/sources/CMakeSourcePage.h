@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/sources/SourcePanels.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -17,7 +19,7 @@ class IMainWindowServices;
 class CMakeSourcePage
 {
   public:
-    static constexpr int kFrame = 4;
+    static constexpr int kFrame = MakeSourcePagePanel::Frame;
     static constexpr qint32 kProgressInterval = 25;
 
     struct Options {

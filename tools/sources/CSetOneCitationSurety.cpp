@@ -11,8 +11,10 @@
 #include "projectdb/CArboTagTypes.h"
 #include "settings/CLogFile.h"
 #include "tools/common/IMainWindowServices.h"
+#include "tools/common/PanelReader.h"
 #include "tools/common/ToolRun.h"
 #include "tools/sources/CCitationsOfSource.h"
+#include "tools/sources/SourcePanels.h"
 #include "values/CArboDate.h"
 #include "values/CArboStyleFormatter.h"
 
@@ -48,12 +50,11 @@ CSetOneCitationSurety::CSetOneCitationSurety(IMainWindowServices& window) : m_wi
 
 void CSetOneCitationSurety::RunFromPanel(IMainWindowServices& window)
 {
-    auto* source = qobject_cast<QLineEdit*>(window.OptionControl(QStringLiteral("txtSuretySource")));
-    auto* sureties = qobject_cast<QComboBox*>(window.OptionControl(QStringLiteral("cmbSureties")));
-    auto* blankOnly = qobject_cast<QCheckBox*>(window.OptionControl(QStringLiteral("chkOCSBlankOnly")));
-    if (!source || !sureties || !blankOnly)
-        throw ArbouError(-1, QStringLiteral("[frmMain.RunSetOneCitationSurety]"),
-                         QStringLiteral("The Set One-Citation Surety panel is missing."));
+    const PanelReader read(window, QStringLiteral("[frmMain.RunSetOneCitationSurety]"),
+                           QStringLiteral("The Set One-Citation Surety panel is missing."));
+    QLineEdit* source = read(SetOneCitationSuretyPanel::txtSuretySource);
+    QComboBox* sureties = read(SetOneCitationSuretyPanel::cmbSureties);
+    QCheckBox* blankOnly = read(SetOneCitationSuretyPanel::chkOCSBlankOnly);
     Options options;
     options.SourceNumber = source->text();
     options.Surety = sureties->currentText();

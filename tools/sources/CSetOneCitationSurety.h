@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/sources/SourcePanels.h"
+
 #include <QString>
 
 class IMainWindowServices;
@@ -12,7 +14,7 @@ class IMainWindowServices;
 class CSetOneCitationSurety
 {
   public:
-    static constexpr int kFrame = 33;
+    static constexpr int kFrame = SetOneCitationSuretyPanel::Frame;
 
     struct Options {
         // The source box as typed: the source's reference number.

@@ -15,8 +15,10 @@
 #include "projectdb/CArboTagTypes.h"
 #include "settings/CLogFile.h"
 #include "tools/common/IMainWindowServices.h"
+#include "tools/common/PanelReader.h"
 #include "tools/common/ToolRun.h"
 #include "tools/sources/ProjectExhibitFolder.h"
+#include "tools/sources/SourcePanels.h"
 
 #include <QCheckBox>
 #include <QHash>
@@ -60,14 +62,10 @@ QString sortedLines(QStringList lines)
     return lines.join(kCrLf);
 }
 
-QCheckBox* checkBox(IMainWindowServices& window, const char* name)
+QCheckBox* checkBox(IMainWindowServices& window, const ControlName<QCheckBox>& name)
 {
-    auto* box = qobject_cast<QCheckBox*>(window.OptionControl(QLatin1String(name)));
-    if (!box)
-        throw ArbouError(-1, QStringLiteral("[frmMain.RunVerifyExhibitPaths]"),
-                         QStringLiteral("The Verify Exhibit Paths panel is missing ") + QLatin1String(name) +
-                             QStringLiteral("."));
-    return box;
+    return PanelReader(window, QStringLiteral("[frmMain.RunVerifyExhibitPaths]"),
+                       QStringLiteral("The Verify Exhibit Paths panel is missing {name}."))(name);
 }
 } // namespace
 
@@ -76,9 +74,10 @@ CVerifyExhibitPaths::CVerifyExhibitPaths(IMainWindowServices& window) : m_window
 void CVerifyExhibitPaths::RunFromPanel(IMainWindowServices& window)
 {
     Options options;
-    options.MissingOnly = checkBox(window, "chkVEPMissingOnly")->isChecked();
-    options.FolderReport = checkBox(window, "chkVEPFolderReport")->isChecked();
-    options.IgnoreAssociated = options.FolderReport && checkBox(window, "chkVEPIgnoreAssocFiles")->isChecked();
+    options.MissingOnly = checkBox(window, VerifyExhibitPathsPanel::chkVEPMissingOnly)->isChecked();
+    options.FolderReport = checkBox(window, VerifyExhibitPathsPanel::chkVEPFolderReport)->isChecked();
+    options.IgnoreAssociated = options.FolderReport &&
+                               checkBox(window, VerifyExhibitPathsPanel::chkVEPIgnoreAssocFiles)->isChecked();
     CVerifyExhibitPaths(window).Run(options);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/sources/SourcePanels.h"
+
 #include <QString>
 
 class IMainWindowServices;
@@ -12,7 +14,7 @@ class IMainWindowServices;
 class CVerifyExhibitPaths
 {
   public:
-    static constexpr int kFrame = 36;
+    static constexpr int kFrame = VerifyExhibitPathsPanel::Frame;
 
     struct Options {
         bool MissingOnly = false;

@@ -12,6 +12,8 @@
 #include "tools/sources/CVerifyExhibitPaths.h"
 
 #include "tools/common/IMainWindowServices.h"
+#include "tools/common/PanelReader.h"
+#include "tools/sources/SourcePanels.h"
 
 #include <QPushButton>
 
@@ -25,8 +27,7 @@ namespace
 PanelHandlers::Handler captionOf(int frame, const char* caption)
 {
     return [frame, caption](IMainWindowServices& window) {
-        if (auto* run =
-                qobject_cast<QPushButton*>(window.OptionControl(QStringLiteral("cmds(%1)").arg(frame))))
+        if (auto* run = PanelReader::Optional(window, cmds(frame)))
             run->setText(QString::fromLatin1(caption));
     };
 }
@@ -37,22 +38,23 @@ void RegisterAll()
     ToolRegistry::Register(CVerifyExhibitPaths::kFrame, &CVerifyExhibitPaths::RunFromPanel);
     ToolRegistry::Register(CMakeSourcePage::kFrame, &CMakeSourcePage::RunFromPanel);
     ToolRegistry::Register(CExportImages::kFrame, &CExportImages::RunFromPanel);
-    PanelHandlers::Register(QStringLiteral("cmdGetFolder(0)"), &CExportImages::ChooseFolder);
+    PanelHandlers::Register(ExportImagesPanel::cmdGetFolder(0), &CExportImages::ChooseFolder);
     ToolRegistry::Register(CEditExhibitImageMap::kFrame, &CEditExhibitImageMap::RunFromPanel);
-    PanelHandlers::Register(QStringLiteral("cmdEditImageMap"), &CEditExhibitImageMap::EditImageFileMap);
+    PanelHandlers::Register(EditExhibitImageMapPanel::cmdEditImageMap,
+                            &CEditExhibitImageMap::EditImageFileMap);
     ToolRegistry::Register(CExcludeCitationsBySource::kFrame, &CExcludeCitationsBySource::RunFromPanel);
     ToolRegistry::Register(CExcludeCitationsByTagType::kFrame, &CExcludeCitationsByTagType::RunFromPanel);
     ToolRegistry::Register(CSetOneCitationSurety::kFrame, &CSetOneCitationSurety::RunFromPanel);
     ToolRegistry::Register(CChangeCitations::kFrame, &CChangeCitations::RunFromPanel);
-    PanelHandlers::Register(QStringLiteral("optECBSIncExc(0)"),
+    PanelHandlers::Register(ExcludeCitationsBySourcePanel::optECBSIncExc(0),
                             captionOf(CExcludeCitationsBySource::kFrame, "Exclude Citations by Source"));
-    PanelHandlers::Register(QStringLiteral("optECBSIncExc(1)"),
+    PanelHandlers::Register(ExcludeCitationsBySourcePanel::optECBSIncExc(1),
                             captionOf(CExcludeCitationsBySource::kFrame, "Include Citations by Source"));
     PanelHandlers::Register(
-        QStringLiteral("optIncExcCitations(0)"),
+        ExcludeCitationsByTagTypePanel::optIncExcCitations(0),
         captionOf(CExcludeCitationsByTagType::kFrame, "Exclude Citations on Selected Tags"));
     PanelHandlers::Register(
-        QStringLiteral("optIncExcCitations(1)"),
+        ExcludeCitationsByTagTypePanel::optIncExcCitations(1),
         captionOf(CExcludeCitationsByTagType::kFrame, "Include Citations on Selected Tags"));
 }
 
