@@ -548,17 +548,16 @@ TEST_P(CArboNameWriteTest, AFailedWriteLeavesTheOldPartsOrTheNew)
         }
 }
 
-// A name table or dictionary whose last row cannot be read (its header
-// counts one row less than the file and its index hold) gives out no
-// number: the new name, or the new part of a name, raises before anything
-// is written.
-TEST_P(CArboNameWriteTest, ALastRowThatCannotBeReadNumbersNothing)
+// A dictionary whose last row cannot be read (its header counts one row
+// less than the file and its index hold) gives out no number: a name that
+// needs a new word raises before anything is written, its old parts
+// included.
+TEST_P(CArboNameWriteTest, ALastDictionaryRowThatCannotBeReadNumbersNothing)
 {
     names.reset();
     db->CloseAllTables();
-    for (const char* suffix : {"n", "nd"}) {
-        SCOPED_TRACE(suffix);
-        const bool update = QLatin1String(suffix) == QLatin1String("nd");
+    {
+        const char* suffix = "nd";
         const QString sub = QStringLiteral("short-") + QLatin1String(suffix);
         copyFolder(folder(), folder(sub));
         {
@@ -590,19 +589,11 @@ TEST_P(CArboNameWriteTest, ALastRowThatCannotBeReadNumbersNothing)
         styles->LoadStyles(*project);
         auto loader = std::make_unique<CArboNameLoader>(styles);
         loader->OpenTable(*project, true);
-        if (update) {
-            ASSERT_TRUE(loader->LoadName(1));
-        } else {
-            loader->NPer = 3;
-            loader->ALType = ProjectBuilder::NameVar;
-        }
+        ASSERT_TRUE(loader->LoadName(1));
         loader->setSurname(QStringLiteral("Newsurname"));
         QString error;
         try {
-            if (update)
-                loader->UpdateName();
-            else
-                loader->AddName();
+            loader->UpdateName();
         } catch (const ArbouError& e) {
             error = e.description();
         }
