@@ -70,7 +70,7 @@ class ChangeEventTypeRoleListTest : public SamplePanelFixture
     ProjectDescription description() const override
     {
         return sampleWith(QStringLiteral(
-            "\n[t]\nAdmin=8 | ETypeName=Sponsorship | "
+            "\n[t]\nAdmin=99 | ETypeName=Sponsorship | "
             "TSentence=[LABELS:][RL=00001][L=ENGLISH]Godparent[RL=00002][L=ENGLISH]Witness[:LABELS]\\n"
             "[L=ENGLISH][R=Godparent][P] sponsored\n"));
     }
@@ -84,6 +84,7 @@ TEST_F(ChangeEventTypeRoleListTest, TheRoleListShowsTheMapTheRunUses)
     auto* roles = control<QListWidget>(QStringLiteral("lstCERoleMap"));
     from->setCurrentIndex(from->findText(QStringLiteral("Baptism")));
     to->setCurrentIndex(to->findText(QStringLiteral("Sponsorship")));
+    ASSERT_GT(from->currentIndex(), 0);
     ASSERT_GT(to->currentIndex(), 0);
     QStringList shown;
     for (int i = 0; i < roles->count(); ++i)
