@@ -62,7 +62,7 @@ TEST_F(EventTypePanelsTest, ChangeEventTypeFromItsPanel)
     EXPECT_TRUE(press(2, true).contains("Burial events changed=0"));
 }
 
-// Sponsorship's "00001" is Godparent: Baptism's godparent takes it by name,
+// Sponsorship's "00001" is Godparent: Christening's godparent takes it by name,
 // so the principal goes to the witness role, on the list as in the run.
 class ChangeEventTypeRoleListTest : public SamplePanelFixture
 {
@@ -70,7 +70,10 @@ class ChangeEventTypeRoleListTest : public SamplePanelFixture
     ProjectDescription description() const override
     {
         return sampleWith(QStringLiteral(
-            "\n[t]\nAdmin=99 | ETypeName=Sponsorship | "
+            "\n[t]\nAdmin=99 | ETypeName=Christening | "
+            "TSentence=[LABELS:][RL=00001][L=ENGLISH]Principal[RL=00002][L=ENGLISH]Godparent[RL=00003][L=ENGLISH]"
+            "Witness[:LABELS]\\n[L=ENGLISH][R=Principal][P] christened\n"
+            "Admin=99 | ETypeName=Sponsorship | "
             "TSentence=[LABELS:][RL=00001][L=ENGLISH]Godparent[RL=00002][L=ENGLISH]Witness[:LABELS]\\n"
             "[L=ENGLISH][R=Godparent][P] sponsored\n"));
     }
@@ -82,7 +85,7 @@ TEST_F(ChangeEventTypeRoleListTest, TheRoleListShowsTheMapTheRunUses)
     auto* from = control<QComboBox>(QStringLiteral("cmbCEEventTags1"));
     auto* to = control<QComboBox>(QStringLiteral("cmbCEEventTags2"));
     auto* roles = control<QListWidget>(QStringLiteral("lstCERoleMap"));
-    from->setCurrentIndex(from->findText(QStringLiteral("Baptism")));
+    from->setCurrentIndex(from->findText(QStringLiteral("Christening")));
     to->setCurrentIndex(to->findText(QStringLiteral("Sponsorship")));
     ASSERT_GT(from->currentIndex(), 0);
     ASSERT_GT(to->currentIndex(), 0);
