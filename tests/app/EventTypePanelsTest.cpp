@@ -71,7 +71,8 @@ class ChangeEventTypeRoleListTest : public SamplePanelFixture
     {
         return sampleWith(QStringLiteral(
             "\n[t]\nAdmin=99 | ETypeName=Christening | "
-            "TSentence=[LABELS:][RL=00001][L=ENGLISH]Principal[RL=00002][L=ENGLISH]Godparent[RL=00003][L=ENGLISH]"
+            "TSentence=[LABELS:][RL=00001][L=ENGLISH]Principal[RL=00002][L=ENGLISH]Godparent[RL=00003][L="
+            "ENGLISH]"
             "Witness[:LABELS]\\n[L=ENGLISH][R=Principal][P] christened\n"
             "Admin=99 | ETypeName=Sponsorship | "
             "TSentence=[LABELS:][RL=00001][L=ENGLISH]Godparent[RL=00002][L=ENGLISH]Witness[:LABELS]\\n"
