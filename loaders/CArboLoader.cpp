@@ -5,6 +5,7 @@
 #include "core/VbFormat.h"
 #include "core/Windows1252.h"
 #include "platform/xbase/CodeBase.h"
+#include "platform/xbase/XbCursor.h"
 #include "platform/xbase/XbGroupMarker.h"
 #include "projectdb/CArboDB.h"
 #include "projectdb/ProjectFiles.h"
@@ -261,6 +262,45 @@ void CArboLoader::appendRecord(const Table* table) const
     checkMove(d4append(table->data), table, QStringLiteral("appending a record to"));
 }
 
+void CArboLoader::replaceRows(const Table* table, const std::vector<long>& oldRows,
+                              const std::function<void()>& appendNew) const
+{
+    DATA4* data = table->data;
+    const long before = d4recCount(data);
+    if (before < 0)
+        checkMove(int(before), table, QStringLiteral("counting the records of"));
+    try {
+        appendNew();
+        for (const long record : oldRows) {
+            checkMove(d4go(data, record), table, QStringLiteral("going to a record of"));
+            checkMove(d4delete(data), table, QStringLiteral("deleting a record of"));
+        }
+        if (!oldRows.empty())
+            checkMove(d4unlock(data), table, QStringLiteral("writing a record of"));
+    } catch (...) {
+        // A change the engine could not write (a row's deleted mark) is
+        // dropped, not written on the next move. Each repair is tried on its
+        // own: one that fails must not keep the others from being made.
+        data->discardChanges();
+        const auto mark = [&](long record, bool deleted) {
+            try {
+                if (d4go(data, record) != 0 || (d4deleted(data) != 0) == deleted)
+                    return;
+                if ((deleted ? d4delete(data) : d4recall(data)) != 0 || d4unlock(data) != 0)
+                    data->discardChanges();
+            } catch (...) {
+                data->discardChanges();
+            }
+        };
+        for (const long record : oldRows)
+            mark(record, false);
+        const long after = d4recCount(data);
+        for (long record = before + 1; record <= after; ++record)
+            mark(record, true);
+        throw;
+    }
+}
+
 bool CArboLoader::seekPreferringLive(const Table* table, double key) const
 {
     int rc = checkMove(d4seekDouble(table->data, key), table, QStringLiteral("seeking"));
@@ -274,7 +314,7 @@ bool CArboLoader::seekPreferringLive(const Table* table, double key) const
     return true;
 }
 
-qint32 CArboLoader::nextRecordNumber(Table* table, FIELD4* numberField, const QString& tagName) const
+void CArboLoader::readRecordNumbers(Table* table, FIELD4* numberField, const QString& tagName) const
 {
     // Each move below reports through its own result: an error an earlier
     // caller left in the engine must not be taken for one of the numbering's.
@@ -284,6 +324,19 @@ qint32 CArboLoader::nextRecordNumber(Table* table, FIELD4* numberField, const QS
     const long records = d4recCount(data);
     if (records < 0)
         checkMove(int(records), table, what);
+    // A row the move should stand on but cannot be read raises: a number
+    // taken without it would be one the table already holds. Only the end
+    // of an order holding no row (no engine error with it) is no number.
+    const auto standsOnRow = [&](int rc, bool endAllowed) {
+        checkMove(rc, table, what);
+        const int pending = code4errorCode(m_db->cb, -5);
+        if (pending == 0 && rc == 0)
+            return true;
+        if (pending == 0 && endAllowed && rc == XbError::r4eof)
+            return false;
+        checkMove(pending != 0 ? pending : XbError::e4read, table, what);
+        return false;
+    };
     if (!table->numbered) {
         table->highest = 0;
         table->scannedRecords = 0;
@@ -295,10 +348,11 @@ qint32 CArboLoader::nextRecordNumber(Table* table, FIELD4* numberField, const QS
         const char* filter = tag ? t4filter(tag) : nullptr;
         if (tag && (!filter || !*filter)) {
             d4tagSelect(data, tag);
-            for (const int end :
-                 {checkMove(d4top(data), table, what), checkMove(d4bottom(data), table, what)})
-                if (end == 0)
-                    table->highest = qMax(table->highest, qint32(f4long(numberField)));
+            // Each end is read as the cursor stands on it.
+            if (standsOnRow(d4top(data), true))
+                table->highest = qMax(table->highest, qint32(f4long(numberField)));
+            if (standsOnRow(d4bottom(data), true))
+                table->highest = qMax(table->highest, qint32(f4long(numberField)));
             table->scannedRecords = records;
         }
         table->numbered = true;
@@ -306,11 +360,16 @@ qint32 CArboLoader::nextRecordNumber(Table* table, FIELD4* numberField, const QS
     // Rows appended since, by this loader or any other: deleted or not,
     // their numbers are taken.
     for (long record = table->scannedRecords + 1; record <= records; ++record) {
-        checkMove(d4go(data, record), table, what);
+        standsOnRow(d4go(data, record), false);
         table->highest = qMax(table->highest, qint32(f4long(numberField)));
     }
     table->scannedRecords = records;
     code4errorCode(m_db->cb, earlier);
+}
+
+qint32 CArboLoader::nextRecordNumber(Table* table, FIELD4* numberField, const QString& tagName) const
+{
+    readRecordNumbers(table, numberField, tagName);
     table->lastNumber = qMax(table->lastNumber, table->highest) + 1;
     return table->lastNumber;
 }

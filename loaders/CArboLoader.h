@@ -147,6 +147,15 @@ class CArboLoader
     // A blank record to fill; appendRecord sets its data set and adds it.
     void beginAppend(const Table* table) const;
     void appendRecord(const Table* table) const;
+    // Replaces the part rows of one name or place: `appendNew` writes the
+    // new rows, and only then are `oldRows` (record numbers) marked deleted,
+    // the last one written at once. When anything fails, the old rows are
+    // put back and the rows appended since marked deleted, as far as the
+    // files still take writes, before the error goes on: the owner keeps its
+    // old parts, never a mix of old and new or none.
+    void replaceRows(const Table* table, const std::vector<long>& oldRows,
+                     const std::function<void()>& appendNew) const;
+
     // The number for a new record: one more than the larger of the number
     // this loader handed out last and the highest number in the table,
     // deleted rows and rows of every data set included, so that neither a
@@ -154,6 +163,10 @@ class CArboLoader
     // it. The table is looked at in full once (through the tag when it holds
     // every row), then only the rows appended since. Moves the table's cursor.
     qint32 nextRecordNumber(Table* table, FIELD4* numberField, const QString& tagName) const;
+    // The reads nextRecordNumber makes, without giving out a number: a
+    // member that writes a group of rows makes them before its first write,
+    // so that a read that fails there stops it with nothing written.
+    void readRecordNumbers(Table* table, FIELD4* numberField, const QString& tagName) const;
 
     // The number (UID) of a dictionary text, 0 when the dictionary lacks it.
     // Case is ignored on purpose: a text that differs from a stored one only

@@ -709,8 +709,11 @@ void CArboNameLoader::UpdateName()
     // derived text the code page lacks) is settled before the first write.
     const DerivedFields derived = deriveFields(member);
     SelectStylePartTypes();
-    DeleteNameParts(RecNo);
-    SaveNameParts(RecNo);
+    readRecordNumbers(m_nd, m_dUid, QStringLiteral("UID"));
+    // The new parts are written before the old ones go: a write that fails
+    // leaves the name as it was.
+    replaceRows(m_npv, qualifyingRecords(m_npv, QStringLiteral("RecNo"), RecNo, RecordFilter::DataSet),
+                [&] { SaveNameParts(RecNo); });
     // The part rows and the dictionary lie in other tables: the update
     // cursor still stands on the row found above.
     UpdateNameRecord(derived, true);
@@ -723,6 +726,7 @@ qint32 CArboNameLoader::AddName()
     requireStorableName(member, true);
     const DerivedFields derived = deriveFields(member);
     SelectStylePartTypes();
+    readRecordNumbers(m_nd, m_dUid, QStringLiteral("UID"));
     // A name and its parts are whole only together.
     writeGroup({{m_n, m_nu}, {m_npv, m_npv}}, Utility::ErrorSource(kClassName, member), [&] {
         RecNo = AppendNameRecord();

@@ -76,6 +76,7 @@ qint32 CArboPlaceLoader::AddPlace()
     requireWritable(QStringLiteral("AddPlace"));
     requireStorablePlace(QStringLiteral("AddPlace"), true);
     SelectStylePartTypes();
+    readRecordNumbers(m_pd, m_pdUid, QStringLiteral("UID"));
     // A place and its parts are whole only together.
     writeGroup({{m_p, m_update}, {m_ppv, m_ppv}}, Utility::ErrorSource(kClass, QStringLiteral("AddPlace")),
                [&] {
@@ -121,8 +122,17 @@ void CArboPlaceLoader::UpdatePlace()
     if (!seekQualifying(m_update, kByRecNo, RecNo, RecordFilter::DataSet))
         return;
     SelectStylePartTypes();
-    DeletePlaceParts(RecNo);
-    SavePlaceParts(RecNo, m_loadedRecNo == RecNo);
+    // The new parts are written before the old ones go: a write that fails
+    // leaves the place as it was.
+    std::vector<long> oldParts;
+    selectTag(m_ppv, QStringLiteral("RecNo"));
+    Walk rows;
+    for (startKeyWalk(m_ppv, rows, RecNo); skipToQualifying(m_ppv, rows, RecordFilter::DataSet);
+         advance(m_ppv, rows))
+        oldParts.push_back(d4recNoLow(m_ppv->data));
+    const bool keepStored = m_loadedRecNo == RecNo;
+    readRecordNumbers(m_pd, m_pdUid, QStringLiteral("UID"));
+    replaceRows(m_ppv, oldParts, [&] { SavePlaceParts(RecNo, keepStored); });
     UpdatePlaceRecord();
 }
 

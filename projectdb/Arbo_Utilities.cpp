@@ -4,6 +4,7 @@
 #include "core/CStrings.h"
 #include "core/FindAndReplace.h"
 #include "core/Module1.h"
+#include "core/Utility.h"
 #include "core/VbFormat.h"
 #include "core/Windows1252.h"
 #include "platform/xbase/CdxApi.h"
@@ -176,16 +177,44 @@ qint32 GetLastKeyValue(DATA4* table, FIELD4* field, const QString& tagName, FIEL
                        qint32 dataSet)
 {
     d4tagSelect(table, d4tag(table, Windows1252::encode(tagName).constData()));
+    // A code an earlier failure left is not this walk's.
+    CODE4* code = table ? &table->context() : nullptr;
+    const int earlier = code ? code4errorCode(code, 0) : 0;
+    // Only the ends of the table stop the walk quietly: a record that cannot
+    // be read must not pass for an empty table, whose next number is 1.
+    const auto failed = [&](int answer) {
+        const int pending = code ? code4errorCode(code, -5) : 0;
+        const int reported = pending != 0 ? pending : (answer < 0 ? answer : XbError::e4read);
+        QString description = QStringLiteral("Error (") + QString::number(reported) + QStringLiteral(") ") +
+                              QString::fromLatin1(error4text(code, reported)).left(256) +
+                              QStringLiteral(" reading the last record of ") +
+                              QString::fromLatin1(table ? d4alias(table) : "");
+        if (code && !code->errorDetail().isEmpty())
+            description += QStringLiteral("\r\n") + code->errorDetail();
+        throw ArbouError(
+            -1, Utility::ErrorSource(QStringLiteral("Arbo_Utilities"), QStringLiteral("GetLastKeyValue")),
+            description);
+    };
+    const auto pendingError = [&] { return code && code4errorCode(code, -5) != 0; };
     int answer = d4bottom(table);
-    if (answer != 0)
+    if (answer == XbError::r4eof && !pendingError()) {
+        code4errorCode(code, earlier);
         return 0;
+    }
+    if (answer != 0 || pendingError())
+        failed(answer);
     const qint32 lastOfTable = static_cast<qint32>(f4long(field));
     // The last record itself counts: it may well be the data set's own last.
     while (answer == 0) {
-        if (!d4deleted(table) && (!dataSetField || f4long(dataSetField) == dataSet))
+        if (!d4deleted(table) && (!dataSetField || f4long(dataSetField) == dataSet)) {
+            code4errorCode(code, earlier);
             return static_cast<qint32>(f4long(field));
+        }
         answer = d4skip(table, -1);
     }
+    if (answer != XbError::r4bof || pendingError())
+        failed(answer);
+    code4errorCode(code, earlier);
     return lastOfTable;
 }
 

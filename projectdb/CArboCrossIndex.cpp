@@ -67,7 +67,7 @@ void CArboCrossIndex::load(CArboDB& db, const LoadPlan& plan)
 
     CArboDB::SelectTableTag(data, plan.tag);
     qint32 high = 0;
-    if (d4bottom(data) == 0)
+    if (db.GoToLast(data))
         high = qint32(f4long(keyField));
     HighValue = qMax(0, high);
     Records = 0;
@@ -81,7 +81,8 @@ void CArboCrossIndex::load(CArboDB& db, const LoadPlan& plan)
         RunTimeError::raise(RunTimeError::OutOfMemory);
     }
 
-    for (int rc = d4top(data); rc == 0; rc = d4skip(data, 1)) {
+    int rc = d4top(data);
+    for (; rc == 0; rc = d4skip(data, 1)) {
         if (d4deleted(data))
             continue;
         if (dataSetField && f4long(dataSetField) != dataSet)
@@ -100,6 +101,9 @@ void CArboCrossIndex::load(CArboDB& db, const LoadPlan& plan)
         }
         ++Records;
     }
+    // A walk cut short would leave the rest of the keys looked up as
+    // "no such record".
+    db.CheckWalkEnd(rc, data);
     if (plan.living)
         m_living[0] = false;
     db.CloseTable(alias);

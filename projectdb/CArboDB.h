@@ -172,6 +172,12 @@ class CArboDB
     // walk stood on. A walk that ends on a condition of its own (a key
     // passed, a user's stop) passes its last result all the same.
     void CheckWalkEnd(int rc, DATA4* data) const;
+    // Moves an open table to the last record of its selected order: true
+    // there, false when the order holds no record (the end of the table and
+    // no engine error). Any other result raises, naming the table and its
+    // file: a new number taken from a last record that could not be read
+    // would give out a number the table already holds.
+    bool GoToLast(DATA4* data) const;
     // The reference split at its first "->", else at its first ".".
     static QStringList SplitFieldName(const QString& reference);
     // ProjectTableSuffixes: "Person File" ... or the suffix upper-cased.

@@ -120,6 +120,37 @@ void CArboDB::CheckWalkEnd(int rc, DATA4* data) const
                          QString::fromLatin1(error4text(cb, rc)).left(256) + QLatin1Char(' ') + context);
 }
 
+bool CArboDB::GoToLast(DATA4* data) const
+{
+    // A code an earlier failure left (already raised where it happened) is
+    // not this move's.
+    const int earlier = code4errorCode(cb, 0);
+    const int rc = d4bottom(data);
+    const int code = code4errorCode(cb, -5);
+    if (code == 0 && (rc == 0 || rc == XbError::r4eof)) {
+        code4errorCode(cb, earlier);
+        return rc == 0 && !d4eof(data);
+    }
+    QString table;
+    QString file;
+    for (qint32 i = 0; i < m_count && table.isEmpty(); ++i) {
+        const TableSlot& slot = m_slots[size_t(i)];
+        if (slot.dataHandle == data) {
+            table = TableSuffixToString(slot.suffix.trimmed());
+            file = QFileInfo(tablePath(slot.suffix.trimmed())).fileName() + QStringLiteral(".dbf");
+        }
+    }
+    if (table.isEmpty() && data)
+        table = QString::fromLatin1(d4alias(data));
+    QString context = QStringLiteral("reading the last record of the ") + table;
+    if (!file.isEmpty())
+        context += QStringLiteral(" (") + file + QStringLiteral(")");
+    // A result that is no position and no end, with no code of the
+    // engine's own, is a record the order names but the table cannot give.
+    const int reported = code != 0 ? code : (rc < 0 ? rc : XbError::e4read);
+    throw ArbouError(-1, QStringLiteral("CArboDB"), engineErrorText(cb, reported, context));
+}
+
 QString CArboDB::tablePath(const QString& suffix) const
 {
     return m_projectFolder + m_projectPrefix + suffix;

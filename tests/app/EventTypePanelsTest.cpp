@@ -62,6 +62,48 @@ TEST_F(EventTypePanelsTest, ChangeEventTypeFromItsPanel)
     EXPECT_TRUE(press(2, true).contains("Burial events changed=0"));
 }
 
+// Sponsorship's "00001" is Godparent: Christening's godparent takes it by name,
+// so the principal goes to the witness role, on the list as in the run.
+class ChangeEventTypeRoleListTest : public SamplePanelFixture
+{
+  protected:
+    ProjectDescription description() const override
+    {
+        return sampleWith(QStringLiteral(
+            "\n[t]\nAdmin=99 | ETypeName=Christening | "
+            "TSentence=[LABELS:][RL=00001][L=ENGLISH]Principal[RL=00002][L=ENGLISH]Godparent[RL=00003][L="
+            "ENGLISH]"
+            "Witness[:LABELS]\\n[L=ENGLISH][R=Principal][P] christened\n"
+            "Admin=99 | ETypeName=Sponsorship | "
+            "TSentence=[LABELS:][RL=00001][L=ENGLISH]Godparent[RL=00002][L=ENGLISH]Witness[:LABELS]\\n"
+            "[L=ENGLISH][R=Godparent][P] sponsored\n"));
+    }
+};
+
+TEST_F(ChangeEventTypeRoleListTest, TheRoleListShowsTheMapTheRunUses)
+{
+    window->ShowToolFrame(2);
+    auto* from = control<QComboBox>(QStringLiteral("cmbCEEventTags1"));
+    auto* to = control<QComboBox>(QStringLiteral("cmbCEEventTags2"));
+    auto* roles = control<QListWidget>(QStringLiteral("lstCERoleMap"));
+    from->setCurrentIndex(from->findText(QStringLiteral("Christening")));
+    to->setCurrentIndex(to->findText(QStringLiteral("Sponsorship")));
+    ASSERT_GT(from->currentIndex(), 0);
+    ASSERT_GT(to->currentIndex(), 0);
+    QStringList shown;
+    for (int i = 0; i < roles->count(); ++i)
+        shown << roles->item(i)->text();
+    EXPECT_EQ(shown, (QStringList{"Principal = Witness", "Godparent = Godparent", "Witness = Witness"}));
+
+    questions->answers = {IUserQuestions::OK};
+    const QString logOnly = press(2, true);
+    EXPECT_TRUE(logOnly.contains("  Role map:\r\n"
+                                 "    Principal (00001) -> Witness (00002)\r\n"
+                                 "    Godparent (00002) -> Godparent (00001)\r\n"
+                                 "    Witness (00003) -> Witness (00002)\r\n"))
+        << logOnly.toStdString();
+}
+
 TEST_F(EventTypePanelsTest, MakeP1MaleFromItsPanel)
 {
     window->ShowToolFrame(3);

@@ -1,3 +1,4 @@
+#include "FailedWrites.h"
 #include "LoaderFixture.h"
 
 #include "loaders/CArboNameLoader.h"
@@ -471,6 +472,139 @@ TEST_P(CArboNameWriteTest, UpdateRewritesPartsAndDerivedFieldsDuringAWalk)
     EXPECT_EQ(values.count(QStringLiteral("0|Jack")), 1);
     EXPECT_EQ(values.count(QStringLiteral("0|Jay")), 1);
     EXPECT_EQ(values.filter(QStringLiteral("Jay ")).size(), 0);
+}
+
+// Each write of one update made to fail in turn, alone and as on a full
+// disk: the name keeps its old parts or has its new ones, never a mix of
+// the two or none.
+TEST_P(CArboNameWriteTest, AFailedWriteLeavesTheOldPartsOrTheNew)
+{
+    // "type:text" of the live part rows of name 1, as Perl's XBase reads
+    // the project in the folder.
+    const auto stored = [&](const QString& sub) {
+        QHash<QString, QString> words;
+        for (const QString& row :
+             XBaseReader::read(folder(sub), QStringLiteral("Ld"), QStringLiteral("nd"), {"UID", "Value"}))
+            words.insert(row.section(QLatin1Char('|'), 1, 1), row.section(QLatin1Char('|'), 2));
+        QStringList parts;
+        for (const QString& row : XBaseReader::read(folder(sub), QStringLiteral("Ld"), QStringLiteral("npv"),
+                                                    {"RecNo", "UID", "Type"})) {
+            const QStringList f = row.split(QLatin1Char('|'));
+            if (f[0] == QLatin1String("0") && f[1] == QLatin1String("1"))
+                parts << f[3] + QLatin1Char(':') + words.value(f[2]);
+        }
+        parts.sort();
+        return parts.join(QLatin1Char(','));
+    };
+    names.reset();
+    db->CloseAllTables();
+    const QString before = stored(QStringLiteral("p"));
+
+    // Writes made while updating, then, on a full disk, while closing.
+    const auto update = [&](const QString& sub, int failAt, bool diskFull) {
+        copyFolder(folder(), folder(sub));
+        auto project = makeDb();
+        project->SetProjectFile(QDir(folder(sub)).filePath(QStringLiteral("Ld_.pjc")));
+        EXPECT_TRUE(project->OpenProject());
+        project->DSID = 1;
+        auto styles = std::make_shared<CArboStyleFormatter>();
+        styles->LoadStyles(*project);
+        auto loader = std::make_unique<CArboNameLoader>(styles);
+        loader->OpenTable(*project, true);
+        EXPECT_TRUE(loader->LoadName(1));
+        loader->setGiven(QStringLiteral("Jack"));
+        loader->setSurname(QStringLiteral("Smythe"));
+        loader->setPartValue(6, QStringLiteral("Jay"));
+        loader->setPartValue(0, QString());
+        auto failing = std::make_unique<FailedWrites>(failAt, diskFull);
+        bool failed = false;
+        try {
+            loader->UpdateName();
+        } catch (const ArbouError&) {
+            failed = true;
+        }
+        const int writes = failing->writes;
+        if (!diskFull)
+            failing.reset();
+        try {
+            loader.reset();
+            project->CloseAllTables();
+        } catch (const ArbouError&) {
+        }
+        failing.reset();
+        EXPECT_EQ(failed, failAt > 0) << failAt;
+        return writes;
+    };
+    const int writes = update(QStringLiteral("whole"), 0, false);
+    const QString after = stored(QStringLiteral("whole"));
+    ASSERT_GT(writes, 0);
+    ASSERT_NE(after, before);
+    ASSERT_TRUE(after.contains(QStringLiteral("3:Jack"))) << after.toStdString();
+    for (const bool diskFull : {false, true})
+        for (int failAt = 1; failAt <= writes; ++failAt) {
+            const QString sub = QStringLiteral("f%1%2").arg(failAt).arg(diskFull ? "full" : "");
+            update(sub, failAt, diskFull);
+            const QString parts = stored(sub);
+            EXPECT_TRUE(parts == before || parts == after)
+                << "write " << failAt << (diskFull ? " on a full disk" : "") << ": " << parts.toStdString();
+        }
+}
+
+// A dictionary whose last row cannot be read (its header counts one row
+// less than the file and its index hold) gives out no number: a name that
+// needs a new word raises before anything is written, its old parts
+// included.
+TEST_P(CArboNameWriteTest, ALastDictionaryRowThatCannotBeReadNumbersNothing)
+{
+    names.reset();
+    db->CloseAllTables();
+    {
+        const char* suffix = "nd";
+        const QString sub = QStringLiteral("short-") + QLatin1String(suffix);
+        copyFolder(folder(), folder(sub));
+        {
+            QFile table(QDir(folder(sub)).filePath(QStringLiteral("Ld") + QLatin1String(suffix) + ".dbf"));
+            ASSERT_TRUE(table.open(QIODevice::ReadWrite));
+            table.seek(4);
+            QByteArray count = table.read(4);
+            count[0] = char(count[0] - 1);
+            table.seek(4);
+            ASSERT_EQ(table.write(count), 4);
+        }
+        const auto digests = [&] {
+            std::map<std::string, std::string> files;
+            for (const QFileInfo& file :
+                 QDir(folder(sub)).entryInfoList({QStringLiteral("Ld*")}, QDir::Files)) {
+                QFile f(file.filePath());
+                EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+                files[file.fileName().toStdString()] =
+                    QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex().toStdString();
+            }
+            return files;
+        };
+        const auto before = digests();
+        auto project = makeDb();
+        project->SetProjectFile(QDir(folder(sub)).filePath(QStringLiteral("Ld_.pjc")));
+        ASSERT_TRUE(project->OpenProject());
+        project->DSID = 1;
+        auto styles = std::make_shared<CArboStyleFormatter>();
+        styles->LoadStyles(*project);
+        auto loader = std::make_unique<CArboNameLoader>(styles);
+        loader->OpenTable(*project, true);
+        ASSERT_TRUE(loader->LoadName(1));
+        loader->setSurname(QStringLiteral("Newsurname"));
+        QString error;
+        try {
+            loader->UpdateName();
+        } catch (const ArbouError& e) {
+            error = e.description();
+        }
+        EXPECT_TRUE(error.contains(QStringLiteral("Ld") + QLatin1String(suffix) + ".dbf"))
+            << error.toStdString();
+        loader.reset();
+        project->CloseAllTables();
+        EXPECT_EQ(digests(), before);
+    }
 }
 
 TEST_P(CArboNameWriteTest, AddNumbersOnAndStoresZeroIdsForEmptyParts)

@@ -1,3 +1,4 @@
+#include "FailedWrites.h"
 #include "LoaderFixture.h"
 
 #include "loaders/CArboPlaceLoader.h"
@@ -472,6 +473,76 @@ TEST_F(CArboPlaceWriteTest, UpdateKeepsTheStoredFormOfPartsLeftAsLoaded)
     EXPECT_EQ(storedParts(1), expected);
     EXPECT_EQ(readTableOf(QStringLiteral("Wr"), QStringLiteral("p"), {"RecNo", "Comment"}).value(0),
               "0|1|{note} Old mill");
+}
+
+// Each write of one update made to fail in turn, alone and as on a full
+// disk: the place keeps its old parts or has its new ones, never a mix of
+// the two or none.
+TEST_F(CArboPlaceWriteTest, AFailedWriteLeavesTheOldPartsOrTheNew)
+{
+    // "type:text" of the live part rows of place 1 in the folder.
+    const auto stored = [&](const QString& sub) {
+        QHash<QString, QString> words;
+        for (const QString& row :
+             XBaseReader::read(folder(sub), QStringLiteral("Wr"), QStringLiteral("pd"), {"UID", "Value"}))
+            words.insert(row.section(QLatin1Char('|'), 1, 1), row.section(QLatin1Char('|'), 2));
+        QStringList parts;
+        for (const QString& row : XBaseReader::read(folder(sub), QStringLiteral("Wr"), QStringLiteral("ppv"),
+                                                    {"RecNo", "UID", "Type"})) {
+            const QStringList f = row.split(QLatin1Char('|'));
+            if (f[0] == QLatin1String("0") && f[1] == QLatin1String("1"))
+                parts << f[3] + QLatin1Char(':') + words.value(f[2]);
+        }
+        parts.sort();
+        return parts.join(QLatin1Char(','));
+    };
+    closeProject();
+    const QString before = stored(QStringLiteral("p"));
+
+    const auto update = [&](const QString& sub, int failAt, bool diskFull) {
+        copyFolder(folder(), folder(sub));
+        auto project = makeDb();
+        project->SetProjectFile(QDir(folder(sub)).filePath(QStringLiteral("Wr_.pjc")));
+        EXPECT_TRUE(project->OpenProject());
+        project->DSID = 1;
+        auto loader = std::make_unique<CArboPlaceLoader>(std::make_shared<CArboStyleFormatter>());
+        loader->OpenTable(*project);
+        EXPECT_TRUE(loader->LoadPlace(1));
+        loader->setPartValue(2, QStringLiteral("Smithton"));
+        loader->setPartValue(4, QStringLiteral("Kent"));
+        loader->setPartValue(5, QStringLiteral("England"));
+        auto failing = std::make_unique<FailedWrites>(failAt, diskFull);
+        bool failed = false;
+        try {
+            loader->UpdatePlace();
+        } catch (const ArbouError&) {
+            failed = true;
+        }
+        const int writes = failing->writes;
+        if (!diskFull)
+            failing.reset();
+        try {
+            loader.reset();
+            project->CloseAllTables();
+        } catch (const ArbouError&) {
+        }
+        failing.reset();
+        EXPECT_EQ(failed, failAt > 0) << failAt;
+        return writes;
+    };
+    const int writes = update(QStringLiteral("whole"), 0, false);
+    const QString after = stored(QStringLiteral("whole"));
+    ASSERT_GT(writes, 0);
+    ASSERT_NE(after, before);
+    ASSERT_TRUE(after.contains(QStringLiteral("5:Kent"))) << after.toStdString();
+    for (const bool diskFull : {false, true})
+        for (int failAt = 1; failAt <= writes; ++failAt) {
+            const QString sub = QStringLiteral("f%1%2").arg(failAt).arg(diskFull ? "full" : "");
+            update(sub, failAt, diskFull);
+            const QString parts = stored(sub);
+            EXPECT_TRUE(parts == before || parts == after)
+                << "write " << failAt << (diskFull ? " on a full disk" : "") << ": " << parts.toStdString();
+        }
 }
 
 TEST_F(CArboPlaceWriteTest, ChangedPartsAndStyleAreWritten)

@@ -1,7 +1,9 @@
 #include "projectdb/Arbo_Utilities.h"
 
+#include "core/ArbouError.h"
 #include "platform/xbase/CdxApi.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -90,4 +92,30 @@ TEST_F(GetLastKeyValueTest, EmptyTableGivesZero)
     DATA4* data = createTable({});
     EXPECT_EQ(Arbo_Utilities::GetLastKeyValue(data, d4field(data, "NNO"), "NNO", d4field(data, "DSID"), 1),
               0);
+}
+
+// A last record the tag names but the table cannot give (its header counts
+// one record less than the file holds) is no empty table: the next number
+// would be 1, a number the table holds already.
+TEST_F(GetLastKeyValueTest, LastRecordThatCannotBeReadRaises)
+{
+    d4close(createTable({{1, 1, false}, {2, 1, false}, {3, 1, false}}));
+    QFile file(dir.filePath("names.dbf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(4);
+    QByteArray count = file.read(4);
+    count[0] = char(count[0] - 1);
+    file.seek(4);
+    ASSERT_EQ(file.write(count), 4);
+    file.close();
+    DATA4* data = d4open(code, dir.filePath("names").toLocal8Bit().constData());
+    ASSERT_NE(data, nullptr) << code4errorCode(code, -5);
+    QString error;
+    try {
+        Arbo_Utilities::GetLastKeyValue(data, d4field(data, "NNO"), "NNO", d4field(data, "DSID"), 1);
+    } catch (const ArbouError& e) {
+        error = e.description();
+    }
+    EXPECT_TRUE(error.contains("names.dbf")) << error.toStdString();
+    d4close(data);
 }

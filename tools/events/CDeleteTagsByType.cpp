@@ -384,6 +384,13 @@ void CDeleteTagsByType::runNames(const Options& options)
     const bool logOnly = m_window.IsLogOnly();
     run.Execute([&] {
         CArboDB& db = run.Project();
+        // Projects before structure 5 keep a name in one packed field, which
+        // DeleteName cannot take apart: say so before anything, not after a
+        // name's citations are gone.
+        if (db.VersionMajor < 5)
+            throw ArbouError(
+                -1, Utility::ErrorSource(QStringLiteral("CArboNameLoader"), QStringLiteral("DeleteName")),
+                QStringLiteral("Names of this project's structure cannot be written."));
         const TagTable n = openTagTable(db, QStringLiteral("N"), QStringLiteral("n"),
                                         QStringLiteral("AlType"), QStringLiteral("ByNPer"));
         people = openFlagReader(db, filter, flags[Filter]);

@@ -535,17 +535,19 @@ void CJointEvent::Reset()
 namespace
 {
 // The record number of the last row in the order of the tag; 0 for none.
-qint32 lastKey(DATA4* data, FIELD4* field, const QString& tag)
+// A last row that cannot be read raises: 0 would number the next event or
+// citation as the first of the table.
+qint32 lastKey(const CArboDB& db, DATA4* data, FIELD4* field, const QString& tag)
 {
     CArboDB::SelectTableTag(data, tag);
-    return d4bottom(data) == 0 && !d4eof(data) ? qint32(f4long(field)) : 0;
+    return db.GoToLast(data) ? qint32(f4long(field)) : 0;
 }
 } // namespace
 
 qint32 CJointEvent::NextEventRecNo()
 {
     if (!m_eventRecNoKnown) {
-        m_lastEventRecNo = lastKey(m_g, m_gRecNo, QStringLiteral("ByRecNo"));
+        m_lastEventRecNo = lastKey(*m_db, m_g, m_gRecNo, QStringLiteral("ByRecNo"));
         m_eventRecNoKnown = true;
     }
     return ++m_lastEventRecNo;
@@ -557,11 +559,12 @@ qint32 CJointEvent::NextEventRefID()
         qint32 highest = 0;
         // Any order finds the highest: record order reads the table
         // straight through.
-        if (m_gRefID)
-            PersonEventMap::ForEachRecord(m_g, [&] {
+        if (m_gRefID && !PersonEventMap::ForEachRecord(m_g, [&] {
                 if (ofDataSet(m_gDsid))
                     highest = std::max<qint32>(highest, f4long(m_gRefID));
-            });
+            }))
+            // A walk cut short has not seen the highest ID.
+            m_db->CheckWalkEnd(-1, m_g);
         m_lastEventRefID = highest;
         m_eventRefIDKnown = true;
     }
@@ -571,7 +574,7 @@ qint32 CJointEvent::NextEventRefID()
 qint32 CJointEvent::NextCitationRecNo()
 {
     if (!m_citationRecNoKnown) {
-        m_lastCitationRecNo = m_sRecNo ? lastKey(m_s, m_sRecNo, QStringLiteral("RecNo")) : 0;
+        m_lastCitationRecNo = m_sRecNo ? lastKey(*m_db, m_s, m_sRecNo, QStringLiteral("RecNo")) : 0;
         m_citationRecNoKnown = true;
     }
     return ++m_lastCitationRecNo;

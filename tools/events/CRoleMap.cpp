@@ -11,6 +11,10 @@ const QString kWitnessRole = QStringLiteral("00002");
 CRoleMap CRoleMap::Build(const CArboTagTypes& tagTypes, qint32 oldType, qint32 newType)
 {
     CRoleMap map;
+    QList<CRoleMapItem> items;
+    // The visible roles of the new type that an old role of the same name
+    // takes.
+    QStringList takenByName;
     const qint32 count = tagTypes.RoleCount(oldType);
     for (qint32 position = 1; position <= count; ++position) {
         if (!tagTypes.RoleFlagAt(oldType, position))
@@ -25,15 +29,24 @@ CRoleMap CRoleMap::Build(const CArboTagTypes& tagTypes, qint32 oldType, qint32 n
         if (candidate != item.TagInLabel) {
             item.TagOutRole = candidate;
             item.TagOutLabel = item.TagInLabel;
-        } else {
-            // The principal stays the principal: mapping it to the witness
-            // role would merge its references with the witnesses' for good.
-            const QString& fallback = item.TagInRole == kPrincipalRole ? kPrincipalRole : kWitnessRole;
-            item.TagOutRole = fallback;
-            item.TagOutLabel = tagTypes.RoleName(newType, fallback);
+            takenByName << candidate;
         }
-        map.Add(item);
+        items.append(item);
     }
+    for (CRoleMapItem& item : items) {
+        if (!item.TagOutRole.isEmpty())
+            continue;
+        // The principal stays the principal, mapping it to the witness role
+        // would merge its references with the witnesses' for good; unless
+        // another role takes the principal's ID by its name, which the
+        // principal would then be merged with.
+        const bool keepPrincipal = item.TagInRole == kPrincipalRole && !takenByName.contains(kPrincipalRole);
+        const QString& fallback = keepPrincipal ? kPrincipalRole : kWitnessRole;
+        item.TagOutRole = fallback;
+        item.TagOutLabel = tagTypes.RoleName(newType, fallback);
+    }
+    for (const CRoleMapItem& item : items)
+        map.Add(item);
     return map;
 }
 

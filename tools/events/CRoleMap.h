@@ -24,7 +24,8 @@ class CRoleMap
   public:
     // Pairs each visible role of the old type with the visible role of the
     // same name (any case) in the new type; a role without one maps to the
-    // Witness role "00002", but the principal role "00001" keeps "00001".
+    // Witness role "00002", but the principal role "00001" keeps "00001"
+    // unless another old role maps to "00001" by name.
     // Roles are read from the tag types given (the
     // "ENGLISH" set, the only one loaded with roles).
     static CRoleMap Build(const CArboTagTypes& tagTypes, qint32 oldType, qint32 newType);

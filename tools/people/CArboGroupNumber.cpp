@@ -35,8 +35,10 @@ class Cursor
         return m_db.GetFieldIfExists(m_alias + QLatin1Char('.') + name);
     }
     void select(const QString& tag) const { CArboDB::SelectTableTag(data, tag); }
-    // The field of the last record in the selected order; 0 when empty.
-    qint32 last(FIELD4* f) const { return d4bottom(data) == 0 && !d4eof(data) ? qint32(f4long(f)) : 0; }
+    // The field of the last record in the selected order; 0 when empty. A
+    // last record that cannot be read raises rather than size the numbering
+    // for an empty table.
+    qint32 last(FIELD4* f) const { return m_db.GoToLast(data) ? qint32(f4long(f)) : 0; }
 
     DATA4* data = nullptr;
 

@@ -79,7 +79,9 @@ bool CFixNames::Run(const Options& options)
     const bool logOnly = run.LogOnly();
     run.Execute([&] {
         CArboDB& db = run.Project();
-        walk.Walk(db, false,
+        // Looked up with case, the dictionary gives back the text the log
+        // shows, not a word that differs from it only in case.
+        walk.Walk(db, true,
                   [&](CArboNameLoader& names, const CArboPersonLoader& person, bool) {
                       bool changed = false;
                       QString oldText;

@@ -1,6 +1,8 @@
 #include "tools/events/CAddMarriages.h"
 
 #include "platform/xbase/CdxApi.h"
+#include "platform/xbase/CdxIndexTag.h"
+#include "platform/xbase/CdxTag.h"
 #include "platform/xbase/CodeBase.h"
 #include "platform/xbase/XbFile.h"
 #include "tests/support/FakeWindow.h"
@@ -10,6 +12,7 @@
 #include <QDirIterator>
 #include <QMap>
 #include <QProcess>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -282,6 +285,71 @@ TEST_F(CAddMarriagesTest, AHeaderThatCannotBeWrittenAtTheCloseFailsTheRun)
     EXPECT_TRUE(w.logText.contains("*ERROR* ")) << w.logText.toStdString();
     EXPECT_TRUE(w.logText.contains("closing")) << w.logText.toStdString();
     EXPECT_EQ(w.Project().OpenTableCount(), 0);
+}
+
+// The event table as a kill before its header is written, or a copy taken
+// mid-run, leaves it: one record more in the file than the header counts.
+void lowerHeaderCount(const QString& folder)
+{
+    QFile table(folder + QStringLiteral("/Sampleg.dbf"));
+    ASSERT_TRUE(table.open(QIODevice::ReadWrite));
+    table.seek(4);
+    const QByteArray count = table.read(4);
+    ASSERT_EQ(count.size(), 4);
+    QByteArray lowered(4, '\0');
+    qToLittleEndian<quint32>(qFromLittleEndian<quint32>(count.constData()) - 1, lowered.data());
+    table.seek(4);
+    ASSERT_EQ(table.write(lowered), 4);
+}
+
+// The last leaf of the event table's record-number tag with a key count
+// no page of its size can hold.
+void damageLastLeafOfByRecNo(const QString& folder)
+{
+    CODE4* code = code4initVB();
+    DATA4* data = d4open(code, QString(folder + QStringLiteral("/Sampleg")).toLocal8Bit().constData());
+    ASSERT_NE(data, nullptr);
+    TAG4* tag = d4tag(data, "BYRECNO");
+    ASSERT_NE(tag, nullptr);
+    const std::vector<uint32_t> leaves = tag->tag().tag().leafPages();
+    d4close(data);
+    code4initUndo(code);
+    ASSERT_FALSE(leaves.empty());
+    QFile index(folder + QStringLiteral("/Sampleg.cdx"));
+    ASSERT_TRUE(index.open(QIODevice::ReadWrite));
+    QByteArray keys(2, '\0');
+    qToLittleEndian<quint16>(0x7fff, keys.data());
+    index.seek(qint64(leaves.back()) + 2);
+    ASSERT_EQ(index.write(keys), 2);
+}
+
+// A last event that cannot be read is no empty table: the next event number
+// is not 1. The run fails with the file named and writes nothing.
+TEST_F(CAddMarriagesTest, ALastEventThatCannotBeReadFailsTheRunBeforeAnyWrite)
+{
+    const struct {
+        const char* what;
+        void (*damage)(const QString&);
+    } cases[] = {{"header count one short", lowerHeaderCount},
+                 {"last leaf of BYRECNO damaged", damageLastLeafOfByRecNo}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeWindow fresh;
+        QFile sample(QStringLiteral(ARBOU_SOURCE_DIR "/examples/sample.txt"));
+        ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(fresh.open(QString::fromUtf8(sample.readAll())));
+        c.damage(fresh.folder());
+        const Files before = snapshot(fresh.folder());
+        fresh.questions.answers = {IUserQuestions::OK};
+        CAddMarriages tool(fresh);
+        tool.Run(options);
+        ASSERT_EQ(fresh.errors.size(), 1u) << fresh.logText.toStdString();
+        EXPECT_TRUE(fresh.errors[0].description().contains(QStringLiteral("Sampleg.")))
+            << fresh.errors[0].description().toStdString();
+        EXPECT_EQ(tool.EventsAdded, 0);
+        EXPECT_EQ(changedFiles(before, snapshot(fresh.folder())), QStringList());
+        EXPECT_EQ(fresh.Project().OpenTableCount(), 0);
+    }
 }
 
 } // namespace

@@ -309,4 +309,40 @@ TEST(CChangeEventTypePrincipal, KeepsThePrincipalRoleWithoutACounterpart)
               "00001:[R:00001] died, seen by [R:00002]|00002:[R:00002] saw [R:00001] die\n");
 }
 
+// Baptism's Godparent takes Sponsorship's "00001" by name: the principal,
+// without a counterpart, goes to the witness role rather than share
+// "00001" with the godparent.
+TEST(CChangeEventTypePrincipal, GoesToTheWitnessRoleWhenAnotherRoleTakesThePrincipalsID)
+{
+    FakeWindow w;
+    ASSERT_TRUE(w.open(
+        "prefix: Cep\nversion: 8.0\n[t]\nAdmin=8 | ETypeName=Sponsorship | "
+        "TSentence=[LABELS:][RL=00001][L=ENGLISH]Godparent[RL=00002][L=ENGLISH]Witness[:LABELS]\\n"
+        "[L=ENGLISH][R=Godparent][P] sponsored\n"
+        "[$]\nSex=M\nSex=F\nSex=M\n[g]\n"
+        "EType=Baptism | Per1=1 | EFoot=[R:00001] baptized, godparent [R:00002], witness [R:00003]\n[e]\n"
+        "EPer=1 | GNum=1 | Role=00001 | Primary=T\nEPer=2 | GNum=1 | Role=00002\nEPer=3 | GNum=1 | "
+        "Role=00003\n"));
+    auto& tags = w.ProjectTagTypes();
+    const qint32 baptism = tagNumber(tags, "Baptism"), sponsorship = tagNumber(tags, "Sponsorship");
+    ASSERT_GT(sponsorship, 0);
+    EXPECT_EQ(mapLines(CRoleMap::Build(w.DefaultLanguageTagTypes(), baptism, sponsorship)),
+              "00001/Principal>00002/Witness 00002/Godparent>00001/Godparent 00003/Witness>00002/Witness");
+
+    w.questions.answers = {IUserQuestions::OK};
+    ASSERT_TRUE(CChangeEventType(w).Run(
+        {baptism, sponsorship, QStringLiteral("Baptism"), QStringLiteral("Sponsorship")}));
+    EXPECT_TRUE(w.logText.contains("    Principal (00001) -> Witness (00002)\r\n"
+                                   "    Godparent (00002) -> Godparent (00001)\r\n"
+                                   "    Witness (00003) -> Witness (00002)\r\n"))
+        << w.logText.toStdString();
+    EXPECT_EQ(readWithPythonDbf(w.folder(),
+                                "import dbf,sys\n"
+                                "g=dbf.Table(sys.argv[1]+'/Cepg.dbf'); g.open()\n"
+                                "print('|'.join(r.efoot.strip() for r in g))\n"
+                                "e=dbf.Table(sys.argv[1]+'/Cepe.dbf'); e.open()\n"
+                                "print('|'.join('%d:%s' % (r.eper, r.role.strip()) for r in e))\n"),
+              "[R:00002] baptized, godparent [R:00001], witness [R:00002]\n1:00002|2:00001|3:00002\n");
+}
+
 } // namespace

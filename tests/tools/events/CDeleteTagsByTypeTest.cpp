@@ -173,6 +173,23 @@ TEST_F(CDeleteTagsByTypeTest, OlderStructureRefusesEventsBeforeDeletingAnything)
     EXPECT_TRUE(countLines(w).contains("Events deleted=0"));
 }
 
+// A name of the older structure cannot be deleted: its citation stays too.
+TEST_F(CDeleteTagsByTypeTest, OlderStructureRefusesNamesBeforeDeletingAnything)
+{
+    ASSERT_TRUE(w.open("prefix: Dtt\nversion: 4.0d\n[t]\nAdmin=1 | ETypeName=Tithe\n[$]\nSex=M\n[n]\n"
+                       "NPer=1 | AlType=Name-Std | Primary=T | Given=Ann\n"
+                       "NPer=1 | AlType=Tithe | Given=Di\n[s]\nSType=N | RefRec=2 | MajSource=1\n"));
+    const Files before = snapshot(w.folder());
+    run("Tithe", {false, false, false, false, false});
+    EXPECT_EQ(snapshot(w.folder()), before);
+    ASSERT_EQ(w.errors.size(), 1u);
+    EXPECT_TRUE(w.logText.contains("Names of this project's structure cannot be written."))
+        << w.logText.toStdString();
+    EXPECT_TRUE(countLines(w).contains("Names deleted=0"));
+    EXPECT_TRUE(countLines(w).contains("Citations deleted=0"));
+    EXPECT_EQ(w.nameIndexDeletions, 0);
+}
+
 TEST_F(CDeleteTagsByTypeTest, NamesKeepPrimariesSilently)
 {
     open("8.0");

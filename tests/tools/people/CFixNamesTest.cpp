@@ -67,9 +67,9 @@ TEST_F(CFixNamesTest, RealRunRewritesEachChangedNameOnceWithoutAsking)
     EXPECT_EQ(w.nameIndexDeletions, 1);
 
     QStringList expected = before;
-    // The sort surname "SMITH" reuses the dictionary's "Smith", which differs
-    // only in case.
-    expected[0] = "1|1|T|2|||F|F|Dr.,,John,,Smith,,,Smith,John";
+    // The sort surname "SMITH" keeps its capitals beside the dictionary's
+    // "Smith".
+    expected[0] = "1|1|T|2|||F|F|Dr.,,John,,Smith,,,SMITH,John";
     expected[1] = "2|1|T|2|||F|F|,,Mary,,,,,,Mary";
     expected[4] = "4|1|T|2|||F|F|,,Ma Xu,,Di,,,Di,Ma Xu";
     EXPECT_EQ(namesRead(QStringLiteral("Test"), 0), expected);
@@ -80,6 +80,41 @@ TEST_F(CFixNamesTest, RealRunRewritesEachChangedNameOnceWithoutAsking)
     ASSERT_TRUE(tool.Run(options));
     EXPECT_EQ(tool.NamesChanged, 0);
     EXPECT_EQ(tool.NamesRead, 6);
+}
+
+// The dictionary holds the fixed words in another case only: the names
+// store the text the log shows, in new dictionary rows.
+TEST(CFixNamesCase, StoresTheTextItsLogShows)
+{
+    FakeWindow w;
+    ASSERT_TRUE(w.open(QStringLiteral("prefix: Fnc\nversion: 8.0\n[$]\nSex=M\nSex=M\nSex=F\nSex=F\n[n]\n"
+                                      "NPer=1 | AlType=Name-Std | Primary=T | Given=Jo_hn | Surname=Sm_ith\n"
+                                      "NPer=2 | AlType=Name-Std | Primary=T | Given=JOHN | Surname=SMITH\n"
+                                      "NPer=3 | AlType=Name-Std | Primary=T | Given=Mary_Ann\n"
+                                      "NPer=4 | AlType=Name-Std | Primary=T | Given=maryann\n")));
+    w.flagFilter.setFlagField(QString());
+    CFixNames::Options options;
+    options.DeleteUnderscores = true;
+    ASSERT_TRUE(CFixNames(w).Run(options));
+    EXPECT_TRUE(w.errors.empty()) << w.logText.toStdString();
+    EXPECT_TRUE(w.logText.contains("#1, 'Jo_hn Sm_ith', 'John Smith'\r\n#3, 'Mary_Ann', 'MaryAnn'\r\n"))
+        << w.logText.toStdString();
+    QProcess reader;
+    reader.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import dbf,sys\n"
+                        "def t(s):\n"
+                        "  x=dbf.Table(sys.argv[1]+'/Fnc'+s+'.dbf'); x.open(); return x\n"
+                        "words={r.uid:(r.value or '').strip() for r in t('nd')}\n"
+                        "for r in t('npv'):\n"
+                        "  if not dbf.is_deleted(r) and r.type in (3,5): print(r.recno, words[r.uid])\n"),
+         w.folder()});
+    ASSERT_TRUE(reader.waitForFinished(20000));
+    QStringList parts = QString::fromUtf8(reader.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    parts.sort();
+    EXPECT_EQ(parts, (QStringList{"1 John", "1 Smith", "2 JOHN", "2 SMITH", "3 MaryAnn", "4 maryann"}))
+        << reader.readAllStandardError().toStdString();
 }
 
 TEST_F(CFixNamesTest, LogOnlyWithoutFilterLogsTheSameAndWritesNoByte)
