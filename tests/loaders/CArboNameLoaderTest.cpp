@@ -5,6 +5,9 @@
 #include "loaders/CArboNames.h"
 #include "loaders/CArboPersonLoader.h"
 #include "loaders/CFactory.h"
+#include "platform/xbase/CdxApi.h"
+#include "platform/xbase/CdxIndexTag.h"
+#include "platform/xbase/CdxTag.h"
 #include "platform/xbase/CodeBase.h"
 #include "platform/xbase/XbFile.h"
 #include "tests/support/ErrorNumber.h"
@@ -13,6 +16,7 @@
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
+#include <QtEndian>
 
 #include <array>
 #include <map>
@@ -562,14 +566,27 @@ TEST_P(CArboNameWriteTest, ALastDictionaryRowThatCannotBeReadNumbersNothing)
         const char* suffix = "nd";
         const QString sub = QStringLiteral("short-") + QLatin1String(suffix);
         copyFolder(folder(), folder(sub));
+        // The last leaf of the dictionary's UID tag with a key count no page
+        // of its size can hold: its last row cannot be read. (A header that
+        // counts one record short is no failed read: the open takes the
+        // record in.)
         {
-            QFile table(QDir(folder(sub)).filePath(QStringLiteral("Ld") + QLatin1String(suffix) + ".dbf"));
-            ASSERT_TRUE(table.open(QIODevice::ReadWrite));
-            table.seek(4);
-            QByteArray count = table.read(4);
-            count[0] = char(count[0] - 1);
-            table.seek(4);
-            ASSERT_EQ(table.write(count), 4);
+            const QString path = QDir(folder(sub)).filePath(QStringLiteral("Ld") + QLatin1String(suffix));
+            CODE4* code = code4initVB();
+            DATA4* data = d4open(code, QFile::encodeName(path).constData());
+            ASSERT_NE(data, nullptr);
+            TAG4* tag = d4tag(data, "UID");
+            ASSERT_NE(tag, nullptr);
+            const std::vector<uint32_t> leaves = tag->tag().tag().leafPages();
+            d4close(data);
+            code4initUndo(code);
+            ASSERT_FALSE(leaves.empty());
+            QFile index(path + QStringLiteral(".cdx"));
+            ASSERT_TRUE(index.open(QIODevice::ReadWrite));
+            QByteArray keys(2, '\0');
+            qToLittleEndian<quint16>(0x7fff, keys.data());
+            index.seek(qint64(leaves.back()) + 2);
+            ASSERT_EQ(index.write(keys), 2);
         }
         const auto digests = [&] {
             std::map<std::string, std::string> files;
@@ -591,10 +608,10 @@ TEST_P(CArboNameWriteTest, ALastDictionaryRowThatCannotBeReadNumbersNothing)
         styles->LoadStyles(*project);
         auto loader = std::make_unique<CArboNameLoader>(styles);
         loader->OpenTable(*project, true);
-        ASSERT_TRUE(loader->LoadName(1));
-        loader->setSurname(QStringLiteral("Newsurname"));
         QString error;
         try {
+            ASSERT_TRUE(loader->LoadName(1));
+            loader->setSurname(QStringLiteral("Newsurname"));
             loader->UpdateName();
         } catch (const ArbouError& e) {
             error = e.description();

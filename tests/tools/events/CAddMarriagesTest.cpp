@@ -323,6 +323,49 @@ void damageLastLeafOfByRecNo(const QString& folder)
     ASSERT_EQ(index.write(keys), 2);
 }
 
+// The record numbers of the event table, in record order.
+std::vector<long> eventRecNos(const QString& folder)
+{
+    std::vector<long> numbers;
+    CODE4* code = code4initVB();
+    DATA4* data = d4open(code, QFile::encodeName(folder + QStringLiteral("/Sampleg")).constData());
+    EXPECT_NE(data, nullptr);
+    if (!data) {
+        code4initUndo(code);
+        return numbers;
+    }
+    FIELD4* recNo = d4field(data, "RecNo");
+    for (int rc = d4top(data); rc == 0 && !d4eof(data); rc = d4skip(data, 1))
+        numbers.push_back(f4long(recNo));
+    d4close(data);
+    code4initUndo(code);
+    return numbers;
+}
+
+// An event table whose header counts one record short (a kill before the
+// count was written, or a copy taken mid-run) is taken in whole at the open:
+// the new events are numbered after the last one in the file, never from 1.
+TEST_F(CAddMarriagesTest, AHeaderCountingOneShortIsTakenInAtTheOpen)
+{
+    FakeWindow fresh;
+    QFile sample(QStringLiteral(ARBOU_SOURCE_DIR "/examples/sample.txt"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(fresh.open(QString::fromUtf8(sample.readAll())));
+    const std::vector<long> before = eventRecNos(fresh.folder());
+    ASSERT_FALSE(before.empty());
+    lowerHeaderCount(fresh.folder());
+    fresh.questions.answers = {IUserQuestions::OK};
+    CAddMarriages tool(fresh);
+    tool.Run(options);
+    EXPECT_TRUE(fresh.errors.empty()) << fresh.logText.toStdString();
+    EXPECT_GT(tool.EventsAdded, 0);
+    const std::vector<long> after = eventRecNos(fresh.folder());
+    ASSERT_EQ(after.size(), before.size() + size_t(tool.EventsAdded));
+    const long highest = *std::max_element(before.begin(), before.end());
+    for (size_t i = before.size(); i < after.size(); ++i)
+        EXPECT_EQ(after[i], highest + long(i - before.size()) + 1);
+}
+
 // A last event that cannot be read is no empty table: the next event number
 // is not 1. The run fails with the file named and writes nothing.
 TEST_F(CAddMarriagesTest, ALastEventThatCannotBeReadFailsTheRunBeforeAnyWrite)
@@ -330,8 +373,7 @@ TEST_F(CAddMarriagesTest, ALastEventThatCannotBeReadFailsTheRunBeforeAnyWrite)
     const struct {
         const char* what;
         void (*damage)(const QString&);
-    } cases[] = {{"header count one short", lowerHeaderCount},
-                 {"last leaf of BYRECNO damaged", damageLastLeafOfByRecNo}};
+    } cases[] = {{"last leaf of BYRECNO damaged", damageLastLeafOfByRecNo}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         FakeWindow fresh;
