@@ -58,6 +58,13 @@ function(arbou_unity target)
                           "#define ARBOU_UNITY_JOINED(a, b) ARBOU_UNITY_JOIN(a, b)\n"
                           "#define ARBOU_UNITY_NAME(name) ARBOU_UNITY_JOINED(name, ARBOU_UNITY_ID)\n")
   endif()
+  # GCC warns about a class deriving from one in an anonymous namespace
+  # when this happens outside the main file, as in a header several units
+  # share. In a batch every source is such a file, yet each is compiled once
+  # (TEST_F on a fixture the file keeps to itself).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP
                         UNITY_BUILD_UNIQUE_ID ARBOU_UNITY_ID
                         UNITY_BUILD_CODE_BEFORE_INCLUDE "${before}"
