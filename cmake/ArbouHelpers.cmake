@@ -8,6 +8,67 @@ function(arbou_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
   set_property(GLOBAL APPEND PROPERTY ARBOU_LIBRARY_TARGETS ${name})
+  arbou_unity(${name})
+endfunction()
+
+# arbou_unity(<target>)
+# Compiles <target>'s sources in unity batches (ARBOU_UNITY, on by default):
+# most of a file's compile time is the standard, Qt and GoogleTest headers,
+# which a batch reads once for all its files. cmake/unity_groups.py puts
+# files that declare the same file-scope name in different batches, and
+# renames per file the k<Name> constants several files declare for
+# themselves. Files with a compile definition of their own (PATHS) compile
+# alone. Called in the folder that creates the target.
+function(arbou_unity target)
+  if(NOT ARBOU_UNITY OR NOT Python3_Interpreter_FOUND)
+    return()
+  endif()
+  get_target_property(srcs ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  set(cpps)
+  foreach(src ${srcs})
+    if(NOT src MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(src ${src} ABSOLUTE BASE_DIR ${dir})
+    get_source_file_property(defs ${src} COMPILE_DEFINITIONS)
+    if(NOT defs)
+      list(APPEND cpps ${src})
+    endif()
+  endforeach()
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/unity_groups.py
+                          ${PROJECT_SOURCE_DIR} ${ARBOU_UNITY_BATCH} ${cpps}
+                  OUTPUT_VARIABLE groups RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "cmake/unity_groups.py failed for ${target}")
+  endif()
+  string(REGEX MATCHALL "[^\n]+" lines "${groups}")
+  set(before "")
+  set(after "")
+  foreach(line ${lines})
+    if(line MATCHES "^rename (.+)$")
+      string(APPEND before "#define ${CMAKE_MATCH_1} ARBOU_UNITY_NAME(${CMAKE_MATCH_1})\n")
+      string(APPEND after "#undef ${CMAKE_MATCH_1}\n")
+    elseif(line MATCHES "^([0-9]+) (.+)$")
+      set_source_files_properties(${CMAKE_MATCH_2} PROPERTIES UNITY_GROUP batch${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  if(before)
+    string(PREPEND before "#define ARBOU_UNITY_JOIN(a, b) a##_##b\n"
+                          "#define ARBOU_UNITY_JOINED(a, b) ARBOU_UNITY_JOIN(a, b)\n"
+                          "#define ARBOU_UNITY_NAME(name) ARBOU_UNITY_JOINED(name, ARBOU_UNITY_ID)\n")
+  endif()
+  # GCC warns about a class deriving from one in an anonymous namespace
+  # when this happens outside the main file, as in a header several units
+  # share. In a batch every source is such a file, yet each is compiled once
+  # (TEST_F on a fixture the file keeps to itself).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP
+                        UNITY_BUILD_UNIQUE_ID ARBOU_UNITY_ID
+                        UNITY_BUILD_CODE_BEFORE_INCLUDE "${before}"
+                        UNITY_BUILD_CODE_AFTER_INCLUDE "${after}")
 endfunction()
 
 # arbou_test([GUI] [DEPS <targets>...] [PATHS <NAME=value>...])
@@ -66,6 +127,7 @@ function(arbou_test)
       endif()
     endforeach()
   endforeach()
+  arbou_unity(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

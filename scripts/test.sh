@@ -21,8 +21,11 @@ phase "tests"
 # Sanitizer run: the same sources in build-asan; only the two test programs
 # it runs are built (the engine's and the image header readers', with what
 # they link), and only the engine's and the header readers' tests run.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DARBOU_BUILD_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS="-O1 -g -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow" \
+# Line tables (-g1) are all a sanitizer report needs; the few unity batches
+# compile faster without precompiled headers than with them.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DARBOU_BUILD_BENCH=OFF -DARBOU_PCH=OFF \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+  -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build build-asan -j "$jobs" --target platform_xbase_tests platform_image_tests
 phase "sanitizer build"
