@@ -147,6 +147,19 @@ LONG readableNode(State& s, HKEY hKey, DWORD access, RegistryKeyNode** node)
     return currentNode(s, key, node);
 }
 
+// The open key of a handle whose values the caller may change: the user's
+// hive, opened with KEY_SET_VALUE, and not deleted since.
+LONG valueWritableKey(State& s, HKEY hKey, OpenKey* key)
+{
+    if (LONG code = resolve(s, hKey, key))
+        return code;
+    if (key->deleted)
+        return ERROR_KEY_DELETED;
+    if (key->hive != Hive::User || !(key->access & KEY_SET_VALUE))
+        return ERROR_ACCESS_DENIED;
+    return ERROR_SUCCESS;
+}
+
 // The open key a subkey path starts from, the path's parts and the open
 // key's node as the hive is now.
 LONG parentOf(State& s, HKEY hKey, const QString& subKey, OpenKey* parent, QStringList* parts,
@@ -340,12 +353,8 @@ LONG RegDeleteValue(HKEY hKey, const QString& valueName)
     State& s = state();
     std::lock_guard guard(s.mutex);
     OpenKey key;
-    if (LONG code = resolve(s, hKey, &key))
+    if (LONG code = valueWritableKey(s, hKey, &key))
         return code;
-    if (key.deleted)
-        return ERROR_KEY_DELETED;
-    if (key.hive != Hive::User || !(key.access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
     return change(s, key.hive, [&](RegistryKeyNode& root, bool& changed) -> LONG {
         RegistryKeyNode* node = root.find(key.path);
         if (!node)
@@ -375,12 +384,8 @@ LONG RegSetValueEx(HKEY hKey, const QString& valueName, DWORD type, const quint8
     State& s = state();
     std::lock_guard guard(s.mutex);
     OpenKey key;
-    if (LONG code = resolve(s, hKey, &key))
+    if (LONG code = valueWritableKey(s, hKey, &key))
         return code;
-    if (key.deleted)
-        return ERROR_KEY_DELETED;
-    if (key.hive != Hive::User || !(key.access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
     if (!data && cbData)
         return ERROR_INVALID_PARAMETER;
     const QByteArray bytes(reinterpret_cast<const char*>(data), data ? qsizetype(cbData) : 0);
@@ -403,12 +408,8 @@ LONG RegReplaceValues(HKEY hKey, const std::vector<NamedValue>& values)
     State& s = state();
     std::lock_guard guard(s.mutex);
     OpenKey key;
-    if (LONG code = resolve(s, hKey, &key))
+    if (LONG code = valueWritableKey(s, hKey, &key))
         return code;
-    if (key.deleted)
-        return ERROR_KEY_DELETED;
-    if (key.hive != Hive::User || !(key.access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
     std::vector<RegistryValue> stored;
     stored.reserve(values.size());
     QSet<QString> folded;
